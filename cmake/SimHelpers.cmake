@@ -1,0 +1,33 @@
+# Collects the non-test sources below a folder.
+function(sim_collect_sources out_var)
+  set(result "")
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp")
+    list(FILTER found EXCLUDE REGEX "_test\\.cpp$")
+    list(APPEND result ${found})
+  endforeach()
+  set(${out_var} ${result} PARENT_SCOPE)
+endfunction()
+
+# Adds one GoogleTest executable for every folder below `root` that holds
+# *_test.cpp files; the executable is named after the folder's path.
+function(sim_add_folder_tests root lib)
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS "${root}/*_test.cpp")
+  set(dirs "")
+  foreach(t IN LISTS tests)
+    get_filename_component(d "${t}" DIRECTORY)
+    list(APPEND dirs "${d}")
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  foreach(d IN LISTS dirs)
+    file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${d}")
+    string(REPLACE "/" "_" name "${rel}")
+    set(name "test_${name}")
+    file(GLOB folder_tests CONFIGURE_DEPENDS "${d}/*_test.cpp")
+    add_executable(${name} ${folder_tests})
+    target_link_libraries(${name} PRIVATE ${lib} test_support GTest::gtest_main GTest::gmock)
+    target_compile_definitions(${name} PRIVATE
+      SIM_CONTENT_DIR="${SIM_CONTENT_DIR}" SIM_TEST_SOURCE_DIR="${d}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  endforeach()
+endfunction()

@@ -1,0 +1,6 @@
+#include "engine/core/debug.h"
+
+int main() {
+  engine::Debug::Log("starting");
+  return 0;
+}
