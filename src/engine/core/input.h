@@ -1,0 +1,105 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/math_types.h"
+
+namespace engine {
+
+enum class KeyCode {
+  None, Backspace, Tab, Return, Escape, Space, Delete, Insert, Home, End, PageUp, PageDown,
+  UpArrow, DownArrow, LeftArrow, RightArrow,
+  Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt, LeftCommand, RightCommand,
+  Keypad0, Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9,
+  KeypadEnter, KeypadPlus, KeypadMinus, Plus, Minus, Comma, Period, Slash, Backslash, Semicolon,
+  Quote, BackQuote, Equals, LeftBracket, RightBracket,
+  Mouse0, Mouse1, Mouse2, Mouse3, Mouse4, Mouse5, Mouse6,
+  Count
+};
+
+// "F8", "Return", "LeftControl", "A"... as the scene files and the console write them.
+const char* KeyCodeName(KeyCode key);
+KeyCode KeyCodeFromName(const std::string& name);  // None when unknown
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  Vector2 position{0, 0};
+  Vector2 deltaPosition{0, 0};
+  TouchPhase phase = TouchPhase::Began;
+  int tapCount = 1;
+};
+
+enum class CursorLockMode { None = 0, Locked = 1, Confined = 2 };
+
+// Input state of the current frame. Tests and the terminal presenter inject
+// state; it takes effect at the start of the next frame.
+class Input {
+ public:
+  static Vector3 mousePosition();
+  static Vector2 mouseScrollDelta();
+  static bool GetMouseButton(int button);
+  static bool GetMouseButtonDown(int button);
+  static bool GetMouseButtonUp(int button);
+  static bool GetKey(KeyCode key);
+  static bool GetKeyDown(KeyCode key);
+  static bool GetKeyUp(KeyCode key);
+  static bool anyKey();
+  static bool anyKeyDown();
+  // Characters typed this frame.
+  static const std::string& inputString();
+  static int touchCount();
+  static Touch GetTouch(int index);
+  static bool touchSupported();
+  static bool multiTouchEnabled();
+  // "Horizontal", "Vertical" (keys), "Mouse X", "Mouse Y", "Mouse ScrollWheel".
+  static float GetAxis(const std::string& axis);
+  static float GetAxisRaw(const std::string& axis) { return GetAxis(axis); }
+
+  static void SetMousePosition(const Vector2& position);
+  static void SetMouseButton(int button, bool down);
+  static void ClickMouseButton(int button);  // down for one frame, then up
+  static void AddScroll(const Vector2& delta);
+  static void SetKey(KeyCode key, bool down);
+  static void PressKey(KeyCode key);  // down for one frame, then up
+  static void TypeText(const std::string& text);
+  static void SetTouches(std::vector<Touch> touches);
+  static void SetTouchSupported(bool supported);
+
+  static void BeginFrame();
+  static void Reset();
+};
+
+class Screen {
+ public:
+  static int width();
+  static int height();
+  static float dpi();
+  static bool fullScreen();
+  static void SetFullScreen(bool fullScreen);
+  static void SetSize(int width, int height);
+  static void SetDpi(float dpi);
+  struct Resolution {
+    int width;
+    int height;
+    int refreshRate;
+  };
+  static std::vector<Resolution> resolutions();
+  static void SetResolution(int width, int height, bool fullScreen);
+  static void Reset();
+};
+
+class Cursor {
+ public:
+  static bool visible();
+  static void SetVisible(bool visible);
+  static CursorLockMode lockState();
+  static void SetLockState(CursorLockMode mode);
+};
+
+}  // namespace engine

@@ -1,0 +1,193 @@
+#include "engine/core/scene_file.h"
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+#include "engine/core/debug.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/type_registry.h"
+
+namespace engine {
+namespace {
+
+Scene* buildingScene = nullptr;
+
+bool ReadVector(const nlohmann::json& j, Vector3& out) {
+  if (!j.is_array() || j.size() != 3) return false;
+  for (int i = 0; i < 3; ++i) {
+    if (!j[i].is_number()) return false;
+    out[i] = j[i].get<float>();
+  }
+  return true;
+}
+
+Value ValueFromJson(const nlohmann::json& j) {
+  if (j.is_boolean()) return Value(j.get<bool>());
+  if (j.is_number_integer()) {
+    auto v = j.get<std::int64_t>();
+    if (v >= INT32_MIN && v <= INT32_MAX) return Value(static_cast<int>(v));
+    return Value(v);
+  }
+  if (j.is_number()) return Value(j.get<float>());
+  if (j.is_string()) return Value(j.get<std::string>());
+  if (j.is_object() && j.contains("ref")) return Value(SceneFile::ResolveRef(j));
+  if (j.is_object() && j.contains("r")) {
+    return Value(Color(j.value("r", 0.0f), j.value("g", 0.0f), j.value("b", 0.0f), j.value("a", 1.0f)));
+  }
+  if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number())
+    return Value(Vector2(j[0].get<float>(), j[1].get<float>()));
+  Vector3 v;
+  if (ReadVector(j, v)) return Value(v);
+  return {};
+}
+
+struct PendingField {
+  Ref<Component> component;
+  std::string name;
+  nlohmann::json value;
+};
+
+SceneObject* BuildTree(Scene& scene, SceneObject* parent, const nlohmann::json& desc,
+                       const std::string& source, std::vector<PendingField>& fields) {
+  if (!desc.is_object()) {
+    Debug::LogError(source + ": an object description must be a JSON object");
+    return nullptr;
+  }
+  std::string name = desc.value("name", std::string("New Object"));
+  SceneObject* object = parent ? SceneObject::CreateChild(name, *parent) : SceneObject::Create(name, &scene);
+  if (desc.contains("tag") && desc["tag"].is_string()) object->SetTag(desc["tag"].get<std::string>());
+  if (desc.contains("layer") && desc["layer"].is_number_integer()) object->SetLayer(desc["layer"].get<int>());
+  Vector3 v;
+  auto& t = object->GetTransform();
+  if (desc.contains("position")) {
+    if (ReadVector(desc["position"], v)) t.SetLocalPosition(v);
+    else Debug::LogWarning(source + ": '" + name + "' has a malformed position");
+  }
+  if (desc.contains("rotation")) {
+    if (ReadVector(desc["rotation"], v)) t.SetLocalEulerAngles(v);
+    else Debug::LogWarning(source + ": '" + name + "' has a malformed rotation");
+  }
+  if (desc.contains("scale")) {
+    if (ReadVector(desc["scale"], v)) t.SetLocalScale(v);
+    else Debug::LogWarning(source + ": '" + name + "' has a malformed scale");
+  }
+  if (desc.contains("active") && desc["active"].is_boolean()) object->SetActive(desc["active"].get<bool>());
+  if (desc.contains("components") && desc["components"].is_array()) {
+    for (auto& cd : desc["components"]) {
+      if (!cd.is_object() || !cd.contains("type") || !cd["type"].is_string()) {
+        Debug::LogError(source + ": a component of '" + name + "' has no type");
+        continue;
+      }
+      std::string type = cd["type"].get<std::string>();
+      Component* component = object->GetComponent(type);
+      // A required component added earlier is configured, not added twice.
+      if (!component || cd.value("add", false)) component = object->AddComponent(type);
+      if (!component) {
+        Debug::LogError(source + ": unknown component type '" + type + "' on '" + name + "'");
+        continue;
+      }
+      if (cd.contains("enabled") && cd["enabled"].is_boolean()) component->SetEnabled(cd["enabled"].get<bool>());
+      if (cd.contains("fields") && cd["fields"].is_object()) {
+        for (auto& [key, value] : cd["fields"].items()) fields.push_back({Ref<Component>(component), key, value});
+      }
+    }
+  }
+  if (desc.contains("children") && desc["children"].is_array()) {
+    for (auto& child : desc["children"]) BuildTree(scene, object, child, source, fields);
+  }
+  return object;
+}
+
+void ApplyFields(std::vector<PendingField>& fields, const std::string& source) {
+  for (auto& f : fields) {
+    Component* c = f.component.Get();
+    if (!c) continue;
+    const TypeInfo* info = TypeRegistry::Find(typeid(*c));
+    try {
+      if (const FieldInfo* field = info ? info->FindField(f.name) : nullptr) {
+        field->setter(c, f.value);
+      } else if (const PropertyInfo* property = info ? info->FindProperty(f.name) : nullptr;
+                 property && property->setter) {
+        property->setter(c, ValueFromJson(f.value));
+      } else {
+        Debug::LogWarning(source + ": " + c->TypeName() + " has no field '" + f.name + "'");
+      }
+    } catch (const std::exception& e) {
+      Debug::LogError(source + ": field '" + f.name + "' of " + c->TypeName() + " on '" + c->Owner().Name() +
+                      "' has a bad value: " + e.what());
+    }
+  }
+}
+
+}  // namespace
+
+SceneObject* SceneFile::ResolveRef(const nlohmann::json& value) {
+  if (!value.is_object() || !value.contains("ref") || !value["ref"].is_string()) return nullptr;
+  std::string path = value["ref"].get<std::string>();
+  if (buildingScene) {
+    auto slash = path.find('/');
+    std::string rootName = path.substr(0, slash);
+    for (SceneObject* root : buildingScene->GetRootObjects()) {
+      if (root->Name() != rootName) continue;
+      if (slash == std::string::npos) return root;
+      if (SceneObject* child = root->FindChild(path.substr(slash + 1))) return child;
+    }
+  }
+  return Scenes::Find(path);
+}
+
+SceneObject* SceneFile::BuildObject(Scene& scene, SceneObject* parent, const nlohmann::json& object,
+                                    const std::string& sourceName) {
+  std::vector<PendingField> fields;
+  Scene* previous = buildingScene;
+  buildingScene = &scene;
+  SceneObject* built = BuildTree(scene, parent, object, sourceName, fields);
+  ApplyFields(fields, sourceName);
+  buildingScene = previous;
+  return built;
+}
+
+bool SceneFile::Build(Scene& scene, const nlohmann::json& document, const std::string& sourceName) {
+  if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array()) {
+    Debug::LogError(sourceName + ": a scene must be a JSON object with an \"objects\" list");
+    return false;
+  }
+  std::vector<PendingField> fields;
+  Scene* previous = buildingScene;
+  buildingScene = &scene;
+  std::vector<SceneObject*> persistent;
+  for (auto& desc : document["objects"]) {
+    SceneObject* o = BuildTree(scene, nullptr, desc, sourceName, fields);
+    if (o && desc.is_object() && desc.value("persistent", false)) persistent.push_back(o);
+  }
+  ApplyFields(fields, sourceName);
+  buildingScene = previous;
+  // Survivors leave the scene before it wakes, so they wake on their own.
+  for (SceneObject* o : persistent) {
+    Scenes::DontDestroyOnLoad(*o);
+    if (o->activeSelf()) Engine::OnActivated(*o);
+  }
+  return true;
+}
+
+bool SceneFile::BuildFromFile(Scene& scene, const std::string& path) {
+  std::ifstream in(path);
+  if (!in) {
+    Debug::LogError("Scene file '" + path + "' could not be read");
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  auto doc = nlohmann::json::parse(text.str(), nullptr, false);
+  if (doc.is_discarded()) {
+    Debug::LogError("Scene file '" + path + "' is not valid JSON");
+    return false;
+  }
+  return Build(scene, doc, path);
+}
+
+}  // namespace engine
