@@ -1,0 +1,91 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "engine/tween/sequence_handle.h"
+#include "engine/tween/tween_handle.h"
+#include "engine/tween/tween_path.h"
+#include "engine/tween/tweener_handle.h"
+
+namespace engine {
+
+// The tween engine: creates tweens, advances them once a frame and finds them
+// by target. Global state on the main thread; tests call Reset().
+//
+// A tween created (or appended to a sequence) during Update first moves in
+// the next Update. Killing tweens from inside callbacks is safe: a killed
+// tween leaves the list after the pass, the others are all still visited.
+class Tweens {
+ public:
+  struct Settings {
+    Ease defaultEase = Ease::OutQuad;
+    bool defaultAutoKill = true;
+    bool defaultAutoPlay = true;
+  };
+
+  // A tween of a value from what `getter` reads when the tween starts to
+  // `endValue` over `duration` seconds. T is one of float, int, Vector2,
+  // Vector3, Vector4, Quaternion, Color, Rect.
+  template <typename T>
+  static TweenerHandle<T> To(std::type_identity_t<std::function<T()>> getter,
+                             std::type_identity_t<std::function<void(T)>> setter, const T& endValue,
+                             float duration) {
+    auto tween =
+        std::make_shared<Tweener<T>>(std::move(getter), std::move(setter), endValue, duration);
+    Add(tween);
+    return TweenerHandle<T>(tween);
+  }
+
+  static SequenceHandle Sequence();
+
+  // A move along `waypoints` starting from the value the getter reads when
+  // the tween starts; the eased fraction is the fraction of the path length.
+  static TweenerHandle<Vector3> Path(std::function<Vector3()> getter,
+                                     std::function<void(Vector3)> setter,
+                                     std::vector<Vector3> waypoints, float duration,
+                                     PathType type = PathType::Linear);
+  static TweenerHandle<Vector2> Path(std::function<Vector2()> getter,
+                                     std::function<void(Vector2)> setter,
+                                     std::vector<Vector2> waypoints, float duration,
+                                     PathType type = PathType::Linear);
+
+  // End angles (degrees) that reach `to` from `from` turning the short way
+  // on each axis (each component moves at most 180 degrees).
+  static Vector3 ShortestEulerTarget(const Vector3& from, const Vector3& to);
+
+  // Registers a tween built by other code.
+  static void Add(const std::shared_ptr<Tween>& tween);
+
+  // Advances every playing tween by the scaled delta, or by the unscaled one
+  // for tweens set to ignore the time scale.
+  static void Update(float scaledDelta, float unscaledDelta);
+
+  // Operations on the top-level tweens of a target; each returns how many
+  // tweens it affected. Kill runs no completion unless `complete` is set.
+  static int Kill(const void* target, bool complete = false);
+  static int KillAll(bool complete = false);
+  static int Complete(const void* target);
+  static int Pause(const void* target);
+  static int Play(const void* target);
+  static int Rewind(const void* target, bool includeDelay = true);
+  static int Restart(const void* target, bool includeDelay = true);
+
+  // Live top-level tweens of a target (empty when there are none).
+  static std::vector<TweenHandle> TweensOfTarget(const void* target, bool playingOnly = false);
+  static bool IsTweening(const void* target, bool playingOnly = false);
+  static int TotalActiveTweens();
+  static int TotalPlayingTweens();
+
+  static Settings& Defaults();
+  // Drops every tween without running callbacks and restores the defaults.
+  static void Reset();
+
+ private:
+  template <typename F>
+  static int ForTarget(const void* target, F&& f);
+};
+
+}  // namespace engine
