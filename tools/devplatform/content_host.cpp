@@ -1,0 +1,184 @@
+#include "devplatform/content_host.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <memory>
+#include <pugixml.hpp>
+#include <sstream>
+#include <vector>
+
+#include "devplatform/platform_log.h"
+#include "devplatform/router.h"
+
+namespace devplatform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Files up to this size are answered from memory; larger ones (bundles) are streamed.
+constexpr std::uintmax_t kInMemoryLimit = 4u * 1024u * 1024u;
+
+constexpr const char* kBlobNotFound =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?><Error><Code>BlobNotFound</Code>"
+    "<Message>The specified blob does not exist.</Message></Error>";
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+bool IsWithin(const fs::path& root, const fs::path& candidate) {
+  auto rootIt = root.begin();
+  auto it = candidate.begin();
+  for (; rootIt != root.end(); ++rootIt, ++it) {
+    if (rootIt->empty()) continue;  // a trailing separator of the root
+    if (it == candidate.end() || *it != *rootIt) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ContentHost::ContentHost(fs::path dataRoot) : dataRoot_(std::move(dataRoot)) {}
+
+fs::path ContentHost::EnvironmentRoot(const std::string& environment) const {
+  // A data root may keep the two environments apart in "data-test" and "data-prod"; without
+  // them both environments serve the same files.
+  std::error_code error;
+  const fs::path own = dataRoot_ / ("data-" + environment);
+  if (fs::is_directory(own, error)) return own;
+  return dataRoot_;
+}
+
+std::optional<fs::path> ContentHost::ResolveBelow(const fs::path& root,
+                                                  const std::string& relativePath) const {
+  if (dataRoot_.empty() || relativePath.empty()) return std::nullopt;
+  fs::path candidate = root;
+  std::size_t start = 0;
+  while (start <= relativePath.size()) {
+    const std::size_t end = std::min(relativePath.find('/', start), relativePath.size());
+    const std::string segment = relativePath.substr(start, end - start);
+    const bool badChar = std::any_of(segment.begin(), segment.end(), [](unsigned char c) {
+      return c < 0x20 || c == 0x7f || c == '\\';
+    });
+    if (segment.empty() || segment == "." || segment == ".." || badChar) {
+      PlatformLog::Warning("content: refused path " + relativePath);
+      return std::nullopt;
+    }
+    candidate /= segment;
+    start = end + 1;
+  }
+  std::error_code error;
+  const fs::path canonicalRoot = fs::weakly_canonical(root, error);
+  if (error) return std::nullopt;
+  const fs::path canonical = fs::weakly_canonical(candidate, error);
+  if (error) return std::nullopt;
+  // Symbolic links may point anywhere; only what stays below the root is served.
+  if (!IsWithin(canonicalRoot, canonical)) {
+    PlatformLog::Warning("content: refused path leaving the data root: " + relativePath);
+    return std::nullopt;
+  }
+  if (!fs::is_regular_file(canonical, error)) return std::nullopt;
+  return canonical;
+}
+
+std::optional<fs::path> ContentHost::Resolve(const std::string& environment,
+                                             const std::string& relativePath) const {
+  return ResolveBelow(EnvironmentRoot(environment), relativePath);
+}
+
+std::optional<fs::path> ContentHost::ResolveLegacy(const std::string& company,
+                                                   const std::string& module,
+                                                   const std::string& item) const {
+  const std::string moduleRoot = company + "/" + module + "/";
+  if (auto exact = ResolveBelow(dataRoot_, moduleRoot + item)) return exact;
+  auto versions = ResolveBelow(dataRoot_, moduleRoot + "Versions.xml");
+  if (!versions) return std::nullopt;
+  if (Lower(item) == "versions") return versions;
+
+  pugi::xml_document doc;
+  if (!doc.load_file(versions->c_str())) {
+    PlatformLog::Warning("content: unreadable " + versions->string());
+    return std::nullopt;
+  }
+  const std::string wanted = Lower(item);
+  for (const auto& entry : doc.child("Versions").children("Version")) {
+    if (Lower(entry.attribute("name").as_string()) != wanted) continue;
+    std::string path = entry.attribute("path").as_string();
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return ResolveBelow(dataRoot_, moduleRoot + path);
+  }
+  return std::nullopt;
+}
+
+void ContentHost::AnswerBlobNotFound(httplib::Response& res) {
+  res.status = 404;
+  res.set_content(kBlobNotFound, "application/xml");
+}
+
+std::string ContentHost::MimeTypeFor(const fs::path& file) {
+  const std::string ext = Lower(file.extension().string());
+  if (ext == ".xml") return "application/xml";
+  if (ext == ".json") return "application/json";
+  if (ext == ".txt") return "text/plain; charset=utf-8";
+  if (ext == ".png") return "image/png";
+  if (ext == ".jpg" || ext == ".jpeg") return "image/jpeg";
+  if (ext == ".wav") return "audio/wav";
+  if (ext == ".mp3") return "audio/mpeg";
+  if (ext == ".ogg") return "audio/ogg";
+  if (ext == ".mp4") return "video/mp4";
+  return "application/octet-stream";
+}
+
+void ContentHost::AnswerFile(const fs::path& file, httplib::Response& res) {
+  std::error_code error;
+  const auto size = fs::file_size(file, error);
+  auto stream = std::make_shared<std::ifstream>(file, std::ios::binary);
+  if (error || !*stream) {
+    PlatformLog::Error("content: cannot read " + file.string());
+    res.status = 500;
+    res.set_content("cannot read file", "text/plain");
+    return;
+  }
+  const std::string mime = MimeTypeFor(file);
+  if (size <= kInMemoryLimit) {
+    std::ostringstream text;
+    text << stream->rdbuf();
+    res.set_content(text.str(), mime.c_str());
+    return;
+  }
+  res.set_content_provider(
+      static_cast<std::size_t>(size), mime.c_str(),
+      [stream](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        std::vector<char> buffer(std::min<std::size_t>(length, 64 * 1024));
+        stream->clear();
+        stream->seekg(static_cast<std::streamoff>(offset));
+        stream->read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const auto got = stream->gcount();
+        if (got <= 0) return false;
+        return sink.write(buffer.data(), static_cast<std::size_t>(got));
+      });
+}
+
+void ContentHost::Register(Router& router) const {
+  // Query values ("?version=7", "?time=123") only defeat caches; they do not pick a file.
+  router.Get(R"(/data-(test|prod)/(.*))",
+             [this](const httplib::Request& req, httplib::Response& res) {
+               const auto file = Resolve(req.matches[1].str(), req.matches[2].str());
+               if (!file) return AnswerBlobNotFound(res);
+               AnswerFile(*file, res);
+             });
+  router.Get(R"(/data/([^/]+)/([^/]+)/(.+))",
+             [this](const httplib::Request& req, httplib::Response& res) {
+               const auto file =
+                   ResolveLegacy(req.matches[1].str(), req.matches[2].str(), req.matches[3].str());
+               if (!file) return AnswerBlobNotFound(res);
+               AnswerFile(*file, res);
+             });
+}
+
+}  // namespace devplatform
