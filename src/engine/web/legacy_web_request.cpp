@@ -1,0 +1,39 @@
+#include "engine/web/legacy_web_request.h"
+
+namespace engine {
+
+LegacyWebRequest::LegacyWebRequest(const std::string& url) : request_(WebRequest::Get(url)) {
+  request_->Send();
+}
+
+LegacyWebRequest::LegacyWebRequest(const std::string& url, const WebForm& form)
+    : request_(WebRequest::Post(url, form)) {
+  request_->Send();
+}
+
+LegacyWebRequest::LegacyWebRequest(const std::string& url, std::vector<std::uint8_t> postData,
+                                   const std::vector<std::pair<std::string, std::string>>& headers)
+    : request_(WebRequest::Create(url, "POST")) {
+  std::string contentType = "application/x-www-form-urlencoded";
+  for (const auto& [name, value] : headers) {
+    if (WebUtility::EqualsIgnoreCase(name, "Content-Type")) contentType = value;
+    request_->SetRequestHeader(name, value);
+  }
+  request_->SetUploadHandler(UploadHandler{std::move(postData), contentType});
+  request_->SetDownloadHandler(std::make_unique<DownloadHandler>());
+  request_->Send();
+}
+
+LegacyWebRequest::~LegacyWebRequest() { request_->Abort(); }
+
+WebHeaderMap LegacyWebRequest::ResponseHeaders() const {
+  WebHeaderMap headers = request_->ResponseHeaders();
+  if (!request_->StatusLine().empty()) headers["STATUS"] = request_->StatusLine();
+  return headers;
+}
+
+std::optional<ImageSize> LegacyWebRequest::TextureSize() const {
+  return ImageHeader::ReadSize(request_->Data());
+}
+
+}  // namespace engine
