@@ -1,0 +1,198 @@
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
+#include "engine/core/type_registry.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+std::vector<std::string> events;
+
+class Marker : public engine::Component {
+ public:
+  float speed = 0;
+  std::string label;
+  engine::SceneObject* target = nullptr;
+  void Awake() override { events.push_back("Awake:" + Owner().Name()); }
+  void OnDestroy() override { events.push_back("Destroy:" + Owner().Name()); }
+};
+
+const bool kRegistered = [] {
+  engine::TypeRegistry::Register<Marker>("Tests.Scenes.Marker")
+      .Field("speed", &Marker::speed)
+      .Field("label", &Marker::label)
+      .Field("target", [](Marker& m, const nlohmann::json& j) { m.target = engine::SceneFile::ResolveRef(j); });
+  return true;
+}();
+
+class SceneTest : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    events.clear();
+    engine::Scenes::SetSceneDirectory(dir.path().string());
+    engine::Scenes::SetBuildList({"Login", "Menu", "Game"});
+    for (const char* name : {"Login", "Menu", "Game"}) {
+      engine::Scenes::RegisterBuilder(name, [name](engine::Scene& scene) {
+        engine::SceneObject::Create(std::string(name) + "Root", &scene)->AddComponent<Marker>();
+      });
+    }
+  }
+  testing_support::TempDir dir;
+};
+
+TEST_F(SceneTest, SingleLoadReplacesScenesButKeepsSurvivors) {
+  ASSERT_TRUE(engine::Scenes::LoadScene("Login"));
+  auto* keeper = engine::SceneObject::Create("Keeper");
+  keeper->AddComponent<Marker>();
+  engine::DontDestroyOnLoad(*keeper);
+  std::vector<std::string> loaded, unloaded;
+  engine::Scenes::sceneLoaded.Add([&](engine::Scene& s, engine::LoadSceneMode m) {
+    loaded.push_back(s.name() + "/" + engine::LoadSceneModeName(m));
+  });
+  engine::Scenes::sceneUnloaded.Add([&](engine::Scene& s) { unloaded.push_back(s.name()); });
+
+  ASSERT_TRUE(engine::Scenes::LoadScene(1));
+  EXPECT_EQ(engine::Scenes::GetActiveScene()->name(), "Menu");
+  EXPECT_EQ(engine::Scenes::GetActiveScene()->buildIndex(), 1);
+  EXPECT_EQ(engine::Scenes::sceneCount(), 1);
+  EXPECT_NE(engine::Scenes::Find("Keeper"), nullptr);
+  EXPECT_EQ(engine::Scenes::Find("LoginRoot"), nullptr);
+  EXPECT_EQ(loaded, (std::vector<std::string>{"Menu/Single"}));
+  EXPECT_EQ(unloaded, (std::vector<std::string>{"Login"}));
+
+  ASSERT_TRUE(engine::Scenes::LoadScene("Game", engine::LoadSceneMode::Additive));
+  EXPECT_EQ(engine::Scenes::sceneCount(), 2);
+  EXPECT_EQ(engine::Scenes::GetActiveScene()->name(), "Menu") << "additive loads keep the active scene";
+  EXPECT_NE(engine::Scenes::Find("GameRoot"), nullptr);
+  EXPECT_NE(engine::Scenes::Find("MenuRoot"), nullptr);
+  EXPECT_TRUE(engine::Scenes::UnloadScene("Game"));
+  EXPECT_EQ(engine::Scenes::Find("GameRoot"), nullptr);
+}
+
+TEST_F(SceneTest, LoadInsideFrameHappensAtFrameEnd) {
+  engine::Scenes::LoadScene("Login");
+  struct Loader : engine::Component {
+    bool seenBefore = true;
+    void Update() override {
+      engine::Scenes::LoadScene("Menu");
+      seenBefore = engine::Scenes::Find("MenuRoot") != nullptr;
+    }
+  };
+  auto* loader = engine::SceneObject::Create("Loader")->AddComponent<Loader>();
+  engine::Ref<Loader> ref(loader);
+  engine::Engine::Step(0.1f);
+  EXPECT_FALSE(ref) << "the single load replaced the scene holding the loader";
+  EXPECT_NE(engine::Scenes::Find("MenuRoot"), nullptr);
+}
+
+TEST_F(SceneTest, AsyncLoadReportsProgressAndCompletes) {
+  engine::Scenes::LoadScene("Login");
+  engine::Scenes::SetAsyncLoadFrames(4);
+  auto op = engine::Scenes::LoadSceneAsync("Menu");
+  ASSERT_TRUE(op);
+  bool completed = false;
+  op->completed.Add([&](engine::AsyncOperation& o) { completed = o.isDone(); });
+  std::vector<float> progress;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FALSE(op->isDone());
+    EXPECT_NE(engine::Scenes::Find("LoginRoot"), nullptr);
+    engine::Engine::Step(0.1f);
+    progress.push_back(op->progress());
+  }
+  EXPECT_TRUE(op->isDone());
+  EXPECT_TRUE(completed);
+  EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+  EXPECT_FLOAT_EQ(progress.front(), 0.225f);
+  EXPECT_NE(engine::Scenes::Find("MenuRoot"), nullptr);
+}
+
+TEST_F(SceneTest, AsyncLoadWaitsForActivationPermission) {
+  auto op = engine::Scenes::LoadSceneAsync("Menu");
+  op->allowSceneActivation = false;
+  Frames(10);
+  EXPECT_FALSE(op->isDone());
+  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+  op->allowSceneActivation = true;
+  Frames(1);
+  EXPECT_TRUE(op->isDone());
+}
+
+TEST_F(SceneTest, UnknownScenesAreRefusedWithALogLine) {
+  EXPECT_FALSE(engine::Scenes::LoadScene("Nowhere"));
+  EXPECT_FALSE(engine::Scenes::LoadScene(7));
+  EXPECT_EQ(engine::Scenes::LoadSceneAsync("Nowhere"), nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "Nowhere"), 2);
+}
+
+TEST_F(SceneTest, SceneFileBuildsHierarchyComponentsAndReferences) {
+  std::ofstream(dir.File("Harbour.json")) << R"({
+    "objects": [
+      {"name": "Dock", "position": [1, 2, 3],
+       "components": [{"type": "Marker", "fields": {"speed": 2.5, "label": "pier", "target": {"ref": "Dock/Crane"}}}],
+       "children": [{"name": "Crane", "active": false, "components": [{"type": "Tests.Scenes.Marker"}]}]},
+      {"name": "Keeper", "persistent": true, "components": [{"type": "Marker"}]}
+    ]})";
+  ASSERT_TRUE(engine::Scenes::LoadScene("Harbour"));
+  auto* dock = engine::Scenes::Find("Dock");
+  ASSERT_NE(dock, nullptr);
+  auto* marker = dock->GetComponent<Marker>();
+  ASSERT_NE(marker, nullptr);
+  EXPECT_FLOAT_EQ(marker->speed, 2.5f);
+  EXPECT_EQ(marker->label, "pier");
+  ASSERT_NE(marker->target, nullptr);
+  EXPECT_EQ(marker->target->Name(), "Crane");
+  EXPECT_FALSE(marker->target->GetComponent<Marker>()->HasWoken());
+  EXPECT_EQ(engine::Scenes::FindObjectsOfType<Marker>().size(), 2u);
+  EXPECT_EQ(engine::Scenes::FindObjectsOfType<Marker>(true).size(), 3u);
+  EXPECT_EQ(engine::Scenes::Find("Keeper")->GetScene(), &engine::Scenes::PersistentScene());
+  EXPECT_TRUE(engine::Scenes::Find("Keeper")->GetComponent<Marker>()->HasWoken());
+  EXPECT_TRUE(engine::ApproximatelyEqual(dock->GetTransform().position(), {1, 2, 3}));
+}
+
+TEST_F(SceneTest, MalformedSceneFilesAreReportedNotFatal) {
+  std::ofstream(dir.File("Broken.json")) << "{ not json";
+  std::ofstream(dir.File("Odd.json")) << R"({"objects": [{"name": "A", "components": [{"type": "NoSuchType"}, {"nope": 1}],
+                                             "position": "here"}]})";
+  EXPECT_FALSE(engine::Scenes::LoadScene("Broken"));
+  EXPECT_TRUE(log.Contains("Broken.json"));
+  EXPECT_TRUE(engine::Scenes::LoadScene("Odd"));
+  EXPECT_TRUE(log.Contains("unknown component type 'NoSuchType'"));
+  EXPECT_TRUE(log.Contains("malformed position"));
+  EXPECT_NE(engine::Scenes::Find("A"), nullptr);
+}
+
+TEST_F(SceneTest, BuildListFromJson) {
+  std::ofstream(dir.File("build.json")) << R"({"scenes": ["Alpha", "Beta"], "sceneDirectory": "."})";
+  std::ofstream(dir.File("Beta.json")) << R"({"objects": [{"name": "B"}]})";
+  ASSERT_TRUE(engine::Scenes::LoadBuildList(dir.File("build.json")));
+  EXPECT_EQ(engine::Scenes::sceneCountInBuildSettings(), 2);
+  EXPECT_TRUE(engine::Scenes::LoadScene(1));
+  EXPECT_EQ(engine::Scenes::GetActiveScene()->name(), "Beta");
+}
+
+TEST_F(SceneTest, TypeRegistryAnswersNamesAndReadableTypes) {
+  const engine::TypeInfo* info = engine::TypeRegistry::FindByName("Tests.Scenes.Marker");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->name, "Marker");
+  EXPECT_EQ(engine::TypeRegistry::FindByName("Marker"), info);
+  Marker m;
+  EXPECT_EQ(engine::ShortTypeName(m), "Marker");
+  struct Table {
+    const char* in;
+    const char* out;
+  };
+  for (auto [in, out] : {Table{"Int32", "int"}, Table{"Single", "float"}, Table{"Boolean", "bool"},
+                         Table{"Int64", "long"}, Table{"List<Int32>", "List<int>"},
+                         Table{"Dictionary<String,List<Int32>>", "Dictionary<string,List<int>>"},
+                         Table{"Vector3", "Vector3"}}) {
+    EXPECT_EQ(engine::TypeRegistry::ReadableTypeName(in), out) << in;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include "tests/support/engine_fixture.h"
+
+#include <atomic>
+#include <random>
+#include <unistd.h>
+
+#include "engine/core/application.h"
+#include "engine/core/preferences.h"
+#include "engine/core/random.h"
+
+namespace testing_support {
+
+LogCapture::LogCapture() : consoleWasOn_(engine::Debug::ConsoleSinkEnabled()) {
+  engine::Debug::SetConsoleSinkEnabled(std::getenv("SIM_TEST_LOG") != nullptr);
+  id_ = engine::Debug::AddListener([this](const std::string& text, const std::string& trace,
+                                          engine::LogLevel level) {
+    lines_.push_back({text, trace, level});
+  });
+}
+
+LogCapture::~LogCapture() {
+  engine::Debug::RemoveListener(id_);
+  engine::Debug::SetConsoleSinkEnabled(consoleWasOn_);
+}
+
+int LogCapture::Count(engine::LogLevel atLeast, const std::string& fragment) const {
+  int n = 0;
+  for (auto& l : lines_)
+    if (static_cast<int>(l.level) >= static_cast<int>(atLeast) &&
+        (fragment.empty() || l.text.find(fragment) != std::string::npos))
+      ++n;
+  return n;
+}
+
+bool LogCapture::Contains(const std::string& fragment) const {
+  for (auto& l : lines_)
+    if (l.text.find(fragment) != std::string::npos) return true;
+  return false;
+}
+
+TempDir::TempDir() {
+  static std::atomic<int> counter{0};
+  path_ = std::filesystem::temp_directory_path() /
+          ("simtest-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+           std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+namespace {
+TempDir& SharedDataDir() {
+  static TempDir dir;
+  return dir;
+}
+}  // namespace
+
+void EngineTest::SetUp() {
+  engine::Engine::Reset();
+  dataDir = SharedDataDir().path() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::filesystem::remove_all(dataDir);
+  std::filesystem::create_directories(dataDir);
+  engine::Application::SetPersistentDataPath(dataDir.string());
+  engine::Preferences::SetFilePath("");
+  engine::Preferences::Unload();
+  engine::Random::SetGlobalSeed(12345);
+  engine::Application::ClearQuit();
+}
+
+void EngineTest::TearDown() {
+  engine::Engine::Reset();
+  engine::Preferences::Unload();
+}
+
+void EngineTest::Frames(int frames, float dt) {
+  for (int i = 0; i < frames; ++i) engine::Engine::Step(dt);
+}
+
+}  // namespace testing_support
