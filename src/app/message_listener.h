@@ -1,0 +1,137 @@
+#pragma once
+
+#include <array>
+#include <concepts>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+
+#include "app/message.h"
+
+namespace Core::MessageSystem {
+
+// A bus listener: a callable taking the message's payload, with an identity so that it can be
+// unregistered. Identity follows what the listener was made from:
+// - a member function on an object: equal when object and method are the same;
+// - a free function: equal when the function is the same;
+// - any other callable: each construction is a listener of its own; copies of it are equal, so
+//   keep the listener to unregister it later.
+// A listener may carry an owner check: once the owner is gone the bus skips the listener and drops
+// it from its lists, which guards against listeners that outlive the object they call.
+class MessageListener {
+ public:
+  using Callback = std::function<void(const MessageData&)>;
+  using OwnerCheck = std::function<bool()>;
+
+  // The null listener; the bus skips it.
+  MessageListener() = default;
+  MessageListener(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
+
+  MessageListener(void (*function)(const MessageData&))  // NOLINT(google-explicit-constructor)
+      : callback_(function) {
+    if (function) identity_ = Identity::Of(nullptr, function);
+  }
+
+  template <class F>
+  requires(!std::same_as<std::remove_cvref_t<F>, MessageListener> &&
+           !std::is_pointer_v<std::remove_cvref_t<F>> &&
+           !std::same_as<std::remove_cvref_t<F>, std::nullptr_t> &&
+           std::invocable<F&, const MessageData&>)
+      MessageListener(F&& callable)  // NOLINT(google-explicit-constructor)
+      : callback_(std::forward<F>(callable)) {
+    if (callback_) identity_.serial = NextSerial();
+  }
+
+  // target->method(payload); the target must outlive the registration, or use the weak form.
+  template <class T, class Method>
+  requires std::is_member_function_pointer_v<Method> &&
+      std::invocable<Method, T*, const MessageData&>
+  static MessageListener Member(T* target, Method method) {
+    MessageListener listener;
+    if (!target || !method) return listener;
+    listener.callback_ = [target, method](const MessageData& data) {
+      std::invoke(method, target, data);
+    };
+    listener.identity_ = Identity::Of(target, method);
+    return listener;
+  }
+
+  // As above, for an object held by shared ownership: the listener holds it weakly and lapses
+  // once the object is gone.
+  template <class T, class Method>
+  requires std::is_member_function_pointer_v<Method> &&
+      std::invocable<Method, T*, const MessageData&>
+  static MessageListener Member(const std::shared_ptr<T>& target, Method method) {
+    MessageListener listener;
+    if (!target || !method) return listener;
+    std::weak_ptr<T> weak = target;
+    listener.callback_ = [weak, method](const MessageData& data) {
+      if (auto strong = weak.lock()) std::invoke(method, strong.get(), data);
+    };
+    listener.identity_ = Identity::Of(target.get(), method);
+    listener.ownerAlive_ = [weak] { return !weak.expired(); };
+    return listener;
+  }
+
+  // The same listener (equal to this one), called only while `ownerAlive` says yes.
+  MessageListener WithOwner(OwnerCheck ownerAlive) const {
+    MessageListener copy = *this;
+    copy.ownerAlive_ = std::move(ownerAlive);
+    return copy;
+  }
+  template <class T>
+  MessageListener WithOwner(std::weak_ptr<T> owner) const {
+    return WithOwner([owner = std::move(owner)] { return !owner.expired(); });
+  }
+
+  bool IsNull() const { return !callback_; }
+  explicit operator bool() const { return !IsNull(); }
+  bool HasOwnerCheck() const { return static_cast<bool>(ownerAlive_); }
+  // True for listeners without an owner check.
+  bool IsOwnerAlive() const { return !ownerAlive_ || ownerAlive_(); }
+
+  void operator()(const MessageData& data) const { callback_(data); }
+
+  friend bool operator==(const MessageListener& a, const MessageListener& b) {
+    return a.identity_ == b.identity_;
+  }
+
+ private:
+  // Wide enough for a pointer to member function of the common ABIs.
+  static constexpr std::size_t kMethodBytes = 2 * sizeof(void*);
+
+  struct Identity {
+    const void* target = nullptr;
+    const std::type_info* methodType = nullptr;
+    std::array<unsigned char, kMethodBytes> method{};
+    std::uint64_t serial = 0;
+
+    template <class M>
+    static Identity Of(const void* target, M method) {
+      static_assert(sizeof(M) <= kMethodBytes, "method pointer too wide for a listener identity");
+      Identity identity;
+      identity.target = target;
+      identity.methodType = &typeid(M);
+      std::memcpy(identity.method.data(), &method, sizeof(M));
+      return identity;
+    }
+
+    friend bool operator==(const Identity& a, const Identity& b) {
+      bool sameType = a.methodType == b.methodType ||
+                      (a.methodType && b.methodType && *a.methodType == *b.methodType);
+      return a.target == b.target && sameType && a.method == b.method && a.serial == b.serial;
+    }
+  };
+
+  static std::uint64_t NextSerial();
+
+  Callback callback_;
+  OwnerCheck ownerAlive_;
+  Identity identity_;
+};
+
+}  // namespace Core::MessageSystem

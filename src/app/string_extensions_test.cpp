@@ -1,0 +1,125 @@
+#include "app/string_extensions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "app/c.h"
+
+namespace Core::Extension {
+namespace {
+
+using SE = StringExtensions;
+using Cmp = SE::Comparison;
+
+TEST(StringExtensionsTest, TagsAreOffByDefault) {
+  ASSERT_FALSE(SE::IsFormattingEnabled());
+  EXPECT_EQ(SE::B("x"), "x");
+  EXPECT_EQ(SE::I("x"), "x");
+  EXPECT_EQ(SE::C("x", C::Red), "x");
+  EXPECT_EQ(SE::C("x", C::Red, C::Blue), "x");
+  EXPECT_EQ(SE::S("x", 14), "x");
+}
+
+TEST(StringExtensionsTest, FormatInBuildsSwitchesTagsOnForOneCall) {
+  std::string out = SE::FormatInBuilds("x", [](std::string s) {
+    EXPECT_TRUE(SE::IsFormattingEnabled());
+    return SE::B(s) + SE::I(s) + SE::C(s, C::Red) + SE::S(s, 14);
+  });
+  EXPECT_EQ(out, "<b>x</b><i>x</i><color=#FF0000>x</color><size=14>x</size>");
+  EXPECT_FALSE(SE::IsFormattingEnabled());
+  EXPECT_EQ(SE::F("y", [](std::string s) { return SE::B(s); }), "<b>y</b>");
+}
+
+TEST(StringExtensionsTest, FormatInBuildsSwitchesOffWhenTheFunctionThrows) {
+  EXPECT_THROW(SE::F("x", [](std::string) -> std::string { throw std::runtime_error("no"); }),
+               std::runtime_error);
+  EXPECT_FALSE(SE::IsFormattingEnabled());
+}
+
+TEST(StringExtensionsTest, ColourInterpolationIsClamped) {
+  auto colour = [](float lerp) {
+    return SE::F("x", [lerp](std::string s) { return SE::C(s, C::Black, C::White, lerp); });
+  };
+  EXPECT_EQ(colour(2.0f), "<color=#FFFFFF>x</color>");
+  EXPECT_EQ(colour(-1.0f), "<color=#000000>x</color>");
+  EXPECT_EQ(SE::F("x", [](std::string s) { return SE::C(s, C::Black, C::White); }),
+            "<color=#7F7F7F>x</color>");
+}
+
+TEST(StringExtensionsTest, WrappingIgnoresTheSwitch) {
+  EXPECT_EQ(SE::WrapWithTag("x", "b"), "<b>x</b>");
+  EXPECT_EQ(SE::WrapWithTagParam("x", "a", "href", true), "<a=\"href\">x</a>");
+  EXPECT_EQ(SE::WrapWithTagParam("x", "size", "3", false), "<size=3>x</size>");
+  EXPECT_EQ(SE::StartTag("i") + SE::EndTag("i"), "<i></i>");
+}
+
+TEST(StringExtensionsTest, ColourHex) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(SE::ColorToHexString(engine::Color(1.2f, -0.3f, 0.5f, 0)), "FF007F");
+  EXPECT_EQ(SE::ColorToHexString(engine::Color(0.7941176f, 0.7941176f, 0.7941176f)), "CACACA");
+  EXPECT_EQ(SE::ColorToHexString(engine::Color(nan, 1, 0)), "00FF00");
+  EXPECT_EQ(SE::ColorFloatComponentToInt(0.999f), 254);
+}
+
+struct AffixCase {
+  const char* name;
+  std::string result;
+  std::string expected;
+};
+
+class AffixTest : public ::testing::TestWithParam<AffixCase> {};
+
+TEST_P(AffixTest, Trims) { EXPECT_EQ(GetParam().result, GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AffixTest,
+    ::testing::Values(
+        AffixCase{"PrefixOnce", SE::TrimPrefix("abab", "ab"), "ab"},
+        AffixCase{"PrefixMismatch", SE::TrimPrefix("abc", "x"), "abc"},
+        AffixCase{"PrefixLongerThanInput", SE::TrimPrefix("a", "abc"), "a"},
+        AffixCase{"PrefixCaseSensitive", SE::TrimPrefix("Track:x", "track:"), "Track:x"},
+        AffixCase{"PrefixIgnoringCase", SE::TrimPrefix("Track:x", "track:", Cmp::OrdinalIgnoreCase),
+                  "x"},
+        AffixCase{"EmptyPrefix", SE::TrimPrefix("abc", ""), "abc"},
+        AffixCase{"SuffixOnce", SE::TrimSuffix("x.txt.txt", ".txt"), "x.txt"},
+        AffixCase{"SuffixIgnoringCase", SE::TrimSuffix("x.TXT", ".txt", Cmp::OrdinalIgnoreCase),
+                  "x"},
+        AffixCase{"EmptyInput", SE::TrimSuffix("", "a"), ""},
+        AffixCase{"Brackets", SE::TrimBoundaries("[x]", "[", "]"), "x"},
+        AffixCase{"SameBoundary", SE::TrimBoundaries("*x*", "*", ""), "x"},
+        AffixCase{"OnlyFront", SE::TrimBoundaries("*x", "*"), "x"},
+        AffixCase{"NoAffixes", SE::TrimBoundaries("*x*", "", ""), "*x*"},
+        AffixCase{"SuffixOnly", SE::TrimBoundaries("x]", "", "]"), "x"},
+        AffixCase{"SurroundOn", SE::OptionalSurround("x", true, "*"), "*x*"},
+        AffixCase{"SurroundPair", SE::OptionalSurround("x", true, "(", ")"), "(x)"},
+        AffixCase{"SurroundOff", SE::OptionalSurround("x", false, "(", ")"), "x"},
+        AffixCase{"UpperOne", SE::FirstCharToUpper("a"), "A"},
+        AffixCase{"UpperFirst", SE::FirstCharToUpper("abc"), "Abc"},
+        AffixCase{"UpperKeepsRest", SE::FirstCharToUpper("aBC"), "ABC"},
+        AffixCase{"UpperLatin1", SE::FirstCharToUpper("\xC3\xB8re"), "\xC3\x98re"},
+        AffixCase{"UpperDigit", SE::FirstCharToUpper("1a"), "1a"},
+        AffixCase{"LowerFirst", SE::FirstCharToLower("ABC"), "aBC"},
+        AffixCase{"LowerLatin1", SE::FirstCharToLower("\xC3\x86rlig"), "\xC3\xA6rlig"},
+        AffixCase{"SplitAcronym", SE::SplitCamelCase("HTMLParser"), "HTML Parser"},
+        AffixCase{"SplitCamel", SE::SplitCamelCase("camelCase"), "camel Case"},
+        AffixCase{"SplitPascal", SE::SplitCamelCase("SplitCamelCase"), "Split Camel Case"},
+        AffixCase{"SplitCapitals", SE::SplitCamelCase("ABC"), "ABC"},
+        AffixCase{"SplitEmpty", SE::SplitCamelCase(""), ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StringExtensionsTest, FirstCharConversionsRejectEmptyText) {
+  try {
+    SE::FirstCharToUpper("");
+    FAIL() << "expected an error";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "source");
+  }
+  EXPECT_THROW(SE::FirstCharToLower(""), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace Core::Extension
