@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Command line of the app. Options the platform takes itself are removed; every
+// other argument is kept as a launch argument for the simulation.
+struct AppOptions {
+  std::string dataDir;
+  std::string contentDir;
+  std::string scriptFile;
+  long frames = -1;  // -1: until the app quits
+  int fps = 60;
+  std::vector<std::string> launchArguments;
+  std::string error;  // set when the command line is unusable
+
+  static AppOptions Parse(const std::vector<std::string>& args);
+};
