@@ -159,7 +159,16 @@ std::string WebUtility::UrlScheme(std::string_view url) {
 }
 
 std::string WebUtility::UrlForLog(std::string_view url) {
-  return std::string(url.substr(0, std::min(url.find('?'), url.find('#'))));
+  std::string out(url.substr(0, std::min(url.find('?'), url.find('#'))));
+  // Drop "user:password@" from the authority.
+  std::size_t authority = out.find("://");
+  if (authority != std::string::npos) {
+    authority += 3;
+    std::size_t end = out.find('/', authority);
+    std::size_t at = out.rfind('@', end == std::string::npos ? out.size() : end);
+    if (at != std::string::npos && at >= authority) out.erase(authority, at + 1 - authority);
+  }
+  return out;
 }
 
 }  // namespace engine

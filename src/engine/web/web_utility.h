@@ -34,7 +34,8 @@ class WebUtility {
 
   // The scheme of an absolute address in lower case ("https"), or empty text for a relative one.
   static std::string UrlScheme(std::string_view url);
-  // The address without query and fragment: what log lines may show, since queries carry tokens.
+  // The address without user info, query and fragment: what log lines may show, since those
+  // parts carry passwords and tokens.
   static std::string UrlForLog(std::string_view url);
 
   static bool EqualsIgnoreCase(std::string_view a, std::string_view b);

@@ -55,6 +55,10 @@ TEST(WebUtilityTest, ReadsSchemesAndHidesQueriesFromLogs) {
   EXPECT_EQ(WebUtility::UrlScheme("1http://x"), "");
   EXPECT_EQ(WebUtility::UrlForLog("https://h/p?accessToken=secret#f"), "https://h/p");
   EXPECT_EQ(WebUtility::UrlForLog("https://h/p#frag?x"), "https://h/p");
+  EXPECT_EQ(WebUtility::UrlForLog("ftp://content:pw@host:21/Versions.xml"),
+            "ftp://host:21/Versions.xml");
+  EXPECT_EQ(WebUtility::UrlForLog("ftp://u:p@host"), "ftp://host");
+  EXPECT_EQ(WebUtility::UrlForLog("https://host/a@b"), "https://host/a@b");
 }
 
 TEST(WebUtilityTest, HeaderMapIgnoresCase) {

@@ -1,0 +1,106 @@
+#include "engine/web/legacy_web_request.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/web/web_request_pump.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/web_test_png.h"
+
+namespace engine {
+namespace {
+
+class LegacyWebRequestTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto& s = server_.Server();
+    s.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("success", "text/plain");
+    });
+    s.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      res.status = std::stoi(req.matches[1]);
+      res.set_content("denied", "text/plain");
+    });
+    s.Post("/save", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain");
+    });
+    s.Get("/png", [](const httplib::Request&, httplib::Response& res) {
+      auto png = testsupport::MakeTestPng(3, 2);
+      res.set_content(std::string(png.begin(), png.end()), "image/png");
+    });
+    ASSERT_GT(server_.Start(), 0);
+  }
+  void TearDown() override { WebRequestPump::AbortAll(); }
+
+  static void Wait(const LegacyWebRequest& www) {
+    ASSERT_TRUE(WebRequestPump::RunUntil([&] { return www.IsDone(); }, 20.0));
+  }
+
+  testsupport::LoopbackServer server_;
+};
+
+TEST_F(LegacyWebRequestTest, GetsTextBytesAndStatusHeader) {
+  LegacyWebRequest www(server_.Url("/ok"));
+  EXPECT_FALSE(www.IsDone());
+  Wait(www);
+  EXPECT_EQ(www.Error(), "");
+  EXPECT_EQ(www.Text(), "success");
+  EXPECT_EQ(std::string(www.Bytes().begin(), www.Bytes().end()), "success");
+  auto headers = www.ResponseHeaders();
+  ASSERT_EQ(headers.count("STATUS"), 1u);
+  EXPECT_NE(headers["STATUS"].find("200"), std::string::npos);
+  EXPECT_EQ(headers["content-type"], "text/plain");
+}
+
+TEST_F(LegacyWebRequestTest, ErrorTextCarriesTheStatus) {
+  for (auto [code, text] : {std::pair{401, "401 Unauthorized"}, std::pair{404, "404 Not Found"},
+                            std::pair{500, "500 Internal Server Error"}}) {
+    LegacyWebRequest www(server_.Url("/status/" + std::to_string(code)));
+    Wait(www);
+    EXPECT_EQ(www.Error(), text);
+    EXPECT_EQ(www.Text(), "denied");
+    EXPECT_NE(www.ResponseHeaders()["STATUS"].find(std::to_string(code)), std::string::npos);
+  }
+  LegacyWebRequest refused("http://127.0.0.1:" + std::to_string(testsupport::UnusedLoopbackPort()) +
+                           "/");
+  Wait(refused);
+  EXPECT_FALSE(refused.Error().empty());
+  EXPECT_EQ(refused.ResponseHeaders().count("STATUS"), 0u);
+}
+
+TEST_F(LegacyWebRequestTest, PostsFormsAndRawBytes) {
+  WebForm form;
+  form.AddField("playthroughId", "p 1").AddField("tag", 7);
+  LegacyWebRequest posted(server_.Url("/save"), form);
+  Wait(posted);
+  EXPECT_EQ(posted.Text(), "application/x-www-form-urlencoded|playthroughId=p+1&tag=7");
+
+  std::string raw = "test=test";
+  LegacyWebRequest rawPost(server_.Url("/save"), std::vector<std::uint8_t>(raw.begin(), raw.end()),
+                           {{"Content-Type", "text/plain"}});
+  Wait(rawPost);
+  EXPECT_EQ(rawPost.Text(), "text/plain|test=test");
+}
+
+TEST_F(LegacyWebRequestTest, ReadsTextureSizeAndStopsWhenDropped) {
+  LegacyWebRequest picture(server_.Url("/png"));
+  Wait(picture);
+  auto size = picture.TextureSize();
+  ASSERT_TRUE(size.has_value());
+  EXPECT_EQ(size->width, 3);
+  EXPECT_EQ(size->height, 2);
+
+  testsupport::SilentLoopbackPort silent;
+  {
+    LegacyWebRequest pending(silent.Url("/never"));
+    WebRequestPump::Poll();
+    EXPECT_EQ(WebRequestPump::InFlightCount(), 1u);
+  }
+  EXPECT_EQ(WebRequestPump::InFlightCount(), 0u);
+  LegacyWebRequest disposed(silent.Url("/never"));
+  disposed.Dispose();
+  EXPECT_TRUE(disposed.IsDone());
+  EXPECT_EQ(disposed.Error(), "Request aborted");
+}
+
+}  // namespace
+}  // namespace engine
