@@ -1,0 +1,131 @@
+#include "devplatform/content_host.h"
+
+#include "devplatform/dev_platform_test_fixture.h"
+
+namespace devplatform {
+namespace {
+
+constexpr const char* kVersions =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Versions>\n"
+    "  <Version name=\"Texts\" versionnumber=\"4\" path=\"Texts/Texts.xml\" />\n"
+    "  <Version name=\"Config\" versionnumber=\"2\" path=\"Texts\\Config.xml\" />\n"
+    "</Versions>\n";
+
+class ContentHostTest : public DevPlatformTest {
+ protected:
+  void SetUp() override {
+    DevPlatformTest::SetUp();
+    WriteFile("dovek/module/Versions.xml", kVersions);
+    WriteFile("dovek/module/Texts/Texts.xml", "<Texts><Text token=\"hi\"/></Texts>");
+    WriteFile("dovek/module/Texts/Config.xml", "<Config/>");
+    std::ofstream(dir_ / "secret.txt") << "outside the data root";
+  }
+};
+
+TEST_F(ContentHostTest, ServesVersionsAndItemsOfBothEnvironments) {
+  for (const char* root : {"/data-test/", "/data-prod/"}) {
+    SCOPED_TRACE(root);
+    const auto versions = Http().Get(std::string(root) + "dovek/module/Versions.xml");
+    ASSERT_TRUE(versions);
+    EXPECT_EQ(versions->status, 200);
+    EXPECT_EQ(versions->body, kVersions);
+    EXPECT_EQ(versions->get_header_value("Content-Type"), "application/xml");
+    const auto text = Http().Get(std::string(root) + "dovek/module/Texts/Texts.xml?version=4");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->body, "<Texts><Text token=\"hi\"/></Texts>");
+  }
+}
+
+TEST_F(ContentHostTest, EnvironmentFoldersKeepTestAndProductionApart) {
+  WriteFile("data-test/dovek/module/Versions.xml", "<Versions/>");
+  const auto test = Http().Get("/data-test/dovek/module/Versions.xml");
+  ASSERT_TRUE(test);
+  EXPECT_EQ(test->body, "<Versions/>");
+  const auto prod = Http().Get("/data-prod/dovek/module/Versions.xml");
+  ASSERT_TRUE(prod);
+  EXPECT_EQ(prod->body, kVersions);
+}
+
+TEST_F(ContentHostTest, LargeFilesStreamWhole) {
+  std::string bundle(5 * 1024 * 1024 + 17, '\0');
+  for (std::size_t i = 0; i < bundle.size(); ++i) bundle[i] = static_cast<char>(i * 31 % 251);
+  WriteFile("dovek/module/Bundles/scene.bundle", bundle);
+  const auto result = Http().Get("/data-prod/dovek/module/Bundles/scene.bundle?version=3");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 200);
+  EXPECT_EQ(result->get_header_value("Content-Type"), "application/octet-stream");
+  EXPECT_TRUE(result->body == bundle);
+}
+
+TEST_F(ContentHostTest, MissingAndRefusedPathsAnswerBlobNotFound) {
+  std::filesystem::create_symlink(dir_ / "secret.txt", dir_ / "data" / "dovek" / "link.txt");
+  const std::vector<std::string> paths = {
+      "/data-test/dovek/module/Texts/Missing.xml",
+      "/data-test/dovek/module/Texts",  // a folder
+      "/data-test/dovek/../secret.txt",
+      "/data-test/dovek/%2e%2e/%2E%2E/secret.txt",
+      "/data-test/dovek/module/..%2f..%2f..%2fsecret.txt",
+      "/data-test//etc/passwd",
+      "/data-test/dovek/module/Texts%5c..%5c..%5c..%5csecret.txt",
+      "/data-test/dovek/./module/Versions.xml",
+      "/data-test/dovek/link.txt",
+      "/data/dovek/module/../../../secret.txt",
+      "/data/../dovek/module/Versions.xml",
+  };
+  for (const auto& path : paths) {
+    SCOPED_TRACE(path);
+    const auto result = Http().Get(path);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 404);
+    EXPECT_NE(result->body.find("BlobNotFound"), std::string::npos);
+    EXPECT_EQ(result->body.find("outside the data root"), std::string::npos);
+  }
+}
+
+TEST_F(ContentHostTest, OlderDataServiceFindsItemsByFileOrVersionsName) {
+  struct Case {
+    const char* path;
+    std::string body;
+  };
+  const std::vector<Case> cases = {
+      {"/data/dovek/module/versions?time=12", kVersions},
+      {"/data/dovek/module/texts?time=99", "<Texts><Text token=\"hi\"/></Texts>"},
+      {"/data/dovek/module/config?time=5", "<Config/>"},
+      {"/data/dovek/module/Texts/Texts.xml", "<Texts><Text token=\"hi\"/></Texts>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto result = Http().Get(c.path);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(result->body, c.body);
+  }
+  const auto missing = Http().Get("/data/dovek/module/minigames?time=1");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->status, 404);
+  EXPECT_NE(missing->body.find("BlobNotFound"), std::string::npos);
+}
+
+TEST_F(ContentHostTest, ResolveRefusesEverySegmentThatCouldLeaveTheRoot) {
+  const ContentHost host{dir_ / "data"};
+  ASSERT_TRUE(host.Resolve("test", "dovek/module/Versions.xml"));
+  const std::vector<std::string> paths = {
+      "dovek/../../secret.txt",      "../secret.txt",
+      "./dovek/module/Versions.xml", "dovek//module/Versions.xml",
+      "/dovek/module/Versions.xml",  "dovek/module/Versions.xml/",
+      "dovek\\..\\..\\secret.txt",   std::string("dovek/module/Versions.xml\0x", 27),
+  };
+  for (const auto& path : paths) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(host.Resolve("test", path));
+  }
+  EXPECT_FALSE(host.ResolveLegacy("..", "..", "secret.txt"));
+}
+
+TEST(ContentHostResolve, NoDataRootServesNothing) {
+  const ContentHost host{std::filesystem::path()};
+  EXPECT_FALSE(host.Resolve("test", "dovek/module/Versions.xml"));
+}
+
+}  // namespace
+}  // namespace devplatform
