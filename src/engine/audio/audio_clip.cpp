@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/resources/files.h"
+#include "engine/resources/resources.h"
 
 namespace engine {
 namespace {
@@ -133,6 +134,15 @@ AudioClipPtr AudioClip::LoadFile(const std::filesystem::path& path) {
 AudioClipPtr AudioClip::LoadBytes(std::string name, std::span<const std::uint8_t> bytes) {
   auto clip = Pending(std::move(name));
   (void)clip->Decode(bytes);
+  return clip;
+}
+
+AudioClipPtr AudioClip::LoadResource(std::string_view path) {
+  auto file = Resources::Find(path, {".wav", ".ogg"});
+  if (!file) return nullptr;
+  auto clip = LoadFile(*file);
+  // Named like the resource, whatever the file's extension.
+  clip->name_ = std::filesystem::path(path).filename().string();
   return clip;
 }
 

@@ -33,6 +33,9 @@ class AudioClip {
   // gives a Failed clip with the reason in Error().
   static AudioClipPtr LoadFile(const std::filesystem::path& path);
   static AudioClipPtr LoadBytes(std::string name, std::span<const std::uint8_t> bytes);
+  // A built-in audio resource ("module/Sounds/hello" for
+  // resources/module/Sounds/hello.wav or .ogg); null when there is none.
+  static AudioClipPtr LoadResource(std::string_view path);
   // A clip whose data is still to come (see Decode).
   static AudioClipPtr Pending(std::string name);
 

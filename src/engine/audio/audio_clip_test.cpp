@@ -7,7 +7,8 @@
 #include <numbers>
 
 #include "engine/resources/files.h"
-#include "tests/support/formats_scratch_dir.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/formats_test_files.h"
 
 namespace engine {
 namespace {
@@ -42,8 +43,8 @@ TEST(AudioClipTest, AGeneratedWavKeepsItsLengthFormatAndSamples) {
 }
 
 TEST(AudioClipTest, LoadsOggVorbisFilesNamedAfterTheFile) {
-  sim_test::ScratchDir dir;
-  auto path = dir / "D12F3M.ogg";
+  testsupport::TempDir dir;
+  auto path = dir.path() / "D12F3M.ogg";
   SF_INFO info{};
   info.channels = 1;
   info.samplerate = 44100;
@@ -62,7 +63,7 @@ TEST(AudioClipTest, LoadsOggVorbisFilesNamedAfterTheFile) {
 }
 
 TEST(AudioClipTest, CorruptOrMissingDataFailsCleanly) {
-  sim_test::ScratchDir dir;
+  testsupport::TempDir dir;
   AudioClip good("g", 1, 8000, Sine(800, 1, 8000, 100, 0.5f));
   Bytes wav = good.EncodeWav().Value();
   Bytes header(wav.begin(), wav.begin() + 12);
@@ -78,10 +79,11 @@ TEST(AudioClipTest, CorruptOrMissingDataFailsCleanly) {
     EXPECT_EQ(clip->Samples(), 0);
     EXPECT_EQ(clip->Length(), 0.0f);
   }
-  auto missing = AudioClip::LoadFile(dir / "missing.wav");
+  auto missing = AudioClip::LoadFile(dir.path() / "missing.wav");
   EXPECT_EQ(missing->LoadState(), AudioDataLoadState::Failed);
   EXPECT_NE(missing->Error().find("missing.wav"), std::string::npos);
-  auto corrupt = AudioClip::LoadFile(dir.Write("corrupt.wav", "RIFF....WAVEjunk"));
+  auto corrupt = AudioClip::LoadFile(
+      testsupport::WriteTestFile(dir.path(), "corrupt.wav", "RIFF....WAVEjunk"));
   EXPECT_EQ(corrupt->LoadState(), AudioDataLoadState::Failed);
   EXPECT_NE(corrupt->Error().find("corrupt.wav"), std::string::npos) << corrupt->Error();
 }

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/formats_scratch_dir.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/formats_test_files.h"
 
 namespace engine {
 namespace {
@@ -11,11 +12,11 @@ class ResourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = Resources::ContentRoot();
-    Resources::SetContentRoot(dir_.Path());
+    Resources::SetContentRoot(dir_.path());
   }
   void TearDown() override { Resources::SetContentRoot(previous_); }
 
-  sim_test::ScratchDir dir_;
+  testsupport::TempDir dir_;
   std::filesystem::path previous_;
 };
 
@@ -26,19 +27,20 @@ TEST_F(ResourcesTest, DefaultsToTheBuildsContentFolder) {
 }
 
 TEST_F(ResourcesTest, LoadTextTakesTheFirstExtensionThatExists) {
-  dir_.Write("resources/Texts.json", "json");
+  testsupport::WriteTestFile(dir_.path(), "resources/Texts.json", "json");
   EXPECT_EQ(Resources::LoadText("Texts"), "json");
-  dir_.Write("resources/Texts.xml", "xml");
+  testsupport::WriteTestFile(dir_.path(), "resources/Texts.xml", "xml");
   EXPECT_EQ(Resources::LoadText("Texts"), "xml");
-  dir_.Write("resources/Texts.txt", "txt");
+  testsupport::WriteTestFile(dir_.path(), "resources/Texts.txt", "txt");
   EXPECT_EQ(Resources::LoadText("Texts"), "txt");
-  dir_.Write("resources/module/GameDescription.txt", "PlayTimeInSeconds==60");
+  testsupport::WriteTestFile(dir_.path(), "resources/module/GameDescription.txt",
+                             "PlayTimeInSeconds==60");
   EXPECT_EQ(Resources::LoadText("module/GameDescription"), "PlayTimeInSeconds==60");
 }
 
 TEST_F(ResourcesTest, MissingOrEscapingPathsGiveNothing) {
-  dir_.Write("secret.txt", "outside the resources folder");
-  dir_.Write("resources/Texts.xml", "<Texts/>");
+  testsupport::WriteTestFile(dir_.path(), "secret.txt", "outside the resources folder");
+  testsupport::WriteTestFile(dir_.path(), "resources/Texts.xml", "<Texts/>");
   for (const char* path :
        {"Missing", "", "Texts.xml", "../secret", "module/../../secret", "/etc/hostname"}) {
     EXPECT_FALSE(Resources::LoadText(path).has_value()) << path;
@@ -48,12 +50,12 @@ TEST_F(ResourcesTest, MissingOrEscapingPathsGiveNothing) {
 }
 
 TEST_F(ResourcesTest, LoadAllTextsListsTextFilesSortedByPath) {
-  dir_.Write("resources/module/all_dialogs/b.xml", "B");
-  dir_.Write("resources/module/all_dialogs/a.txt", "A");
-  dir_.Write("resources/module/all_dialogs/sub/c.json", "C");
-  dir_.Write("resources/module/all_dialogs/Z.xml", "Z");
-  dir_.Write("resources/module/all_dialogs/voice.wav", "not text");
-  dir_.Write("resources/module/other.txt", "other folder");
+  testsupport::WriteTestFile(dir_.path(), "resources/module/all_dialogs/b.xml", "B");
+  testsupport::WriteTestFile(dir_.path(), "resources/module/all_dialogs/a.txt", "A");
+  testsupport::WriteTestFile(dir_.path(), "resources/module/all_dialogs/sub/c.json", "C");
+  testsupport::WriteTestFile(dir_.path(), "resources/module/all_dialogs/Z.xml", "Z");
+  testsupport::WriteTestFile(dir_.path(), "resources/module/all_dialogs/voice.wav", "not text");
+  testsupport::WriteTestFile(dir_.path(), "resources/module/other.txt", "other folder");
   auto all = Resources::LoadAllTexts("module/all_dialogs");
   std::vector<std::string> paths;
   for (const auto& resource : all) paths.push_back(resource.path + "=" + resource.text);
@@ -63,7 +65,7 @@ TEST_F(ResourcesTest, LoadAllTextsListsTextFilesSortedByPath) {
 }
 
 TEST_F(ResourcesTest, LoadBytesTriesTheGivenExtensions) {
-  dir_.Write("resources/module/Sounds/hello.ogg", "OggS");
+  testsupport::WriteTestFile(dir_.path(), "resources/module/Sounds/hello.ogg", "OggS");
   auto bytes = Resources::LoadBytes("module/Sounds/hello", {".wav", ".ogg"});
   ASSERT_TRUE(bytes);
   EXPECT_EQ(ToText(*bytes), "OggS");

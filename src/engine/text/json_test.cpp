@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/resources/files.h"
-#include "tests/support/formats_scratch_dir.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/formats_test_files.h"
 
 namespace engine {
 namespace {
@@ -67,21 +68,21 @@ TEST(JsonTest, DumpNeverThrowsOnInvalidUtf8) {
 }
 
 TEST(JsonTest, FilesRoundTripAndReadErrorsNameThePath) {
-  sim_test::ScratchDir dir;
-  auto path = dir / "data/prefs.json";
+  testsupport::TempDir dir;
+  auto path = dir.path() / "data/prefs.json";
   json value = {{"volume", 0.5}, {"name", "ship"}};
   ASSERT_TRUE(Json::WriteFile(path, value));
   auto read = Json::ReadFile(path);
   ASSERT_TRUE(read) << read.Error();
   EXPECT_EQ(*read, value);
-  EXPECT_EQ(dir.FileNames("data"), std::vector<std::string>{"prefs.json"});
+  EXPECT_EQ(testsupport::FileNamesIn(dir.path() / "data"), std::vector<std::string>{"prefs.json"});
 
-  dir.Write("broken.json", "{\"volume\": ");
-  auto broken = Json::ReadFile(dir / "broken.json");
+  testsupport::WriteTestFile(dir.path(), "broken.json", "{\"volume\": ");
+  auto broken = Json::ReadFile(dir.path() / "broken.json");
   ASSERT_FALSE(broken);
   EXPECT_NE(broken.Error().find("broken.json: invalid JSON"), std::string::npos) << broken.Error();
 
-  auto missing = Json::ReadFile(dir / "missing.json");
+  auto missing = Json::ReadFile(dir.path() / "missing.json");
   ASSERT_FALSE(missing);
   EXPECT_NE(missing.Error().find("missing.json"), std::string::npos);
 }

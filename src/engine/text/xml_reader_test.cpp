@@ -4,7 +4,8 @@
 
 #include <map>
 
-#include "tests/support/formats_scratch_dir.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/formats_test_files.h"
 
 namespace engine {
 namespace {
@@ -87,8 +88,8 @@ TEST(XmlReaderTest, ATextTableReadsByFirstAttributeAndLanguageElement) {
 }
 
 TEST(XmlReaderTest, WalkFileNamesTheFileInErrors) {
-  sim_test::ScratchDir dir;
-  auto file = dir.Write("Texts.xml", "<Texts>\n<Text id=\"a\">\n");
+  testsupport::TempDir dir;
+  auto file = testsupport::WriteTestFile(dir.path(), "Texts.xml", "<Texts>\n<Text id=\"a\">\n");
   Status status = XmlReader::WalkFile(file, [](const XmlEvent&) {});
   ASSERT_FALSE(status);
   EXPECT_TRUE(status.Error().starts_with(file.string() + ": malformed XML")) << status.Error();

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/formats_scratch_dir.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/formats_test_files.h"
 
 namespace xml_file_test {
 
@@ -52,13 +53,14 @@ TEST(XmlTest, MalformedDocumentsGiveTheSourceAndPosition) {
 }
 
 TEST(XmlTest, FilesAreWrittenAtomicallyAndReadErrorsNameTheFile) {
-  sim_test::ScratchDir dir;
+  testsupport::TempDir dir;
   Config config;
   config.language = "norwegian \xC3\xA6\xC3\xB8\xC3\xA5";
   config.volume = 8;
-  auto path = dir / "company/module/config.xml";
+  auto path = dir.path() / "company/module/config.xml";
   ASSERT_TRUE(Xml::WriteFile(path, config));
-  EXPECT_EQ(dir.FileNames("company/module"), std::vector<std::string>{"config.xml"});
+  EXPECT_EQ(testsupport::FileNamesIn(dir.path() / "company/module"),
+            std::vector<std::string>{"config.xml"});
   auto back = Xml::ReadFile<Config>(path);
   ASSERT_TRUE(back) << back.Error();
   EXPECT_EQ(back->language, config.language);
@@ -70,13 +72,14 @@ TEST(XmlTest, FilesAreWrittenAtomicallyAndReadErrorsNameTheFile) {
   in.read(first.data(), 5);
   EXPECT_EQ(first, "<?xml");
 
-  auto broken = dir.Write("broken.xml", "<Config>\n<Volume>1</Volume>\n<Language>");
+  auto broken = testsupport::WriteTestFile(dir.path(), "broken.xml",
+                                           "<Config>\n<Volume>1</Volume>\n<Language>");
   auto read = Xml::ReadFile<Config>(broken);
   ASSERT_FALSE(read);
   EXPECT_TRUE(read.Error().starts_with(broken.string() + ": malformed XML at line 3"))
       << read.Error();
 
-  auto missing = Xml::ReadFile<Config>(dir / "missing.xml");
+  auto missing = Xml::ReadFile<Config>(dir.path() / "missing.xml");
   ASSERT_FALSE(missing);
   EXPECT_NE(missing.Error().find("missing.xml"), std::string::npos);
 }
