@@ -31,6 +31,7 @@ class Bus {
     Ticks now = clock_.Now();
     if (messages_.back().ArriveAt() <= now) {
       due.swap(messages_);
+      messages_.swap(spare_);
       return due;
     }
     auto firstLater = std::find_if(messages_.begin(), messages_.end(),
@@ -38,6 +39,12 @@ class Bus {
     due.assign(std::make_move_iterator(messages_.begin()), std::make_move_iterator(firstLater));
     messages_.erase(messages_.begin(), firstLater);
     return due;
+  }
+
+  // Hands back a list taken from OutboundMessages so that its storage serves the next messages.
+  void Recycle(std::vector<T>&& used) {
+    used.clear();
+    if (used.capacity() > spare_.capacity()) spare_ = std::move(used);
   }
 
   bool HasMessages() const { return !messages_.empty(); }
@@ -48,6 +55,8 @@ class Bus {
 
  private:
   std::vector<T> messages_;
+  // Empty storage kept for the queue's next round.
+  std::vector<T> spare_;
   MessageClock clock_;
 };
 

@@ -52,6 +52,7 @@ void MessageBus::Update() {
   // Only the one-off listeners that were called go: one registered after its kind's last message
   // in this pump waits for the next pump that delivers the kind instead of being lost.
   for (const auto& [type, last] : deliveredOneOffs) lambdas_.RemoveUpTo(type, last);
+  messageBus_.Recycle(std::move(due));
 }
 
 }  // namespace Core::MessageSystem
