@@ -1,5 +1,6 @@
 // Throughput of the frame-polled web requests against a loopback server: 1,000 GETs per
-// iteration, one after another and all at once.
+// iteration, one after another and all at once. Argument 1 asks the server for an uncompressed
+// reply: the test server gzips every text reply, which costs it more than the whole client side.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -12,6 +13,12 @@
 namespace {
 
 constexpr int kRequests = 1000;
+
+engine::WebRequest::Ptr MakeGet(const std::string& url, bool identity) {
+  auto request = engine::WebRequest::Get(url);
+  if (identity) request->SetRequestHeader("Accept-Encoding", "identity");
+  return request;
+}
 
 testsupport::LoopbackServer& Server() {
   static auto* server = [] {
@@ -30,7 +37,7 @@ void BM_SequentialGets(benchmark::State& state) {
   std::size_t failures = 0;
   for (auto _ : state) {
     for (int i = 0; i < kRequests; ++i) {
-      auto request = engine::WebRequest::Get(url);
+      auto request = MakeGet(url, state.range(0) == 1);
       request->Send();
       engine::WebRequestPump::WaitFor(*request);
       failures += request->Result() != engine::WebRequestResult::Success;
@@ -39,7 +46,7 @@ void BM_SequentialGets(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRequests);
   state.counters["failures"] = static_cast<double>(failures);
 }
-BENCHMARK(BM_SequentialGets)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SequentialGets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ConcurrentGets(benchmark::State& state) {
   const std::string url = Server().Url("/item");
@@ -48,7 +55,7 @@ void BM_ConcurrentGets(benchmark::State& state) {
   for (auto _ : state) {
     requests.clear();
     for (int i = 0; i < kRequests; ++i) {
-      requests.push_back(engine::WebRequest::Get(url));
+      requests.push_back(MakeGet(url, state.range(0) == 1));
       requests.back()->Send();
     }
     engine::WebRequestPump::RunUntil([] { return engine::WebRequestPump::InFlightCount() == 0; },
@@ -61,7 +68,7 @@ void BM_ConcurrentGets(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRequests);
   state.counters["failures"] = static_cast<double>(failures);
 }
-BENCHMARK(BM_ConcurrentGets)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ConcurrentGets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

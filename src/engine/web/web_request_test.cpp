@@ -1,6 +1,10 @@
 #include "engine/web/web_request.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -254,9 +258,46 @@ TEST_F(WebRequestTest, ReportsHttpErrorStatusApartFromNetworkErrors) {
   EXPECT_EQ(accepted->Error(), "");
 }
 
+// Accepts one connection on a loopback port, answers it with `reply` and closes it.
+class RawReplyServer {
+ public:
+  explicit RawReplyServer(std::string reply) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    ::listen(fd_, 1);
+    thread_ = std::thread([this, reply = std::move(reply)] {
+      int client = ::accept(fd_, nullptr, nullptr);
+      if (client < 0) return;
+      char buffer[4096];
+      (void)::recv(client, buffer, sizeof(buffer), 0);
+      (void)::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+      ::close(client);
+    });
+  }
+  ~RawReplyServer() {
+    ::shutdown(fd_, SHUT_RDWR);  // ends a still-waiting accept()
+    thread_.join();
+    ::close(fd_);
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
 TEST_F(WebRequestTest, ConnectionFailuresAreNetworkErrors) {
   testsupport::SilentLoopbackPort silent;
   ASSERT_GT(silent.Port(), 0);
+  RawReplyServer garbage("this is not HTTP\r\n\r\n");
+  RawReplyServer badLength("HTTP/1.1 200 OK\r\nContent-Length: 12abc\r\n\r\nhello");
   struct Case {
     std::string name;
     WebRequest::Ptr request;
@@ -272,6 +313,8 @@ TEST_F(WebRequestTest, ConnectionFailuresAreNetworkErrors) {
       {"unresolvable", WebRequest::Get("http://no-such-host.invalid/"), "resolve"},
       {"malformed address", WebRequest::Get("http://[::1/"), ""},
       {"scheme not allowed", WebRequest::Get("gopher://127.0.0.1/"), ""},
+      {"not an HTTP reply", WebRequest::Get(garbage.Url()), ""},
+      {"malformed length", WebRequest::Get(badLength.Url()), ""},
   };
   cases[1].request->SetTimeout(1);
   for (auto& c : cases) {
@@ -342,9 +385,9 @@ class WebDownloadTest : public WebRequestTest {
     WebRequestTest::TearDown();
     std::filesystem::remove_all(dir_);
   }
-  std::vector<std::string> Entries() const {
+  static std::vector<std::string> Entries(const std::filesystem::path& dir) {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir_)) {
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
       names.push_back(e.path().filename().string());
     }
     std::sort(names.begin(), names.end());
@@ -377,13 +420,8 @@ TEST_F(WebDownloadTest, FileIsWrittenWholeOrNotAtAll) {
     Run(request);
     EXPECT_NE(request->Result(), WebRequestResult::Success) << request->Url();
     EXPECT_EQ(ReadFile(target), std::string(3000, 'x')) << request->Url();
-    EXPECT_EQ(std::vector<std::string>{"bundle.bin"}, [&] {
-      std::vector<std::string> names;
-      for (const auto& e : std::filesystem::directory_iterator(target.parent_path())) {
-        names.push_back(e.path().filename().string());
-      }
-      return names;
-    }()) << request->Url();
+    EXPECT_EQ(Entries(target.parent_path()), std::vector<std::string>{"bundle.bin"})
+        << request->Url();
   }
 
   // Aborting mid-way cleans up too.
@@ -393,7 +431,7 @@ TEST_F(WebDownloadTest, FileIsWrittenWholeOrNotAtAll) {
   WebRequestPump::Poll();
   aborted->Abort();
   EXPECT_FALSE(std::filesystem::exists(dir_ / "aborted.bin"));
-  EXPECT_EQ(Entries(), std::vector<std::string>{"sub"});
+  EXPECT_EQ(Entries(dir_), std::vector<std::string>{"sub"});
 }
 
 TEST_F(WebDownloadTest, FileHandlerReportsAnUnwritableTarget) {
@@ -448,6 +486,17 @@ TEST_F(WebDownloadTest, AudioClipAndBundleKeepTheirBytes) {
   ASSERT_EQ(bundle->Result(), WebRequestResult::Success);
   EXPECT_EQ(bundle->GetDownloadHandler<DownloadHandlerAssetBundle>()->Version(), 7u);
   EXPECT_EQ(bundle->Data().size(), 12u);
+
+  // Bundles shipped with the app are read through a file address.
+  std::filesystem::create_directories(dir_);
+  std::ofstream(dir_ / "local.bundle", std::ios::binary) << "local-bytes";
+  auto local = WebRequest::GetAssetBundle("file://" + (dir_ / "local.bundle").string());
+  Run(local);
+  EXPECT_EQ(local->Result(), WebRequestResult::Success) << local->Error();
+  EXPECT_EQ(ToText(local->Data()), "local-bytes");
+  auto missing = WebRequest::GetAssetBundle("file://" + (dir_ / "missing.bundle").string());
+  Run(missing);
+  EXPECT_EQ(missing->Result(), WebRequestResult::ConnectionError);
 }
 
 TEST_F(WebRequestTest, AbortAndDisposeAreSafeAtAnyTime) {

@@ -65,7 +65,7 @@ TEST(WebUtilityTest, HeaderMapIgnoresCase) {
   WebHeaderMap headers{{"Content-Type", "text/plain"}};
   EXPECT_EQ(headers.count("content-type"), 1u);
   EXPECT_EQ(headers.find("CONTENT-TYPE")->second, "text/plain");
-  headers["content-TYPE"] = "x";
+  EXPECT_FALSE(headers.emplace("content-TYPE", "x").second);
   EXPECT_EQ(headers.size(), 1u);
   EXPECT_TRUE(WebUtility::EqualsIgnoreCase("Location", "location"));
   EXPECT_FALSE(WebUtility::EqualsIgnoreCase("Location", "Locations"));
