@@ -34,7 +34,10 @@ int BindLoopback(int& port) {
 
 }  // namespace
 
-LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) {
+LoopbackServer::LoopbackServer() : LoopbackServer(std::make_unique<httplib::Server>(), "http") {}
+
+LoopbackServer::LoopbackServer(std::unique_ptr<httplib::Server> server, std::string scheme)
+    : server_(std::move(server)), scheme_(std::move(scheme)) {
   // A worker serving a kept-alive connection only notices a stop when the client closes it or
   // the keep-alive time runs out; keep that short.
   server_->set_keep_alive_timeout(1);
@@ -78,7 +81,7 @@ void LoopbackServer::Stop() {
 }
 
 std::string LoopbackServer::Url(const std::string& path) const {
-  return std::string("http://") + kLoopback + ":" + std::to_string(port_) + path;
+  return scheme_ + "://" + kLoopback + ":" + std::to_string(port_) + path;
 }
 
 std::vector<LoopbackServer::RecordedRequest> LoopbackServer::Requests() const {

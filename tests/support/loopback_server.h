@@ -24,6 +24,8 @@ class LoopbackServer {
   };
 
   LoopbackServer();
+  // Serves through the given server (an httplib::SSLServer, say); `scheme` goes into Url().
+  LoopbackServer(std::unique_ptr<httplib::Server> server, std::string scheme);
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
   ~LoopbackServer();
@@ -35,7 +37,7 @@ class LoopbackServer {
   void Stop();
 
   int Port() const { return port_; }
-  // "http://127.0.0.1:<port>" followed by `path`.
+  // "<scheme>://127.0.0.1:<port>" followed by `path`.
   std::string Url(const std::string& path = "/") const;
 
   std::vector<RecordedRequest> Requests() const;
@@ -45,6 +47,7 @@ class LoopbackServer {
 
  private:
   std::unique_ptr<httplib::Server> server_;
+  std::string scheme_ = "http";
   std::thread thread_;
   int port_ = 0;
   mutable std::mutex mutex_;

@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -371,6 +373,37 @@ TEST_F(WebRequestTest, FollowsRedirectsButNotToLocalFiles) {
   Run(notFollowed);
   EXPECT_EQ(notFollowed->ResponseCode(), 302);
   EXPECT_EQ(notFollowed->GetResponseHeader("location"), "/echo");
+}
+
+// A TLS server whose certificate no authority vouches for: the request must refuse it.
+TEST(WebRequestTlsTest, RefusesAnUntrustedCertificate) {
+  EVP_PKEY* key = EVP_RSA_gen(2048);
+  ASSERT_NE(key, nullptr);
+  X509* cert = X509_new();
+  X509_set_version(cert, 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+  X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+  X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+  X509_set_pubkey(cert, key);
+  X509_NAME* name = X509_get_subject_name(cert);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                             reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+  X509_set_issuer_name(cert, name);
+  ASSERT_GT(X509_sign(cert, key, EVP_sha256()), 0);
+
+  LoopbackServer tls(std::make_unique<httplib::SSLServer>(cert, key), "https");
+  X509_free(cert);
+  EVP_PKEY_free(key);
+  tls.Server().Get("/secret", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("should not be read", "text/plain");
+  });
+  ASSERT_GT(tls.Start(), 0);
+  auto request = WebRequest::Get(tls.Url("/secret"));
+  request->Send();
+  ASSERT_TRUE(WebRequestPump::WaitFor(*request, 20.0));
+  EXPECT_EQ(request->Result(), WebRequestResult::ConnectionError);
+  EXPECT_NE(Lower(request->Error()).find("certificate"), std::string::npos) << request->Error();
+  EXPECT_TRUE(request->Data().empty());
 }
 
 class WebDownloadTest : public WebRequestTest {
