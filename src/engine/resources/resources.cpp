@@ -75,14 +75,9 @@ std::optional<std::filesystem::path> Resources::Find(
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {
-  auto file = Find(path, {kTextExtensions[0], kTextExtensions[1], kTextExtensions[2]});
-  if (!file) return std::nullopt;
-  auto text = Files::ReadAllText(*file);
-  if (!text) {
-    Debug::LogWarning("Resources: " + text.Error());
-    return std::nullopt;
-  }
-  return std::move(text).Value();
+  auto bytes = LoadBytes(path, {kTextExtensions[0], kTextExtensions[1], kTextExtensions[2]});
+  if (!bytes) return std::nullopt;
+  return ToText(*bytes);
 }
 
 std::optional<Bytes> Resources::LoadBytes(std::string_view path,

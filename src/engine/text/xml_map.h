@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -222,6 +223,37 @@ struct ElementValue {
   }
 };
 
+// The element holding a list's entries: the container child, or the element
+// itself for a list without container. Null when the container is absent.
+inline pugi::xml_node ListParent(const pugi::xml_node& node, const std::string& container) {
+  return container.empty() ? node : node.child(container.c_str());
+}
+inline pugi::xml_node AppendListParent(pugi::xml_node& node, const std::string& container) {
+  return container.empty() ? node : node.append_child(container.c_str());
+}
+
+// Calls read(child, where) for every element of the list (only those named
+// `item` when it is given), in document order; each `where` names the
+// element with its position among the entries of that name.
+template <class Read>
+Status ReadListItems(const pugi::xml_node& node, const std::string& container,
+                     const std::string& item, const Where& where, Read&& read) {
+  pugi::xml_node parent = ListParent(node, container);
+  if (!parent) return Status::Ok();
+  Where base = container.empty() ? where : where.Child(container);
+  std::vector<std::pair<std::string_view, int>> counts;
+  for (pugi::xml_node child : parent.children()) {
+    if (child.type() != pugi::node_element) continue;
+    std::string_view name = child.name();
+    if (!item.empty() && name != item) continue;
+    auto count = std::find_if(counts.begin(), counts.end(),
+                              [&](const auto& entry) { return entry.first == name; });
+    if (count == counts.end()) count = counts.insert(counts.end(), {name, 0});
+    if (Status status = read(child, base.Child(name, ++count->second)); !status) return status;
+  }
+  return Status::Ok();
+}
+
 }  // namespace xml_detail
 
 // The table of derived types of a polymorphic list: the element name picks the
@@ -406,21 +438,17 @@ class XmlMap {
                                   const xml_detail::Where& where) {
           std::vector<M>& list = Member(object, member);
           list.clear();
-          pugi::xml_node parent = container.empty() ? node : node.child(container.c_str());
-          if (!parent) return Status::Ok();
-          xml_detail::Where base = container.empty() ? where : where.Child(container);
-          int index = 0;
-          for (pugi::xml_node child : parent.children(item.c_str())) {
-            M value{};
-            if (Status status = Value::Read(value, child, base.Child(item, ++index)); !status) {
-              return status;
-            }
-            list.push_back(std::move(value));
-          }
-          return Status::Ok();
+          return xml_detail::ReadListItems(
+              node, container, item, where,
+              [&](const pugi::xml_node& child, const xml_detail::Where& at) {
+                M value{};
+                Status status = Value::Read(value, child, at);
+                if (status) list.push_back(std::move(value));
+                return status;
+              });
         },
         [container, item, member](const T& object, pugi::xml_node& node) {
-          pugi::xml_node parent = container.empty() ? node : node.append_child(container.c_str());
+          pugi::xml_node parent = xml_detail::AppendListParent(node, container);
           for (const M& value : Member(object, member)) {
             if (!Value::Present(value)) continue;
             pugi::xml_node child = parent.append_child(item.c_str());
@@ -441,26 +469,19 @@ class XmlMap {
                                    const xml_detail::Where& where) {
           auto& list = Member(object, member);
           list.clear();
-          pugi::xml_node parent = container.empty() ? node : node.child(container.c_str());
-          if (!parent) return Status::Ok();
-          xml_detail::Where base = container.empty() ? where : where.Child(container);
-          int index = 0;
-          for (pugi::xml_node child : parent.children()) {
-            if (child.type() != pugi::node_element) continue;
-            const auto* entry = table->FindByName(child.name());
-            if (entry == nullptr) continue;
-            ++index;
-            std::unique_ptr<B> value = entry->create();
-            if (Status status = entry->read(*value, child, base.Child(child.name(), index));
-                !status) {
-              return status;
-            }
-            list.push_back(std::move(value));
-          }
-          return Status::Ok();
+          return xml_detail::ReadListItems(
+              node, container, {}, where,
+              [&](const pugi::xml_node& child, const xml_detail::Where& at) {
+                const auto* entry = table->FindByName(child.name());
+                if (entry == nullptr) return Status::Ok();
+                std::unique_ptr<B> value = entry->create();
+                Status status = entry->read(*value, child, at);
+                if (status) list.push_back(std::move(value));
+                return status;
+              });
         },
         [container, table, member](const T& object, pugi::xml_node& node) {
-          pugi::xml_node parent = container.empty() ? node : node.append_child(container.c_str());
+          pugi::xml_node parent = xml_detail::AppendListParent(node, container);
           for (const auto& value : Member(object, member)) {
             if (!value) continue;
             const auto* entry = table->FindByType(typeid(*value));

@@ -254,7 +254,7 @@ TEST(XmlMapTest, BadValuesNameTheSourceElementAndAttribute) {
       "<Kernel><AllStates><Walk/><Idle wait=\"1,5\"/></AllStates></Kernel>", "kernel.xml");
   ASSERT_FALSE(kernel);
   EXPECT_EQ(kernel.Error(),
-            "kernel.xml: element 'Kernel/AllStates/Idle[2]', attribute 'wait': '1,5' is not a "
+            "kernel.xml: element 'Kernel/AllStates/Idle[1]', attribute 'wait': '1,5' is not a "
             "valid number");
   kernel = Xml::Deserialize<kernel_test::Kernel>("<Kernel><Limit>lots</Limit></Kernel>", "k.xml");
   ASSERT_FALSE(kernel);
