@@ -29,6 +29,7 @@ struct EngineState {
   std::vector<DestroyRequest> destroyQueue;
   std::vector<std::shared_ptr<RoutineState>> routines;
   std::array<std::vector<Hook>, static_cast<std::size_t>(FramePhase::Count)> hooks;
+  std::vector<Hook> resetHooks;
   int nextHookId = 1;
   bool inFrame = false;
   double fixedAccumulator = 0;
@@ -323,6 +324,13 @@ void Engine::Reset() {
   Time::Reset();
   Input::Reset();
   Screen::Reset();
+  for (auto& hook : s.resetHooks) hook.fn();
+}
+
+int Engine::AddResetHook(std::function<void()> hook) {
+  int id = S().nextHookId++;
+  S().resetHooks.push_back({id, std::move(hook)});
+  return id;
 }
 
 int Engine::AddHook(FramePhase phase, std::function<void()> hook) {
@@ -333,6 +341,7 @@ int Engine::AddHook(FramePhase phase, std::function<void()> hook) {
 
 void Engine::RemoveHook(int id) {
   for (auto& list : S().hooks) std::erase_if(list, [id](const Hook& h) { return h.id == id; });
+  std::erase_if(S().resetHooks, [id](const Hook& h) { return h.id == id; });
 }
 
 void Engine::Destroy(Object* object, float delaySeconds) {

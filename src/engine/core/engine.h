@@ -42,6 +42,8 @@ class Engine {
   static void Reset();
 
   static int AddHook(FramePhase phase, std::function<void()> hook);
+  // Runs inside Reset, for services that keep state of their own.
+  static int AddResetHook(std::function<void()> hook);
   static void RemoveHook(int id);
 
   // Deferred destruction: takes effect at the end of the frame (or after

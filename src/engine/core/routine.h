@@ -138,4 +138,12 @@ detail::SimpleWait<WaitSpec::Kind::FixedStep> WaitForFixedUpdate();
 detail::SimpleWait<WaitSpec::Kind::Until> WaitUntil(std::function<bool()> predicate);
 detail::SimpleWait<WaitSpec::Kind::While> WaitWhile(std::function<bool()> predicate);
 
+// Waits until `target->IsDone()`; keeps the target alive meanwhile. Prefer it
+// to a lambda that captures a handle by copy: the compiler we build with
+// destroys such a lambda twice when it is a temporary inside co_await.
+template <class T>
+detail::SimpleWait<WaitSpec::Kind::Until> WaitUntilDone(const std::shared_ptr<T>& target) {
+  return {0, [target] { return !target || target->IsDone(); }};
+}
+
 }  // namespace engine
