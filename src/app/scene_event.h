@@ -1,0 +1,146 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "app/persistent_call.h"
+#include "app/scene_action.h"
+#include "engine/core/debug.h"
+#include "engine/core/value.h"
+
+namespace Core {
+
+// The event type that components expose for wiring: the listeners set in the
+// scene file (persistent) run first, in their order, then the listeners added
+// by code (runtime), in the order they were added.
+//
+// Invocation works on a snapshot, so listeners may add or remove listeners
+// (themselves included) while it runs: one removed meanwhile is not called, one
+// added meanwhile waits for the next invocation. A listener's exception is not
+// caught; it ends the invocation and reaches the caller.
+//
+// A copy carries the persistent listeners only, as a copied component does.
+template <class... Args>
+class SceneEvent {
+ public:
+  using Action = SceneAction<Args...>;
+
+  SceneEvent() : lists_(std::make_shared<Lists>()) {}
+  SceneEvent(const SceneEvent& other) : lists_(std::make_shared<Lists>()) {
+    lists_->persistent = other.lists_->persistent;
+  }
+  SceneEvent& operator=(const SceneEvent&) = delete;
+  virtual ~SceneEvent() = default;
+
+  void AddListener(Action listener) {
+    lists_->runtime.push_back({lists_->nextId++, std::move(listener)});
+  }
+  // Removes every runtime listener equal to `listener` (same target and method).
+  void RemoveListener(const Action& listener) {
+    std::erase_if(lists_->runtime, [&](const Entry& e) { return e.action == listener; });
+  }
+  // Runtime listeners only; the wired ones stay.
+  void RemoveAllListeners() { lists_->runtime.clear(); }
+
+  int GetPersistentEventCount() const { return static_cast<int>(lists_->persistent.size()); }
+  int RuntimeListenerCount() const { return static_cast<int>(lists_->runtime.size()); }
+
+  void AddPersistentListener(PersistentCall call) {
+    lists_->persistent.push_back({lists_->nextId++, std::move(call)});
+  }
+  // Replaces the wired listeners with those of a scene-file list (see PersistentCall).
+  void SetPersistentListeners(const nlohmann::json& entries, const std::string& where) {
+    lists_->persistent.clear();
+    if (!entries.is_array()) {
+      engine::Debug::LogError(where + ": wired listeners must be a JSON list");
+      return;
+    }
+    for (const auto& entry : entries) AddPersistentListener(PersistentCall::FromJson(entry, where));
+  }
+
+  // Adds a listener that runs `listener` on the next invocation and then
+  // removes itself. If `listener` throws, the wrapper stays for the next one.
+  void AddOneTimeListener(Action listener) {
+    // The token's address gives the wrapper an identity of its own.
+    auto token = std::make_shared<char>(0);
+    const void* key = token.get();
+    std::weak_ptr<Lists> lists = lists_;
+    AddListener(Action(key, kOneTimeMethod, [lists, key, token, listener](Args... args) {
+      if (listener) listener(args...);
+      if (auto owner = lists.lock()) {
+        Action me(key, kOneTimeMethod, nullptr);
+        std::erase_if(owner->runtime, [&](const Entry& e) { return e.action == me; });
+      }
+    }));
+  }
+
+  void Invoke(Args... args) const {
+    auto lists = lists_;  // keeps the lists alive while listeners run
+    if (lists->persistent.empty() && lists->runtime.empty()) return;
+    std::vector<std::pair<int, PersistentCall>> persistent;
+    for (const auto& p : lists->persistent) persistent.emplace_back(p.id, p.call);
+    std::vector<Entry> runtime = lists->runtime;
+    for (const auto& [id, call] : persistent) {
+      if (!HasPersistent(*lists, id)) continue;
+      call.Invoke(FirstArgumentValue(args...));
+    }
+    for (const auto& entry : runtime) {
+      if (!HasRuntime(*lists, entry.id)) continue;
+      if (!entry.action || !entry.action.TargetAlive()) continue;
+      entry.action(args...);
+    }
+  }
+
+ private:
+  struct Entry {
+    int id;
+    Action action;
+  };
+  struct PersistentEntry {
+    int id;
+    PersistentCall call;
+  };
+  struct Lists {
+    std::vector<PersistentEntry> persistent;
+    std::vector<Entry> runtime;
+    int nextId = 1;
+  };
+  static constexpr const char* kOneTimeMethod = "OneTimeListener";
+
+  static bool HasPersistent(const Lists& lists, int id) {
+    return std::any_of(lists.persistent.begin(), lists.persistent.end(),
+                       [id](const PersistentEntry& e) { return e.id == id; });
+  }
+  static bool HasRuntime(const Lists& lists, int id) {
+    return std::any_of(lists.runtime.begin(), lists.runtime.end(),
+                       [id](const Entry& e) { return e.id == id; });
+  }
+
+  // What a wired listener without a fixed argument receives.
+  template <class... A>
+  static engine::Value FirstArgumentValue(const A&... args) {
+    if constexpr (sizeof...(A) == 0) {
+      return {};
+    } else {
+      return ToValue(args...);
+    }
+  }
+  template <class First, class... Rest>
+  static engine::Value ToValue(const First& first, const Rest&...) {
+    if constexpr (std::is_constructible_v<engine::Value, const First&>) {
+      return engine::Value(first);
+    } else {
+      return {};
+    }
+  }
+
+  std::shared_ptr<Lists> lists_;
+};
+
+}  // namespace Core
