@@ -94,8 +94,14 @@ void AudioSource::PlayOneShot(AudioClipPtr clip, float volumeScale) {
 bool AudioSource::isPlaying() const { return !paused_ && (playing_ || !oneShots_.empty()); }
 
 void AudioSource::SetTime(float seconds) {
-  float length = clip_ ? clip_->Length() : 0.0f;
-  time_ = std::isfinite(seconds) ? std::clamp(seconds, 0.0f, length) : 0.0f;
+  if (!std::isfinite(seconds) || seconds < 0.0f) {
+    time_ = 0.0f;
+  } else if (clip_ && clip_->LoadState() == AudioDataLoadState::Loading) {
+    // The length is not known yet: keep the position and fit it once the data is in.
+    time_ = seconds;
+  } else {
+    time_ = std::min(seconds, clip_ ? clip_->Length() : 0.0f);
+  }
 }
 
 int AudioSource::timeSamples() const {
@@ -139,7 +145,7 @@ void AudioSource::Advance(float seconds) {
       time_ = 0.0f;
     } else {
       float length = clip_->Length();
-      time_ += seconds * pitch_;
+      time_ = std::min(time_, length) + seconds * pitch_;
       if (time_ >= length || time_ < 0.0f) {
         if (loop_) {
           time_ = std::fmod(time_, length);

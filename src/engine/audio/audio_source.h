@@ -42,7 +42,8 @@ class AudioSource : public Component {
   bool isPlaying() const;
   bool isPaused() const { return paused_; }
 
-  // Seconds into the clip; setting clamps to the clip's length.
+  // Seconds into the clip; setting clamps to the clip's length (once a
+  // loading clip's data is in).
   float time() const { return time_; }
   void SetTime(float seconds);
   int timeSamples() const;

@@ -125,14 +125,24 @@ TEST_F(AudioSourceTest, ClipsAndPositionsAreCheckedOnTheWayIn) {
 TEST_F(AudioSourceTest, AClipStillLoadingWaitsAndAFailedOneStops) {
   auto pending = AudioClip::Pending("streamed");
   source_->SetClip(pending);
+  source_->SetTime(0.5f);  // a start position given before the length is known
   source_->Play();
   Frames(5, 0.1f);
   EXPECT_TRUE(source_->isPlaying());
-  EXPECT_EQ(source_->time(), 0.0f);
+  EXPECT_EQ(source_->time(), 0.5f);
   AudioClip data("d", 1, 8000, std::vector<float>(8000, 0.1f));
   ASSERT_TRUE(pending->Decode(data.EncodeWav().Value()));
   Frames(2, 0.1f);
-  EXPECT_NEAR(source_->time(), 0.2f, 1e-4f);
+  EXPECT_NEAR(source_->time(), 0.7f, 1e-4f);
+
+  // A position beyond the clip that arrives is fitted to its end: it stops.
+  auto late = AudioClip::Pending("late");
+  source_->SetClip(late);
+  source_->SetTime(9.0f);
+  source_->Play();
+  ASSERT_TRUE(late->Decode(data.EncodeWav().Value()));
+  Frames(1, 0.1f);
+  EXPECT_FALSE(source_->isPlaying());
 
   auto broken = AudioClip::LoadBytes("broken", ToBytes("not audio"));
   source_->SetClip(broken);

@@ -64,14 +64,24 @@ bool ComputeSpectrum(std::span<const float> block, FftWindow window, std::span<f
   std::fill(out.begin(), out.end(), 0.0f);
   if (!IsPowerOfTwo(out.size())) return false;
   const std::size_t n = out.size() * 2;
-  std::vector<std::complex<double>> data(n);
-  double windowSum = 0.0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double w = WindowAt(window, i, n);
-    windowSum += w;
-    const double sample = i < block.size() ? block[i] : 0.0;
-    data[i] = {sample * w, 0.0};
+  // Lip-sync asks for two spectra per talking character every frame; the
+  // buffers and the window table are kept between calls.
+  thread_local std::vector<std::complex<double>> data;
+  thread_local std::vector<double> coefficients;
+  thread_local FftWindow coefficientsWindow = FftWindow::Rectangular;
+  thread_local double windowSum = 0.0;
+  if (coefficients.size() != n || coefficientsWindow != window) {
+    coefficients.resize(n);
+    windowSum = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      coefficients[i] = WindowAt(window, i, n);
+      windowSum += coefficients[i];
+    }
+    coefficientsWindow = window;
   }
+  data.assign(n, {0.0, 0.0});
+  for (std::size_t i = 0; i < n && i < block.size(); ++i)
+    data[i] = {block[i] * coefficients[i], 0.0};
   Fft(data);
   // Dividing by the window's sum undoes its gain; the factor 2 folds in the
   // mirrored negative frequencies.
@@ -84,7 +94,8 @@ bool ComputeSpectrum(std::span<const float> block, FftWindow window, std::span<f
 
 bool ComputeClipSpectrum(const AudioClip& clip, int channel, int startFrame, FftWindow window,
                          std::span<float> out) {
-  std::vector<float> block(out.size() * 2);
+  thread_local std::vector<float> block;
+  block.resize(out.size() * 2);
   for (std::size_t i = 0; i < block.size(); ++i) {
     block[i] = clip.SampleAt(startFrame + static_cast<int>(i), channel);
   }

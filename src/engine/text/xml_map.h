@@ -315,7 +315,9 @@ class XmlTypes {
 // nested mapped classes (also as std::optional or std::unique_ptr), lists of
 // any of these by item element name, and polymorphic lists. Reading ignores
 // unknown elements and attributes and leaves absent members at their default;
-// members are written in the order they are declared.
+// members are written in the order they are declared. Declare a class's
+// DescribeXml before describing a class that nests it (the check whether a
+// type is mapped is made once per type).
 template <class T>
 class XmlMap {
  public:
