@@ -2,29 +2,15 @@
 
 #include <algorithm>
 #include <array>
-#include <mutex>
 
+#include "engine/core/application.h"
 #include "engine/core/debug.h"
 #include "engine/resources/files.h"
-
-#ifndef SIM_DEFAULT_CONTENT_DIR
-#define SIM_DEFAULT_CONTENT_DIR "content"
-#endif
 
 namespace engine {
 namespace {
 
 constexpr std::array<std::string_view, 3> kTextExtensions = {".txt", ".xml", ".json"};
-
-struct RootState {
-  std::mutex mutex;
-  std::filesystem::path root = SIM_DEFAULT_CONTENT_DIR;
-};
-
-RootState& State() {
-  static RootState state;
-  return state;
-}
 
 // The resource path as a relative path below the resources folder, or nothing
 // when it would leave that folder.
@@ -46,14 +32,10 @@ bool IsTextFile(const std::filesystem::path& file) {
 }  // namespace
 
 void Resources::SetContentRoot(std::filesystem::path root) {
-  std::lock_guard lock(State().mutex);
-  State().root = std::move(root);
+  Application::SetContentPath(root.string());
 }
 
-std::filesystem::path Resources::ContentRoot() {
-  std::lock_guard lock(State().mutex);
-  return State().root;
-}
+std::filesystem::path Resources::ContentRoot() { return Application::contentPath(); }
 
 std::filesystem::path Resources::Root() { return ContentRoot() / "resources"; }
 

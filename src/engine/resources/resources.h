@@ -13,8 +13,9 @@ namespace engine {
 
 // Resources built into the application: files below "resources/" in the
 // content folder, addressed by a path with "/" separators and without
-// extension ("Texts", "module/Texts"). The content folder defaults to the one
-// the build names and can be set (tests, the --content-dir option).
+// extension ("Texts", "module/Texts"). The content folder is the
+// application's (Application::contentPath: the build's content folder unless
+// the --content option or a test sets another).
 class Resources {
  public:
   struct TextResource {
