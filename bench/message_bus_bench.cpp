@@ -14,6 +14,7 @@ namespace {
 using Core::MessageSystem::Message;
 using Core::MessageSystem::MessageBus;
 using Core::MessageSystem::MessageData;
+using Callbacks = std::vector<std::function<void(const MessageData&)>>;
 
 constexpr int kMessages = 10'000;
 constexpr int kListeners = 10;
@@ -23,41 +24,67 @@ void Listen(const MessageData& data, std::int64_t& sink) {
   benchmark::DoNotOptimize(sink);
 }
 
-void BM_BusPump(benchmark::State& state) {
-  MessageBus bus;
-  std::int64_t sink = 0;
+void AddListeners(MessageBus& bus, std::int64_t& sink) {
   for (int i = 0; i < kListeners; ++i) {
     bus.Register(Message::Type::DIALOG_TAG,
                  [&sink](const MessageData& data) { Listen(data, sink); });
   }
+}
+
+Callbacks PlainCallbacks(std::int64_t& sink) {
+  Callbacks callbacks;
+  for (int i = 0; i < kListeners; ++i) {
+    callbacks.emplace_back([&sink](const MessageData& data) { Listen(data, sink); });
+  }
+  return callbacks;
+}
+
+void SendAll(MessageBus& bus) {
+  for (int i = 0; i < kMessages; ++i) bus.SendMessage(Message(Message::Type::DIALOG_TAG, i));
+}
+
+void QueueAll(std::vector<MessageData>& queue) {
+  for (int i = 0; i < kMessages; ++i) queue.emplace_back(i);
+}
+
+// The baseline: take the queue, call every callback with every payload.
+void DispatchAll(std::vector<MessageData>& queue, const Callbacks& callbacks) {
+  std::vector<MessageData> taken;
+  taken.swap(queue);
+  for (const MessageData& data : taken) {
+    for (const auto& callback : callbacks) callback(data);
+  }
+}
+
+void CountItems(benchmark::State& state) {
+  state.SetItemsProcessed(state.iterations() * kMessages * kListeners);
+}
+
+void BM_BusPump(benchmark::State& state) {
+  MessageBus bus;
+  std::int64_t sink = 0;
+  AddListeners(bus, sink);
   for (auto _ : state) {
     state.PauseTiming();
-    for (int i = 0; i < kMessages; ++i) bus.SendMessage(Message(Message::Type::DIALOG_TAG, i));
+    SendAll(bus);
     state.ResumeTiming();
     bus.Update();
   }
-  state.SetItemsProcessed(state.iterations() * kMessages * kListeners);
+  CountItems(state);
 }
 BENCHMARK(BM_BusPump)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainDispatch(benchmark::State& state) {
-  std::vector<std::function<void(const MessageData&)>> callbacks;
   std::int64_t sink = 0;
-  for (int i = 0; i < kListeners; ++i) {
-    callbacks.emplace_back([&sink](const MessageData& data) { Listen(data, sink); });
-  }
+  Callbacks callbacks = PlainCallbacks(sink);
   std::vector<MessageData> queue;
   for (auto _ : state) {
     state.PauseTiming();
-    for (int i = 0; i < kMessages; ++i) queue.emplace_back(i);
+    QueueAll(queue);
     state.ResumeTiming();
-    std::vector<MessageData> taken;
-    taken.swap(queue);
-    for (const MessageData& data : taken) {
-      for (const auto& callback : callbacks) callback(data);
-    }
+    DispatchAll(queue, callbacks);
   }
-  state.SetItemsProcessed(state.iterations() * kMessages * kListeners);
+  CountItems(state);
 }
 BENCHMARK(BM_PlainDispatch)->Unit(benchmark::kMicrosecond);
 
@@ -65,34 +92,24 @@ BENCHMARK(BM_PlainDispatch)->Unit(benchmark::kMicrosecond);
 void BM_BusSendAndPump(benchmark::State& state) {
   MessageBus bus;
   std::int64_t sink = 0;
-  for (int i = 0; i < kListeners; ++i) {
-    bus.Register(Message::Type::DIALOG_TAG,
-                 [&sink](const MessageData& data) { Listen(data, sink); });
-  }
+  AddListeners(bus, sink);
   for (auto _ : state) {
-    for (int i = 0; i < kMessages; ++i) bus.SendMessage(Message(Message::Type::DIALOG_TAG, i));
+    SendAll(bus);
     bus.Update();
   }
-  state.SetItemsProcessed(state.iterations() * kMessages * kListeners);
+  CountItems(state);
 }
 BENCHMARK(BM_BusSendAndPump)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainQueueAndDispatch(benchmark::State& state) {
-  std::vector<std::function<void(const MessageData&)>> callbacks;
   std::int64_t sink = 0;
-  for (int i = 0; i < kListeners; ++i) {
-    callbacks.emplace_back([&sink](const MessageData& data) { Listen(data, sink); });
-  }
+  Callbacks callbacks = PlainCallbacks(sink);
   std::vector<MessageData> queue;
   for (auto _ : state) {
-    for (int i = 0; i < kMessages; ++i) queue.emplace_back(i);
-    std::vector<MessageData> taken;
-    taken.swap(queue);
-    for (const MessageData& data : taken) {
-      for (const auto& callback : callbacks) callback(data);
-    }
+    QueueAll(queue);
+    DispatchAll(queue, callbacks);
   }
-  state.SetItemsProcessed(state.iterations() * kMessages * kListeners);
+  CountItems(state);
 }
 BENCHMARK(BM_PlainQueueAndDispatch)->Unit(benchmark::kMicrosecond);
 

@@ -18,10 +18,4 @@ bool Delegator::ContainsDelegate(const MessageListener& listener) const {
   return delegates_.Contains(listener);
 }
 
-void Delegator::Force(Message::Type type, const MessageData& data) {
-  delegates_.Invoke(type, data);
-}
-
-std::size_t Delegator::ListenerCount(Message::Type type) const { return delegates_.Count(type); }
-
 }  // namespace Core::MessageSystem

@@ -19,9 +19,9 @@ class Delegator {
   bool ContainsDelegateType(Message::Type type) const;
   bool ContainsDelegate(const MessageListener& listener) const;
   // Calls the kind's listeners in registration order with `data`.
-  void Force(Message::Type type, const MessageData& data);
+  void Force(Message::Type type, const MessageData& data) { delegates_.Invoke(type, data); }
 
-  std::size_t ListenerCount(Message::Type type) const;
+  std::size_t ListenerCount(Message::Type type) const { return delegates_.Count(type); }
 
  private:
   ListenerTable delegates_;

@@ -13,10 +13,9 @@ bool InRange(Message::Type type) {
 
 }  // namespace
 
-const ListenerTable::ListPtr& ListenerTable::Find(Message::Type type) const {
+const ListenerTable::ListPtr& ListenerTable::FindOther(std::int32_t value) const {
   static const ListPtr kNone;
-  if (InRange(type)) return lists_[static_cast<std::size_t>(type)];
-  auto it = otherLists_.find(static_cast<std::int32_t>(type));
+  auto it = otherLists_.find(value);
   return it == otherLists_.end() ? kNone : it->second;
 }
 
@@ -33,11 +32,6 @@ ListenerTable::List& ListenerTable::Mutable(Message::Type type) {
     list = std::make_shared<List>(*list);
   }
   return *list;
-}
-
-std::size_t ListenerTable::Count(Message::Type type) const {
-  const ListPtr& list = Find(type);
-  return list ? list->size() : 0;
 }
 
 void ListenerTable::Append(Message::Type type, MessageListener listener) {

@@ -25,7 +25,10 @@ class ListenerTable {
   using List = std::vector<Entry>;
 
   bool HasList(Message::Type type) const { return static_cast<bool>(Find(type)); }
-  std::size_t Count(Message::Type type) const;
+  std::size_t Count(Message::Type type) const {
+    const ListPtr& list = Find(type);
+    return list ? list->size() : 0;
+  }
 
   // Creates the kind's list when needed.
   void Append(Message::Type type, MessageListener listener);
@@ -44,7 +47,13 @@ class ListenerTable {
  private:
   using ListPtr = std::shared_ptr<List>;
 
-  const ListPtr& Find(Message::Type type) const;
+  // Inline: the pump looks a list up for every message.
+  const ListPtr& Find(Message::Type type) const {
+    auto value = static_cast<std::int32_t>(type);
+    if (value >= 0 && value < Message::kTypeCount) return lists_[static_cast<std::size_t>(value)];
+    return FindOther(value);
+  }
+  const ListPtr& FindOther(std::int32_t value) const;
   ListPtr& Slot(Message::Type type);
   // The kind's list ready for change: created when absent, copied when a walk shares it.
   List& Mutable(Message::Type type);
