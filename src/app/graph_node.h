@@ -6,6 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/log.h"
+#include "engine/core/debug.h"
+
 namespace Core {
 
 // A small generic tree: a value, a parent link and an ordered list of children. Nodes are shared:
@@ -54,7 +57,13 @@ class GraphNode : public std::enable_shared_from_this<GraphNode<T>> {
   // Nothing when the node is already a child (or would close a cycle); otherwise makes this node
   // its parent and appends it.
   void AddChild(const Ptr& node) {
-    if (!node || ContainsChild(node) || node->SubtreeHolds(this)) return;
+    if (!node || ContainsChild(node)) return;
+    if (node->SubtreeHolds(this)) {
+      engine::Debug::LogWarning(Extension::Log::MethodWarning(
+          Extension::Log::Creator::Of<GraphNode>(), "AddChild",
+          "Refused a child that holds this node; the tree would become a cycle"));
+      return;
+    }
     node->parent_ = this->shared_from_this();
     children_.push_back(node);
   }

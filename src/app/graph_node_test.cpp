@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/engine_fixture.h"
+
 namespace Core {
 namespace {
 
@@ -81,8 +83,13 @@ TEST_F(GraphNodeTest, AddingTheSameChildTwiceLeavesOneEntry) {
 }
 
 TEST_F(GraphNodeTest, AddChildRefusesToCloseACycle) {
+  testsupport::LogCapture log;
   b11->AddChild(root);
   root->AddChild(root);
+  ASSERT_EQ(log.Count(engine::LogLevel::Warning), 2);
+  EXPECT_EQ(log.Lines()[0].text,
+            "GraphNode.AddChild() ~ Refused a child that holds this node; the tree would become a "
+            "cycle");
   EXPECT_FALSE(b11->HasChildren());
   EXPECT_EQ(Values(root->Children()), (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(root->IsRoot());
