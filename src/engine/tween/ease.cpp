@@ -62,9 +62,16 @@ float InOutElastic(float t, float a, float period) {
   return a * std::pow(2.0f, -10 * tt) * std::sin((tt - s) * kTwoPi / p) * 0.5f + 1;
 }
 
-float InOutPower(float t, float power) {
-  if (t < 0.5f) return std::pow(2.0f, power - 1) * std::pow(t, power);
-  return 1 - std::pow(-2 * t + 2, power) / 2;
+// x to a small whole power, without the cost of std::pow.
+float IntPow(float x, int power) {
+  float result = 1;
+  for (int i = 0; i < power; ++i) result *= x;
+  return result;
+}
+
+float InOutPower(float t, int power) {
+  if (t < 0.5f) return IntPow(2.0f, power - 1) * IntPow(t, power);
+  return 1 - IntPow(-2 * t + 2, power) / 2;
 }
 
 // Flashes: the value runs to the end and back `count` times, one half-wave per
@@ -117,19 +124,19 @@ float Eases::Evaluate(Ease ease, float time, float duration, float overshootOrAm
     case Ease::InCubic:
       return t * t * t;
     case Ease::OutCubic:
-      return 1 - std::pow(1 - t, 3.0f);
+      return 1 - IntPow(1 - t, 3);
     case Ease::InOutCubic:
       return InOutPower(t, 3);
     case Ease::InQuart:
-      return std::pow(t, 4.0f);
+      return IntPow(t, 4);
     case Ease::OutQuart:
-      return 1 - std::pow(1 - t, 4.0f);
+      return 1 - IntPow(1 - t, 4);
     case Ease::InOutQuart:
       return InOutPower(t, 4);
     case Ease::InQuint:
-      return std::pow(t, 5.0f);
+      return IntPow(t, 5);
     case Ease::OutQuint:
-      return 1 - std::pow(1 - t, 5.0f);
+      return 1 - IntPow(1 - t, 5);
     case Ease::InOutQuint:
       return InOutPower(t, 5);
     case Ease::InExpo:

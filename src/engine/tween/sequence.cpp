@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/debug.h"
+#include "engine/tween/tweens.h"
 
 namespace engine {
 
@@ -49,6 +50,7 @@ bool Sequence::Accept(const std::shared_ptr<Tween>& tween, const char* operation
 }
 
 void Sequence::Place(float start, const std::shared_ptr<Tween>& tween) {
+  Tweens::MarkListChanged();
   tween->parent_ = this;
   tween->playing_ = true;
   items_.push_back({start, tween, nullptr});

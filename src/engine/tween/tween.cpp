@@ -452,6 +452,7 @@ void Tween::Kill(bool complete) {
 }
 
 void Tween::MarkKilled() {
+  Tweens::MarkListChanged();
   killed_ = true;
   playing_ = false;
   OnKilled();

@@ -12,6 +12,7 @@ struct Registry {
   std::vector<std::shared_ptr<Tween>> active;
   std::vector<std::shared_ptr<Tween>> pending;  // created during Update
   bool updating = false;
+  bool changed = false;  // something in `active` was killed or nested
   Tweens::Settings settings;
 };
 
@@ -81,6 +82,8 @@ TweenerHandle<V> MakePath(std::function<V()> getter, std::function<void(V)> sett
 
 Tweens::Settings& Tweens::Defaults() { return State().settings; }
 
+void Tweens::MarkListChanged() { State().changed = true; }
+
 void Tweens::Add(const std::shared_ptr<Tween>& tween) {
   if (!tween) return;
   Registry& r = State();
@@ -123,7 +126,8 @@ void Tweens::Update(float scaledDelta, float unscaledDelta) {
     return;
   }
   r.updating = true;
-  Prune(r.active);
+  if (r.changed) Prune(r.active);
+  r.changed = false;
   // Index loop over a list that cannot grow or shrink meanwhile: new tweens
   // go to `pending`, killed ones are only marked.
   const size_t count = r.active.size();
@@ -133,7 +137,8 @@ void Tweens::Update(float scaledDelta, float unscaledDelta) {
     tween->Update(tween->ignoreTimeScale() ? unscaledDelta : scaledDelta);
   }
   r.updating = false;
-  Prune(r.active);
+  if (r.changed) Prune(r.active);
+  r.changed = false;
   for (auto& t : r.pending) {
     if (Listed(t)) r.active.push_back(std::move(t));
   }

@@ -84,8 +84,13 @@ class Tweens {
   static void Reset();
 
  private:
+  friend class Tween;
+  friend class engine::Sequence;
+
   template <typename F>
   static int ForTarget(const void* target, F&& f);
+  // A tween was killed or moved into a sequence: the list needs pruning.
+  static void MarkListChanged();
 };
 
 }  // namespace engine
