@@ -31,21 +31,21 @@ class LegacyWebRequestTest : public ::testing::Test {
   }
   void TearDown() override { WebRequestPump::AbortAll(); }
 
-  static void Wait(const LegacyWebRequest& www) {
-    ASSERT_TRUE(WebRequestPump::RunUntil([&] { return www.IsDone(); }, 20.0));
+  static void Wait(const LegacyWebRequest& legacy) {
+    ASSERT_TRUE(WebRequestPump::RunUntil([&] { return legacy.IsDone(); }, 20.0));
   }
 
   testsupport::LoopbackServer server_;
 };
 
 TEST_F(LegacyWebRequestTest, GetsTextBytesAndStatusHeader) {
-  LegacyWebRequest www(server_.Url("/ok"));
-  EXPECT_FALSE(www.IsDone());
-  Wait(www);
-  EXPECT_EQ(www.Error(), "");
-  EXPECT_EQ(www.Text(), "success");
-  EXPECT_EQ(std::string(www.Bytes().begin(), www.Bytes().end()), "success");
-  auto headers = www.ResponseHeaders();
+  LegacyWebRequest legacy(server_.Url("/ok"));
+  EXPECT_FALSE(legacy.IsDone());
+  Wait(legacy);
+  EXPECT_EQ(legacy.Error(), "");
+  EXPECT_EQ(legacy.Text(), "success");
+  EXPECT_EQ(std::string(legacy.Bytes().begin(), legacy.Bytes().end()), "success");
+  auto headers = legacy.ResponseHeaders();
   ASSERT_EQ(headers.count("STATUS"), 1u);
   EXPECT_NE(headers["STATUS"].find("200"), std::string::npos);
   EXPECT_EQ(headers["content-type"], "text/plain");
@@ -54,11 +54,11 @@ TEST_F(LegacyWebRequestTest, GetsTextBytesAndStatusHeader) {
 TEST_F(LegacyWebRequestTest, ErrorTextCarriesTheStatus) {
   for (auto [code, text] : {std::pair{401, "401 Unauthorized"}, std::pair{404, "404 Not Found"},
                             std::pair{500, "500 Internal Server Error"}}) {
-    LegacyWebRequest www(server_.Url("/status/" + std::to_string(code)));
-    Wait(www);
-    EXPECT_EQ(www.Error(), text);
-    EXPECT_EQ(www.Text(), "denied");
-    EXPECT_NE(www.ResponseHeaders()["STATUS"].find(std::to_string(code)), std::string::npos);
+    LegacyWebRequest legacy(server_.Url("/status/" + std::to_string(code)));
+    Wait(legacy);
+    EXPECT_EQ(legacy.Error(), text);
+    EXPECT_EQ(legacy.Text(), "denied");
+    EXPECT_NE(legacy.ResponseHeaders()["STATUS"].find(std::to_string(code)), std::string::npos);
   }
   LegacyWebRequest refused("http://127.0.0.1:" + std::to_string(testsupport::UnusedLoopbackPort()) +
                            "/");
@@ -72,7 +72,7 @@ TEST_F(LegacyWebRequestTest, PostsFormsAndRawBytes) {
   form.AddField("playthroughId", "p 1").AddField("tag", 7);
   LegacyWebRequest posted(server_.Url("/save"), form);
   Wait(posted);
-  EXPECT_EQ(posted.Text(), "application/x-www-form-urlencoded|playthroughId=p+1&tag=7");
+  EXPECT_EQ(posted.Text(), "application/x-legacy-form-urlencoded|playthroughId=p+1&tag=7");
 
   std::string raw = "test=test";
   LegacyWebRequest rawPost(server_.Url("/save"), std::vector<std::uint8_t>(raw.begin(), raw.end()),
