@@ -72,7 +72,7 @@ TEST_F(LegacyWebRequestTest, PostsFormsAndRawBytes) {
   form.AddField("playthroughId", "p 1").AddField("tag", 7);
   LegacyWebRequest posted(server_.Url("/save"), form);
   Wait(posted);
-  EXPECT_EQ(posted.Text(), "application/x-legacy-form-urlencoded|playthroughId=p+1&tag=7");
+  EXPECT_EQ(posted.Text(), "application/x-www-form-urlencoded|playthroughId=p+1&tag=7");
 
   std::string raw = "test=test";
   LegacyWebRequest rawPost(server_.Url("/save"), std::vector<std::uint8_t>(raw.begin(), raw.end()),
