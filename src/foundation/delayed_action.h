@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+
+#include "foundation/delayed_action_base.h"
+
+namespace Core::Utilities {
+
+// Runs its action once its delay has passed.
+class DelayedAction : public DelayedActionBase<std::function<void()>> {
+ public:
+  DelayedAction(double delay, std::function<void()> action, bool ignoreTimeScale = false)
+      : DelayedActionBase(delay, std::move(action), ignoreTimeScale) {}
+
+ protected:
+  void ExecuteAction(std::function<void()>& action) override { SafeCall(action); }
+};
+
+}  // namespace Core::Utilities
