@@ -79,7 +79,8 @@ void Dispatch(const std::shared_ptr<WebView::State>& state,
   }
 }
 
-void StartHop(const std::shared_ptr<WebView::State>& state, const std::string& url);
+void StartHop(const std::shared_ptr<WebView::State>& state, const std::string& url,
+              const WebForm* form = nullptr);
 
 void ReportError(const std::shared_ptr<WebView::State>& state, const std::string& url,
                  const std::string& error) {
@@ -129,8 +130,9 @@ void OnHopDone(const std::weak_ptr<WebView::State>& weak, int navigation, WebReq
   ReportFinished(state, static_cast<int>(status), url);
 }
 
-void StartHop(const std::shared_ptr<WebView::State>& state, const std::string& url) {
-  auto request = WebRequest::Get(url);
+void StartHop(const std::shared_ptr<WebView::State>& state, const std::string& url,
+              const WebForm* form) {
+  auto request = form != nullptr ? WebRequest::Post(url, *form) : WebRequest::Get(url);
   request->SetRedirectLimit(0);  // hop by hop, so every address is seen
   request->SetRequestHeader("User-Agent", state->userAgent);
   request->SetTimeout(state->timeoutSeconds);
@@ -150,9 +152,13 @@ WebView::~WebView() {
   Stop();
 }
 
-void WebView::Load(const std::string& url) {
+void WebView::Load(const std::string& url) { Navigate(url, nullptr); }
+
+void WebView::Post(const std::string& url, const WebForm& form) { Navigate(url, &form); }
+
+void WebView::Navigate(const std::string& url, const WebForm* form) {
   if (state_->destroyed) {
-    Debug::LogWarning("Web view: Load called on a destroyed view");
+    Debug::LogWarning("Web view: a load was asked of a destroyed view");
     return;
   }
   Stop();
@@ -163,7 +169,7 @@ void WebView::Load(const std::string& url) {
     ReportFinished(state_, 0, url);
     return;
   }
-  StartHop(state_, url);
+  StartHop(state_, url, form);
 }
 
 void WebView::Stop() {

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/web/web_form.h"
+
 namespace engine {
 
 // A headless in-app browser: it loads addresses with GET, follows redirects itself one hop at a
@@ -29,6 +31,9 @@ class WebView {
 
   // Starts loading; a load still running is abandoned.
   void Load(const std::string& url);
+  // Submits a form (a sign-in page's, say) with POST; the redirects that follow are loaded with
+  // GET and reported as for Load.
+  void Post(const std::string& url, const WebForm& form);
   void Stop();
   bool IsLoading() const;
 
@@ -64,6 +69,7 @@ class WebView {
   struct State;
 
  private:
+  void Navigate(const std::string& url, const WebForm* form);
   std::shared_ptr<State> state_;
 };
 

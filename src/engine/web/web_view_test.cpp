@@ -37,6 +37,17 @@ class WebViewTest : public ::testing::Test {
       res.status = 404;
       res.set_content("gone", "text/plain");
     });
+    s.Post("/sign-in", [](const httplib::Request& req, httplib::Response& res) {
+      if (req.get_param_value("password") != "pa ss&word") {
+        res.status = 401;
+        res.set_content("wrong password", "text/plain");
+        return;
+      }
+      res.set_redirect("/landing?user=" + req.get_param_value("user"), 302);
+    });
+    s.Get("/landing", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content("welcome " + req.get_param_value("user"), "text/plain");
+    });
     s.Get("/loop",
           [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
     ASSERT_GT(server_.Start(), 0);
@@ -89,6 +100,27 @@ TEST_F(WebViewTest, LoadsAPageWithTheUserAgentSuffix) {
   WaitIdle();
   EXPECT_EQ(loads_.back(), (Load{404, server_.Url("/missing")}));
   EXPECT_EQ(view_.PageText(), "gone");
+}
+
+TEST_F(WebViewTest, PostsAFormAndFollowsItsRedirectWithGet) {
+  WebForm form;
+  form.AddField("user", "crew").AddField("password", "pa ss&word");
+  view_.Post(server_.Url("/sign-in"), form);
+  WaitIdle();
+  EXPECT_EQ(loads_, (std::vector<Load>{{302, server_.Url("/sign-in")},
+                                       {200, server_.Url("/landing?user=crew")}}));
+  EXPECT_EQ(view_.PageText(), "welcome crew");
+  auto seen = server_.Requests();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].method, "POST");
+  EXPECT_EQ(seen[1].method, "GET");
+
+  form = WebForm();
+  form.AddField("user", "crew").AddField("password", "wrong");
+  view_.Post(server_.Url("/sign-in"), form);
+  WaitIdle();
+  EXPECT_EQ(loads_.back(), (Load{401, server_.Url("/sign-in")}));
+  EXPECT_EQ(view_.PageText(), "wrong password");
 }
 
 TEST_F(WebViewTest, ReportsLoadErrorsWithTheAddress) {
