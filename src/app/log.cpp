@@ -1,12 +1,9 @@
 #include "app/log.h"
 
-#include <cxxabi.h>
-
 #include <charconv>
-#include <cstdlib>
-#include <memory>
 
 #include "app/string_extensions.h"
+#include "engine/core/type_registry.h"
 
 namespace Core::Extension {
 namespace {
@@ -71,11 +68,8 @@ std::string MessagePart(std::string_view message, const engine::Color& color) {
 
 }  // namespace
 
-std::string DemangledTypeName(const std::type_info& type) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(
-      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-  return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+std::string RegisteredTypeName(const std::type_info& type) {
+  return engine::TypeRegistry::FullName(type);
 }
 
 std::string Log::Creator::ShortName() const {

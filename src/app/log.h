@@ -16,14 +16,15 @@
 
 namespace Core::Extension {
 
-// The compiler's name of a type, namespaces included ("Core::Extension::Log").
-std::string DemangledTypeName(const std::type_info& type);
+// A type's full name as the engine's type registry gives it: the registered name, else the
+// compiler's name with its namespaces ("Core.Extension.Log").
+std::string RegisteredTypeName(const std::type_info& type);
 
-// The name under which log lines show a type, namespace included. Specialise it where the compiler
-// name is not wanted (the type registry does so for registered types).
+// The name under which log lines show a type, namespace included. Specialise it where another name
+// is wanted.
 template <class T>
 std::string TypeNameOf() {
-  return DemangledTypeName(typeid(T));
+  return RegisteredTypeName(typeid(T));
 }
 
 // Builds the framework's diagnostic lines: the short type name of the writer, a dot and the member,
@@ -31,7 +32,9 @@ std::string TypeNameOf() {
 // level they choose. Plain while rich-text formatting is off (the default), decorated while on.
 class Log {
  public:
-  // The writer of a line, as its type's name. A null creator gives an empty type name.
+  // The writer of a line, as its type's name. A null creator gives an empty type name. An object of
+  // a polymorphic class is named by its run-time type, so a base class's method writes the name of
+  // the class actually running.
   class Creator {
    public:
     Creator() = default;
@@ -41,7 +44,7 @@ class Log {
     Creator(const std::string& typeName) : qualifiedName_(typeName) {}           // NOLINT
     template <class T>
     requires std::is_class_v<T> Creator(const T* object)  // NOLINT(google-explicit-constructor)
-        : qualifiedName_(object ? TypeNameOf<T>() : std::string()) {}
+        : qualifiedName_(NameOf(object)) {}
 
     // A type as its own creator (static classes write their lines so).
     template <class T>
@@ -56,6 +59,15 @@ class Log {
     bool IsNull() const { return qualifiedName_.empty(); }
 
    private:
+    template <class T>
+    static std::string NameOf(const T* object) {
+      if (!object) return {};
+      if constexpr (std::is_polymorphic_v<T>) {
+        if (typeid(*object) != typeid(T)) return RegisteredTypeName(typeid(*object));
+      }
+      return TypeNameOf<T>();
+    }
+
     std::string qualifiedName_;
   };
 

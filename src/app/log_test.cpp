@@ -19,6 +19,13 @@ namespace Game::Ui {
 struct Panel {};
 }  // namespace Game::Ui
 
+namespace Core::Dialogs {
+struct StoryLine {
+  virtual ~StoryLine() = default;
+};
+}  // namespace Core::Dialogs
+struct TolvanStoryLine : Core::Dialogs::StoryLine {};
+
 struct RegisteredType {};
 namespace Core::Extension {
 template <>
@@ -108,6 +115,16 @@ TEST(LogTest, TypeNamesComeShortFromCreators) {
   EXPECT_EQ(Log::GetTypeName("Core.Utilities.Texts"), "Texts");
   EXPECT_EQ(Log::GetTypeName("Plain"), "Plain");
   EXPECT_EQ(Log::Method(&texts, "GetText", "m"), "Texts.GetText() ~ m");
+}
+
+TEST(LogTest, PolymorphicCreatorsAreNamedByTheirRunTimeType) {
+  TolvanStoryLine game;
+  Core::Dialogs::StoryLine framework;
+  const Core::Dialogs::StoryLine* asBase = &game;
+  EXPECT_EQ(Log::GetTypeName(asBase), "TolvanStoryLine");
+  EXPECT_EQ(Log::CoreDebug::GetNameSpaceColor(asBase), Log::CoreDebug::ClassName());
+  EXPECT_EQ(Log::GetTypeName(&framework), "StoryLine");
+  EXPECT_EQ(Log::CoreDebug::GetNameSpaceColor(&framework), C::DarkTurquoise);
 }
 
 TEST(LogTest, NamespaceColourMarksTheFrameworksOwnTypes) {

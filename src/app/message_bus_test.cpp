@@ -315,6 +315,29 @@ TEST_F(MessageBusTest, MemberListenerOfASharedObjectLapsesWithIt) {
   EXPECT_EQ(bus_.Listeners().ListenerCount(Type::SCORE), 0u);
 }
 
+struct ListeningObject : engine::Object {
+  void OnMessage(const MessageData&) { ++calls; }
+  int calls = 0;
+};
+
+TEST_F(MessageBusTest, MemberListenerOfADestroyedEngineObjectIsSkipped) {
+  auto object = std::make_unique<ListeningObject>();
+  bus_.Register(Type::SCORE, MessageListener::Member(object.get(), &ListeningObject::OnMessage));
+  auto other = std::make_unique<ListeningObject>();
+  bus_.Register(Type::SCORE,
+                Recorder("guarded").WithOwner(engine::Ref<ListeningObject>(other.get())));
+  Send(Type::SCORE, "1");
+  bus_.Update();
+  EXPECT_EQ(object->calls, 1);
+
+  object.reset();  // the component is destroyed without unregistering
+  other.reset();
+  Send(Type::SCORE, "2");
+  bus_.Update();
+  EXPECT_EQ(seen_, (std::vector<std::string>{"guarded:1"}));
+  EXPECT_EQ(bus_.Listeners().ListenerCount(Type::SCORE), 0u);
+}
+
 TEST_F(MessageBusTest, MemberListenerUnregistersByObjectAndMethod) {
   Counter counter;
   bus_.Register(Type::SCORE, MessageListener::Member(&counter, &Counter::OnMessage));

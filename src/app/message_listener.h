@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/message.h"
+#include "engine/core/object.h"
 
 namespace Core::MessageSystem {
 
@@ -21,7 +22,8 @@ namespace Core::MessageSystem {
 // - any other callable: each construction is a listener of its own; copies of it are equal, so
 //   keep the listener to unregister it later.
 // A listener may carry an owner check: once the owner is gone the bus skips the listener and drops
-// it from its lists, which guards against listeners that outlive the object they call.
+// it from its lists, which guards against listeners that outlive the object they call. Member
+// listeners on engine objects (components) carry one by themselves.
 class MessageListener {
  public:
   using Callback = std::function<void(const MessageData&)>;
@@ -46,7 +48,8 @@ class MessageListener {
     if (callback_) identity_.serial = NextSerial();
   }
 
-  // target->method(payload); the target must outlive the registration, or use the weak form.
+  // target->method(payload). An engine object as target is checked for liveness before each call;
+  // any other target must outlive the registration (or use the shared form below).
   template <class T, class Method>
   requires std::is_member_function_pointer_v<Method> &&
       std::invocable<Method, T*, const MessageData&>
@@ -57,6 +60,9 @@ class MessageListener {
       std::invoke(method, target, data);
     };
     listener.identity_ = Identity::Of(target, method);
+    if constexpr (std::is_base_of_v<engine::Object, T>) {
+      listener.ownerAlive_ = [owner = engine::Ref<T>(target)] { return owner.Alive(); };
+    }
     return listener;
   }
 
@@ -86,6 +92,10 @@ class MessageListener {
   template <class T>
   MessageListener WithOwner(std::weak_ptr<T> owner) const {
     return WithOwner([owner = std::move(owner)] { return !owner.expired(); });
+  }
+  template <class T>
+  MessageListener WithOwner(engine::Ref<T> owner) const {
+    return WithOwner([owner = std::move(owner)] { return owner.Alive(); });
   }
 
   bool IsNull() const { return !callback_; }
