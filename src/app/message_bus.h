@@ -28,6 +28,11 @@ class MessageBus {
   // should be stamped by it (`SendMessage(type, data)` or an explicit time). Whatever the source,
   // the bus never sees time run backwards (see MessageClock).
   explicit MessageBus(MessageClock::Source clock = {});
+  // One bus per session: a copy would split listeners and queue without anyone noticing.
+  MessageBus(const MessageBus&) = delete;
+  MessageBus& operator=(const MessageBus&) = delete;
+  MessageBus(MessageBus&&) = default;
+  MessageBus& operator=(MessageBus&&) = default;
 
   // Takes effect at once, also during a pump. A listener registered for the kind being delivered
   // at that moment gets the kind's later messages, not the one being delivered.
