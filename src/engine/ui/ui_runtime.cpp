@@ -1,0 +1,38 @@
+#include "engine/ui/ui_runtime.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout_utility.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine::ui {
+
+void UiRuntime::EnsureInstalled() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  Engine::AddHook(FramePhase::Gui, [] { UpdateCanvases(); });
+}
+
+void UiRuntime::UpdateCanvases() {
+  Canvas::willRenderCanvases.Invoke();
+  std::vector<Canvas*> canvases = Scenes::FindObjectsOfType<Canvas>();
+  for (Canvas* c : canvases) {
+    if (auto* scaler = c->GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled())
+      c->scaleFactor = scaler->ComputeScaleFactor();
+    c->UpdateRootRect();
+  }
+  LayoutRebuilder::RebuildAll();
+  // Pre-order: every parent rectangle is current before its children.
+  Scenes::ForEachObject(
+      [](SceneObject& o) {
+        if (auto* r = o.GetComponent<RectTransform>()) r->anchoredPosition();
+      },
+      false);
+  for (Graphic* g : Canvas::GraphicsInDrawOrder()) g->mesh();
+}
+
+}  // namespace engine::ui
