@@ -62,6 +62,12 @@ bool DevPlatform::Start() {
   }
 
   server_ = std::make_unique<httplib::Server>();
+  // httplib's default options add SO_REUSEPORT, which would let a second server share the port
+  // silently; address reuse alone keeps quick restarts working.
+  server_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
   server_->set_payload_max_length(config_.maxBodyBytes);
   server_->set_keep_alive_timeout(5);
   server_->set_exception_handler(
@@ -126,6 +132,12 @@ bool DevPlatform::Start() {
     return false;
   }
   thread_ = std::thread([this] { Serve(); });
+  // stop() only takes effect once the accept loop runs, so a Stop() right after Start() would
+  // otherwise leave the loop running and the join waiting for ever.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!server_->is_running() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   PlatformLog::Info("serving on " + BaseUrl());
   return true;
 }
