@@ -119,6 +119,14 @@ bool Sequence::PrependCallback(TweenCallback callback) {
   return InsertCallback(0, std::move(callback));
 }
 
+bool Sequence::HasTarget(const void* target) const {
+  if (Tween::HasTarget(target)) return true;
+  for (const Item& item : items_) {
+    if (item.tween && item.tween->HasTarget(target)) return true;
+  }
+  return false;
+}
+
 bool Sequence::Startup() {
   std::stable_sort(items_.begin(), items_.end(),
                    [](const Item& a, const Item& b) { return a.start < b.start; });

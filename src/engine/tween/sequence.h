@@ -36,6 +36,7 @@ class Sequence final : public Tween {
   bool PrependCallback(TweenCallback callback);
 
   size_t ItemCount() const { return items_.size(); }
+  bool HasTarget(const void* target) const override;
 
  protected:
   bool Startup() override;

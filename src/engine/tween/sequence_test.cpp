@@ -235,6 +235,25 @@ TEST_F(SequenceTest, RefusesChangesAfterItStartedAndForeignItems) {
   EXPECT_EQ(seq.Lock()->ItemCount(), 1u);
 }
 
+TEST_F(SequenceTest, KillingATargetStopsTheSequencesThatMoveIt) {
+  int target = 0, other = 0;
+  bool completed = false;
+  auto seq = Tweens::Sequence()
+                 .Insert(0, To(a_, 10, 1).SetTarget(&target))
+                 .Insert(0, To(b_, 10, 1))
+                 .OnComplete([&] { completed = true; });
+  auto unrelated = To(c_, 10, 1).SetTarget(&other);
+  Step(0.5f);
+  EXPECT_EQ(Tweens::TweensOfTarget(&target).size(), 1u);
+  EXPECT_EQ(Tweens::Kill(&target), 1);
+  EXPECT_FALSE(seq.IsActive());
+  EXPECT_TRUE(unrelated.IsActive());
+  Step(1);
+  EXPECT_FLOAT_EQ(a_, 5);
+  EXPECT_FLOAT_EQ(b_, 5);
+  EXPECT_FALSE(completed);
+}
+
 TEST_F(SequenceTest, UnscaledSequenceDrivesItsChildren) {
   Tweens::Sequence().Append(To(a_, 10, 1)).SetUpdate(true);
   Tweens::Update(0, 0.5f);

@@ -45,6 +45,9 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // keeps its position.
   void SetTarget(const void* target) { target_ = target; }
   const void* target() const { return target_; }
+  // Whether the tween is of `target`: its own target, or for a sequence that
+  // of any tween inside it.
+  virtual bool HasTarget(const void* target) const { return target_ == target; }
   void SetId(std::string id) { id_ = std::move(id); }
   const std::string& id() const { return id_; }
   void SetDelay(float seconds);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -466,6 +468,42 @@ TEST_F(TweenTest, VectorColourRectAndRotationTweens) {
 TEST_F(TweenTest, ShortestEulerTargetTurnsTheShortWay) {
   Vector3 end = Tweens::ShortestEulerTarget(Vector3(350, 10, 0), Vector3(10, 350, 180));
   EXPECT_TRUE(ApproximatelyEqual(end, Vector3(370, -10, 180)));
+}
+
+TEST_F(TweenTest, ShakeStaysWithinItsStrengthAndEndsWhereItStarted) {
+  Vector3 position(1, 2, 3);
+  const Vector3 start = position;
+  float largest = 0;
+  bool moved = false;
+  Tweens::Shake([&] { return position; }, [&](Vector3 v) { position = v; }, 1,
+                Vector3(0.1f, 0.1f, 0.1f), 10, 90)
+      .OnUpdate([&] {
+        Vector3 offset = position - start;
+        for (int i = 0; i < 3; ++i) largest = std::max(largest, std::fabs(offset[i]));
+        moved |= !ApproximatelyEqual(position, start);
+      });
+  Step(0.05f, 20);
+  EXPECT_TRUE(moved);
+  EXPECT_LE(largest, 0.1f + 1e-6f);
+  EXPECT_TRUE(ApproximatelyEqual(position, start));
+}
+
+TEST_F(TweenTest, TextIsTypedAtAnEvenPaceKeepingTagsWhole) {
+  EXPECT_EQ(Tweens::TypedText("", "<b>ab</b>cd", 0.5f, true), "<b>ab</b>");
+  EXPECT_EQ(Tweens::TypedText("", "<b>ab</b>cd", 0.25f, true), "<b>a");
+  EXPECT_EQ(Tweens::TypedText("", "<b>ab</b>cd", 0.25f, false), "<b");  // 11 plain characters
+  EXPECT_EQ(Tweens::TypedText("wxyz", "ab", 0.5f, true), "axyz");
+  EXPECT_EQ(Tweens::TypedText("", "h\u00e9llo", 0.4f, false), "h\u00e9");  // no split character
+  std::string text;
+  std::vector<std::string> seen;
+  Tweens::Text([&] { return text; },
+               [&](std::string t) {
+                 text = t;
+                 seen.push_back(t);
+               },
+               "abcd", 2);
+  Step(0.5f, 4);
+  EXPECT_EQ(seen, (std::vector<std::string>{"a", "ab", "abc", "abcd"}));
 }
 
 TEST_F(TweenTest, NestedTweenIgnoresDirectControl) {

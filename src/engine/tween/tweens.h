@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -52,6 +54,27 @@ class Tweens {
                                      std::vector<Vector2> waypoints, float duration,
                                      PathType type = PathType::Linear);
 
+  // Shakes a value in place for `duration` seconds: `vibrato` shakes a
+  // second, each up to `strength` on every axis, each turned away from the
+  // last by up to `randomness` degrees, fading out to nothing when
+  // `fadeOut`; it ends where it started. Deterministic for a given seed.
+  static TweenerHandle<Vector3> Shake(std::function<Vector3()> getter,
+                                      std::function<void(Vector3)> setter, float duration,
+                                      Vector3 strength, int vibrato = 10, float randomness = 90,
+                                      bool snapping = false, bool fadeOut = true,
+                                      uint32_t seed = 1);
+
+  // Types `endText` over the text the getter reads when the tween starts, at
+  // an even pace: after a fraction p, the first p of the end text's visible
+  // characters replace as many of the start text's. With `richText`, markup
+  // tags ("<b>") take no time and are written whole. UTF-8 aware.
+  static TweenerHandle<float> Text(std::function<std::string()> getter,
+                                   std::function<void(std::string)> setter, std::string endText,
+                                   float duration, bool richText = true);
+  // The text `Text` writes at `fraction` of the way from `start` to `end`.
+  static std::string TypedText(const std::string& start, const std::string& end, float fraction,
+                               bool richText);
+
   // End angles (degrees) that reach `to` from `from` turning the short way
   // on each axis (each component moves at most 180 degrees).
   static Vector3 ShortestEulerTarget(const Vector3& from, const Vector3& to);
@@ -64,7 +87,10 @@ class Tweens {
   static void Update(float scaledDelta, float unscaledDelta);
 
   // Operations on the top-level tweens of a target; each returns how many
-  // tweens it affected. Kill runs no completion unless `complete` is set.
+  // tweens it affected. A sequence holding a tween of the target counts as a
+  // tween of that target (its items cannot be controlled on their own), so
+  // stopping a target's tweens also stops the sequences that move it. Kill
+  // runs no completion unless `complete` is set.
   static int Kill(const void* target, bool complete = false);
   static int KillAll(bool complete = false);
   static int Complete(const void* target);
@@ -73,7 +99,8 @@ class Tweens {
   static int Rewind(const void* target, bool includeDelay = true);
   static int Restart(const void* target, bool includeDelay = true);
 
-  // Live top-level tweens of a target (empty when there are none).
+  // Live top-level tweens of a target, sequences included as for Kill
+  // (empty when there are none).
   static std::vector<TweenHandle> TweensOfTarget(const void* target, bool playingOnly = false);
   static bool IsTweening(const void* target, bool playingOnly = false);
   static int TotalActiveTweens();
