@@ -1,13 +1,13 @@
 #include "engine/resources/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -49,8 +49,14 @@ Status WriteAtomic(const std::filesystem::path& path, const char* data, std::siz
   std::filesystem::path temp = path;
   temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
 
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  // App data can hold tokens and scores: new files are private to the user; a
+  // replaced file keeps the mode it had.
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return Failure{ErrnoText("cannot create", temp, errno)};
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    ::fchmod(fd, existing.st_mode & 07777);
+  }
   Status status = WriteFully(fd, data, size, temp);
   if (status && ::fsync(fd) != 0) status = Failure{ErrnoText("cannot flush", temp, errno)};
   if (::close(fd) != 0 && status) status = Failure{ErrnoText("cannot close", temp, errno)};

@@ -14,7 +14,8 @@ namespace engine {
 // File access for everything the app keeps on disk. Writes are atomic: the
 // data goes to a temporary file in the same folder, is flushed to the disk and
 // then renamed over the target, so a crash leaves either the old or the new
-// file, never a torn one. Missing parent folders are created.
+// file, never a torn one. Missing parent folders are created. New files are
+// readable by the user only; a replaced file keeps its mode.
 class Files {
  public:
   static bool Exists(const std::filesystem::path& path);

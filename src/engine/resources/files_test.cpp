@@ -27,6 +27,23 @@ TEST(FilesTest, AtomicWriteCreatesFoldersReplacesAndLeavesNoTemporaryFiles) {
   EXPECT_EQ(Files::ReadAllText(dir.path() / "empty.txt").ValueOr("x"), "");
 }
 
+TEST(FilesTest, NewFilesArePrivateAndReplacedFilesKeepTheirMode) {
+  testsupport::TempDir dir;
+  auto fresh = dir.path() / "token.json";
+  ASSERT_TRUE(Files::WriteAllTextAtomic(fresh, "{}"));
+  auto perms = std::filesystem::status(fresh).permissions();
+  EXPECT_EQ(perms & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  auto shared = testsupport::WriteTestFile(dir.path(), "Versions.xml", "old");
+  std::filesystem::permissions(
+      shared, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+  ASSERT_TRUE(Files::WriteAllTextAtomic(shared, "new"));
+  EXPECT_EQ(std::filesystem::status(shared).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+}
+
 TEST(FilesTest, AFailedWriteKeepsTheOldFile) {
   testsupport::TempDir dir;
   auto path = testsupport::WriteTestFile(dir.path(), "keep.txt", "precious");
