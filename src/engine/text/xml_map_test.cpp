@@ -204,6 +204,14 @@ TEST(XmlMapTest, NestedOptionalAndPolymorphicMembersRoundTrip) {
   EXPECT_EQ(read->exits[0]->id, "done");
   // Writing what was read gives the same document.
   EXPECT_EQ(Xml::Serialize(*read), text);
+
+  read->fallback = kernel_test::Requirement{"calm", false, ""};
+  read->limit = 0;
+  auto again = Xml::Deserialize<kernel_test::Kernel>(Xml::Serialize(*read), "kernel.xml");
+  ASSERT_TRUE(again) << again.Error();
+  ASSERT_TRUE(again->fallback.has_value());
+  EXPECT_EQ(again->fallback->tag, "calm");
+  EXPECT_EQ(again->limit, 0) << "a present optional holding the default is kept";
 }
 
 TEST(XmlMapTest, UnknownPolymorphicElementsAreSkipped) {
