@@ -1,7 +1,5 @@
 #include "app/log.h"
 
-#include <charconv>
-
 #include "app/string_extensions.h"
 #include "engine/core/type_registry.h"
 
@@ -34,14 +32,6 @@ std::size_t NameStart(std::string_view name) {
   if (colons != std::string_view::npos) start = colons + 2;
   if (dot != std::string_view::npos && dot + 1 > start) start = dot + 1;
   return start;
-}
-
-template <class Float>
-std::string ShortestText(Float value) {
-  char buffer[64];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  if (error != std::errc()) return std::to_string(value);
-  return std::string(buffer, end);
 }
 
 // A: "Type = text " for each argument, without the final blank.
@@ -97,10 +87,15 @@ Log::Value::Value(const char* text) {
 
 Log::Value::Value(std::string_view text) : typeName_("String"), text_(text) {}
 Log::Value::Value(const std::string& text) : typeName_("String"), text_(text) {}
-Log::Value::Value(bool value) : typeName_("Boolean"), text_(value ? "True" : "False") {}
+Log::Value::Value(const engine::Value& value)
+    : typeName_(value.TypeName()), text_(value.ToString()), isNull_(value.IsNone()) {}
+Log::Value::Value(bool value) : Value(engine::Value(value)) {}
 Log::Value::Value(char value) : typeName_("Char"), text_(1, value) {}
-Log::Value::Value(float value) : typeName_("Single"), text_(ShortestText(value)) {}
-Log::Value::Value(double value) : typeName_("Double"), text_(ShortestText(value)) {}
+Log::Value::Value(float value) : Value(engine::Value(value)) {}
+Log::Value::Value(double value) : Value(engine::Value(value)) {}
+Log::Value::Value(const engine::Color& value) : Value(engine::Value(value)) {}
+Log::Value::Value(const engine::Vector2& value) : Value(engine::Value(value)) {}
+Log::Value::Value(const engine::Vector3& value) : Value(engine::Value(value)) {}
 
 std::string Log::Value::IntegerTypeName(std::size_t size, bool isSigned) {
   switch (size) {

@@ -13,6 +13,7 @@
 #include "app/c.h"
 #include "engine/core/debug.h"
 #include "engine/core/math_types.h"
+#include "engine/core/value.h"
 
 namespace Core::Extension {
 
@@ -71,7 +72,8 @@ class Log {
     std::string qualifiedName_;
   };
 
-  // An argument or property value as a line shows it: its type's short name and its text.
+  // An argument or property value as a line shows it: its type's short name and its text. Numbers,
+  // colours and vectors are written as the engine writes values, in the current culture.
   class Value {
    public:
     Value(std::nullptr_t) : isNull_(true) {}  // NOLINT(google-explicit-constructor)
@@ -82,6 +84,11 @@ class Log {
     Value(char value);                        // NOLINT(google-explicit-constructor)
     Value(float value);                       // NOLINT(google-explicit-constructor)
     Value(double value);                      // NOLINT(google-explicit-constructor)
+    Value(const engine::Color& value);        // NOLINT(google-explicit-constructor)
+    Value(const engine::Vector2& value);      // NOLINT(google-explicit-constructor)
+    Value(const engine::Vector3& value);      // NOLINT(google-explicit-constructor)
+    // A run-time typed value; none is the null value.
+    Value(const engine::Value& value);  // NOLINT(google-explicit-constructor)
     template <std::integral T>
     requires(!std::same_as<T, bool> && !std::same_as<T, char>)
         Value(T value)  // NOLINT(google-explicit-constructor)

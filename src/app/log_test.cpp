@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/string_extensions.h"
+#include "engine/core/culture.h"
 
 namespace Core::Utilities {
 struct Texts {};
@@ -115,6 +116,24 @@ TEST(LogTest, TypeNamesComeShortFromCreators) {
   EXPECT_EQ(Log::GetTypeName("Core.Utilities.Texts"), "Texts");
   EXPECT_EQ(Log::GetTypeName("Plain"), "Plain");
   EXPECT_EQ(Log::Method(&texts, "GetText", "m"), "Texts.GetText() ~ m");
+}
+
+TEST(LogTest, ArgumentsAreWrittenAsTheEngineWritesValues) {
+  engine::Value none;
+  EXPECT_EQ(Log::MethodWithArguments("T", "M", {V(none), V(engine::Value(12)), V(2.5f)}),
+            "T.M(null Int32 = 12 Single = 2.5)");
+  EXPECT_EQ(Log::Property("T", "Tint", C::Red),
+            "T.Tint = " + engine::Value(engine::Color(C::Red)).ToString());
+  EXPECT_EQ(Log::Property("T", "At", engine::Vector3(1, 2, 3)),
+            "T.At = " + engine::Value(engine::Vector3(1, 2, 3)).ToString());
+}
+
+TEST(LogTest, NumbersFollowTheCurrentCulture) {
+  engine::Culture::SetCurrent("nb-NO");
+  std::string line = Log::Property("T", "Volume", 0.5f);
+  engine::Culture::SetCurrent("en-US");
+  EXPECT_EQ(line, "T.Volume = 0,5");
+  EXPECT_EQ(Log::Property("T", "Volume", 0.5f), "T.Volume = 0.5");
 }
 
 TEST(LogTest, PolymorphicCreatorsAreNamedByTheirRunTimeType) {
