@@ -121,14 +121,7 @@ bool DevPlatform::Start() {
   }
   if (port_ <= 0) {
     PlatformLog::Error("cannot bind " + config_.host + ":" + std::to_string(config_.port));
-    port_ = 0;
-    server_.reset();
-    testControl_.reset();
-    legacy_.reset();
-    content_.reset();
-    login_.reset();
-    rest_.reset();
-    store_.reset();
+    ReleaseComponents();
     return false;
   }
   thread_ = std::thread([this] { Serve(); });
@@ -152,6 +145,11 @@ void DevPlatform::Stop() {
   faults_.Interrupt();
   server_->stop();
   if (thread_.joinable()) thread_.join();
+  ReleaseComponents();
+}
+
+void DevPlatform::ReleaseComponents() {
+  // The server goes first: its handlers refer to everything else.
   server_.reset();
   testControl_.reset();
   legacy_.reset();

@@ -73,6 +73,7 @@ class DevPlatform {
   bool ApplyFaults(const httplib::Request& req, httplib::Response& res);
   static bool DropConnection(const httplib::Request& req);
   void Serve();
+  void ReleaseComponents();
 
   DevPlatformConfig config_;
   FaultInjector faults_;

@@ -425,14 +425,25 @@ void RestApi::CreatePlaythrough(const httplib::Request& req, httplib::Response& 
   HttpAnswers::Json(res, 201, PlaythroughJson(record));
 }
 
-void RestApi::ModifyPlaythrough(const httplib::Request& req, httplib::Response& res) {
-  const auto user = Authorize(req, res);
-  if (!user) return;
+std::optional<PlaythroughRecord> RestApi::OwnedPlaythrough(const httplib::Request& req,
+                                                           httplib::Response& res,
+                                                           std::optional<UserRecord>& user) {
+  user = Authorize(req, res);
+  if (!user) return std::nullopt;
   const auto id = HttpAnswers::ParseInt(req.matches[1].str());
-  const auto record = id ? store_.Playthrough(*id) : std::nullopt;
+  auto record = id ? store_.Playthrough(*id) : std::nullopt;
+  // Another user's playthrough looks the same as a missing one.
   if (!record || record->userId != user->id) {
-    return HttpAnswers::Error(res, 404, "no such playthrough");
+    HttpAnswers::Error(res, 404, "no such playthrough");
+    return std::nullopt;
   }
+  return record;
+}
+
+void RestApi::ModifyPlaythrough(const httplib::Request& req, httplib::Response& res) {
+  std::optional<UserRecord> user;
+  const auto record = OwnedPlaythrough(req, res, user);
+  if (!record) return;
   const auto body = nlohmann::json::parse(req.body, nullptr, false);
   const nlohmann::json* part = body.is_discarded() ? nullptr : PlaythroughPart(body);
   if (part == nullptr) {
@@ -463,13 +474,9 @@ void RestApi::ModifyPlaythrough(const httplib::Request& req, httplib::Response& 
 }
 
 void RestApi::GetPlaythrough(const httplib::Request& req, httplib::Response& res) {
-  const auto user = Authorize(req, res);
-  if (!user) return;
-  const auto id = HttpAnswers::ParseInt(req.matches[1].str());
-  const auto record = id ? store_.Playthrough(*id) : std::nullopt;
-  if (!record || record->userId != user->id) {
-    return HttpAnswers::Error(res, 404, "no such playthrough");
-  }
+  std::optional<UserRecord> user;
+  const auto record = OwnedPlaythrough(req, res, user);
+  if (!record) return;
   HttpAnswers::Json(res, 200, PlaythroughJson(*record));
 }
 

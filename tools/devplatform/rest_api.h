@@ -55,6 +55,10 @@ class RestApi {
 
   bool CheckApiToken(const httplib::Request& req, httplib::Response& res) const;
   std::optional<UserRecord> Authorize(const httplib::Request& req, httplib::Response& res);
+  // The signed-in user's playthrough named by the path, or nothing with the answer written.
+  std::optional<PlaythroughRecord> OwnedPlaythrough(const httplib::Request& req,
+                                                    httplib::Response& res,
+                                                    std::optional<UserRecord>& user);
 
   void GetMe(const httplib::Request& req, httplib::Response& res);
   void GetPrefs(const httplib::Request& req, httplib::Response& res);
