@@ -7,6 +7,7 @@
 
 #include "app/string_extensions.h"
 #include "engine/core/culture.h"
+#include "tests/support/formatter_text_case.h"
 
 namespace Core::Utilities {
 struct Texts {};
@@ -45,65 +46,92 @@ std::string Decorated(const std::function<std::string()>& build) {
   return StringExtensions::F("", [&build](std::string) { return build(); });
 }
 
-struct LineCase {
-  const char* name;
-  std::string line;
-  std::string expected;
-};
+class PlainLineTest : public testsupport::TextCaseTest {};
 
-class PlainLineTest : public ::testing::TestWithParam<LineCase> {};
-
-TEST_P(PlainLineTest, BuildsTheLine) { EXPECT_EQ(GetParam().line, GetParam().expected); }
+TEST_P(PlainLineTest, BuildsTheLine) { EXPECT_EQ(GetParam().build(), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, PlainLineTest,
     ::testing::Values(
-        LineCase{"MissingToken",
-                 Log::Method("Core::Utilities::Texts", "GetText", {V("the token")},
-                             "Couldn't find localization for token", C::Orange),
-                 "Texts.GetText(String = the token) ~ Couldn't find localization for token"},
-        LineCase{"GameEvent",
-                 Log::Method("TolvanStoryLine", "OnGameEvent", {V("the event's name")},
-                             "SecondsRemaining = 600"),
-                 "TolvanStoryLine.OnGameEvent(String = the event's name) ~ SecondsRemaining = 600"},
-        LineCase{"Warning",
-                 Log::MethodWarning("CharacterIcons", "ShowIcon",
-                                    "Object not active, changes may not be visible"),
-                 "CharacterIcons.ShowIcon() ~ Object not active, changes may not be visible"},
-        LineCase{
-            "StaticProperty",
-            Log::Property(Log::Creator::Of<PointerInteractionSettings>(), "GloballyEnabled", true),
-            "PointerInteractionSettings.GloballyEnabled = True"},
-        LineCase{"Message",
-                 Log::Message("ScPartOneMess", "Received action _Enter", LogLevel::Message),
-                 "ScPartOneMess ~ Received action _Enter"},
-        LineCase{"ParenthesesDropped", Log::Method("T", "Show()", "x"), "T.Show() ~ x"},
-        LineCase{"ParenthesesAdded", Log::Method("T", "Show", "x"), "T.Show() ~ x"},
-        LineCase{"OnlyOnePairDropped", Log::Method("T", "Show()()", "x"), "T.Show()() ~ x"},
-        LineCase{"ArgumentsKeepTheName", Log::MethodWithArguments("T", "Show()", {V(3)}),
-                 "T.Show()(Int32 = 3)"},
-        LineCase{"EmptyMessageNoSeparator", Log::Method("T", "Show", ""), "T.Show()"},
-        LineCase{"EmptyMessageWithArguments", Log::Method("T", "M", {V(1)}, ""), "T.M(Int32 = 1)"},
-        LineCase{"NoArguments", Log::MethodWithArguments("T", "M", {}), "T.M()"},
-        LineCase{"NoArgumentsWithMessage", Log::Method("T", "M", {}, "m"), "T.M() ~ m"},
-        LineCase{"NullProperty", Log::Property("T", "P", nullptr), "T.P"},
-        LineCase{"NullTextProperty", Log::Property("T", "P", static_cast<const char*>(nullptr)),
-                 "T.P"},
-        LineCase{"PropertyEmptyMessage", Log::Property("T", "P", 1, ""), "T.P = 1 ~ "},
-        LineCase{"PropertyMessage", Log::Property("T", "P", nullptr, "m"), "T.P ~ m"},
-        LineCase{"ErrorIsPlainToo", Log::MethodError("T", "Load", "failed"), "T.Load() ~ failed"},
-        LineCase{"NullCreator", Log::Method(nullptr, "M", "m"), ".M() ~ m"},
-        LineCase{"NullCreatorMessage", Log::Message(nullptr, "m", LogLevel::Error), " ~ m"},
-        LineCase{
-            "ArgumentTypes",
-            Log::MethodWithArguments("T", "M",
-                                     {V("s"), V(2), V(0.5f), V(false), V(2.25), V(std::int64_t{7}),
-                                      V(std::uint8_t{8}), V(nullptr), V("Vector3", "(1, 2, 3)")}),
-            "T.M(String = s Int32 = 2 Single = 0.5 Boolean = False Double = 2.25 "
-            "Int64 = 7 Byte = 8 null Vector3 = (1, 2, 3))"},
-        LineCase{"BracesInTextsAreKept", Log::Message("T", "{0} {1}", LogLevel::Message),
-                 "T ~ {0} {1}"}),
-    [](const auto& info) { return std::string(info.param.name); });
+        testsupport::TextCase{
+            "MissingToken",
+            [] {
+              return Log::Method("Core::Utilities::Texts", "GetText", {V("the token")},
+                                 "Couldn't find localization for token", C::Orange);
+            },
+            "Texts.GetText(String = the token) ~ Couldn't find localization for token"},
+        testsupport::TextCase{
+            "GameEvent",
+            [] {
+              return Log::Method("TolvanStoryLine", "OnGameEvent", {V("the event's name")},
+                                 "SecondsRemaining = 600");
+            },
+            "TolvanStoryLine.OnGameEvent(String = the event's name) ~ SecondsRemaining = 600"},
+        testsupport::TextCase{
+            "Warning",
+            [] {
+              return Log::MethodWarning("CharacterIcons", "ShowIcon",
+                                        "Object not active, changes may not be visible");
+            },
+            "CharacterIcons.ShowIcon() ~ Object not active, changes may not be visible"},
+        testsupport::TextCase{"StaticProperty",
+                              [] {
+                                return Log::Property(Log::Creator::Of<PointerInteractionSettings>(),
+                                                     "GloballyEnabled", true);
+                              },
+                              "PointerInteractionSettings.GloballyEnabled = True"},
+        testsupport::TextCase{"Message",
+                              [] {
+                                return Log::Message("ScPartOneMess", "Received action _Enter",
+                                                    LogLevel::Message);
+                              },
+                              "ScPartOneMess ~ Received action _Enter"},
+        testsupport::TextCase{"ParenthesesDropped", [] { return Log::Method("T", "Show()", "x"); },
+                              "T.Show() ~ x"},
+        testsupport::TextCase{"ParenthesesAdded", [] { return Log::Method("T", "Show", "x"); },
+                              "T.Show() ~ x"},
+        testsupport::TextCase{"OnlyOnePairDropped",
+                              [] { return Log::Method("T", "Show()()", "x"); }, "T.Show()() ~ x"},
+        testsupport::TextCase{"ArgumentsKeepTheName",
+                              [] { return Log::MethodWithArguments("T", "Show()", {V(3)}); },
+                              "T.Show()(Int32 = 3)"},
+        testsupport::TextCase{"EmptyMessageNoSeparator",
+                              [] { return Log::Method("T", "Show", ""); }, "T.Show()"},
+        testsupport::TextCase{"EmptyMessageWithArguments",
+                              [] { return Log::Method("T", "M", {V(1)}, ""); }, "T.M(Int32 = 1)"},
+        testsupport::TextCase{"NoArguments", [] { return Log::MethodWithArguments("T", "M", {}); },
+                              "T.M()"},
+        testsupport::TextCase{"NoArgumentsWithMessage",
+                              [] { return Log::Method("T", "M", {}, "m"); }, "T.M() ~ m"},
+        testsupport::TextCase{"NullProperty", [] { return Log::Property("T", "P", nullptr); },
+                              "T.P"},
+        testsupport::TextCase{
+            "NullTextProperty",
+            [] { return Log::Property("T", "P", static_cast<const char*>(nullptr)); }, "T.P"},
+        testsupport::TextCase{"PropertyEmptyMessage", [] { return Log::Property("T", "P", 1, ""); },
+                              "T.P = 1 ~ "},
+        testsupport::TextCase{"PropertyMessage",
+                              [] { return Log::Property("T", "P", nullptr, "m"); }, "T.P ~ m"},
+        testsupport::TextCase{"ErrorIsPlainToo",
+                              [] { return Log::MethodError("T", "Load", "failed"); },
+                              "T.Load() ~ failed"},
+        testsupport::TextCase{"NullCreator", [] { return Log::Method(nullptr, "M", "m"); },
+                              ".M() ~ m"},
+        testsupport::TextCase{"NullCreatorMessage",
+                              [] { return Log::Message(nullptr, "m", LogLevel::Error); }, " ~ m"},
+        testsupport::TextCase{"ArgumentTypes",
+                              [] {
+                                return Log::MethodWithArguments(
+                                    "T", "M",
+                                    {V("s"), V(2), V(0.5f), V(false), V(2.25), V(std::int64_t{7}),
+                                     V(std::uint8_t{8}), V(nullptr), V("Vector3", "(1, 2, 3)")});
+                              },
+                              "T.M(String = s Int32 = 2 Single = 0.5 Boolean = False Double = 2.25 "
+                              "Int64 = 7 Byte = 8 null Vector3 = (1, 2, 3))"},
+        testsupport::TextCase{"BracesInTextsAreKept",
+                              [] { return Log::Message("T", "{0} {1}", LogLevel::Message); },
+                              "T ~ {0} {1}"}),
+    testsupport::TextCaseName);
 
 TEST(LogTest, TypeNamesComeShortFromCreators) {
   Core::Utilities::Texts texts;

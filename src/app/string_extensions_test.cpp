@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/c.h"
+#include "tests/support/formatter_text_case.h"
 
 namespace Core::Extension {
 namespace {
@@ -65,51 +66,59 @@ TEST(StringExtensionsTest, ColourHex) {
   EXPECT_EQ(SE::ColorFloatComponentToInt(0.999f), 254);
 }
 
-struct AffixCase {
-  const char* name;
-  std::string result;
-  std::string expected;
-};
+class AffixTest : public testsupport::TextCaseTest {};
 
-class AffixTest : public ::testing::TestWithParam<AffixCase> {};
-
-TEST_P(AffixTest, Trims) { EXPECT_EQ(GetParam().result, GetParam().expected); }
+TEST_P(AffixTest, Trims) { EXPECT_EQ(GetParam().build(), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AffixTest,
     ::testing::Values(
-        AffixCase{"PrefixOnce", SE::TrimPrefix("abab", "ab"), "ab"},
-        AffixCase{"PrefixMismatch", SE::TrimPrefix("abc", "x"), "abc"},
-        AffixCase{"PrefixLongerThanInput", SE::TrimPrefix("a", "abc"), "a"},
-        AffixCase{"PrefixCaseSensitive", SE::TrimPrefix("Track:x", "track:"), "Track:x"},
-        AffixCase{"PrefixIgnoringCase", SE::TrimPrefix("Track:x", "track:", Cmp::OrdinalIgnoreCase),
-                  "x"},
-        AffixCase{"EmptyPrefix", SE::TrimPrefix("abc", ""), "abc"},
-        AffixCase{"SuffixOnce", SE::TrimSuffix("x.txt.txt", ".txt"), "x.txt"},
-        AffixCase{"SuffixIgnoringCase", SE::TrimSuffix("x.TXT", ".txt", Cmp::OrdinalIgnoreCase),
-                  "x"},
-        AffixCase{"EmptyInput", SE::TrimSuffix("", "a"), ""},
-        AffixCase{"Brackets", SE::TrimBoundaries("[x]", "[", "]"), "x"},
-        AffixCase{"SameBoundary", SE::TrimBoundaries("*x*", "*", ""), "x"},
-        AffixCase{"OnlyFront", SE::TrimBoundaries("*x", "*"), "x"},
-        AffixCase{"NoAffixes", SE::TrimBoundaries("*x*", "", ""), "*x*"},
-        AffixCase{"SuffixOnly", SE::TrimBoundaries("x]", "", "]"), "x"},
-        AffixCase{"SurroundOn", SE::OptionalSurround("x", true, "*"), "*x*"},
-        AffixCase{"SurroundPair", SE::OptionalSurround("x", true, "(", ")"), "(x)"},
-        AffixCase{"SurroundOff", SE::OptionalSurround("x", false, "(", ")"), "x"},
-        AffixCase{"UpperOne", SE::FirstCharToUpper("a"), "A"},
-        AffixCase{"UpperFirst", SE::FirstCharToUpper("abc"), "Abc"},
-        AffixCase{"UpperKeepsRest", SE::FirstCharToUpper("aBC"), "ABC"},
-        AffixCase{"UpperLatin1", SE::FirstCharToUpper("\xC3\xB8re"), "\xC3\x98re"},
-        AffixCase{"UpperDigit", SE::FirstCharToUpper("1a"), "1a"},
-        AffixCase{"LowerFirst", SE::FirstCharToLower("ABC"), "aBC"},
-        AffixCase{"LowerLatin1", SE::FirstCharToLower("\xC3\x86rlig"), "\xC3\xA6rlig"},
-        AffixCase{"SplitAcronym", SE::SplitCamelCase("HTMLParser"), "HTML Parser"},
-        AffixCase{"SplitCamel", SE::SplitCamelCase("camelCase"), "camel Case"},
-        AffixCase{"SplitPascal", SE::SplitCamelCase("SplitCamelCase"), "Split Camel Case"},
-        AffixCase{"SplitCapitals", SE::SplitCamelCase("ABC"), "ABC"},
-        AffixCase{"SplitEmpty", SE::SplitCamelCase(""), ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+        testsupport::TextCase{"PrefixOnce", [] { return SE::TrimPrefix("abab", "ab"); }, "ab"},
+        testsupport::TextCase{"PrefixMismatch", [] { return SE::TrimPrefix("abc", "x"); }, "abc"},
+        testsupport::TextCase{"PrefixLongerThanInput", [] { return SE::TrimPrefix("a", "abc"); },
+                              "a"},
+        testsupport::TextCase{"PrefixCaseSensitive",
+                              [] { return SE::TrimPrefix("Track:x", "track:"); }, "Track:x"},
+        testsupport::TextCase{
+            "PrefixIgnoringCase",
+            [] { return SE::TrimPrefix("Track:x", "track:", Cmp::OrdinalIgnoreCase); }, "x"},
+        testsupport::TextCase{"EmptyPrefix", [] { return SE::TrimPrefix("abc", ""); }, "abc"},
+        testsupport::TextCase{"SuffixOnce", [] { return SE::TrimSuffix("x.txt.txt", ".txt"); },
+                              "x.txt"},
+        testsupport::TextCase{
+            "SuffixIgnoringCase",
+            [] { return SE::TrimSuffix("x.TXT", ".txt", Cmp::OrdinalIgnoreCase); }, "x"},
+        testsupport::TextCase{"EmptyInput", [] { return SE::TrimSuffix("", "a"); }, ""},
+        testsupport::TextCase{"Brackets", [] { return SE::TrimBoundaries("[x]", "[", "]"); }, "x"},
+        testsupport::TextCase{"SameBoundary", [] { return SE::TrimBoundaries("*x*", "*", ""); },
+                              "x"},
+        testsupport::TextCase{"OnlyFront", [] { return SE::TrimBoundaries("*x", "*"); }, "x"},
+        testsupport::TextCase{"NoAffixes", [] { return SE::TrimBoundaries("*x*", "", ""); }, "*x*"},
+        testsupport::TextCase{"SuffixOnly", [] { return SE::TrimBoundaries("x]", "", "]"); }, "x"},
+        testsupport::TextCase{"SurroundOn", [] { return SE::OptionalSurround("x", true, "*"); },
+                              "*x*"},
+        testsupport::TextCase{"SurroundPair",
+                              [] { return SE::OptionalSurround("x", true, "(", ")"); }, "(x)"},
+        testsupport::TextCase{"SurroundOff",
+                              [] { return SE::OptionalSurround("x", false, "(", ")"); }, "x"},
+        testsupport::TextCase{"UpperOne", [] { return SE::FirstCharToUpper("a"); }, "A"},
+        testsupport::TextCase{"UpperFirst", [] { return SE::FirstCharToUpper("abc"); }, "Abc"},
+        testsupport::TextCase{"UpperKeepsRest", [] { return SE::FirstCharToUpper("aBC"); }, "ABC"},
+        testsupport::TextCase{"UpperLatin1", [] { return SE::FirstCharToUpper("\xC3\xB8re"); },
+                              "\xC3\x98re"},
+        testsupport::TextCase{"UpperDigit", [] { return SE::FirstCharToUpper("1a"); }, "1a"},
+        testsupport::TextCase{"LowerFirst", [] { return SE::FirstCharToLower("ABC"); }, "aBC"},
+        testsupport::TextCase{"LowerLatin1", [] { return SE::FirstCharToLower("\xC3\x86rlig"); },
+                              "\xC3\xA6rlig"},
+        testsupport::TextCase{"SplitAcronym", [] { return SE::SplitCamelCase("HTMLParser"); },
+                              "HTML Parser"},
+        testsupport::TextCase{"SplitCamel", [] { return SE::SplitCamelCase("camelCase"); },
+                              "camel Case"},
+        testsupport::TextCase{"SplitPascal", [] { return SE::SplitCamelCase("SplitCamelCase"); },
+                              "Split Camel Case"},
+        testsupport::TextCase{"SplitCapitals", [] { return SE::SplitCamelCase("ABC"); }, "ABC"},
+        testsupport::TextCase{"SplitEmpty", [] { return SE::SplitCamelCase(""); }, ""}),
+    testsupport::TextCaseName);
 
 TEST(StringExtensionsTest, FirstCharConversionsRejectEmptyText) {
   try {
