@@ -106,6 +106,9 @@ void RecyclingListView::Refresh() {
     ++it;
     if (index >= count || types[index] != types_[index]) Recycle(index);
   }
+  measured_.resize(count, false);
+  for (int i = 0; i < count; ++i)
+    if (i >= static_cast<int>(types_.size()) || types_[i] != types[i]) measured_[i] = false;
   types_ = std::move(types);
   heights_ = std::move(heights);
   Layout(true);
@@ -176,7 +179,13 @@ void RecyclingListView::Layout(bool refill) {
       if (result->Parent() != &content->Owner()) RectTransform::Of(*result).SetParent(content, false);
       if (!result->activeSelf()) result->SetActive(true);
       float h = Measure(*result, type);
-      typeHeights_.try_emplace(type, h);
+      if (typeHeights_.try_emplace(type, h).second) {
+        // The first row of a kind tells the height of its kind's unseen rows.
+        for (int k = 0; k < count; ++k)
+          if (types_[k] == type && !measured_[k] && k != i) heights_[k] = h;
+        changed = true;
+      }
+      measured_[i] = true;
       if (std::abs(h - heights_[i]) > 1e-3f) {
         heights_[i] = h;
         changed = true;

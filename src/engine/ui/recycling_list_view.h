@@ -66,6 +66,7 @@ class RecyclingListView : public Component {
   bool markedForRefresh_ = false;
   std::vector<float> heights_;
   std::vector<float> tops_;
+  std::vector<bool> measured_;
   std::vector<int> types_;
   std::map<int, float> typeHeights_;
   std::map<int, Ref<SceneObject>> rows_;                  // item index -> row

@@ -27,7 +27,7 @@ void Slider::SetWholeNumbers(bool value) {
 float Slider::ClampValue(float value) const {
   float lo = std::min(minValue_, maxValue_), hi = std::max(minValue_, maxValue_);
   float v = std::clamp(value, lo, hi);
-  return wholeNumbers_ ? std::round(v) : v;
+  return wholeNumbers_ ? std::nearbyint(v) : v;  // halves go to the even neighbour
 }
 
 float Slider::normalizedValue() const {
