@@ -8,7 +8,7 @@
 #include "engine/core/preferences.h"
 #include "engine/core/random.h"
 
-namespace testing_support {
+namespace testsupport {
 
 LogCapture::LogCapture() : consoleWasOn_(engine::Debug::ConsoleSinkEnabled()) {
   engine::Debug::SetConsoleSinkEnabled(std::getenv("SIM_TEST_LOG") != nullptr);
@@ -79,4 +79,4 @@ void EngineTest::Frames(int frames, float dt) {
   for (int i = 0; i < frames; ++i) engine::Engine::Step(dt);
 }
 
-}  // namespace testing_support
+}  // namespace testsupport

@@ -9,7 +9,7 @@
 #include "engine/core/debug.h"
 #include "engine/core/engine.h"
 
-namespace testing_support {
+namespace testsupport {
 
 // Captures engine log lines while it lives.
 class LogCapture {
@@ -61,4 +61,4 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-}  // namespace testing_support
+}  // namespace testsupport

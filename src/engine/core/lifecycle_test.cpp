@@ -52,7 +52,7 @@ class Derived : public Base {
   void Start() override { journal.push_back("Derived.Start"); }
 };
 
-using testing_support::EngineTest;
+using testsupport::EngineTest;
 
 class LifecycleTest : public EngineTest {
  protected:

@@ -11,7 +11,7 @@ namespace {
 
 using engine::Preferences;
 
-class PreferencesTest : public testing_support::EngineTest {
+class PreferencesTest : public testsupport::EngineTest {
  protected:
   // What a fresh process would see.
   void Restart() { Preferences::Unload(); }

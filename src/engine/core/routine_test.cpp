@@ -6,7 +6,7 @@
 
 namespace {
 
-using testing_support::EngineTest;
+using testsupport::EngineTest;
 
 class Host : public engine::Component {};
 

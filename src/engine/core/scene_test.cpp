@@ -29,7 +29,7 @@ const bool kRegistered = [] {
   return true;
 }();
 
-class SceneTest : public testing_support::EngineTest {
+class SceneTest : public testsupport::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
@@ -42,7 +42,7 @@ class SceneTest : public testing_support::EngineTest {
       });
     }
   }
-  testing_support::TempDir dir;
+  testsupport::TempDir dir;
 };
 
 TEST_F(SceneTest, SingleLoadReplacesScenesButKeepsSurvivors) {
