@@ -408,24 +408,22 @@ auto Promise<T>::Catch(F onRejected) const {
 template <typename T>
 Promise<T> Promise<T>::Finally(std::function<void()> onSettled) const {
   Promise next = Derive<Promise>();
+  // Runs the handler; false (with `next` rejected) when it threw.
+  auto run = [next, onSettled]() {
+    try {
+      if (onSettled) onSettled();
+      return true;
+    } catch (...) {
+      next.Reject(std::current_exception());
+      return false;
+    }
+  };
   AddHandler(
-      [next, onSettled](const S& v) {
-        try {
-          if (onSettled) onSettled();
-        } catch (...) {
-          next.Reject(std::current_exception());
-          return;
-        }
-        ResolveFrom(next, v);
+      [next, run](const S& v) {
+        if (run()) ResolveFrom(next, v);
       },
-      [next, onSettled](const std::exception_ptr& e) {
-        try {
-          if (onSettled) onSettled();
-        } catch (...) {
-          next.Reject(std::current_exception());
-          return;
-        }
-        next.Reject(e);
+      [next, run](const std::exception_ptr& e) {
+        if (run()) next.Reject(e);
       });
   ForwardProgress(next);
   return next;

@@ -236,9 +236,17 @@ bool Tween::MoveTo(double to, bool forwardHint, MoveMode mode) {
     pass = std::max(pass, 0);
     return passes > 0 ? std::min(pass, passes - 1) : pass;
   };
-  auto afterApply = [&]() {
+  // Puts the position at `at` within `pass` and applies it; false when a
+  // callback interrupted the move.
+  auto place = [&](int pass, double passStart, double at, bool towardsEnd) {
+    position_ = at;
+    ApplyPosition(pass, at - passStart, towardsEnd, mode);
     if (Interrupted(epoch)) return false;
     if (mode != MoveMode::Silent) Invoke(onUpdate_);
+    return !Interrupted(epoch);
+  };
+  auto endStep = [&]() {
+    if (mode != MoveMode::Silent) Invoke(onStepComplete_);
     return !Interrupted(epoch);
   };
 
@@ -249,32 +257,19 @@ bool Tween::MoveTo(double to, bool forwardHint, MoveMode mode) {
       double passStart = pass * d;
       double passEnd = passStart + d;
       if (to < passEnd) {
-        if (to > position_ || firstMove || to == from) {
-          position_ = to;
-          ApplyPosition(pass, to - passStart, true, mode);
-          if (!afterApply()) return false;
+        if ((to > position_ || firstMove || to == from) && !place(pass, passStart, to, true)) {
+          return false;
         }
         break;
       }
-      position_ = passEnd;
-      ApplyPosition(pass, d, true, mode);
-      if (!afterApply()) return false;
-      if (mode != MoveMode::Silent) {
-        Invoke(onStepComplete_);
-        if (Interrupted(epoch)) return false;
-      }
+      if (!place(pass, passStart, passEnd, true) || !endStep()) return false;
       if (passes > 0 && pass + 1 >= passes) {
         FinishCompletion(mode);
         return !Interrupted(epoch);
       }
       if (to == passEnd) break;
       if (++crossed >= kMaxPassesPerMove) {
-        // Skip whole passes, keeping the parity that yoyo loops depend on.
-        double skip = std::floor((to - position_) / d) - 1;
-        if (skip > 0) {
-          if (loopType_ == LoopType::Yoyo && std::fmod(skip, 2.0) != 0) skip -= 1;
-          position_ += skip * d;
-        }
+        position_ += PassesToSkip(to - position_) * d;
         crossed = 0;
       }
     }
@@ -284,18 +279,11 @@ bool Tween::MoveTo(double to, bool forwardHint, MoveMode mode) {
       double passStart = pass * d;
       double before = position_;
       if (to > passStart) {
-        position_ = to;
-        ApplyPosition(pass, to - passStart, false, mode);
-        if (!afterApply()) return false;
+        if (!place(pass, passStart, to, false)) return false;
         break;
       }
-      position_ = passStart;
-      ApplyPosition(pass, 0, false, mode);
-      if (!afterApply()) return false;
-      if (mode != MoveMode::Silent && before > passStart) {
-        Invoke(onStepComplete_);
-        if (Interrupted(epoch)) return false;
-      }
+      if (!place(pass, passStart, passStart, false)) return false;
+      if (before > passStart && !endStep()) return false;
       if (pass == 0) {
         if (parent_ == nullptr && mode == MoveMode::Update) {
           playing_ = false;
@@ -305,16 +293,20 @@ bool Tween::MoveTo(double to, bool forwardHint, MoveMode mode) {
       }
       if (to == passStart) break;
       if (++crossed >= kMaxPassesPerMove) {
-        double skip = std::floor((position_ - to) / d) - 1;
-        if (skip > 0) {
-          if (loopType_ == LoopType::Yoyo && std::fmod(skip, 2.0) != 0) skip -= 1;
-          position_ -= skip * d;
-        }
+        position_ -= PassesToSkip(position_ - to) * d;
         crossed = 0;
       }
     }
   }
   return !Interrupted(epoch);
+}
+
+double Tween::PassesToSkip(double distance) const {
+  // Keep one pass to run normally, and the parity that yoyo loops depend on.
+  double skip = std::floor(distance / PassDuration()) - 1;
+  if (skip <= 0) return 0;
+  if (loopType_ == LoopType::Yoyo && std::fmod(skip, 2.0) != 0) skip -= 1;
+  return skip;
 }
 
 void Tween::Update(float deltaTime) {

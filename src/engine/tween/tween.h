@@ -172,6 +172,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // Moves to full position `to`; false when a callback interrupted the move.
   bool MoveTo(double to, bool forwardHint, MoveMode mode);
   bool MoveZeroDuration(bool forward, MoveMode mode);
+  // Whole passes a move of `distance` may jump over when it crosses too many.
+  double PassesToSkip(double distance) const;
   void ApplyPosition(int pass, double position, bool forward, MoveMode mode);
   float EaseFraction(int pass, float fraction) const;
   void FinishCompletion(MoveMode mode);

@@ -165,6 +165,19 @@ TEST_F(TweenTest, OneLongFrameCrossesSeveralPasses) {
   EXPECT_FLOAT_EQ(value_, 35);
 }
 
+TEST_F(TweenTest, TinyPassesInOneLongFrameSkipAheadKeepingTheValue) {
+  bool complete = false;
+  FloatTo(1, 0.01f).SetLoops(3000, LoopType::Incremental).OnComplete([&] { complete = true; });
+  float yoyo = 0;
+  Tweens::To<float>([&] { return yoyo; }, [&](float v) { yoyo = v; }, 1, 0.25f)
+      .SetEase(Ease::Linear)
+      .SetLoops(-1, LoopType::Yoyo);
+  Step(1000.125f);  // 4000 passes and a half of the next, which runs forwards
+  EXPECT_TRUE(complete);
+  EXPECT_FLOAT_EQ(value_, 3000);
+  EXPECT_NEAR(yoyo, 0.5f, 1e-3);
+}
+
 TEST_F(TweenTest, EndlessLoopsNeverCompleteAndIgnoreComplete) {
   bool complete = false;
   auto h = FloatTo(10, 1).SetLoops(-1, LoopType::Restart).OnComplete([&] { complete = true; });
