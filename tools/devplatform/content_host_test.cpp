@@ -36,6 +36,22 @@ TEST_F(ContentHostTest, ServesVersionsAndItemsOfBothEnvironments) {
   }
 }
 
+TEST_F(ContentHostTest, EscapedNamesAndHeadRequestsFindTheFile) {
+  WriteFile("dovek/module/Sounds/english/Hello there.wav", "RIFF....WAVE");
+  const auto escaped = Http().Get("/data-test/dovek/module/Sounds/english/Hello%20there.wav");
+  ASSERT_TRUE(escaped);
+  EXPECT_EQ(escaped->status, 200);
+  EXPECT_EQ(escaped->body, "RIFF....WAVE");
+  EXPECT_EQ(escaped->get_header_value("Content-Type"), "audio/wav");
+  const auto head = Http().Head("/data-test/dovek/module/Versions.xml");
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->status, 200);
+  EXPECT_EQ(head->get_header_value("Content-Length"), std::to_string(std::string(kVersions).size()));
+  const auto missing = Http().Head("/data-test/dovek/module/Nope.xml");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->status, 404);
+}
+
 TEST_F(ContentHostTest, EnvironmentFoldersKeepTestAndProductionApart) {
   WriteFile("data-test/dovek/module/Versions.xml", "<Versions/>");
   const auto test = Http().Get("/data-test/dovek/module/Versions.xml");
