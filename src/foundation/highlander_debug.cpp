@@ -12,6 +12,12 @@ namespace {
 const HighlanderDebugRegistration kRegistration;
 }  // namespace
 
-void HighlanderDebug::OnAwake() { Owner().SetName("[" + TypeName() + "]"); }
+void HighlanderDebug::OnAwake() {
+  // Appended step by step: GCC 12 warns falsely on a literal + string chain here.
+  std::string name = "[";
+  name += TypeName();
+  name += ']';
+  Owner().SetName(std::move(name));
+}
 
 }  // namespace Core::Utilities

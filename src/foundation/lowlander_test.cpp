@@ -233,6 +233,7 @@ struct HandOverCase {
   const char* name;
   bool destroyWholeObject;
 };
+void PrintTo(const HandOverCase& c, std::ostream* os) { *os << c.name; }
 
 class TransientHandOverTest : public SingletonTest,
                               public testing::WithParamInterface<HandOverCase> {};

@@ -60,8 +60,10 @@ engine::Routine Execute::StatefulRoutine::Wrapper(std::shared_ptr<StatefulRoutin
 
 void Execute::StatefulRoutine::ReportFailure(std::exception_ptr error) {
   if (exceptionhandler_) {
+    // A copy: the handler may clear itself while it runs.
+    ExceptionHandler handler = exceptionhandler_;
     try {
-      exceptionhandler_(error);
+      handler(error);
     } catch (...) {
       engine::Debug::LogCurrentException("Exception handler of a routine failed");
     }
