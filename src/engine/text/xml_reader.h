@@ -10,7 +10,8 @@
 
 namespace engine {
 
-// One step of a forward walk through a document.
+// One step of a forward walk through a document. The texts point into the
+// parsed document and are valid only while the visitor runs.
 struct XmlEvent {
   enum class Kind { ElementStart, Text, ElementEnd };
   Kind kind;
