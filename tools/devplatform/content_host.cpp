@@ -93,24 +93,32 @@ std::optional<fs::path> ContentHost::Resolve(const std::string& environment,
 
 std::optional<fs::path> ContentHost::ResolveLegacy(const std::string& company,
                                                    const std::string& module,
-                                                   const std::string& item) const {
+                                                   const std::string& item,
+                                                   const std::string& language) const {
   const std::string moduleRoot = company + "/" + module + "/";
   if (auto exact = ResolveBelow(dataRoot_, moduleRoot + item)) return exact;
   auto versions = ResolveBelow(dataRoot_, moduleRoot + "Versions.xml");
   if (!versions) return std::nullopt;
   if (Lower(item) == "versions") return versions;
 
+  std::vector<std::string> names;
+  if (!language.empty()) names.push_back(Lower(item + "_" + language));
+  names.push_back(Lower(item));
+  if (const auto slash = item.rfind('/'); slash != std::string::npos) {
+    names.push_back(Lower(item.substr(slash + 1)));
+  }
   pugi::xml_document doc;
   if (!doc.load_file(versions->c_str())) {
     PlatformLog::Warning("content: unreadable " + versions->string());
     return std::nullopt;
   }
-  const std::string wanted = Lower(item);
-  for (const auto& entry : doc.child("Versions").children("Version")) {
-    if (Lower(entry.attribute("name").as_string()) != wanted) continue;
-    std::string path = entry.attribute("path").as_string();
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return ResolveBelow(dataRoot_, moduleRoot + path);
+  for (const auto& wanted : names) {
+    for (const auto& entry : doc.child("Versions").children("Version")) {
+      if (Lower(entry.attribute("name").as_string()) != wanted) continue;
+      std::string path = entry.attribute("path").as_string();
+      std::replace(path.begin(), path.end(), '\\', '/');
+      return ResolveBelow(dataRoot_, moduleRoot + path);
+    }
   }
   return std::nullopt;
 }
@@ -172,13 +180,13 @@ void ContentHost::Register(Router& router) const {
                if (!file) return AnswerBlobNotFound(res);
                AnswerFile(*file, res);
              });
-  router.Get(R"(/data/([^/]+)/([^/]+)/(.+))",
-             [this](const httplib::Request& req, httplib::Response& res) {
-               const auto file =
-                   ResolveLegacy(req.matches[1].str(), req.matches[2].str(), req.matches[3].str());
-               if (!file) return AnswerBlobNotFound(res);
-               AnswerFile(*file, res);
-             });
+  router.Get(
+      R"(/data/([^/]+)/([^/]+)/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+        const auto file = ResolveLegacy(req.matches[1].str(), req.matches[2].str(),
+                                        req.matches[3].str(), req.get_param_value("language"));
+        if (!file) return AnswerBlobNotFound(res);
+        AnswerFile(*file, res);
+      });
 }
 
 }  // namespace devplatform

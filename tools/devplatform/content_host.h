@@ -29,10 +29,13 @@ class ContentHost {
                                                const std::string& relativePath) const;
 
   // The older data service's item: the file of that exact name, or the path that the module's
-  // Versions.xml lists under that name (ignoring case); "versions" is the Versions.xml itself.
+  // Versions.xml lists under that name (ignoring case; with a language, "<item>_<language>"
+  // first, as for "audio?language=english"; for "extras/<name>", also <name>); "versions" is
+  // the Versions.xml itself.
   std::optional<std::filesystem::path> ResolveLegacy(const std::string& company,
                                                      const std::string& module,
-                                                     const std::string& item) const;
+                                                     const std::string& item,
+                                                     const std::string& language = {}) const;
 
   static void AnswerBlobNotFound(httplib::Response& res);
   static void AnswerFile(const std::filesystem::path& file, httplib::Response& res);

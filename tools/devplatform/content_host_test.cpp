@@ -9,6 +9,8 @@ constexpr const char* kVersions =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Versions>\n"
     "  <Version name=\"Texts\" versionnumber=\"4\" path=\"Texts/Texts.xml\" />\n"
     "  <Version name=\"Config\" versionnumber=\"2\" path=\"Texts\\Config.xml\" />\n"
+    "  <Version name=\"audio_english\" versionnumber=\"1\" path=\"Bundles/audio_en.bundle\" />\n"
+    "  <Version name=\"props.bundle\" versionnumber=\"7\" path=\"Bundles/props.bundle\" />\n"
     "</Versions>\n";
 
 class ContentHostTest : public DevPlatformTest {
@@ -18,6 +20,8 @@ class ContentHostTest : public DevPlatformTest {
     WriteFile("dovek/module/Versions.xml", kVersions);
     WriteFile("dovek/module/Texts/Texts.xml", "<Texts><Text token=\"hi\"/></Texts>");
     WriteFile("dovek/module/Texts/Config.xml", "<Config/>");
+    WriteFile("dovek/module/Bundles/audio_en.bundle", "english voices");
+    WriteFile("dovek/module/Bundles/props.bundle", "props");
     std::ofstream(dir_ / "secret.txt") << "outside the data root";
   }
 };
@@ -46,7 +50,8 @@ TEST_F(ContentHostTest, EscapedNamesAndHeadRequestsFindTheFile) {
   const auto head = Http().Head("/data-test/dovek/module/Versions.xml");
   ASSERT_TRUE(head);
   EXPECT_EQ(head->status, 200);
-  EXPECT_EQ(head->get_header_value("Content-Length"), std::to_string(std::string(kVersions).size()));
+  EXPECT_EQ(head->get_header_value("Content-Length"),
+            std::to_string(std::string(kVersions).size()));
   const auto missing = Http().Head("/data-test/dovek/module/Nope.xml");
   ASSERT_TRUE(missing);
   EXPECT_EQ(missing->status, 404);
@@ -108,6 +113,8 @@ TEST_F(ContentHostTest, OlderDataServiceFindsItemsByFileOrVersionsName) {
       {"/data/dovek/module/texts?time=99", "<Texts><Text token=\"hi\"/></Texts>"},
       {"/data/dovek/module/config?time=5", "<Config/>"},
       {"/data/dovek/module/Texts/Texts.xml", "<Texts><Text token=\"hi\"/></Texts>"},
+      {"/data/dovek/module/audio?language=english&version=1", "english voices"},
+      {"/data/dovek/module/extras/props.bundle?version=7", "props"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
