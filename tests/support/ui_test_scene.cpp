@@ -2,6 +2,7 @@
 
 #include "engine/core/input.h"
 #include "engine/core/scene.h"
+#include "engine/gui/gui.h"
 #include "engine/ui/toggle_group.h"
 
 namespace testing_support {
@@ -82,6 +83,7 @@ void UiTest::SetUp() {
   testsupport::EngineTest::SetUp();
   Screen::SetSize(800, 600);
   Scenes::CreateScene("UiTest");
+  Gui::Reset();
   Events().clear();
 }
 

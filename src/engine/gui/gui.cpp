@@ -1,0 +1,373 @@
+#include "engine/gui/gui.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include "engine/core/component.h"
+#include "engine/core/debug.h"
+#include "engine/core/engine.h"
+#include "engine/core/input.h"
+#include "engine/core/scene.h"
+#include "engine/ui/text_metrics.h"
+
+namespace engine::ui {
+namespace {
+
+using Key = std::pair<int, int>;  // drawing component, control index
+
+struct Frame {
+  Vector2 origin{0, 0};  // absolute position of the local (0, 0)
+  std::optional<Rect> clip;
+};
+
+struct ScrollState {
+  Rect position;
+  Rect view;
+  Vector2 scroll{0, 0};
+};
+
+struct GuiState {
+  std::vector<GuiEvent> injected;
+  bool readsInput = true;
+  std::vector<GuiControlRecord> building, last;
+  std::map<int, int> depths;
+  int owner = 0, index = 0, depth = 0;
+  bool enabled = true;
+  std::string nextName;
+  std::optional<Key> focused, hot;
+  std::string pendingFocus;
+  std::map<std::string, Key> names;
+  std::map<Key, std::string> keyNames;
+  std::vector<Frame> frames;
+  std::vector<ScrollState> scrolls;
+  bool claimedFocus = false;
+};
+
+GuiState& S() {
+  static GuiState s;
+  return s;
+}
+
+const bool kInstalled = [] {
+  Engine::AddHook(FramePhase::Gui, [] { Gui::RunFrame(); });
+  return true;
+}();
+
+Frame& Top() {
+  if (S().frames.empty()) S().frames.push_back({});
+  return S().frames.back();
+}
+
+struct Control {
+  Key key;
+  Rect rect;  // absolute
+  bool clipped = false;
+  bool focused = false;
+};
+
+bool Inert() { return GuiEvent::current().type == GuiEventType::Ignore; }
+
+Control Begin(const Rect& local) {
+  auto& s = S();
+  Control c;
+  if (Inert()) {
+    // Outside the GUI's own passes nothing is drawn, focused or named.
+    s.nextName.clear();
+    c.rect = local;
+    c.clipped = true;
+    return c;
+  }
+  c.key = {s.owner, s.index++};
+  std::string name = std::move(s.nextName);
+  s.nextName.clear();
+  if (!name.empty()) {
+    s.names[name] = c.key;
+    s.keyNames[c.key] = name;
+    if (s.pendingFocus == name) {
+      s.focused = c.key;
+      s.pendingFocus.clear();
+    }
+  }
+  const Frame& f = Top();
+  c.rect = {local.x + f.origin.x, local.y + f.origin.y, local.width, local.height};
+  c.clipped = f.clip && !f.clip->Overlaps(c.rect);
+  c.focused = s.focused == c.key;
+  return c;
+}
+
+bool Hit(const Control& c, const GuiEvent& e) {
+  const Frame& f = Top();
+  return !c.clipped && c.rect.Contains(e.mousePosition) &&
+         (!f.clip || f.clip->Contains(e.mousePosition));
+}
+
+void Record(GuiControlRecord::Kind kind, const Control& c, std::string text, bool on = false) {
+  auto& s = S();
+  if (GuiEvent::current().type != GuiEventType::Repaint) return;
+  GuiControlRecord r;
+  r.kind = kind;
+  r.rect = c.rect;
+  r.clipped = c.clipped;
+  r.text = std::move(text);
+  r.on = on;
+  auto name = s.keyNames.find(c.key);
+  if (name != s.keyNames.end()) r.name = name->second;
+  r.focused = c.focused;
+  r.enabled = s.enabled;
+  r.depth = s.depth;
+  r.owner = c.key.first;
+  r.index = c.key.second;
+  s.building.push_back(std::move(r));
+}
+
+// Button-like press: down inside captures, up inside releases as a click.
+bool Clicked(const Control& c) {
+  auto& s = S();
+  GuiEvent& e = GuiEvent::current();
+  if (!s.enabled) return false;
+  if (e.type == GuiEventType::MouseDown && e.button == 0 && Hit(c, e)) {
+    s.hot = c.key;
+    e.Use();
+  } else if (e.type == GuiEventType::MouseUp && e.button == 0 && s.hot == c.key) {
+    s.hot.reset();
+    bool inside = Hit(c, e);
+    e.Use();
+    return inside;
+  }
+  return false;
+}
+
+std::string Field(const Rect& position, const std::string& text, int maxLength, bool password,
+                  char mask) {
+  auto& s = S();
+  GuiEvent& e = GuiEvent::current();
+  Control c = Begin(position);
+  std::string value = text;
+  if (s.enabled && e.type == GuiEventType::MouseDown && Hit(c, e)) {
+    s.focused = c.key;
+    s.claimedFocus = true;
+    c.focused = true;
+    e.Use();
+  } else if (s.enabled && c.focused && e.type == GuiEventType::KeyDown) {
+    if (e.keyCode == KeyCode::Backspace) {
+      value = Utf8DropLast(value);
+      e.Use();
+    } else if (!e.character.empty() && static_cast<unsigned char>(e.character[0]) >= 0x20) {
+      if (maxLength < 0 || TextMetrics::Length(value) < maxLength) value += e.character;
+      e.Use();
+    }
+  }
+  std::string shown = value;
+  if (password) shown.assign(static_cast<std::size_t>(TextMetrics::Length(value)), mask);
+  Record(password ? GuiControlRecord::Kind::PasswordField : GuiControlRecord::Kind::TextField, c,
+         shown);
+  return value;
+}
+
+void RunPass(const GuiEvent& event) {
+  auto& s = S();
+  GuiEvent::current() = event;
+  s.claimedFocus = false;
+  std::vector<Ref<Component>> components;
+  Scenes::ForEachObject(
+      [&](SceneObject& o) {
+        for (auto& c : o.Components())
+          if (c->isActiveAndEnabled()) components.emplace_back(c.get());
+      },
+      false);
+  auto depthOf = [&](const Ref<Component>& c) {
+    auto it = s.depths.find(c->InstanceId());
+    return it == s.depths.end() ? 0 : it->second;
+  };
+  std::stable_sort(components.begin(), components.end(),
+                   [&](const auto& a, const auto& b) { return depthOf(a) < depthOf(b); });
+  for (auto& ref : components) {
+    Component* c = ref.Get();
+    if (!c || !c->isActiveAndEnabled()) continue;
+    s.owner = c->InstanceId();
+    s.index = 0;
+    s.depth = depthOf(ref);
+    s.enabled = true;
+    s.nextName.clear();
+    s.frames.assign(1, Frame{});
+    s.scrolls.clear();
+    try {
+      c->OnGUI();
+    } catch (...) {
+      Debug::LogCurrentException(c->TypeName() + ".OnGUI on '" + c->Name() + "'");
+    }
+    s.depths[s.owner] = s.depth;
+  }
+  if (event.type == GuiEventType::MouseDown && !s.claimedFocus) s.focused.reset();
+}
+
+}  // namespace
+
+const char* GuiControlKindName(GuiControlRecord::Kind kind) {
+  static const char* const kNames[] = {"Label",  "Box",           "Button",  "Toggle",
+                                       "TextField", "PasswordField", "Texture", "ScrollView"};
+  return kNames[static_cast<int>(kind)];
+}
+
+void Gui::RunFrame() {
+  auto& s = S();
+  std::vector<GuiEvent> events;
+  if (s.readsInput) {
+    for (int k = 1; k < static_cast<int>(KeyCode::Mouse0); ++k)
+      if (Input::GetKeyDown(static_cast<KeyCode>(k))) events.push_back(GuiEvent::KeyDown(static_cast<KeyCode>(k)));
+    for (const std::string& ch : Utf8Split(Input::inputString())) events.push_back(GuiEvent::Typed(ch));
+    for (int k = 1; k < static_cast<int>(KeyCode::Mouse0); ++k)
+      if (Input::GetKeyUp(static_cast<KeyCode>(k))) events.push_back(GuiEvent::KeyUp(static_cast<KeyCode>(k)));
+    Vector3 m = Input::mousePosition();
+    Vector2 p{m.x, static_cast<float>(Screen::height()) - m.y};
+    for (int b = 0; b < 3; ++b) {
+      if (Input::GetMouseButtonDown(b)) events.push_back(GuiEvent::MouseDown(p, b));
+      if (Input::GetMouseButtonUp(b)) events.push_back(GuiEvent::MouseUp(p, b));
+    }
+    Vector2 wheel = Input::mouseScrollDelta();
+    if (wheel != Vector2(0)) events.push_back(GuiEvent::ScrollWheel(p, {wheel.x, -wheel.y}));
+  }
+  events.insert(events.end(), s.injected.begin(), s.injected.end());
+  s.injected.clear();
+  for (const GuiEvent& e : events) RunPass(e);
+  s.building.clear();
+  RunPass(GuiEvent::Of(GuiEventType::Repaint));
+  std::stable_sort(s.building.begin(), s.building.end(),
+                   [](const auto& a, const auto& b) { return a.depth > b.depth; });
+  s.last = std::move(s.building);
+  s.building.clear();
+  GuiEvent::current() = GuiEvent::Of(GuiEventType::Ignore);
+}
+
+void Gui::Label(const Rect& position, const std::string& text) {
+  Record(GuiControlRecord::Kind::Label, Begin(position), text);
+}
+
+void Gui::Box(const Rect& position, const std::string& text) {
+  Record(GuiControlRecord::Kind::Box, Begin(position), text);
+}
+
+bool Gui::Button(const Rect& position, const std::string& text) {
+  Control c = Begin(position);
+  bool clicked = Clicked(c);
+  Record(GuiControlRecord::Kind::Button, c, text);
+  return clicked;
+}
+
+bool Gui::Toggle(const Rect& position, bool value, const std::string& text) {
+  Control c = Begin(position);
+  bool result = Clicked(c) ? !value : value;
+  Record(GuiControlRecord::Kind::Toggle, c, text, result);
+  return result;
+}
+
+std::string Gui::TextField(const Rect& position, const std::string& text, int maxLength) {
+  return Field(position, text, maxLength, false, '*');
+}
+
+std::string Gui::PasswordField(const Rect& position, const std::string& password, char maskChar,
+                               int maxLength) {
+  return Field(position, password, maxLength, true, maskChar);
+}
+
+void Gui::DrawTexture(const Rect& position, const std::string& textureName) {
+  Record(GuiControlRecord::Kind::Texture, Begin(position), textureName);
+}
+
+Vector2 Gui::BeginScrollView(const Rect& position, const Vector2& scrollPosition,
+                             const Rect& viewRect) {
+  auto& s = S();
+  GuiEvent& e = GuiEvent::current();
+  Control c = Begin(position);
+  if (Inert()) return scrollPosition;
+  Vector2 maxScroll{std::max(0.0f, viewRect.width - position.width),
+                    std::max(0.0f, viewRect.height - position.height)};
+  Vector2 scroll = glm::clamp(scrollPosition, Vector2(0), maxScroll);
+  if (e.type == GuiEventType::ScrollWheel && Hit(c, e)) {
+    scroll = glm::clamp(scroll + e.delta * 20.0f, Vector2(0), maxScroll);
+    e.Use();
+  }
+  Record(GuiControlRecord::Kind::ScrollView, c, {});
+  Rect clip = c.rect;
+  if (const auto& outer = Top().clip)
+    clip = Rect::MinMax(std::max(clip.xMin(), outer->xMin()), std::max(clip.yMin(), outer->yMin()),
+                        std::min(clip.xMax(), outer->xMax()), std::min(clip.yMax(), outer->yMax()));
+  s.frames.push_back({c.rect.position() - viewRect.position() - scroll, clip});
+  s.scrolls.push_back({c.rect, viewRect, scroll});
+  return scroll;
+}
+
+void Gui::EndScrollView() {
+  auto& s = S();
+  if (Inert()) return;
+  if (s.scrolls.empty()) {
+    Debug::LogError("EndScrollView without a matching BeginScrollView");
+    return;
+  }
+  s.scrolls.pop_back();
+  if (s.frames.size() > 1) s.frames.pop_back();
+}
+
+void Gui::BeginGroup(const Rect& position) {
+  if (Inert()) return;
+  Frame f = Top();
+  Rect abs{position.x + f.origin.x, position.y + f.origin.y, position.width, position.height};
+  S().frames.push_back({abs.position(), f.clip});
+}
+
+void Gui::EndGroup() {
+  if (!Inert() && S().frames.size() > 1) S().frames.pop_back();
+}
+
+void Gui::SetNextControlName(const std::string& name) {
+  if (!Inert()) S().nextName = name;
+}
+
+void Gui::FocusControl(const std::string& name) {
+  auto& s = S();
+  if (Inert()) {
+    s.pendingFocus = name;  // taken when the control is drawn next
+    return;
+  }
+  if (name.empty()) {
+    s.focused.reset();
+    return;
+  }
+  auto it = s.names.find(name);
+  if (it != s.names.end()) s.focused = it->second;
+  // Also taken when the control is met next, in case it moved in the pass order.
+  s.pendingFocus = name;
+}
+
+std::string Gui::GetNameOfFocusedControl() {
+  auto& s = S();
+  if (!s.focused) return {};
+  auto it = s.keyNames.find(*s.focused);
+  return it == s.keyNames.end() ? std::string() : it->second;
+}
+
+int Gui::depth() { return S().depth; }
+void Gui::SetDepth(int depth) { S().depth = depth; }
+bool Gui::enabled() { return S().enabled; }
+void Gui::SetEnabled(bool enabled) { S().enabled = enabled; }
+
+const std::vector<GuiControlRecord>& Gui::LastFrame() { return S().last; }
+
+const GuiControlRecord* Gui::FindControl(const std::string& name) {
+  for (auto& r : S().last)
+    if (r.name == name) return &r;
+  return nullptr;
+}
+
+void Gui::InjectEvent(const GuiEvent& event) { S().injected.push_back(event); }
+void Gui::SetReadsEngineInput(bool reads) { S().readsInput = reads; }
+
+void Gui::Reset() {
+  bool reads = S().readsInput;
+  S() = GuiState{};
+  S().readsInput = reads;
+  GuiEvent::current() = GuiEvent::Of(GuiEventType::Ignore);
+}
+
+}  // namespace engine::ui

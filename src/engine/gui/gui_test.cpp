@@ -1,0 +1,190 @@
+#include "engine/gui/gui.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/input.h"
+#include "engine/core/scene_object.h"
+#include "tests/support/ui_test_scene.h"
+
+namespace {
+
+using namespace engine;
+using namespace engine::ui;
+using Kind = GuiControlRecord::Kind;
+
+// A one-line command field in the manner of a debug console.
+class CommandField : public Component {
+ public:
+  std::string text;
+  bool masked = true;
+  bool open = true;
+  bool focusNext = true;
+  std::vector<std::string> executed;
+
+  void OnGUI() override {
+    if (!open) return;
+    Gui::SetDepth(-100);
+    GuiEvent& e = GuiEvent::current();
+    if (e.type == GuiEventType::KeyUp && e.keyCode == KeyCode::Escape) {
+      open = false;
+      return;
+    }
+    if (e.type == GuiEventType::KeyDown && e.keyCode == KeyCode::Return) {
+      executed.push_back(text);
+      text.clear();
+      return;
+    }
+    Gui::SetNextControlName("Console");
+    Rect r{10, 10, 200, 25};
+    text = masked ? Gui::PasswordField(r, text, '*', 60) : Gui::TextField(r, text, 60);
+    if (focusNext) {
+      focusNext = false;
+      Gui::FocusControl("Console");
+    }
+  }
+};
+
+// A panel with a button, a toggle and a scrolled list of labels.
+class Panel : public Component {
+ public:
+  int depth = -1000;
+  int clicks = 0;
+  bool flag = false;
+  Vector2 scroll{0, 0};
+  void OnGUI() override {
+    Gui::SetDepth(depth);
+    Gui::Box({0, 0, 300, 300}, "Panel");
+    if (Gui::Button({10, 10, 120, 25}, "Copy log")) ++clicks;
+    flag = Gui::Toggle({10, 40, 200, 20}, flag, "Display timestamps");
+    scroll = Gui::BeginScrollView({0, 100, 300, 100}, scroll, {0, 0, 282, 500});
+    for (int i = 0; i < 10; ++i) Gui::Label({3, i * 50.0f, 279, 40}, "line " + std::to_string(i));
+    Gui::EndScrollView();
+  }
+};
+
+class GuiTest : public testing_support::UiTest {};
+
+TEST_F(GuiTest, TypingGoesIntoTheFocusedNamedFieldAndIsMasked) {
+  auto* field = SceneObject::Create("Console")->AddComponent<CommandField>();
+  Frames(1);
+  EXPECT_EQ(Gui::GetNameOfFocusedControl(), "Console");
+  Input::TypeText("abc");
+  Frames(1);
+  EXPECT_EQ(field->text, "abc");
+  const GuiControlRecord* r = Gui::FindControl("Console");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->kind, Kind::PasswordField);
+  EXPECT_EQ(r->text, "***");
+  EXPECT_TRUE(r->focused);
+  EXPECT_EQ(r->rect, Rect(10, 10, 200, 25));
+  EXPECT_EQ(r->depth, -100);
+
+  Input::PressKey(KeyCode::Backspace);
+  Frames(1);
+  Input::TypeText(std::string(70, 'x'));
+  Frames(1);
+  EXPECT_EQ(field->text.size(), 60u);  // at most 60 characters
+  field->masked = false;
+  Frames(1);
+  EXPECT_EQ(Gui::FindControl("Console")->kind, Kind::TextField);
+  EXPECT_EQ(Gui::FindControl("Console")->text.substr(0, 3), "abx");
+
+  Input::PressKey(KeyCode::Return);
+  Frames(1);
+  ASSERT_EQ(field->executed.size(), 1u);
+  EXPECT_EQ(field->executed[0].substr(0, 2), "ab");
+  EXPECT_TRUE(field->text.empty());
+  Input::PressKey(KeyCode::Escape);
+  Frames(2);  // released the frame after
+  EXPECT_FALSE(field->open);
+  EXPECT_EQ(Gui::FindControl("Console"), nullptr);
+}
+
+TEST_F(GuiTest, UnfocusedFieldIgnoresTypingAndClickingFocusesIt) {
+  auto* field = SceneObject::Create("Console")->AddComponent<CommandField>();
+  field->focusNext = false;
+  Input::TypeText("lost");
+  Frames(1);
+  EXPECT_TRUE(field->text.empty());
+  Gui::InjectEvent(GuiEvent::MouseDown({50, 20}));
+  Gui::InjectEvent(GuiEvent::Typed("k"));
+  Frames(1);
+  EXPECT_EQ(field->text, "k");
+  Gui::InjectEvent(GuiEvent::MouseDown({500, 500}));  // elsewhere: focus is dropped
+  Gui::InjectEvent(GuiEvent::Typed("z"));
+  Frames(1);
+  EXPECT_EQ(field->text, "k");
+  EXPECT_EQ(Gui::GetNameOfFocusedControl(), "");
+}
+
+TEST_F(GuiTest, ButtonsAndTogglesAnswerPressAndReleaseInsideThem) {
+  auto* panel = SceneObject::Create("Panel")->AddComponent<Panel>();
+  Frames(1);
+  Gui::InjectEvent(GuiEvent::MouseDown({20, 20}));
+  Gui::InjectEvent(GuiEvent::MouseUp({25, 22}));
+  Gui::InjectEvent(GuiEvent::MouseDown({20, 50}));
+  Gui::InjectEvent(GuiEvent::MouseUp({20, 50}));
+  Frames(1);
+  EXPECT_EQ(panel->clicks, 1);
+  EXPECT_TRUE(panel->flag);
+  // Pressed inside, released outside: no click.
+  Gui::InjectEvent(GuiEvent::MouseDown({20, 20}));
+  Gui::InjectEvent(GuiEvent::MouseUp({200, 200}));
+  Frames(1);
+  EXPECT_EQ(panel->clicks, 1);
+  // The engine's mouse works the same way (GUI y runs down from the top).
+  Input::SetMousePosition({20, static_cast<float>(Screen::height()) - 20});
+  Input::ClickMouseButton(0);
+  Frames(2);
+  EXPECT_EQ(panel->clicks, 2);
+}
+
+TEST_F(GuiTest, LowerDepthIsOnTopForDrawingAndInput) {
+  auto* back = SceneObject::Create("Back")->AddComponent<Panel>();
+  back->depth = 100;
+  auto* front = SceneObject::Create("Front")->AddComponent<Panel>();
+  front->depth = -1000;
+  Frames(1);
+  const auto& frame = Gui::LastFrame();
+  ASSERT_FALSE(frame.empty());
+  EXPECT_EQ(frame.front().depth, 100);  // back to front
+  EXPECT_EQ(frame.back().depth, -1000);
+  Gui::InjectEvent(GuiEvent::MouseDown({20, 20}));
+  Gui::InjectEvent(GuiEvent::MouseUp({20, 20}));
+  Frames(1);
+  EXPECT_EQ(front->clicks, 1);
+  EXPECT_EQ(back->clicks, 0);
+}
+
+TEST_F(GuiTest, ScrollViewOffsetsAndClipsItsContent) {
+  auto* panel = SceneObject::Create("Panel")->AddComponent<Panel>();
+  Frames(1);
+  auto labels = [] {
+    std::vector<const GuiControlRecord*> out;
+    for (auto& r : Gui::LastFrame())
+      if (r.kind == Kind::Label && !r.clipped) out.push_back(&r);
+    return out;
+  };
+  ASSERT_EQ(labels().size(), 2u);  // lines 0 and 1 within the 100 px view
+  EXPECT_EQ(labels()[0]->rect, Rect(3, 100, 279, 40));
+  panel->scroll = {0, 120};
+  Frames(1);
+  ASSERT_FALSE(labels().empty());
+  EXPECT_EQ(labels().front()->text, "line 2");
+  EXPECT_FLOAT_EQ(labels().front()->rect.y, 100 - 120 + 100);
+  panel->scroll = {0, 9999};  // clamped to the content
+  Frames(1);
+  EXPECT_FLOAT_EQ(panel->scroll.y, 400);
+  Gui::InjectEvent(GuiEvent::ScrollWheel({150, 150}, {0, -3}));
+  Frames(1);
+  EXPECT_FLOAT_EQ(panel->scroll.y, 340);
+}
+
+TEST_F(GuiTest, LabelHeightGrowsWithWrappedLines) {
+  float one = Gui::LabelHeight("short", 381);
+  float three = Gui::LabelHeight(std::string(150, 'a'), 381);  // 63 characters a line
+  EXPECT_GT(one, 0);
+  EXPECT_FLOAT_EQ(three - one, 2 * (one - 4));
+}
+
+}  // namespace
