@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/application.h"
-#include "engine/core/atomic_file.h"
 #include "engine/core/debug.h"
+#include "engine/resources/files.h"
 
 namespace engine {
 namespace {
@@ -51,8 +51,12 @@ void EnsureLoaded(PrefsState& s) {
   s.loaded = true;
   s.values.clear();
   std::string path = PathOf(s);
-  auto text = ReadWholeFile(path);
-  if (!text) return;
+  if (!Files::Exists(path)) return;
+  auto text = Files::ReadAllText(path);
+  if (!text) {
+    Debug::LogError("Preferences file '" + path + "' could not be read: " + text.Error());
+    return;
+  }
   auto doc = nlohmann::json::parse(*text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     SetAsideCorrupt(path, "not a JSON object");
@@ -143,9 +147,9 @@ bool Preferences::Save() {
     else if (auto* f = std::get_if<float>(&value)) doc[key] = {{"t", "float"}, {"v", *f}};
     else doc[key] = {{"t", "string"}, {"v", std::get<std::string>(value)}};
   }
-  std::string error = WriteFileAtomically(PathOf(s), doc.dump(1));
-  if (!error.empty()) {
-    Debug::LogError("Preferences not saved: " + error);
+  auto status = Files::WriteAllTextAtomic(PathOf(s), doc.dump(1));
+  if (!status) {
+    Debug::LogError("Preferences not saved: " + status.Error());
     return false;
   }
   s.dirty = false;
