@@ -68,18 +68,12 @@ void DelayedEvent::RemoveEventHandler(const SceneAction<>& listener) {
 }
 
 void DelayedEvent::AddOneTimeEventHandler(SceneAction<> listener) {
-  if (std::find(oneTimeEvents_.begin(), oneTimeEvents_.end(), listener) != oneTimeEvents_.end()) {
-    engine::Debug::LogWarning(
-        "Event handler with same signature already enlisted. " + listener.ToString(), this);
-    return;
-  }
-  onDelayedEvent_.AddListener(listener);
-  oneTimeEvents_.push_back(std::move(listener));
+  oneTimeEvents_.Add(onDelayedEvent_, std::move(listener), this);
 }
 
 void DelayedEvent::ClearEventHandlers() {
   onDelayedEvent_.RemoveAllListeners();
-  oneTimeEvents_.clear();
+  oneTimeEvents_.Clear();
 }
 
 void DelayedEvent::Update() {
@@ -98,8 +92,7 @@ void DelayedEvent::Update() {
 }
 
 void DelayedEvent::FinishCountDown() {
-  for (const auto& listener : oneTimeEvents_) onDelayedEvent_.RemoveListener(listener);
-  oneTimeEvents_.clear();
+  oneTimeEvents_.RemoveFrom(onDelayedEvent_);
   StopCountDown();
 }
 

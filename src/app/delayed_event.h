@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/one_time_handler_set.h"
 #include "app/scene_event.h"
 #include "engine/core/component.h"
 
@@ -38,7 +39,7 @@ class DelayedEvent : public engine::Component {
  private:
   void FinishCountDown();
 
-  std::vector<SceneAction<>> oneTimeEvents_;
+  OneTimeHandlerSet oneTimeEvents_;
   float delaySeconds_ = 10;
   SceneEvent<> onDelayedEvent_;
   bool isCountingDown_ = false;

@@ -67,20 +67,13 @@ void EventProxy::RemoveEventHandler(const SceneAction<>& listener) {
 }
 
 void EventProxy::AddOneTimeEventHandler(SceneAction<> listener) {
-  if (std::find(onetimeEvents_.begin(), onetimeEvents_.end(), listener) != onetimeEvents_.end()) {
-    engine::Debug::LogWarning(
-        "Event handler with same signature already enlisted. " + listener.ToString(), this);
-    return;
-  }
-  event_.AddListener(listener);
-  onetimeEvents_.push_back(std::move(listener));
+  onetimeEvents_.Add(event_, std::move(listener), this);
 }
 
 void EventProxy::TriggerEvent() {
   if (debug_) engine::Debug::Log("Triggering Event: " + eventId_, this);
   event_.Invoke();
-  for (const auto& listener : onetimeEvents_) event_.RemoveListener(listener);
-  onetimeEvents_.clear();
+  onetimeEvents_.RemoveFrom(event_);
 }
 
 void EventProxy::TriggerStaticEvent(const std::string& eventNameId) {

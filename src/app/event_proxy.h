@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/one_time_handler_set.h"
 #include "app/scene_event.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -49,7 +50,7 @@ class EventProxy : public engine::Component {
   std::string eventId_;
   std::string registeredId_;  // the id it joined the lists under
   SceneEvent<> event_;
-  std::vector<SceneAction<>> onetimeEvents_;
+  OneTimeHandlerSet onetimeEvents_;
 };
 
 }  // namespace Core

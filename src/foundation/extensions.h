@@ -234,30 +234,13 @@ class Extensions {
   static std::optional<std::vector<T*>> GetChildComponents(const engine::Component* component,
                                                            bool includeInactive = false) {
     if (engine::IsAbsent(component)) return std::nullopt;
-    const engine::SceneObject& object = component->Owner();
-    std::vector<T*> found;
-    if (object.ChildCount() == 0) {
-      engine::Debug::LogWarning("No children to get components from", component);
-      return found;
-    }
-    for (const auto& child : object.Children()) {
-      for (T* t : child->GetComponentsInChildren<T>(includeInactive)) found.push_back(t);
-    }
-    return found;
+    return ChildComponents<T>(component->Owner(), component, includeInactive);
   }
   template <class T>
   static std::optional<std::vector<T*>> GetChildComponents(const engine::SceneObject* object,
                                                            bool includeInactive = false) {
     if (engine::IsAbsent(object)) return std::nullopt;
-    std::vector<T*> found;
-    if (object->ChildCount() == 0) {
-      engine::Debug::LogWarning("No children to get components from", object);
-      return found;
-    }
-    for (const auto& child : object->Children()) {
-      for (T* t : child->GetComponentsInChildren<T>(includeInactive)) found.push_back(t);
-    }
-    return found;
+    return ChildComponents<T>(*object, object, includeInactive);
   }
   template <class T, class O>
   static T* GetChildComponent(const O* origin, bool includeInactive = false) {
@@ -567,6 +550,20 @@ class Extensions {
     const F smallest = std::numeric_limits<F>::denorm_min();
     if (a == 0 || b == 0 || d < smallest) return d < epsilon * smallest;
     return d / (std::abs(a) + std::abs(b)) < epsilon;
+  }
+
+  template <class T>
+  static std::vector<T*> ChildComponents(const engine::SceneObject& object,
+                                         const engine::Object* context, bool includeInactive) {
+    std::vector<T*> found;
+    if (object.ChildCount() == 0) {
+      engine::Debug::LogWarning("No children to get components from", context);
+      return found;
+    }
+    for (const auto& child : object.Children()) {
+      for (T* t : child->GetComponentsInChildren<T>(includeInactive)) found.push_back(t);
+    }
+    return found;
   }
 
   template <class T>

@@ -138,20 +138,14 @@ class ObservableBinding : public IObservableBinder<TObservableType, TObservableT
   }
 
   Binder& StopListenTo(INotifyPropertyChanged& otherChangeSource) override {
-    std::erase_if(changeSourceSubscriptions_, [&](const auto& s) {
-      if (s->ChangeSource() != &otherChangeSource) return false;
-      s->Unsubscribe();
-      return true;
-    });
+    Drop(changeSourceSubscriptions_,
+         [&](const auto& s) { return s->ChangeSource() == &otherChangeSource; });
     return *this;
   }
 
   Binder& StopListenTo(TObservableType& otherObservableProperty) override {
-    std::erase_if(directPropertySubscriptions_, [&](const auto& s) {
-      if (s->ObservedProperty() != &otherObservableProperty) return false;
-      s->Unsubscribe();
-      return true;
-    });
+    Drop(directPropertySubscriptions_,
+         [&](const auto& s) { return s->ObservedProperty() == &otherObservableProperty; });
     return *this;
   }
 
@@ -164,6 +158,16 @@ class ObservableBinding : public IObservableBinder<TObservableType, TObservableT
 
  private:
   bool ObserverAlive() const { return !observerLifetime_.expired(); }
+
+  // Unsubscribes and removes the subscriptions that match.
+  template <class List, class Match>
+  static void Drop(List& subscriptions, Match match) {
+    std::erase_if(subscriptions, [&](const auto& s) {
+      if (!match(s)) return false;
+      s->Unsubscribe();
+      return true;
+    });
+  }
 
   void Subscribe(INotifyPropertyChanged& changeSource, NotifyHandler handler) {
     changeSourceSubscriptions_.push_back(
