@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "engine/core/input.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/ui/event_system.h"
@@ -80,6 +81,9 @@ void InputField::UpdateLabel() {
 
 void InputField::ActivateInputField() {
   if (!IsActive() || !IsInteractable() || focused_) return;
+  // One keyboard focus: another field that has it gives it up.
+  for (InputField* other : Scenes::FindObjectsOfType<InputField>())
+    if (other != this) other->DeactivateInputField();
   focused_ = true;
   // Keys of the frame that gave focus belong to whoever acted on them.
   focusFrame_ = Time::frameCount();

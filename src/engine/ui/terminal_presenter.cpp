@@ -1,0 +1,384 @@
+#include "engine/ui/terminal_presenter.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+
+#include "engine/core/application.h"
+#include "engine/core/debug.h"
+#include "engine/core/engine.h"
+#include "engine/core/input.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/gui/gui.h"
+#include "engine/ui/base_input_module.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/rect_transform_utility.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+#include "engine/ui/ui_runtime.h"
+
+namespace engine::ui {
+namespace {
+
+constexpr int kPointerId = -100;
+
+std::string Trim(const std::string& s) {
+  auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  auto e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+// Sprites that only frame or decorate controls are not worth a line.
+bool WorthShowing(const Image& image) {
+  static const char* const kPlain[] = {"UISprite", "Background", "Knob", "Checkmark",
+                                       "InputFieldBackground", "UIMask", "DropdownArrow", "white"};
+  const SpritePtr& s = image.activeSprite();
+  if (!s || s->name.empty()) return false;
+  for (const char* p : kPlain)
+    if (s->name == p) return false;
+  return true;
+}
+
+bool AnyVisibleGraphic(SceneObject& root) {
+  for (Graphic* g : root.GetComponentsInChildren<Graphic>())
+    if (g->IsVisible()) return true;
+  return false;
+}
+
+std::string Number(float v) {
+  std::ostringstream s;
+  if (v == std::floor(v)) s << static_cast<long long>(v);
+  else s << std::fixed << std::setprecision(2) << v;
+  return s.str();
+}
+
+// The label of a control: its first visible text that is not a field's own text.
+std::string LabelOf(Selectable& control) {
+  auto* field = dynamic_cast<InputField*>(&control);
+  for (Text* t : control.Owner().GetComponentsInChildren<Text>()) {
+    if (!t->IsVisible()) continue;
+    if (field && (t == field->textComponent.Get() || t == field->placeholder.Get())) continue;
+    std::string text = Trim(t->displayText());
+    if (!text.empty()) return text;
+  }
+  return control.Owner().Name();
+}
+
+std::string Describe(Selectable& control) {
+  std::string line;
+  if (auto* toggle = dynamic_cast<Toggle*>(&control)) {
+    line = std::string(toggle->isOn() ? "[x] " : "[ ] ") + LabelOf(control);
+  } else if (auto* slider = dynamic_cast<Slider*>(&control)) {
+    line = control.Owner().Name() + ": " + Number(slider->value()) + " (" +
+           Number(slider->minValue()) + ".." + Number(slider->maxValue()) + ")";
+  } else if (auto* field = dynamic_cast<InputField*>(&control)) {
+    std::string hint;
+    if (field->text().empty())
+      if (auto* p = dynamic_cast<Text*>(field->placeholder.Get())) hint = " (" + Trim(p->displayText()) + ")";
+    line = control.Owner().Name() + ": [" + field->displayText() + "]" + hint;
+    if (field->inputType() == InputField::InputType::Password) line += " password";
+    if (field->isFocused()) line += " <typing>";
+  } else {
+    line = LabelOf(control);
+  }
+  if (!control.IsInteractable()) line += " (disabled)";
+  return line;
+}
+
+}  // namespace
+
+TerminalPresenter::TerminalPresenter(Options options)
+    : options_(std::move(options)), out_(options_.output ? options_.output : &std::cout) {
+  pointer_.pointerId = kPointerId;
+}
+
+TerminalPresenter::~TerminalPresenter() { Uninstall(); }
+
+bool TerminalPresenter::Install() {
+  if (!options_.scriptPath.empty()) {
+    std::ifstream file(options_.scriptPath);
+    if (!file) {
+      Debug::LogError("Cannot read the script file '" + options_.scriptPath + "'");
+      return false;
+    }
+    for (std::string line; std::getline(file, line);) script_.push_back(line);
+    fromScript_ = true;
+  }
+  UiRuntime::EnsureInstalled();
+  if (hookId_ < 0) hookId_ = Engine::AddHook(FramePhase::EndOfFrame, [this] { OnEndOfFrame(); });
+  return true;
+}
+
+void TerminalPresenter::Uninstall() {
+  if (hookId_ >= 0) Engine::RemoveHook(hookId_);
+  hookId_ = -1;
+}
+
+bool TerminalPresenter::scriptEnded() const {
+  bool finite = fromScript_ || options_.input;
+  return finite && inputClosed_ && Time::unscaledTime() >= waitUntil_;
+}
+
+void TerminalPresenter::Print(const std::string& text) {
+  *out_ << text;
+  out_->flush();
+}
+
+std::string TerminalPresenter::Snapshot() {
+  entries_.clear();
+  std::ostringstream s;
+  std::vector<Canvas*> roots;
+  Scenes::ForEachObject(
+      [&](SceneObject& o) {
+        auto* c = o.GetComponent<Canvas>();
+        if (c && c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
+      },
+      false);
+  std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) {
+    int ra = a->renderMode == RenderMode::ScreenSpaceOverlay, rb = b->renderMode == RenderMode::ScreenSpaceOverlay;
+    return ra != rb ? ra < rb : a->sortingOrder < b->sortingOrder;
+  });
+  for (Canvas* canvas : roots) {
+    std::vector<std::string> lines;
+    auto walk = [&](auto& self, SceneObject& o) -> void {
+      if (!o.activeInHierarchy() || CanvasGroup::EffectiveAlpha(o) <= 0) return;
+      if (auto* nested = o.GetComponent<Canvas>(); nested && !nested->enabled()) return;
+      for (Selectable* control : o.GetComponents<Selectable>()) {
+        if (!control->isActiveAndEnabled() || !AnyVisibleGraphic(o)) continue;
+        entries_.push_back({control, false, {}});
+        lines.push_back("[" + std::to_string(entries_.size()) + "] " + Describe(*control));
+        return;  // the control's own texts are in its line
+      }
+      if (auto* text = o.GetComponent<Text>(); text && text->IsVisible()) {
+        std::istringstream body(text->displayText());
+        for (std::string line; std::getline(body, line);)
+          if (!Trim(line).empty()) lines.push_back(Trim(line));
+      } else if (auto* image = o.GetComponent<Image>(); image && image->IsVisible() && WorthShowing(*image)) {
+        lines.push_back("(image " + image->activeSprite()->name + ")");
+      }
+      for (std::size_t i = 0; i < o.Children().size(); ++i) self(self, *o.Children()[i]);
+    };
+    walk(walk, canvas->Owner());
+    if (lines.empty()) continue;
+    s << "[" << canvas->Owner().Name() << "]\n";
+    for (auto& l : lines) s << "  " << l << "\n";
+  }
+  std::vector<std::string> gui;
+  for (const GuiControlRecord& r : Gui::LastFrame()) {
+    if (r.clipped) continue;
+    using K = GuiControlRecord::Kind;
+    auto numbered = [&](const std::string& text) {
+      entries_.push_back({nullptr, true, r});
+      gui.push_back("[" + std::to_string(entries_.size()) + "] " + text + (r.enabled ? "" : " (disabled)"));
+    };
+    std::string label = r.name.empty() ? "field" : r.name;
+    switch (r.kind) {
+      case K::Label:
+      case K::Box:
+        if (!Trim(r.text).empty()) gui.push_back(Trim(r.text));
+        break;
+      case K::Button: numbered(r.text); break;
+      case K::Toggle: numbered(std::string(r.on ? "[x] " : "[ ] ") + r.text); break;
+      case K::TextField:
+      case K::PasswordField:
+        numbered(label + ": [" + r.text + "]" + (r.kind == K::PasswordField ? " password" : "") +
+                 (r.focused ? " <typing>" : ""));
+        break;
+      case K::Texture:
+      case K::ScrollView: break;
+    }
+  }
+  if (!gui.empty()) {
+    s << "[GUI]\n";
+    for (auto& l : gui) s << "  " << l << "\n";
+  }
+  return s.str();
+}
+
+void TerminalPresenter::Click(const Vector2& screenPoint) {
+  EventSystem* system = EventSystem::current();
+  if (!system) {
+    // Without an event system nothing deselects: a press elsewhere still ends typing.
+    auto hits = EventSystem::RaycastAll(screenPoint);
+    SceneObject* hit = hits.empty() ? nullptr : hits.front().gameObject.Get();
+    for (InputField* f : Scenes::FindObjectsOfType<InputField>())
+      if (f->isFocused() && (!hit || !hit->IsChildOf(f->Owner())) && hit != &f->Owner())
+        f->DeactivateInputField();
+  }
+  PointerInputModule::PointerFrame press{screenPoint, true, false, {0, 0}};
+  PointerInputModule::ProcessPointer(pointer_, press, system);
+  PointerInputModule::PointerFrame release{screenPoint, false, true, {0, 0}};
+  PointerInputModule::ProcessPointer(pointer_, release, system);
+}
+
+void TerminalPresenter::ClickEntry(const Entry& entry) {
+  if (entry.immediate) {
+    Vector2 c = entry.record.rect.center();
+    Gui::InjectEvent(GuiEvent::MouseDown(c));
+    Gui::InjectEvent(GuiEvent::MouseUp(c));
+    return;
+  }
+  Selectable* control = entry.control.Get();
+  if (!control) return;
+  RectTransform& rect = RectTransform::Of(control->Owner());
+  Canvas* canvas = Canvas::FindFor(control->Owner());
+  const CanvasCamera* camera = canvas ? canvas->eventCamera() : nullptr;
+  Click(RectTransformUtility::ScreenRect(rect, camera).center());
+}
+
+bool TerminalPresenter::Execute(const std::string& rawLine) {
+  std::string line = Trim(rawLine);
+  if (line.empty() || line[0] == '#') return true;
+  if (options_.echoCommands) Print("> " + line + "\n");
+  std::istringstream words(line);
+  std::string verb;
+  words >> verb;
+  std::string rest;
+  std::getline(words, rest);
+  rest = Trim(rest);
+
+  bool fieldFocused = !Gui::GetNameOfFocusedControl().empty();
+  for (InputField* f : Scenes::FindObjectsOfType<InputField>())
+    fieldFocused = fieldFocused || f->isFocused();
+
+  if (!verb.empty() && std::all_of(verb.begin(), verb.end(), ::isdigit)) {
+    if (entries_.empty()) Snapshot();
+    std::size_t n = std::stoul(verb);
+    if (n < 1 || n > entries_.size()) {
+      Print("? there is no control [" + verb + "]\n");
+      return false;
+    }
+    const Entry& entry = entries_[n - 1];
+    if (!rest.empty()) {
+      auto* slider = dynamic_cast<Slider*>(entry.control.Get());
+      char* end = nullptr;
+      float value = std::strtof(rest.c_str(), &end);
+      if (!slider || end == rest.c_str() || *end != '\0') {
+        Print("? [" + verb + "] takes no value \"" + rest + "\"\n");
+        return false;
+      }
+      if (slider->IsInteractable()) slider->SetValue(value);
+      return true;
+    }
+    ClickEntry(entry);
+    return true;
+  }
+  if (verb == "type") {
+    Input::TypeText(rest);
+    return true;
+  }
+  if (verb == "key") {
+    KeyCode key = KeyCodeFromName(rest);
+    if (key == KeyCode::None) {
+      Print("? unknown key \"" + rest + "\"\n");
+      return false;
+    }
+    Input::PressKey(key);
+    return true;
+  }
+  if (verb == "wait") {
+    char* end = nullptr;
+    double seconds = std::strtod(rest.c_str(), &end);
+    if (end == rest.c_str() || seconds < 0) {
+      Print("? wait needs seconds: wait 2\n");
+      return false;
+    }
+    waitUntil_ = Time::unscaledTime() + seconds;
+    return true;
+  }
+  if (verb == "quit") {
+    quit_ = true;
+    Application::Quit(0);
+    return true;
+  }
+  if (verb == "show") {
+    lastPrinted_ = Snapshot();
+    Print("--- screen ---\n" + lastPrinted_);
+    return true;
+  }
+  if (verb == "help") {
+    Print(
+        "commands: <n> click control n | <n> <value> set slider n | type <text> | key <name> | "
+        "wait <seconds> | show | quit\n");
+    return true;
+  }
+  if (fieldFocused) {
+    Input::TypeText(line);
+    return true;
+  }
+  Print("? unknown command \"" + line + "\" (help lists the commands)\n");
+  return false;
+}
+
+bool TerminalPresenter::NextLine(std::string& line) {
+  if (fromScript_) {
+    if (script_.empty()) {
+      inputClosed_ = true;
+      return false;
+    }
+    line = script_.front();
+    script_.pop_front();
+    return true;
+  }
+  if (options_.input) {
+    if (!std::getline(*options_.input, line)) {
+      inputClosed_ = true;
+      return false;
+    }
+    return true;
+  }
+  // The terminal: take what has arrived, never wait for it.
+  auto newline = pending_.find('\n');
+  while (newline == std::string::npos && !inputClosed_) {
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&fd, 1, 0) <= 0 || !(fd.revents & (POLLIN | POLLHUP))) break;
+    char buffer[512];
+    ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) {
+      inputClosed_ = true;
+      if (!pending_.empty()) pending_ += '\n';
+      break;
+    }
+    pending_.append(buffer, static_cast<std::size_t>(n));
+    newline = pending_.find('\n');
+  }
+  newline = pending_.find('\n');
+  if (newline == std::string::npos) return false;
+  line = pending_.substr(0, newline);
+  pending_.erase(0, newline + 1);
+  return true;
+}
+
+void TerminalPresenter::OnEndOfFrame() {
+  std::string now = Snapshot();
+  if (now != lastPrinted_) {
+    lastPrinted_ = now;
+    Print("--- screen ---\n" + (now.empty() ? std::string("  (nothing shown)\n") : now));
+  }
+  if (quit_ || Time::unscaledTime() < waitUntil_) return;
+  std::string line;
+  // Comments and blank lines don't use up a frame.
+  while (NextLine(line)) {
+    std::string t = Trim(line);
+    if (t.empty() || t[0] == '#') continue;
+    Execute(t);
+    break;
+  }
+}
+
+}  // namespace engine::ui
