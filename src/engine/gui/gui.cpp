@@ -173,7 +173,7 @@ void RunPass(const GuiEvent& event) {
   Scenes::ForEachObject(
       [&](SceneObject& o) {
         for (auto& c : o.Components())
-          if (c->isActiveAndEnabled()) components.emplace_back(c.get());
+          if (c->isActiveAndEnabled() && c->HasStarted()) components.emplace_back(c.get());
       },
       false);
   auto depthOf = [&](const Ref<Component>& c) {

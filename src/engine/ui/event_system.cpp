@@ -9,6 +9,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/execute_events.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform_utility.h"
 #include "engine/ui/ui_runtime.h"
 
@@ -116,6 +117,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const PointerEventData& data)
     if (!CanvasGroup::AllowsRaycasts(g->Owner())) continue;
     const CanvasCamera* camera = canvas->eventCamera();
     if (!g->Raycast(data.position, camera)) continue;
+    if (!RectMask2D::IsPointVisible(g->Owner(), data.position, camera)) continue;
     RaycastResult r;
     r.gameObject = &g->Owner();
     r.graphic = g;

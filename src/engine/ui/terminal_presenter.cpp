@@ -21,6 +21,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/dropdown.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
@@ -86,6 +87,10 @@ std::string Describe(Selectable& control) {
   } else if (auto* slider = dynamic_cast<Slider*>(&control)) {
     line = control.Owner().Name() + ": " + Number(slider->value()) + " (" +
            Number(slider->minValue()) + ".." + Number(slider->maxValue()) + ")";
+  } else if (auto* dropdown = dynamic_cast<Dropdown*>(&control)) {
+    line = control.Owner().Name() + ": <" + dropdown->shownText() + ">";
+    for (std::size_t i = 0; i < dropdown->options.size(); ++i)
+      line += (i ? " | " : " options: ") + std::to_string(i + 1) + " " + dropdown->options[i].text;
   } else if (auto* field = dynamic_cast<InputField*>(&control)) {
     std::string hint;
     if (field->text().empty())
@@ -266,14 +271,21 @@ bool TerminalPresenter::Execute(const std::string& rawLine) {
     const Entry& entry = entries_[n - 1];
     if (!rest.empty()) {
       auto* slider = dynamic_cast<Slider*>(entry.control.Get());
+      auto* dropdown = dynamic_cast<Dropdown*>(entry.control.Get());
       char* end = nullptr;
       float value = std::strtof(rest.c_str(), &end);
-      if (!slider || end == rest.c_str() || *end != '\0') {
-        Print("? [" + verb + "] takes no value \"" + rest + "\"\n");
-        return false;
+      bool number = end != rest.c_str() && *end == '\0';
+      if (number && slider) {
+        if (slider->IsInteractable()) slider->SetValue(value);
+        return true;
       }
-      if (slider->IsInteractable()) slider->SetValue(value);
-      return true;
+      // Dropdown options are numbered from 1 as printed.
+      if (number && dropdown && value >= 1 && value <= static_cast<float>(dropdown->options.size())) {
+        if (dropdown->IsInteractable()) dropdown->SetValue(static_cast<int>(value) - 1);
+        return true;
+      }
+      Print("? [" + verb + "] takes no value \"" + rest + "\"\n");
+      return false;
     }
     ClickEntry(entry);
     return true;

@@ -11,12 +11,14 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/content_size_fitter.h"
+#include "engine/ui/dropdown.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/layout_element.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/raw_image.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/recycling_list_view.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
@@ -214,6 +216,19 @@ const bool kRegistered = [] {
       .Field("textComponent", [](InputField& f, const json& j) { f.textComponent = ReadRef<Text>(j); })
       .Field("placeholder", [](InputField& f, const json& j) { f.placeholder = ReadRef<Graphic>(j); });
 
+  TypeRegistry::Register<Dropdown>("Engine.UI.Dropdown")
+      .BaseType<Selectable>()
+      .Field("options",
+             [](Dropdown& d, const json& j) {
+               d.options.clear();
+               for (auto& o : j) d.options.push_back({o.is_string() ? o.get<std::string>() : o.value("text", ""), {}});
+             })
+      .Field("value", [](Dropdown& d, const json& j) { d.SetValueWithoutNotify(j.get<int>()); })
+      .Field("captionText", [](Dropdown& d, const json& j) { d.captionText = ReadRef<Text>(j); });
+  TypeRegistry::Register<RectMask2D>("Engine.UI.RectMask2D");
+  TypeRegistry::Register<Mask>("Engine.UI.Mask")
+      .BaseType<RectMask2D>()
+      .Field("showMaskGraphic", &Mask::showMaskGraphic);
   TypeRegistry::Register<ScrollRect>("Engine.UI.ScrollRect")
       .Field("content", [](ScrollRect& s, const json& j) { s.content = ReadRef<RectTransform>(j); })
       .Field("viewport", [](ScrollRect& s, const json& j) { s.viewport = ReadRef<RectTransform>(j); })
