@@ -10,6 +10,16 @@ namespace engine {
 
 Sequence::Sequence() { SetEase(Ease::Linear); }
 
+Sequence::~Sequence() {
+  // An item kept alive elsewhere (a handle mid-call) must not point here.
+  for (Item& item : items_) {
+    if (item.tween) {
+      item.tween->parent_ = nullptr;
+      item.tween->killed_ = true;
+    }
+  }
+}
+
 bool Sequence::CanChange(const char* operation) const {
   if (Killed()) return false;
   if (locked_ || HasMoved()) {

@@ -21,6 +21,7 @@ namespace engine {
 class Sequence final : public Tween {
  public:
   Sequence();
+  ~Sequence() override;
 
   // Each returns false (with a warning) when the item is refused.
   bool Append(const std::shared_ptr<Tween>& tween);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/debug.h"
+#include "engine/tween/sequence.h"
 #include "engine/tween/tweens.h"
 
 namespace engine {
@@ -78,6 +79,8 @@ double Tween::TotalDuration() const {
   if (loops_ < 0) return std::numeric_limits<double>::infinity();
   return d * PassCount();
 }
+
+bool Tween::IsActive() const { return !killed_ && (parent_ == nullptr || parent_->IsActive()); }
 
 bool Tween::IsComplete() const {
   if (loops_ < 0) return false;

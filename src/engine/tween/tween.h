@@ -102,7 +102,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   void Kill(bool complete = false);
 
   // State.
-  bool IsActive() const { return !killed_; }
+  // False once killed, or once the sequence holding it is.
+  bool IsActive() const;
   bool IsPlaying() const { return !killed_ && playing_; }
   bool IsBackwards() const { return backwards_; }
   bool IsComplete() const;

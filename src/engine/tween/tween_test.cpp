@@ -519,6 +519,22 @@ TEST_F(TweenTest, TextIsTypedAtAnEvenPaceKeepingTagsWhole) {
   EXPECT_EQ(seen, (std::vector<std::string>{"a", "ab", "abc", "abcd"}));
 }
 
+TEST_F(TweenTest, RestartFromOnCompleteKeepsTheTweenAlive) {
+  int completes = 0;
+  TweenerHandle<float> h;
+  h = FloatTo(10, 1).OnComplete([&] {
+    if (++completes == 1) h.Restart();
+  });
+  Step(1);
+  EXPECT_TRUE(h.IsActive());
+  EXPECT_FLOAT_EQ(value_, 0);
+  Step(0.5f);
+  EXPECT_FLOAT_EQ(value_, 5);
+  Step(0.5f);
+  EXPECT_EQ(completes, 2);
+  EXPECT_FALSE(h.IsActive());
+}
+
 TEST_F(TweenTest, NestedTweenIgnoresDirectControl) {
   auto tween = FloatTo(10, 1);
   auto seq = Tweens::Sequence().Append(tween);
@@ -528,6 +544,10 @@ TEST_F(TweenTest, NestedTweenIgnoresDirectControl) {
   Step(0.5f);
   EXPECT_FLOAT_EQ(value_, 5);
   EXPECT_EQ(Tweens::TotalActiveTweens(), 1);  // the sequence only
+  seq.Kill();
+  EXPECT_FALSE(tween.IsActive());
+  Step(0.1f);
+  EXPECT_FALSE(tween.IsActive());
 }
 
 TEST_F(TweenTest, ResetDropsEverythingWithoutCallbacks) {
