@@ -100,9 +100,10 @@ bool DevPlatform::Start() {
   login_ = std::make_unique<LoginPage>(*store_);
   content_ = std::make_unique<ContentHost>(config_.dataRoot);
   legacy_ = std::make_unique<LegacyService>(*store_, config_);
-  Router guarded(*server_, [this](const httplib::Request& req, httplib::Response& res) {
-    return ApplyFaults(req, res);
-  });
+  Router guarded(
+      *server_,
+      [this](const httplib::Request& req, httplib::Response& res) { return ApplyFaults(req, res); },
+      [this](const httplib::Request& req, httplib::Response& res) { Cut(req, res); });
   rest_->Register(guarded);
   login_->Register(guarded);
   content_->Register(guarded);
@@ -169,10 +170,12 @@ std::string DevPlatform::BaseUrl() const {
   return "http://" + (v6 ? "[" + config_.host + "]" : config_.host) + ":" + std::to_string(port_);
 }
 
-bool DevPlatform::DropConnection(const httplib::Request& req) {
+bool DevPlatform::CutConnection(const httplib::Request& req, int status) {
   // httplib does not hand its socket to handlers; find the accepted socket by its two ports
-  // (the local port is the server's, the peer's the client's) and shut it down, so the client
-  // sees the connection close without any answer.
+  // (the local port is the server's, the peer's the client's). The cut comes in the middle of
+  // an answer whose header promises a body: a client that quietly re-sends a request when a
+  // reused connection dies before a whole header line (libcurl does), or that takes a bare
+  // status line as a whole answer, still sees a transport failure.
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
     int fd = -1;
@@ -188,6 +191,9 @@ bool DevPlatform::DropConnection(const httplib::Request& req) {
     if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0) continue;
     if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) continue;
     if (PortOf(local) == req.local_port && PortOf(peer) == req.remote_port) {
+      const std::string head = "HTTP/1.1 " + std::to_string(status) +
+                               " Dropped\r\nContent-Length: 1024\r\nConnection: close\r\n\r\n";
+      [[maybe_unused]] const auto sent = send(fd, head.data(), head.size(), MSG_NOSIGNAL);
       shutdown(fd, SHUT_RDWR);
       return true;
     }
@@ -195,29 +201,35 @@ bool DevPlatform::DropConnection(const httplib::Request& req) {
   return false;
 }
 
-bool DevPlatform::ApplyFaults(const httplib::Request& req, httplib::Response& res) {
+void DevPlatform::Cut(const httplib::Request& req, httplib::Response& res) {
+  if (CutConnection(req, res.status > 0 ? res.status : 200)) return;
+  // Without the socket, break the answer off after its headers instead.
+  res.set_content_provider(1024, "application/octet-stream",
+                           [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+}
+
+Router::Verdict DevPlatform::ApplyFaults(const httplib::Request& req, httplib::Response& res) {
   const auto decision = faults_.Next(req.path);
   if (decision.delay.count() > 0) faults_.Sleep(decision.delay);
   switch (decision.action) {
     case FaultInjector::Action::None:
-      return false;
+      return Router::Verdict::Run;
     case FaultInjector::Action::Fail:
       PlatformLog::Info("test switch: failing " + req.method + " " + req.path + " with " +
                         std::to_string(decision.status));
       HttpAnswers::Error(res, decision.status, "failure injected by the test switch");
-      return true;
+      return Router::Verdict::Answered;
     case FaultInjector::Action::Drop:
       PlatformLog::Info("test switch: dropping " + req.method + " " + req.path);
-      if (!DropConnection(req)) {
-        // Without the socket, break the answer off after its headers instead.
-        res.set_content_provider(
-            1024, "application/octet-stream",
-            [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
-      }
       res.status = 503;
-      return true;
+      Cut(req, res);
+      return Router::Verdict::Answered;
+    case FaultInjector::Action::DropAfterHandling:
+      PlatformLog::Info("test switch: handling " + req.method + " " + req.path +
+                        ", then dropping its answer");
+      return Router::Verdict::RunThenCut;
   }
-  return false;
+  return Router::Verdict::Run;
 }
 
 PlatformStore& DevPlatform::Store() {
@@ -239,8 +251,8 @@ void DevPlatform::FailNextRequests(int count, int status, const std::string& pat
   faults_.FailNext(count, status, pathPrefix);
 }
 
-void DevPlatform::DropNextRequests(int count, const std::string& pathPrefix) {
-  faults_.DropNext(count, pathPrefix);
+void DevPlatform::DropNextRequests(int count, const std::string& pathPrefix, bool afterHandling) {
+  faults_.DropNext(count, pathPrefix, afterHandling);
 }
 
 void DevPlatform::SetResponseDelay(std::chrono::milliseconds delay, const std::string& pathPrefix) {

@@ -12,6 +12,7 @@
 #include "devplatform/fault_injector.h"
 #include "devplatform/platform_store.h"
 #include "devplatform/request_log.h"
+#include "devplatform/router.h"
 
 namespace httplib {
 class Server;
@@ -57,7 +58,9 @@ class DevPlatform {
 
   // Failure switches; a non-empty prefix limits a switch to paths that begin with it.
   void FailNextRequests(int count, int status, const std::string& pathPrefix = {});
-  void DropNextRequests(int count, const std::string& pathPrefix = {});
+  // Dropped requests lose their connection in the middle of the answer; with `afterHandling`
+  // they are handled first (their effects stay) and only the answer is lost.
+  void DropNextRequests(int count, const std::string& pathPrefix = {}, bool afterHandling = false);
   void SetResponseDelay(std::chrono::milliseconds delay, const std::string& pathPrefix = {});
   void ClearFaults();
 
@@ -70,8 +73,9 @@ class DevPlatform {
   PlatformStore& Store();
 
  private:
-  bool ApplyFaults(const httplib::Request& req, httplib::Response& res);
-  static bool DropConnection(const httplib::Request& req);
+  Router::Verdict ApplyFaults(const httplib::Request& req, httplib::Response& res);
+  static bool CutConnection(const httplib::Request& req, int status);
+  static void Cut(const httplib::Request& req, httplib::Response& res);
   void Serve();
   void ReleaseComponents();
 

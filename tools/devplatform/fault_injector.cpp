@@ -10,12 +10,12 @@ bool FaultInjector::Applies(const std::string& prefix, const std::string& path) 
 
 void FaultInjector::FailNext(int count, int status, const std::string& pathPrefix) {
   std::lock_guard<std::mutex> lock(mutex_);
-  fail_ = Counter{std::max(count, 0), status, pathPrefix};
+  fail_ = Counter{std::max(count, 0), status, pathPrefix, false};
 }
 
-void FaultInjector::DropNext(int count, const std::string& pathPrefix) {
+void FaultInjector::DropNext(int count, const std::string& pathPrefix, bool afterHandling) {
   std::lock_guard<std::mutex> lock(mutex_);
-  drop_ = Counter{std::max(count, 0), 0, pathPrefix};
+  drop_ = Counter{std::max(count, 0), 0, pathPrefix, afterHandling};
 }
 
 void FaultInjector::SetDelay(std::chrono::milliseconds delay, const std::string& pathPrefix) {
@@ -38,7 +38,7 @@ FaultInjector::Decision FaultInjector::Next(const std::string& path) {
   if (Applies(delayPrefix_, path)) decision.delay = delay_;
   if (drop_.remaining > 0 && Applies(drop_.prefix, path)) {
     --drop_.remaining;
-    decision.action = Action::Drop;
+    decision.action = drop_.afterHandling ? Action::DropAfterHandling : Action::Drop;
   } else if (fail_.remaining > 0 && Applies(fail_.prefix, path)) {
     --fail_.remaining;
     decision.action = Action::Fail;

@@ -7,12 +7,13 @@
 
 namespace devplatform {
 
-// The test switches: fail the next requests with a status, drop their connections, or answer
-// every request late. Each switch may be limited to paths that begin with a prefix. Called from
+// The test switches: fail the next requests with a status, drop their connections (before the
+// request is handled, or after it was handled so that only the answer is lost), or answer every
+// request late. Each switch may be limited to paths that begin with a prefix. Called from
 // the server's worker threads and from tests at the same time.
 class FaultInjector {
  public:
-  enum class Action { None, Fail, Drop };
+  enum class Action { None, Fail, Drop, DropAfterHandling };
   struct Decision {
     Action action = Action::None;
     int status = 0;
@@ -23,7 +24,7 @@ class FaultInjector {
   static constexpr std::chrono::milliseconds kMaxDelay{60000};
 
   void FailNext(int count, int status, const std::string& pathPrefix = {});
-  void DropNext(int count, const std::string& pathPrefix = {});
+  void DropNext(int count, const std::string& pathPrefix = {}, bool afterHandling = false);
   void SetDelay(std::chrono::milliseconds delay, const std::string& pathPrefix = {});
   void Clear();
 
@@ -42,6 +43,7 @@ class FaultInjector {
     int remaining = 0;
     int status = 0;
     std::string prefix;
+    bool afterHandling = false;
   };
   static bool Applies(const std::string& prefix, const std::string& path);
 

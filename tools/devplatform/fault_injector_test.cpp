@@ -16,6 +16,8 @@ TEST(FaultInjector, CountsDownPerSwitchAndHonoursPrefixes) {
   EXPECT_EQ(faults.Next("/api/v1/users/me").action, FaultInjector::Action::None);
   EXPECT_EQ(faults.Next("/sim/stop").action, FaultInjector::Action::Drop);
   EXPECT_EQ(faults.Next("/sim/stop").action, FaultInjector::Action::None);
+  faults.DropNext(1, "", true);
+  EXPECT_EQ(faults.Next("/sim/stop").action, FaultInjector::Action::DropAfterHandling);
   const auto first = faults.Next("/api/v1/playthroughs/3");
   EXPECT_EQ(first.action, FaultInjector::Action::Fail);
   EXPECT_EQ(first.status, 503);
@@ -74,11 +76,33 @@ TEST_F(FaultSwitchTest, DropSwitchClosesTheConnectionWithoutAnswer) {
   const auto set = Http().Post("/_test/drop?count=1&path=/sim/", "", "text/plain");
   ASSERT_TRUE(set);
   ASSERT_EQ(set->status, 200);
-  const auto dropped = Http().Get("/sim/ping");
+  const auto dropped = Http().Get("/sim/track?playthroughId=1&context=c&tag=t&value=v");
   EXPECT_FALSE(dropped);
-  const auto again = Http().Get("/sim/ping");
+  // Dropped before handling: nothing of the request happened.
+  EXPECT_TRUE(platform_->Events("sim.track").empty());
+  const auto again = Http().Get("/sim/track?playthroughId=1&context=c&tag=t&value=v");
   ASSERT_TRUE(again);
-  EXPECT_EQ(again->body, "pong");
+  EXPECT_EQ(again->body, "success");
+  EXPECT_EQ(platform_->Events("sim.track").size(), 1u);
+}
+
+TEST_F(FaultSwitchTest, DropAfterHandlingLosesOnlyTheAnswer) {
+  const auto created = Http().Post("/api/v1/playthroughs", Auth(),
+                                   R"({"playthrough":{"scenario":"a1b2c3"}})", "application/json");
+  ASSERT_TRUE(created);
+  const std::string path = "/api/v1/playthroughs/" + std::to_string(Json(created)["id"].get<int>());
+  const std::string stop = R"({"playthrough":{"state":"Stopped","scores":[]}})";
+
+  const auto set =
+      Http().Post("/_test/drop?count=1&after=true&path=/api/v1/playthroughs/", "", "text/plain");
+  ASSERT_TRUE(set);
+  EXPECT_FALSE(Http().Patch(path, Auth(), stop, "application/json"));
+  // The stop took effect although its answer never arrived; the client's retry succeeds.
+  EXPECT_EQ(platform_->Playthroughs().at(0).state, "Stopped");
+  const auto retry = Http().Patch(path, Auth(), stop, "application/json");
+  ASSERT_TRUE(retry);
+  EXPECT_EQ(retry->status, 200);
+  EXPECT_EQ(platform_->Playthroughs().at(0).patchCount, 2);
 }
 
 TEST_F(FaultSwitchTest, SlowSwitchHoldsAnswersPastAClientsTimeout) {

@@ -4,14 +4,17 @@
 
 namespace devplatform {
 
-Router::Router(httplib::Server& server, Guard guard) : server_(server), guard_(std::move(guard)) {}
+Router::Router(httplib::Server& server, Guard guard, Cutter cutter)
+    : server_(server), guard_(std::move(guard)), cutter_(std::move(cutter)) {}
 
 Router::Handler Router::Guarded(Handler handler) const {
   if (!guard_) return handler;
-  return [guard = guard_, handler = std::move(handler)](const httplib::Request& req,
-                                                        httplib::Response& res) {
-    if (guard(req, res)) return;
+  return [guard = guard_, cutter = cutter_, handler = std::move(handler)](
+             const httplib::Request& req, httplib::Response& res) {
+    const Verdict verdict = guard(req, res);
+    if (verdict == Verdict::Answered) return;
     handler(req, res);
+    if (verdict == Verdict::RunThenCut && cutter) cutter(req, res);
   };
 }
 

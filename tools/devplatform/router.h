@@ -12,15 +12,21 @@ struct Response;
 namespace devplatform {
 
 // Registers handlers on the server, each behind an optional guard that runs first, once the
-// request's body has been read, and may answer (or drop) the request instead (the test
-// switches). Patterns are regular expressions matched against the whole path.
+// request's body has been read, and may answer the request instead, or let the handler run and
+// have its answer cut off afterwards (the test switches). Patterns are regular expressions
+// matched against the whole path.
 class Router {
  public:
   using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
-  // True when the guard has dealt with the request and the handler must not run.
-  using Guard = std::function<bool(const httplib::Request&, httplib::Response&)>;
+  enum class Verdict {
+    Run,         // the handler answers
+    Answered,    // the guard has dealt with the request; the handler must not run
+    RunThenCut,  // the handler runs, then the cutter takes the answer away
+  };
+  using Guard = std::function<Verdict(const httplib::Request&, httplib::Response&)>;
+  using Cutter = std::function<void(const httplib::Request&, httplib::Response&)>;
 
-  Router(httplib::Server& server, Guard guard);
+  explicit Router(httplib::Server& server, Guard guard = nullptr, Cutter cutter = nullptr);
 
   void Get(const std::string& pattern, Handler handler);
   void Post(const std::string& pattern, Handler handler);
@@ -40,6 +46,7 @@ class Router {
 
   httplib::Server& server_;
   Guard guard_;
+  Cutter cutter_;
 };
 
 }  // namespace devplatform

@@ -53,7 +53,7 @@ void TestControl::Fail(const httplib::Request& req, httplib::Response& res) {
 void TestControl::Drop(const httplib::Request& req, httplib::Response& res) {
   const auto count = CountParam(req);
   if (!count) return HttpAnswers::Error(res, 400, "expected count >= 0");
-  faults_.DropNext(*count, req.get_param_value("path"));
+  faults_.DropNext(*count, req.get_param_value("path"), req.get_param_value("after") == "true");
   Ok(res);
 }
 

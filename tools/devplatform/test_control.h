@@ -15,7 +15,7 @@ class RequestLog;
 class RestApi;
 
 // The "/_test/..." resources: the failure switches (POST "/_test/fail?count=N&status=S",
-// "/_test/drop?count=N", "/_test/slow?ms=N", each with an optional "path" prefix, and
+// "/_test/drop?count=N[&after=true]", "/_test/slow?ms=N", each with an optional "path" prefix, and
 // "/_test/reset"), seeding (POST "/_test/users", "/_test/tokens", "/_test/surveys") and
 // inspection (GET "/_test/playthroughs", "/_test/prefs?user_id=N", "/_test/events?kind=K",
 // "/_test/requests", "/_test/verification_code?contact=C"). These requests are never subject
