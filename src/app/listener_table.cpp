@@ -1,5 +1,7 @@
 #include "app/listener_table.h"
 
+#include "engine/core/debug.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -85,7 +87,13 @@ std::uint64_t ListenerTable::Invoke(Message::Type type, const MessageData& data)
       sawLapsed = true;
       continue;
     }
-    entry.listener(data);
+    // One failing listener must not cost the others this message, nor the
+    // rest of the pump its messages.
+    try {
+      entry.listener(data);
+    } catch (...) {
+      engine::Debug::LogCurrentException("listener of " + std::string(Message::TypeName(type)));
+    }
   }
   if (sawLapsed) RemoveLapsed(type);
   return walked->back().serial;

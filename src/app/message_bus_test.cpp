@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/engine_fixture.h"
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -235,7 +237,8 @@ TEST_F(MessageBusTest, OneOffRegisteredAfterItsKindWasDeliveredWaitsForTheNextPu
   EXPECT_EQ(seen_, (std::vector<std::string>{"first:a", "second:c"}));
 }
 
-TEST_F(MessageBusTest, ThrowingListenerLeavesThePumpAndLosesTheRestOfIt) {
+TEST_F(MessageBusTest, ThrowingListenerIsLoggedAndCostsNoOtherDelivery) {
+  testsupport::LogCapture log;
   bus_.Register(Type::DIALOG_TAG, [](const MessageData& data) {
     if (std::any_cast<std::string>(data) == "boom") throw std::runtime_error("listener failed");
   });
@@ -245,15 +248,13 @@ TEST_F(MessageBusTest, ThrowingListenerLeavesThePumpAndLosesTheRestOfIt) {
   Send(Type::DIALOG_TAG, "boom");
   Send(Type::DIALOG_TAG, "3");
 
-  EXPECT_THROW(bus_.Update(), std::runtime_error);
-  EXPECT_EQ(seen_, (std::vector<std::string>{"after:1", "once:1"}));
-  EXPECT_FALSE(bus_.HasMessages()) << "the taken messages are gone";
-  EXPECT_EQ(bus_.OneOffCount(Type::DIALOG_TAG), 1u) << "one-off lists are not emptied";
-
-  Send(Type::DIALOG_TAG, "4");
-  bus_.Update();
-  EXPECT_EQ(seen_, (std::vector<std::string>{"after:1", "once:1", "after:4", "once:4"}));
+  EXPECT_NO_THROW(bus_.Update());
+  // One-off listeners hear every message of their kind in the pump that empties them.
+  EXPECT_EQ(seen_, (std::vector<std::string>{"after:1", "once:1", "after:boom", "once:boom", "after:3",
+                                             "once:3"}));
+  EXPECT_FALSE(bus_.HasMessages());
   EXPECT_EQ(bus_.OneOffCount(Type::DIALOG_TAG), 0u);
+  EXPECT_EQ(log.Count(engine::LogLevel::Exception, "listener failed"), 1);
 }
 
 TEST_F(MessageBusTest, ClockSetBackHoldsNothingBackAndKeepsSendingOrder) {
