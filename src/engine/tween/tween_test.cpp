@@ -478,6 +478,23 @@ TEST_F(TweenTest, VectorColourRectAndRotationTweens) {
   EXPECT_FLOAT_EQ(size.y, 7);
 }
 
+TEST_F(TweenTest, BlendableTweensAddUpOnOneValue) {
+  Color color = Color::Black();
+  auto make = [&](Color end) {
+    return Tweens::To<Color>([&] { return color; }, [&](Color c) { color = c; }, end, 1)
+        .SetEase(Ease::Linear)
+        .SetBlendable();
+  };
+  make(Color(1, 0, 0, 1));
+  auto green = make(Color(0, 1, 0, 1));
+  Step(0.5f);
+  EXPECT_EQ(color, Color(0.5f, 0.5f, 0, 1));
+  green.Rewind();  // takes back only its own share
+  EXPECT_EQ(color, Color(0.5f, 0, 0, 1));
+  Step(0.5f);
+  EXPECT_EQ(color, Color(1, 0, 0, 1));
+}
+
 TEST_F(TweenTest, ShortestEulerTargetTurnsTheShortWay) {
   Vector3 end = Tweens::ShortestEulerTarget(Vector3(350, 10, 0), Vector3(10, 350, 180));
   EXPECT_TRUE(ApproximatelyEqual(end, Vector3(370, -10, 180)));

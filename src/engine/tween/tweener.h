@@ -45,6 +45,7 @@ class Tweener final : public Tween {
     if (!Read(current)) return;
     end_ = current;
     start_ = relative ? Traits::Add(current, endInput_) : endInput_;
+    contributed_ = current;
     MarkStartedUp();
     ResetToStartAndApply();
   }
@@ -58,6 +59,7 @@ class Tweener final : public Tween {
     start_ = value;
     if (newDuration >= 0) SetDuration(newDuration);
     MarkStartedUp();
+    if (blendable_ && !Read(contributed_)) return;
     ResetToStartAndApply();
   }
   // Changes the end value (and the duration when given) keeping the start
@@ -81,9 +83,20 @@ class Tweener final : public Tween {
     end_ = endInput_ = endValue;
     if (newDuration >= 0) SetDuration(newDuration);
     MarkStartedUp();
+    if (blendable_ && !Read(contributed_)) return;
     ResetToStartAndApply();
   }
   void SetSnapping(bool snapping) { snapping_ = snapping; }
+  // Several blendable tweens can drive one value at once: each adds the
+  // change it made since its last step to what the target holds, instead of
+  // writing its own value over the others'. The start value is read at once,
+  // so tweens made together share it whichever moves first.
+  void SetBlendable(bool blendable) {
+    blendable_ = blendable;
+    if (!blendable || StartedUp() || Killed()) return;
+    if (!Startup()) return;
+    MarkStartedUp();
+  }
   void SetAxisConstraint(AxisConstraint axes) { axes_ = static_cast<unsigned>(axes); }
   void SetInterpolator(Interpolator interpolator) { interpolator_ = std::move(interpolator); }
 
@@ -96,6 +109,7 @@ class Tweener final : public Tween {
     if (!Read(current)) return false;
     start_ = current;
     end_ = relative_ ? Traits::Add(current, endInput_) : endInput_;
+    contributed_ = current;
     return true;
   }
 
@@ -105,6 +119,13 @@ class Tweener final : public Tween {
     if (loopType() == LoopType::Incremental && pass > 0) {
       value =
           Traits::Add(value, Traits::Scale(Traits::Diff(start_, end_), static_cast<float>(pass)));
+    }
+    if (blendable_) {
+      T current{};
+      if (!Read(current)) return;
+      T change = Traits::Diff(contributed_, value);
+      contributed_ = value;
+      value = Traits::Add(current, change);
     }
     if (snapping_) value = Traits::Snap(value);
     Write(value);
@@ -147,7 +168,9 @@ class Tweener final : public Tween {
   T start_{};
   T end_{};
   bool relative_ = false;
+  T contributed_{};  // the value a blendable tween has added up to so far
   bool snapping_ = false;
+  bool blendable_ = false;
   unsigned axes_ = 0;
   Interpolator interpolator_;
 };

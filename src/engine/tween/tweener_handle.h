@@ -36,6 +36,9 @@ class TweenerHandle : public TweenHandleBase<TweenerHandle<T>, Tweener<T>> {
   TweenerHandle& SetSnapping(bool snapping = true) {
     return this->Do([&](Tweener<T>& t) { t.SetSnapping(snapping); });
   }
+  TweenerHandle& SetBlendable(bool blendable = true) {
+    return this->Do([&](Tweener<T>& t) { t.SetBlendable(blendable); });
+  }
   TweenerHandle& SetAxisConstraint(AxisConstraint axes) {
     return this->Do([&](Tweener<T>& t) { t.SetAxisConstraint(axes); });
   }
