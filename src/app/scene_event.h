@@ -33,30 +33,30 @@ class SceneEvent {
 
   SceneEvent() : lists_(std::make_shared<Lists>()) {}
   SceneEvent(const SceneEvent& other) : lists_(std::make_shared<Lists>()) {
-    lists_->persistent = other.lists_->persistent;
+    for (const auto& p : other.lists_->persistent) {
+      lists_->persistent.push_back(std::make_shared<PersistentEntry>(p->call));
+    }
   }
   SceneEvent& operator=(const SceneEvent&) = delete;
   virtual ~SceneEvent() = default;
 
   void AddListener(Action listener) {
-    lists_->runtime.push_back({lists_->nextId++, std::move(listener)});
+    lists_->runtime.push_back(std::make_shared<Entry>(std::move(listener)));
   }
   // Removes every runtime listener equal to `listener` (same target and method).
-  void RemoveListener(const Action& listener) {
-    std::erase_if(lists_->runtime, [&](const Entry& e) { return e.action == listener; });
-  }
+  void RemoveListener(const Action& listener) { Lists::Remove(lists_->runtime, listener); }
   // Runtime listeners only; the wired ones stay.
-  void RemoveAllListeners() { lists_->runtime.clear(); }
+  void RemoveAllListeners() { Lists::Clear(lists_->runtime); }
 
   int GetPersistentEventCount() const { return static_cast<int>(lists_->persistent.size()); }
   int RuntimeListenerCount() const { return static_cast<int>(lists_->runtime.size()); }
 
   void AddPersistentListener(PersistentCall call) {
-    lists_->persistent.push_back({lists_->nextId++, std::move(call)});
+    lists_->persistent.push_back(std::make_shared<PersistentEntry>(std::move(call)));
   }
   // Replaces the wired listeners with those of a scene-file list (see PersistentCall).
   void SetPersistentListeners(const nlohmann::json& entries, const std::string& where) {
-    lists_->persistent.clear();
+    Lists::Clear(lists_->persistent);
     if (!entries.is_array()) {
       engine::Debug::LogError(where + ": wired listeners must be a JSON list");
       return;
@@ -74,8 +74,7 @@ class SceneEvent {
     AddListener(Action(key, kOneTimeMethod, [lists, key, token, listener](Args... args) {
       if (listener) listener(args...);
       if (auto owner = lists.lock()) {
-        Action me(key, kOneTimeMethod, nullptr);
-        std::erase_if(owner->runtime, [&](const Entry& e) { return e.action == me; });
+        Lists::Remove(owner->runtime, Action(key, kOneTimeMethod, nullptr));
       }
     }));
   }
@@ -83,44 +82,51 @@ class SceneEvent {
   void Invoke(Args... args) const {
     auto lists = lists_;  // keeps the lists alive while listeners run
     if (lists->persistent.empty() && lists->runtime.empty()) return;
-    std::vector<std::pair<int, PersistentCall>> persistent;
-    for (const auto& p : lists->persistent) persistent.emplace_back(p.id, p.call);
-    std::vector<Entry> runtime = lists->runtime;
-    for (const auto& [id, call] : persistent) {
-      if (!HasPersistent(*lists, id)) continue;
-      call.Invoke(FirstArgumentValue(args...));
+    // Snapshots of shared entries: an entry removed meanwhile is marked, so
+    // it is skipped without searching the live list.
+    if (!lists->persistent.empty()) {
+      auto persistent = lists->persistent;
+      const engine::Value argument = FirstArgumentValue(args...);
+      for (const auto& entry : persistent) {
+        if (!entry->removed) entry->call.Invoke(argument);
+      }
     }
+    auto runtime = lists->runtime;
     for (const auto& entry : runtime) {
-      if (!HasRuntime(*lists, entry.id)) continue;
-      if (!entry.action || !entry.action.TargetAlive()) continue;
-      entry.action(args...);
+      if (entry->removed || !entry->action || !entry->action.TargetAlive()) continue;
+      entry->action(args...);
     }
   }
 
  private:
   struct Entry {
-    int id;
+    explicit Entry(Action a) : action(std::move(a)) {}
     Action action;
+    bool removed = false;
   };
   struct PersistentEntry {
-    int id;
+    explicit PersistentEntry(PersistentCall c) : call(std::move(c)) {}
     PersistentCall call;
+    bool removed = false;
   };
   struct Lists {
-    std::vector<PersistentEntry> persistent;
-    std::vector<Entry> runtime;
-    int nextId = 1;
+    std::vector<std::shared_ptr<PersistentEntry>> persistent;
+    std::vector<std::shared_ptr<Entry>> runtime;
+
+    static void Remove(std::vector<std::shared_ptr<Entry>>& list, const Action& listener) {
+      std::erase_if(list, [&](const std::shared_ptr<Entry>& e) {
+        if (!(e->action == listener)) return false;
+        e->removed = true;
+        return true;
+      });
+    }
+    template <class E>
+    static void Clear(std::vector<std::shared_ptr<E>>& list) {
+      for (auto& e : list) e->removed = true;
+      list.clear();
+    }
   };
   static constexpr const char* kOneTimeMethod = "OneTimeListener";
-
-  static bool HasPersistent(const Lists& lists, int id) {
-    return std::any_of(lists.persistent.begin(), lists.persistent.end(),
-                       [id](const PersistentEntry& e) { return e.id == id; });
-  }
-  static bool HasRuntime(const Lists& lists, int id) {
-    return std::any_of(lists.runtime.begin(), lists.runtime.end(),
-                       [id](const Entry& e) { return e.id == id; });
-  }
 
   // What a wired listener without a fixed argument receives.
   template <class... A>
