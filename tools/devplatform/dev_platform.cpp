@@ -125,12 +125,18 @@ bool DevPlatform::Start() {
     ReleaseComponents();
     return false;
   }
+  serving_ = true;
   thread_ = std::thread([this] { Serve(); });
   // stop() only takes effect once the accept loop runs, so a Stop() right after Start() would
   // otherwise leave the loop running and the join waiting for ever.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!server_->is_running() && std::chrono::steady_clock::now() < deadline) {
+  while (!server_->is_running() && serving_ && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (!server_->is_running()) {
+    PlatformLog::Error("the server did not start serving");
+    Stop();
+    return false;
   }
   PlatformLog::Info("serving on " + BaseUrl());
   return true;
@@ -138,6 +144,7 @@ bool DevPlatform::Start() {
 
 void DevPlatform::Serve() {
   if (!server_->listen_after_bind()) PlatformLog::Error("the server stopped with an error");
+  serving_ = false;
 }
 
 void DevPlatform::Stop() {
