@@ -39,8 +39,8 @@ Text& UiBuilder::Label(const std::string& name, SceneObject& parent, const std::
   return *t;
 }
 
-ui::Button& UiBuilder::Button(const std::string& name, SceneObject& parent, const std::string& label,
-                              Vector2 position, Vector2 size) {
+ui::Button& UiBuilder::Button(const std::string& name, SceneObject& parent,
+                              const std::string& label, Vector2 position, Vector2 size) {
   ui::Image& image = Image(name, parent, position, size);
   auto* b = image.Owner().AddComponent<ui::Button>();
   RectTransform& text = Label("Text", image.Owner(), label).rectTransform();
@@ -50,8 +50,8 @@ ui::Button& UiBuilder::Button(const std::string& name, SceneObject& parent, cons
   return *b;
 }
 
-ui::Toggle& UiBuilder::Toggle(const std::string& name, SceneObject& parent, const std::string& label,
-                              bool isOn, Vector2 position) {
+ui::Toggle& UiBuilder::Toggle(const std::string& name, SceneObject& parent,
+                              const std::string& label, bool isOn, Vector2 position) {
   ui::Image& background = Image(name, parent, position, {160, 20});
   auto* t = background.Owner().AddComponent<ui::Toggle>();
   ui::Image& check = Image("Checkmark", background.Owner(), {-70, 0}, {20, 20});

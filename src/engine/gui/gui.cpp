@@ -205,7 +205,7 @@ void RunPass(const GuiEvent& event) {
 }  // namespace
 
 const char* GuiControlKindName(GuiControlRecord::Kind kind) {
-  static const char* const kNames[] = {"Label",  "Box",           "Button",  "Toggle",
+  static const char* const kNames[] = {"Label",     "Box",           "Button",  "Toggle",
                                        "TextField", "PasswordField", "Texture", "ScrollView"};
   return kNames[static_cast<int>(kind)];
 }
@@ -215,10 +215,13 @@ void Gui::RunFrame() {
   std::vector<GuiEvent> events;
   if (s.readsInput) {
     for (int k = 1; k < static_cast<int>(KeyCode::Mouse0); ++k)
-      if (Input::GetKeyDown(static_cast<KeyCode>(k))) events.push_back(GuiEvent::KeyDown(static_cast<KeyCode>(k)));
-    for (const std::string& ch : Utf8Split(Input::inputString())) events.push_back(GuiEvent::Typed(ch));
+      if (Input::GetKeyDown(static_cast<KeyCode>(k)))
+        events.push_back(GuiEvent::KeyDown(static_cast<KeyCode>(k)));
+    for (const std::string& ch : Utf8Split(Input::inputString()))
+      events.push_back(GuiEvent::Typed(ch));
     for (int k = 1; k < static_cast<int>(KeyCode::Mouse0); ++k)
-      if (Input::GetKeyUp(static_cast<KeyCode>(k))) events.push_back(GuiEvent::KeyUp(static_cast<KeyCode>(k)));
+      if (Input::GetKeyUp(static_cast<KeyCode>(k)))
+        events.push_back(GuiEvent::KeyUp(static_cast<KeyCode>(k)));
     Vector3 m = Input::mousePosition();
     Vector2 p{m.x, static_cast<float>(Screen::height()) - m.y};
     for (int b = 0; b < 3; ++b) {

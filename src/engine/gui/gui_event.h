@@ -8,7 +8,15 @@
 namespace engine::ui {
 
 enum class GuiEventType {
-  MouseDown, MouseUp, MouseDrag, KeyDown, KeyUp, ScrollWheel, Repaint, Layout, Used,
+  MouseDown,
+  MouseUp,
+  MouseDrag,
+  KeyDown,
+  KeyUp,
+  ScrollWheel,
+  Repaint,
+  Layout,
+  Used,
   Ignore  // a pass that neither draws nor reacts
 };
 

@@ -10,16 +10,16 @@ namespace engine::ui {
 struct GuiControlRecord {
   enum class Kind { Label, Box, Button, Toggle, TextField, PasswordField, Texture, ScrollView };
   Kind kind = Kind::Label;
-  Rect rect;              // screen rectangle in GUI coordinates (after groups and scrolling)
-  bool clipped = false;   // entirely outside the enclosing scroll view
-  std::string text;       // as shown: a password field shows its mask characters
-  bool on = false;        // toggles
-  std::string name;       // from SetNextControlName
-  bool focused = false;   // has keyboard focus
+  Rect rect;             // screen rectangle in GUI coordinates (after groups and scrolling)
+  bool clipped = false;  // entirely outside the enclosing scroll view
+  std::string text;      // as shown: a password field shows its mask characters
+  bool on = false;       // toggles
+  std::string name;      // from SetNextControlName
+  bool focused = false;  // has keyboard focus
   bool enabled = true;
-  int depth = 0;          // GUI depth of the drawing component
-  int owner = 0;          // instance id of the drawing component
-  int index = 0;          // the control's place in its component's pass
+  int depth = 0;  // GUI depth of the drawing component
+  int owner = 0;  // instance id of the drawing component
+  int index = 0;  // the control's place in its component's pass
 };
 
 const char* GuiControlKindName(GuiControlRecord::Kind kind);

@@ -123,13 +123,15 @@ void PointerInputModule::ProcessPress(PointerEventData& data, bool pressed, bool
     data.pointerPressRaycast = data.pointerCurrentRaycast;
     // A press elsewhere drops the selection.
     if (system && system->currentSelectedGameObject() &&
-        ExecuteEvents::GetEventHandler<ISelectHandler>(current) != system->currentSelectedGameObject())
+        ExecuteEvents::GetEventHandler<ISelectHandler>(current) !=
+            system->currentSelectedGameObject())
       system->SetSelectedGameObject(nullptr);
     SceneObject* newPressed = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
         current, [&](auto& h) { h.OnPointerDown(data); });
     if (!newPressed) newPressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(current);
     double now = Time::unscaledTime();
-    if (newPressed && newPressed == data.lastPress.Get() && now - data.clickTime < kDoubleClickSeconds)
+    if (newPressed && newPressed == data.lastPress.Get() &&
+        now - data.clickTime < kDoubleClickSeconds)
       ++data.clickCount;
     else
       data.clickCount = 1;

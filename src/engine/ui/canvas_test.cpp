@@ -22,10 +22,12 @@ class PinholeCamera : public Component, public CanvasCamera {
   float Focal() const { return Screen::height() / 2.0f / std::tan(glm::radians(30.0f)); }
   Vector3 WorldToScreenPoint(const Vector3& world) const override {
     Vector3 l = glm::inverse(GetTransform().rotation()) * (world - GetTransform().position());
-    return {Screen::width() / 2.0f + l.x * Focal() / l.z, Screen::height() / 2.0f + l.y * Focal() / l.z, l.z};
+    return {Screen::width() / 2.0f + l.x * Focal() / l.z,
+            Screen::height() / 2.0f + l.y * Focal() / l.z, l.z};
   }
   Vector3 ScreenToWorldPoint(const Vector3& s) const override {
-    Vector3 l{(s.x - Screen::width() / 2.0f) * s.z / Focal(), (s.y - Screen::height() / 2.0f) * s.z / Focal(), s.z};
+    Vector3 l{(s.x - Screen::width() / 2.0f) * s.z / Focal(),
+              (s.y - Screen::height() / 2.0f) * s.z / Focal(), s.z};
     return GetTransform().position() + GetTransform().rotation() * l;
   }
   void ScreenPointToRay(const Vector2& s, Vector3& origin, Vector3& direction) const override {
@@ -76,8 +78,8 @@ TEST_F(CanvasTest, WorldSpaceCanvasIsHitThroughItsCamera) {
   EXPECT_EQ(EventSystem::RaycastAll(Vector2(400 + half - 1, 300)).size(), 1u);
   EXPECT_TRUE(EventSystem::RaycastAll(Vector2(400 + half + 1, 300)).empty());
   Vector2 local;
-  ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(root, {400 + half / 2, 300},
-                                                                       canvas.eventCamera(), local));
+  ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(
+      root, {400 + half / 2, 300}, canvas.eventCamera(), local));
   ExpectNear(local, {0.5f, 0});
 }
 
@@ -125,9 +127,11 @@ TEST_F(CanvasTest, TouchesArePointersOfTheirOwn) {
   left.onClick.Add([&] { ++l; });
   right.onClick.Add([&] { ++r; });
   Input::SetTouchSupported(true);
-  Input::SetTouches({{0, {200, 300}, {0, 0}, TouchPhase::Began}, {1, {600, 300}, {0, 0}, TouchPhase::Began}});
+  Input::SetTouches(
+      {{0, {200, 300}, {0, 0}, TouchPhase::Began}, {1, {600, 300}, {0, 0}, TouchPhase::Began}});
   Frames(1);
-  Input::SetTouches({{0, {200, 300}, {0, 0}, TouchPhase::Ended}, {1, {600, 300}, {0, 0}, TouchPhase::Stationary}});
+  Input::SetTouches({{0, {200, 300}, {0, 0}, TouchPhase::Ended},
+                     {1, {600, 300}, {0, 0}, TouchPhase::Stationary}});
   Frames(1);
   EXPECT_EQ(l, 1);
   EXPECT_EQ(r, 0);

@@ -74,7 +74,7 @@ TEST_F(ControlsTest, SliderClampsRoundsAndFollowsThePointer) {
   EXPECT_EQ(s->value(), 4);
   s->SetValue(42);
   EXPECT_EQ(s->value(), 10);
-  ClickAt({350, 300});  // a quarter along the slider
+  ClickAt({350, 300});       // a quarter along the slider
   EXPECT_EQ(s->value(), 2);  // 2.5 rounds to the even neighbour
   EXPECT_EQ(seen, (std::vector<float>{4, 10, 2}));
 }

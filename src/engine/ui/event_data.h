@@ -15,8 +15,8 @@ class Graphic;
 // One hit of a pointer raycast.
 struct RaycastResult {
   Ref<SceneObject> gameObject;
-  Ref<Graphic> graphic;       // set for UI hits
-  Ref<Component> camera;      // the camera the hit was seen through, if any
+  Ref<Graphic> graphic;   // set for UI hits
+  Ref<Component> camera;  // the camera the hit was seen through, if any
   Vector2 screenPosition{0, 0};
   Vector3 worldPosition{0, 0, 0};
   float distance = 0;

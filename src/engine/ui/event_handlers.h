@@ -12,7 +12,7 @@ class IEventSystemHandler {
   virtual ~IEventSystemHandler() = default;
 };
 
-#define ENGINE_UI_HANDLER(Name, Method, Data)     \
+#define ENGINE_UI_HANDLER(Name, Method, Data)       \
   class Name : public virtual IEventSystemHandler { \
    public:                                          \
     virtual void Method(Data& eventData) = 0;       \

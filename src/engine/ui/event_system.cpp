@@ -131,12 +131,13 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const PointerEventData& data)
     results.push_back(r);
   }
   for (auto& [id, raycaster] : std::vector(Raycasters())) raycaster(data, results);
-  std::stable_sort(results.begin(), results.end(), [](const RaycastResult& a, const RaycastResult& b) {
-    if (a.renderRank != b.renderRank) return a.renderRank > b.renderRank;
-    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
-    if (a.depth != b.depth) return a.depth > b.depth;
-    return a.distance < b.distance;
-  });
+  std::stable_sort(results.begin(), results.end(),
+                   [](const RaycastResult& a, const RaycastResult& b) {
+                     if (a.renderRank != b.renderRank) return a.renderRank > b.renderRank;
+                     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+                     if (a.depth != b.depth) return a.depth > b.depth;
+                     return a.distance < b.distance;
+                   });
   return results;
 }
 

@@ -64,7 +64,8 @@ class EventSystemTest : public testing_support::UiTest {
   std::vector<std::string> Only(const std::string& suffix) const {
     std::vector<std::string> out;
     for (auto& e : Events())
-      if (e.size() >= suffix.size() && e.compare(e.size() - suffix.size(), suffix.size(), suffix) == 0)
+      if (e.size() >= suffix.size() &&
+          e.compare(e.size() - suffix.size(), suffix.size(), suffix) == 0)
         out.push_back(e);
     return out;
   }
@@ -207,7 +208,8 @@ TEST_F(EventSystemTest, MouseModuleReadsEngineInputAndScrolls) {
   Frames(2);
   Input::AddScroll({0, 1});
   Frames(1);
-  EXPECT_EQ(Events(), (Log{"Target:enter", "Target:down", "Target:up", "Target:click", "Target:scroll"}));
+  EXPECT_EQ(Events(),
+            (Log{"Target:enter", "Target:down", "Target:up", "Target:click", "Target:scroll"}));
   EXPECT_EQ(EventSystem::current(), o->GetComponent<EventSystem>());
 }
 

@@ -91,7 +91,8 @@ TEST_F(GraphicTest, FilledImageShrinksItsQuadWithTheAmount) {
   image.SetFillAmount(0.25f);
   auto xs = [&] {
     float lo = 1e9f, hi = -1e9f;
-    for (auto& v : image.mesh().vertices) lo = std::min(lo, v.position.x), hi = std::max(hi, v.position.x);
+    for (auto& v : image.mesh().vertices)
+      lo = std::min(lo, v.position.x), hi = std::max(hi, v.position.x);
     return std::pair(lo, hi);
   };
   EXPECT_EQ(xs(), std::pair(-100.0f, -50.0f));
@@ -115,7 +116,8 @@ TEST_F(GraphicTest, PreserveAspectFitsTheSpriteInsideTheRectangle) {
   image.SetSprite(std::make_shared<const Sprite>(s));
   image.SetPreserveAspect(true);
   float lo = 1e9f, hi = -1e9f;
-  for (auto& v : image.mesh().vertices) lo = std::min(lo, v.position.y), hi = std::max(hi, v.position.y);
+  for (auto& v : image.mesh().vertices)
+    lo = std::min(lo, v.position.y), hi = std::max(hi, v.position.y);
   EXPECT_FLOAT_EQ(lo, -25);
   EXPECT_FLOAT_EQ(hi, 25);
   EXPECT_FLOAT_EQ(image.preferredWidth(), 200);
@@ -124,16 +126,18 @@ TEST_F(GraphicTest, PreserveAspectFitsTheSpriteInsideTheRectangle) {
 }
 
 TEST_F(GraphicTest, TextMeasuresWithTheMonospaceMetric) {
-  Text& t = UiBuilder::Label("T", canvas->Owner(), "<b>Hello</b> <color=#ff0000>crew</color>", {0, 0},
-                             {60, 100});
+  Text& t = UiBuilder::Label("T", canvas->Owner(), "<b>Hello</b> <color=#ff0000>crew</color>",
+                             {0, 0}, {60, 100});
   EXPECT_EQ(t.displayText(), "Hello crew");
   EXPECT_FLOAT_EQ(t.preferredWidth(), 10 * TextMetrics::CharWidth(14));
   // 60 px holds 8 characters: "Hello" and "crew" on two lines.
   EXPECT_FLOAT_EQ(t.preferredHeight(), 2 * TextMetrics::LineHeight(14));
   t.SetSupportRichText(false);
   EXPECT_EQ(t.displayText(), t.text());
-  EXPECT_EQ(TextMetrics::Wrap("abcdefghij", 10, 20), (std::vector<std::string>{"abcd", "efgh", "ij"}));
-  EXPECT_EQ(TextMetrics::Wrap("one two\nthree", 10, 30), (std::vector<std::string>{"one", "two", "three"}));
+  EXPECT_EQ(TextMetrics::Wrap("abcdefghij", 10, 20),
+            (std::vector<std::string>{"abcd", "efgh", "ij"}));
+  EXPECT_EQ(TextMetrics::Wrap("one two\nthree", 10, 30),
+            (std::vector<std::string>{"one", "two", "three"}));
   EXPECT_EQ(TextMetrics::StripRichText("a <size=33>b</size> <x>"), "a b <x>");
   EXPECT_EQ(TextMetrics::Length("f\xC3\xA6rge"), 5);
   EXPECT_EQ(Utf8DropLast("b\xC3\xA6"), "b");

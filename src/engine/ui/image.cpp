@@ -109,12 +109,16 @@ void Image::OnPopulateMesh(VertexHelper& vh) {
       bool fromEnd = fillOrigin == 1;
       if (fillMethod_ == FillMethod::Horizontal) {
         float w = r.width * fillAmount_;
-        if (fromEnd) x0 = x1 - w, u0 = 1 - fillAmount_;
-        else x1 = x0 + w, u1 = fillAmount_;
+        if (fromEnd)
+          x0 = x1 - w, u0 = 1 - fillAmount_;
+        else
+          x1 = x0 + w, u1 = fillAmount_;
       } else {
         float h = r.height * fillAmount_;
-        if (fromEnd) y0 = y1 - h, v0 = 1 - fillAmount_;
-        else y1 = y0 + h, v1 = fillAmount_;
+        if (fromEnd)
+          y0 = y1 - h, v0 = 1 - fillAmount_;
+        else
+          y1 = y0 + h, v1 = fillAmount_;
       }
     }
     vh.AddVert({x0, y0, 0}, c, {u0, v0});
@@ -134,9 +138,9 @@ void Image::OnPopulateMesh(VertexHelper& vh) {
   Vector2 centre = fillMethod_ == FillMethod::Radial90    ? Vector2(r.xMin(), r.yMin())
                    : fillMethod_ == FillMethod::Radial180 ? Vector2(r.center().x, r.yMin())
                                                           : r.center();
-  float start = fillMethod_ == FillMethod::Radial360 ? std::numbers::pi_v<float> / 2
+  float start = fillMethod_ == FillMethod::Radial360   ? std::numbers::pi_v<float> / 2
                 : fillMethod_ == FillMethod::Radial180 ? std::numbers::pi_v<float>
-                                                        : std::numbers::pi_v<float> / 2;
+                                                       : std::numbers::pi_v<float> / 2;
   float sweep = span * fillAmount_ * (fillClockwise ? -1.0f : 1.0f);
   int segments = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / 0.1745f)));
   float radius = std::hypot(r.width, r.height);
@@ -144,7 +148,8 @@ void Image::OnPopulateMesh(VertexHelper& vh) {
     return Vector2(std::clamp(p.x, r.xMin(), r.xMax()), std::clamp(p.y, r.yMin(), r.yMax()));
   };
   auto uv = [&](Vector2 p) {
-    return Vector2(r.width ? (p.x - r.xMin()) / r.width : 0, r.height ? (p.y - r.yMin()) / r.height : 0);
+    return Vector2(r.width ? (p.x - r.xMin()) / r.width : 0,
+                   r.height ? (p.y - r.yMin()) / r.height : 0);
   };
   vh.AddVert({centre.x, centre.y, 0}, c, uv(centre));
   for (int i = 0; i <= segments; ++i) {

@@ -40,18 +40,28 @@ std::string InputField::Validate(const std::string& text) const {
     bool letter = ascii ? std::isalpha(c) != 0 : true;  // non-ASCII letters are let through
     bool keep = true;
     switch (contentType_) {
-      case ContentType::IntegerNumber: keep = digit || (c == '-' && out.empty()); break;
+      case ContentType::IntegerNumber:
+        keep = digit || (c == '-' && out.empty());
+        break;
       case ContentType::DecimalNumber:
-        keep = digit || (c == '-' && out.empty()) ||
-               (c == '.' && out.find('.') == std::string::npos);
+        keep =
+            digit || (c == '-' && out.empty()) || (c == '.' && out.find('.') == std::string::npos);
         break;
-      case ContentType::Pin: keep = digit; break;
-      case ContentType::Alphanumeric: keep = digit || (ascii && letter); break;
-      case ContentType::Name: keep = letter || c == ' ' || c == '\'' || c == '-'; break;
+      case ContentType::Pin:
+        keep = digit;
+        break;
+      case ContentType::Alphanumeric:
+        keep = digit || (ascii && letter);
+        break;
+      case ContentType::Name:
+        keep = letter || c == ' ' || c == '\'' || c == '-';
+        break;
       case ContentType::EmailAddress:
-        keep = !ascii || std::isalnum(c) || std::string("@.!#$%&'*+-/=?^_`{|}~").find(c) != std::string::npos;
+        keep = !ascii || std::isalnum(c) ||
+               std::string("@.!#$%&'*+-/=?^_`{|}~").find(c) != std::string::npos;
         break;
-      default: break;
+      default:
+        break;
     }
     if (lineType == LineType::SingleLine && (c == '\n' || c == '\r')) keep = false;
     if (keep) out += cp;
@@ -129,8 +139,10 @@ void InputField::LateUpdate() {
     if (cp == "\b") {
       Backspace();
     } else if (cp == "\n" || cp == "\r") {
-      if (lineType == LineType::MultiLineNewline) Append("\n");
-      else Submit();
+      if (lineType == LineType::MultiLineNewline)
+        Append("\n");
+      else
+        Submit();
     } else if (static_cast<unsigned char>(cp[0]) >= 0x20 && cp != "\x7f") {
       Append(cp);
     }
@@ -138,8 +150,10 @@ void InputField::LateUpdate() {
   if (!focused_) return;
   if (Input::GetKeyDown(KeyCode::Backspace)) Backspace();
   if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter)) {
-    if (lineType == LineType::MultiLineNewline) Append("\n");
-    else Submit();
+    if (lineType == LineType::MultiLineNewline)
+      Append("\n");
+    else
+      Submit();
   }
   if (focused_ && Input::GetKeyDown(KeyCode::Escape)) DeactivateInputField();
 }

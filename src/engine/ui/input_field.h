@@ -19,8 +19,16 @@ class InputField : public Selectable,
                    public IUpdateSelectedHandler {
  public:
   enum class ContentType {
-    Standard = 0, Autocorrected, IntegerNumber, DecimalNumber, Alphanumeric, Name,
-    EmailAddress, Password, Pin, Custom
+    Standard = 0,
+    Autocorrected,
+    IntegerNumber,
+    DecimalNumber,
+    Alphanumeric,
+    Name,
+    EmailAddress,
+    Password,
+    Pin,
+    Custom
   };
   enum class InputType { Standard = 0, AutoCorrect = 1, Password = 2 };
   enum class LineType { SingleLine = 0, MultiLineSubmit = 1, MultiLineNewline = 2 };

@@ -32,24 +32,30 @@ float LayoutUtility::GetLayoutProperty(const RectTransform& rect,
 }
 
 float LayoutUtility::GetMinWidth(const RectTransform& r) {
-  return GetLayoutProperty(r, [](const ILayoutElement& e) { return e.minWidth(); }, 0);
+  return GetLayoutProperty(
+      r, [](const ILayoutElement& e) { return e.minWidth(); }, 0);
 }
 float LayoutUtility::GetMinHeight(const RectTransform& r) {
-  return GetLayoutProperty(r, [](const ILayoutElement& e) { return e.minHeight(); }, 0);
+  return GetLayoutProperty(
+      r, [](const ILayoutElement& e) { return e.minHeight(); }, 0);
 }
 float LayoutUtility::GetPreferredWidth(const RectTransform& r) {
   return std::max(GetMinWidth(r),
-                  GetLayoutProperty(r, [](const ILayoutElement& e) { return e.preferredWidth(); }, 0));
+                  GetLayoutProperty(
+                      r, [](const ILayoutElement& e) { return e.preferredWidth(); }, 0));
 }
 float LayoutUtility::GetPreferredHeight(const RectTransform& r) {
-  return std::max(GetMinHeight(r), GetLayoutProperty(
-                                       r, [](const ILayoutElement& e) { return e.preferredHeight(); }, 0));
+  return std::max(GetMinHeight(r),
+                  GetLayoutProperty(
+                      r, [](const ILayoutElement& e) { return e.preferredHeight(); }, 0));
 }
 float LayoutUtility::GetFlexibleWidth(const RectTransform& r) {
-  return GetLayoutProperty(r, [](const ILayoutElement& e) { return e.flexibleWidth(); }, 0);
+  return GetLayoutProperty(
+      r, [](const ILayoutElement& e) { return e.flexibleWidth(); }, 0);
 }
 float LayoutUtility::GetFlexibleHeight(const RectTransform& r) {
-  return GetLayoutProperty(r, [](const ILayoutElement& e) { return e.flexibleHeight(); }, 0);
+  return GetLayoutProperty(
+      r, [](const ILayoutElement& e) { return e.flexibleHeight(); }, 0);
 }
 float LayoutUtility::GetMinSize(const RectTransform& r, int axis) {
   return axis == 0 ? GetMinWidth(r) : GetMinHeight(r);
@@ -87,7 +93,8 @@ void LayoutRebuilder::RebuildAll() {
   std::vector<SceneObject*> order;
   Scenes::ForEachObject(
       [&](SceneObject& o) {
-        if (o.GetComponent<ContentSizeFitter>() || o.GetComponent<LayoutGroup>()) order.push_back(&o);
+        if (o.GetComponent<ContentSizeFitter>() || o.GetComponent<LayoutGroup>())
+          order.push_back(&o);
       },
       false);
   Rebuild(order);
@@ -96,7 +103,8 @@ void LayoutRebuilder::RebuildAll() {
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& rect) {
   std::vector<SceneObject*> order;
   rect.Owner().ForEachInHierarchy([&](SceneObject& o) {
-    if (o.activeInHierarchy() && (o.GetComponent<ContentSizeFitter>() || o.GetComponent<LayoutGroup>()))
+    if (o.activeInHierarchy() &&
+        (o.GetComponent<ContentSizeFitter>() || o.GetComponent<LayoutGroup>()))
       order.push_back(&o);
   });
   Rebuild(order);

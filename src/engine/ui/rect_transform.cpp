@@ -7,7 +7,8 @@
 namespace engine::ui {
 
 RectTransform* RectTransform::Create(const std::string& name, SceneObject* parent) {
-  SceneObject* object = parent ? SceneObject::CreateChild(name, *parent) : SceneObject::Create(name);
+  SceneObject* object =
+      parent ? SceneObject::CreateChild(name, *parent) : SceneObject::Create(name);
   object->SetLayer(5);  // the UI layer
   return &Of(*object);
 }

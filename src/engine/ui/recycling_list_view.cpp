@@ -176,7 +176,8 @@ void RecyclingListView::Layout(bool refill) {
       }
       rows_[i] = result;
       rowTypes_[result->InstanceId()] = type;
-      if (result->Parent() != &content->Owner()) RectTransform::Of(*result).SetParent(content, false);
+      if (result->Parent() != &content->Owner())
+        RectTransform::Of(*result).SetParent(content, false);
       if (!result->activeSelf()) result->SetActive(true);
       float h = Measure(*result, type);
       if (typeHeights_.try_emplace(type, h).second) {
@@ -233,8 +234,9 @@ void RecyclingListView::LateUpdate() {
   if (scrolling_) {
     float now = scrollOffset();
     float step = scrollSpeed_ * Time::unscaledDeltaTime();
-    float next = std::abs(scrollTarget_ - now) <= step ? scrollTarget_
-                                                       : now + std::copysign(step, scrollTarget_ - now);
+    float next = std::abs(scrollTarget_ - now) <= step
+                     ? scrollTarget_
+                     : now + std::copysign(step, scrollTarget_ - now);
     SetScrollOffset(next);
     if (next == scrollTarget_) scrolling_ = false;
   }

@@ -19,8 +19,8 @@ class RecyclingListView : public Component {
  public:
   enum class ScrollAnchor { Beginning = 0, Center = 1, End = 2 };
 
-  Ref<ScrollRect> scrollRect;     // the scroll rect on this object when unset
-  float defaultItemHeight = 30;   // height of a row kind until a row of it was measured
+  Ref<ScrollRect> scrollRect;    // the scroll rect on this object when unset
+  float defaultItemHeight = 30;  // height of a row kind until a row of it was measured
   float spacing = 0;
 
   void Initialize(IContentFiller* filler);
@@ -69,9 +69,9 @@ class RecyclingListView : public Component {
   std::vector<bool> measured_;
   std::vector<int> types_;
   std::map<int, float> typeHeights_;
-  std::map<int, Ref<SceneObject>> rows_;                  // item index -> row
-  std::map<int, std::vector<Ref<SceneObject>>> pool_;     // item type -> spare rows
-  std::map<int, int> rowTypes_;                           // row instance id -> item type
+  std::map<int, Ref<SceneObject>> rows_;               // item index -> row
+  std::map<int, std::vector<Ref<SceneObject>>> pool_;  // item type -> spare rows
+  std::map<int, int> rowTypes_;                        // row instance id -> item type
   int created_ = 0;
   bool scrolling_ = false;
   float scrollTarget_ = 0;

@@ -86,15 +86,24 @@ void Selectable::DoStateTransition(SelectionState state, bool instant) {
   if (transition != Transition::ColorTint || !g) return;
   Color tint = colors.normalColor;
   switch (state) {
-    case SelectionState::Highlighted: tint = colors.highlightedColor; break;
-    case SelectionState::Pressed: tint = colors.pressedColor; break;
-    case SelectionState::Selected: tint = colors.selectedColor; break;
-    case SelectionState::Disabled: tint = colors.disabledColor; break;
-    case SelectionState::Normal: break;
+    case SelectionState::Highlighted:
+      tint = colors.highlightedColor;
+      break;
+    case SelectionState::Pressed:
+      tint = colors.pressedColor;
+      break;
+    case SelectionState::Selected:
+      tint = colors.selectedColor;
+      break;
+    case SelectionState::Disabled:
+      tint = colors.disabledColor;
+      break;
+    case SelectionState::Normal:
+      break;
   }
   float m = colors.colorMultiplier;
-  g->CrossFadeColor({tint.r * m, tint.g * m, tint.b * m, tint.a * m}, instant ? 0 : colors.fadeDuration,
-                    true, true);
+  g->CrossFadeColor({tint.r * m, tint.g * m, tint.b * m, tint.a * m},
+                    instant ? 0 : colors.fadeDuration, true, true);
 }
 
 }  // namespace engine::ui

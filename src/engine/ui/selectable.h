@@ -32,7 +32,13 @@ class Selectable : public Component,
                    public IDeselectHandler {
  public:
   enum class Transition { None = 0, ColorTint = 1, SpriteSwap = 2, Animation = 3 };
-  enum class SelectionState { Normal = 0, Highlighted = 1, Pressed = 2, Selected = 3, Disabled = 4 };
+  enum class SelectionState {
+    Normal = 0,
+    Highlighted = 1,
+    Pressed = 2,
+    Selected = 3,
+    Disabled = 4
+  };
 
   bool interactable() const { return interactable_; }
   void SetInteractable(bool value);

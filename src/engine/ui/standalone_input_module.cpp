@@ -12,8 +12,8 @@ bool StandaloneInputModule::ShouldActivateModule() const {
   Vector3 m = Input::mousePosition();
   return Input::touchCount() > 0 || Input::GetMouseButtonDown(0) || Input::GetMouseButtonDown(1) ||
          Input::GetMouseButtonDown(2) || Input::mouseScrollDelta() != Vector2(0) ||
-         Input::GetAxis("Mouse X") != 0 || Input::GetAxis("Mouse Y") != 0 || m.x != 0 ||
-         m.y != 0 || Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Escape);
+         Input::GetAxis("Mouse X") != 0 || Input::GetAxis("Mouse Y") != 0 || m.x != 0 || m.y != 0 ||
+         Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Escape);
 }
 
 void StandaloneInputModule::Process() {

@@ -46,8 +46,9 @@ std::string Trim(const std::string& s) {
 
 // Sprites that only frame or decorate controls are not worth a line.
 bool WorthShowing(const Image& image) {
-  static const char* const kPlain[] = {"UISprite", "Background", "Knob", "Checkmark",
-                                       "InputFieldBackground", "UIMask", "DropdownArrow", "white"};
+  static const char* const kPlain[] = {
+      "UISprite", "Background",    "Knob", "Checkmark", "InputFieldBackground",
+      "UIMask",   "DropdownArrow", "white"};
   const SpritePtr& s = image.activeSprite();
   if (!s || s->name.empty()) return false;
   for (const char* p : kPlain)
@@ -63,8 +64,10 @@ bool AnyVisibleGraphic(SceneObject& root) {
 
 std::string Number(float v) {
   std::ostringstream s;
-  if (v == std::floor(v)) s << static_cast<long long>(v);
-  else s << std::fixed << std::setprecision(2) << v;
+  if (v == std::floor(v))
+    s << static_cast<long long>(v);
+  else
+    s << std::fixed << std::setprecision(2) << v;
   return s.str();
 }
 
@@ -94,7 +97,8 @@ std::string Describe(Selectable& control) {
   } else if (auto* field = dynamic_cast<InputField*>(&control)) {
     std::string hint;
     if (field->text().empty())
-      if (auto* p = dynamic_cast<Text*>(field->placeholder.Get())) hint = " (" + Trim(p->displayText()) + ")";
+      if (auto* p = dynamic_cast<Text*>(field->placeholder.Get()))
+        hint = " (" + Trim(p->displayText()) + ")";
     line = control.Owner().Name() + ": [" + field->displayText() + "]" + hint;
     if (field->inputType() == InputField::InputType::Password) line += " password";
     if (field->isFocused()) line += " <typing>";
@@ -155,7 +159,8 @@ std::string TerminalPresenter::Snapshot() {
       },
       false);
   std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) {
-    int ra = a->renderMode == RenderMode::ScreenSpaceOverlay, rb = b->renderMode == RenderMode::ScreenSpaceOverlay;
+    int ra = a->renderMode == RenderMode::ScreenSpaceOverlay,
+        rb = b->renderMode == RenderMode::ScreenSpaceOverlay;
     return ra != rb ? ra < rb : a->sortingOrder < b->sortingOrder;
   });
   for (Canvas* canvas : roots) {
@@ -173,7 +178,8 @@ std::string TerminalPresenter::Snapshot() {
         std::istringstream body(text->displayText());
         for (std::string line; std::getline(body, line);)
           if (!Trim(line).empty()) lines.push_back(Trim(line));
-      } else if (auto* image = o.GetComponent<Image>(); image && image->IsVisible() && WorthShowing(*image)) {
+      } else if (auto* image = o.GetComponent<Image>();
+                 image && image->IsVisible() && WorthShowing(*image)) {
         lines.push_back("(image " + image->activeSprite()->name + ")");
       }
       for (std::size_t i = 0; i < o.Children().size(); ++i) self(self, *o.Children()[i]);
@@ -189,7 +195,8 @@ std::string TerminalPresenter::Snapshot() {
     using K = GuiControlRecord::Kind;
     auto numbered = [&](const std::string& text) {
       entries_.push_back({nullptr, true, r});
-      gui.push_back("[" + std::to_string(entries_.size()) + "] " + text + (r.enabled ? "" : " (disabled)"));
+      gui.push_back("[" + std::to_string(entries_.size()) + "] " + text +
+                    (r.enabled ? "" : " (disabled)"));
     };
     std::string label = r.name.empty() ? "field" : r.name;
     switch (r.kind) {
@@ -197,15 +204,20 @@ std::string TerminalPresenter::Snapshot() {
       case K::Box:
         if (!Trim(r.text).empty()) gui.push_back(Trim(r.text));
         break;
-      case K::Button: numbered(r.text); break;
-      case K::Toggle: numbered(std::string(r.on ? "[x] " : "[ ] ") + r.text); break;
+      case K::Button:
+        numbered(r.text);
+        break;
+      case K::Toggle:
+        numbered(std::string(r.on ? "[x] " : "[ ] ") + r.text);
+        break;
       case K::TextField:
       case K::PasswordField:
         numbered(label + ": [" + r.text + "]" + (r.kind == K::PasswordField ? " password" : "") +
                  (r.focused ? " <typing>" : ""));
         break;
       case K::Texture:
-      case K::ScrollView: break;
+      case K::ScrollView:
+        break;
     }
   }
   if (!gui.empty()) {
@@ -280,7 +292,8 @@ bool TerminalPresenter::Execute(const std::string& rawLine) {
         return true;
       }
       // Dropdown options are numbered from 1 as printed.
-      if (number && dropdown && value >= 1 && value <= static_cast<float>(dropdown->options.size())) {
+      if (number && dropdown && value >= 1 &&
+          value <= static_cast<float>(dropdown->options.size())) {
         if (dropdown->IsInteractable()) dropdown->SetValue(static_cast<int>(value) - 1);
         return true;
       }

@@ -56,8 +56,8 @@ class TerminalPresenter {
 
  private:
   struct Entry {
-    Ref<Selectable> control;            // retained controls
-    bool immediate = false;             // immediate-mode GUI controls
+    Ref<Selectable> control;  // retained controls
+    bool immediate = false;   // immediate-mode GUI controls
     engine::ui::GuiControlRecord record;
   };
   bool NextLine(std::string& line);

@@ -91,8 +91,10 @@ TEST_F(TerminalPresenterTest, PlaysAScriptAgainstTheScene) {
   std::vector<std::string> screens;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
-    if (line == "--- screen ---") screens.emplace_back();
-    else if (!screens.empty() && line.rfind("> ", 0) != 0) screens.back() += line + "\n";
+    if (line == "--- screen ---")
+      screens.emplace_back();
+    else if (!screens.empty() && line.rfind("> ", 0) != 0)
+      screens.back() += line + "\n";
   }
   ASSERT_GT(screens.size(), 5u);
   for (std::size_t i = 1; i < screens.size(); ++i) EXPECT_NE(screens[i], screens[i - 1]) << i;

@@ -33,7 +33,8 @@ float Text::preferredWidth() const {
 
 float Text::preferredHeight() const {
   float width = 0;
-  if (horizontalOverflow == HorizontalWrapMode::Wrap && HasOwner()) width = rectTransform().rect().width;
+  if (horizontalOverflow == HorizontalWrapMode::Wrap && HasOwner())
+    width = rectTransform().rect().width;
   return PreferredHeightForWidth(width);
 }
 

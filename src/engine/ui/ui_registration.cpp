@@ -19,8 +19,8 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_mask.h"
-#include "engine/ui/recycling_list_view.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/recycling_list_view.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/standalone_input_module.h"
@@ -41,7 +41,8 @@ Vector2 ReadVec2(const json& j) {
 }
 
 Vector3 ReadVec3(const json& j) {
-  if (j.is_array() && j.size() >= 3) return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+  if (j.is_array() && j.size() >= 3)
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
   Vector2 v = ReadVec2(j);
   return {v.x, v.y, j.is_object() ? j.value("z", 0.0f) : 0.0f};
 }
@@ -50,7 +51,8 @@ Color ReadColor(const json& j) {
   if (j.is_array() && j.size() >= 3)
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
             j.size() > 3 ? j[3].get<float>() : 1.0f};
-  if (j.is_object()) return {j.value("r", 0.0f), j.value("g", 0.0f), j.value("b", 0.0f), j.value("a", 1.0f)};
+  if (j.is_object())
+    return {j.value("r", 0.0f), j.value("g", 0.0f), j.value("b", 0.0f), j.value("a", 1.0f)};
   if (j.is_string()) {
     std::string s = j.get<std::string>();
     if (!s.empty() && s[0] == '#') s.erase(0, 1);
@@ -100,7 +102,8 @@ const bool kRegistered = [] {
       .Requires("Engine.UI.RectTransform")
       .Field("renderMode",
              [](Canvas& c, const json& j) {
-               c.renderMode = ReadEnum<RenderMode>(j, {"ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace"});
+               c.renderMode = ReadEnum<RenderMode>(
+                   j, {"ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace"});
              })
       .Field("worldCamera",
              [](Canvas& c, const json& j) {
@@ -118,7 +121,8 @@ const bool kRegistered = [] {
   TypeRegistry::Register<CanvasScaler>("Engine.UI.CanvasScaler")
       .Field("uiScaleMode",
              [](CanvasScaler& s, const json& j) {
-               s.uiScaleMode = ReadEnum<CanvasScaler::ScaleMode>(j, {"ConstantPixelSize", "ScaleWithScreenSize"});
+               s.uiScaleMode = ReadEnum<CanvasScaler::ScaleMode>(
+                   j, {"ConstantPixelSize", "ScaleWithScreenSize"});
              })
       .Field("scaleFactor", &CanvasScaler::scaleFactor)
       .Field("referenceResolution",
@@ -139,9 +143,14 @@ const bool kRegistered = [] {
   TypeRegistry::Register<MeshGraphic>("Engine.UI.MeshGraphic").BaseType<Graphic>();
   TypeRegistry::Register<Image>("Engine.UI.Image")
       .BaseType<MeshGraphic>()
-      .Field("sprite", [](Image& i, const json& j) { i.SetSpriteByName(j.is_string() ? j.get<std::string>() : ""); })
+      .Field("sprite",
+             [](Image& i, const json& j) {
+               i.SetSpriteByName(j.is_string() ? j.get<std::string>() : "");
+             })
       .Field("type",
-             [](Image& i, const json& j) { i.SetType(ReadEnum<Image::Type>(j, {"Simple", "Sliced", "Tiled", "Filled"})); })
+             [](Image& i, const json& j) {
+               i.SetType(ReadEnum<Image::Type>(j, {"Simple", "Sliced", "Tiled", "Filled"}));
+             })
       .Field("fillAmount", [](Image& i, const json& j) { i.SetFillAmount(j.get<float>()); })
       .Field("fillMethod",
              [](Image& i, const json& j) {
@@ -176,7 +185,8 @@ const bool kRegistered = [] {
 
   TypeRegistry::Register<Selectable>("Engine.UI.Selectable")
       .Field("interactable", [](Selectable& s, const json& j) { s.SetInteractable(j.get<bool>()); })
-      .Field("targetGraphic", [](Selectable& s, const json& j) { s.targetGraphic = ReadRef<Graphic>(j); });
+      .Field("targetGraphic",
+             [](Selectable& s, const json& j) { s.targetGraphic = ReadRef<Graphic>(j); });
   TypeRegistry::Register<Button>("Engine.UI.Button").BaseType<Selectable>();
   TypeRegistry::Register<ToggleGroup>("Engine.UI.ToggleGroup")
       .Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
@@ -197,32 +207,40 @@ const bool kRegistered = [] {
                    j, {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"});
              })
       .Field("fillRect", [](Slider& s, const json& j) { s.fillRect = ReadRef<RectTransform>(j); })
-      .Field("handleRect", [](Slider& s, const json& j) { s.handleRect = ReadRef<RectTransform>(j); });
+      .Field("handleRect",
+             [](Slider& s, const json& j) { s.handleRect = ReadRef<RectTransform>(j); });
   TypeRegistry::Register<InputField>("Engine.UI.InputField")
       .BaseType<Selectable>()
-      .Field("text", [](InputField& f, const json& j) { f.SetTextWithoutNotify(j.get<std::string>()); })
+      .Field("text",
+             [](InputField& f, const json& j) { f.SetTextWithoutNotify(j.get<std::string>()); })
       .Field("contentType",
              [](InputField& f, const json& j) {
                f.SetContentType(ReadEnum<InputField::ContentType>(
-                   j, {"Standard", "Autocorrected", "IntegerNumber", "DecimalNumber", "Alphanumeric",
-                       "Name", "EmailAddress", "Password", "Pin", "Custom"}));
+                   j, {"Standard", "Autocorrected", "IntegerNumber", "DecimalNumber",
+                       "Alphanumeric", "Name", "EmailAddress", "Password", "Pin", "Custom"}));
              })
       .Field("lineType",
              [](InputField& f, const json& j) {
-               f.lineType = ReadEnum<InputField::LineType>(j, {"SingleLine", "MultiLineSubmit", "MultiLineNewline"});
+               f.lineType = ReadEnum<InputField::LineType>(
+                   j, {"SingleLine", "MultiLineSubmit", "MultiLineNewline"});
              })
-      .Field("characterLimit", [](InputField& f, const json& j) { f.SetCharacterLimit(j.get<int>()); })
+      .Field("characterLimit",
+             [](InputField& f, const json& j) { f.SetCharacterLimit(j.get<int>()); })
       .Field("readOnly", &InputField::readOnly)
-      .Field("textComponent", [](InputField& f, const json& j) { f.textComponent = ReadRef<Text>(j); })
-      .Field("placeholder", [](InputField& f, const json& j) { f.placeholder = ReadRef<Graphic>(j); });
+      .Field("textComponent",
+             [](InputField& f, const json& j) { f.textComponent = ReadRef<Text>(j); })
+      .Field("placeholder",
+             [](InputField& f, const json& j) { f.placeholder = ReadRef<Graphic>(j); });
 
   TypeRegistry::Register<Dropdown>("Engine.UI.Dropdown")
       .BaseType<Selectable>()
-      .Field("options",
-             [](Dropdown& d, const json& j) {
-               d.options.clear();
-               for (auto& o : j) d.options.push_back({o.is_string() ? o.get<std::string>() : o.value("text", ""), {}});
-             })
+      .Field(
+          "options",
+          [](Dropdown& d, const json& j) {
+            d.options.clear();
+            for (auto& o : j)
+              d.options.push_back({o.is_string() ? o.get<std::string>() : o.value("text", ""), {}});
+          })
       .Field("value", [](Dropdown& d, const json& j) { d.SetValueWithoutNotify(j.get<int>()); })
       .Field("captionText", [](Dropdown& d, const json& j) { d.captionText = ReadRef<Text>(j); });
   TypeRegistry::Register<RectMask2D>("Engine.UI.RectMask2D");
@@ -231,35 +249,47 @@ const bool kRegistered = [] {
       .Field("showMaskGraphic", &Mask::showMaskGraphic);
   TypeRegistry::Register<ScrollRect>("Engine.UI.ScrollRect")
       .Field("content", [](ScrollRect& s, const json& j) { s.content = ReadRef<RectTransform>(j); })
-      .Field("viewport", [](ScrollRect& s, const json& j) { s.viewport = ReadRef<RectTransform>(j); })
+      .Field("viewport",
+             [](ScrollRect& s, const json& j) { s.viewport = ReadRef<RectTransform>(j); })
       .Field("horizontal", &ScrollRect::horizontal)
       .Field("vertical", &ScrollRect::vertical)
       .Field("movementType",
              [](ScrollRect& s, const json& j) {
-               s.movementType = ReadEnum<ScrollRect::MovementType>(j, {"Unrestricted", "Elastic", "Clamped"});
+               s.movementType =
+                   ReadEnum<ScrollRect::MovementType>(j, {"Unrestricted", "Elastic", "Clamped"});
              })
       .Field("scrollSensitivity", &ScrollRect::scrollSensitivity);
   TypeRegistry::Register<RecyclingListView>("Engine.UI.RecyclingListView")
-      .Field("scrollRect", [](RecyclingListView& l, const json& j) { l.scrollRect = ReadRef<ScrollRect>(j); })
+      .Field("scrollRect",
+             [](RecyclingListView& l, const json& j) { l.scrollRect = ReadRef<ScrollRect>(j); })
       .Field("defaultItemHeight", &RecyclingListView::defaultItemHeight)
       .Field("spacing", &RecyclingListView::spacing);
 
   TypeRegistry::Register<LayoutElement>("Engine.UI.LayoutElement")
-      .Field("ignoreLayout", [](LayoutElement& e, const json& j) { e.SetIgnoreLayout(j.get<bool>()); })
+      .Field("ignoreLayout",
+             [](LayoutElement& e, const json& j) { e.SetIgnoreLayout(j.get<bool>()); })
       .Field("minWidth", [](LayoutElement& e, const json& j) { e.SetMinWidth(j.get<float>()); })
       .Field("minHeight", [](LayoutElement& e, const json& j) { e.SetMinHeight(j.get<float>()); })
-      .Field("preferredWidth", [](LayoutElement& e, const json& j) { e.SetPreferredWidth(j.get<float>()); })
-      .Field("preferredHeight", [](LayoutElement& e, const json& j) { e.SetPreferredHeight(j.get<float>()); })
-      .Field("flexibleWidth", [](LayoutElement& e, const json& j) { e.SetFlexibleWidth(j.get<float>()); })
-      .Field("flexibleHeight", [](LayoutElement& e, const json& j) { e.SetFlexibleHeight(j.get<float>()); })
-      .Field("layoutPriority", [](LayoutElement& e, const json& j) { e.SetLayoutPriority(j.get<int>()); });
+      .Field("preferredWidth",
+             [](LayoutElement& e, const json& j) { e.SetPreferredWidth(j.get<float>()); })
+      .Field("preferredHeight",
+             [](LayoutElement& e, const json& j) { e.SetPreferredHeight(j.get<float>()); })
+      .Field("flexibleWidth",
+             [](LayoutElement& e, const json& j) { e.SetFlexibleWidth(j.get<float>()); })
+      .Field("flexibleHeight",
+             [](LayoutElement& e, const json& j) { e.SetFlexibleHeight(j.get<float>()); })
+      .Field("layoutPriority",
+             [](LayoutElement& e, const json& j) { e.SetLayoutPriority(j.get<int>()); });
   auto groupFields = [](auto builder) {
     using G = LayoutGroup;
-    builder.Field("spacing", [](auto& g, const json& j) { static_cast<G&>(g).spacing = j.get<float>(); })
+    builder
+        .Field("spacing",
+               [](auto& g, const json& j) { static_cast<G&>(g).spacing = j.get<float>(); })
         .Field("padding",
                [](auto& g, const json& j) {
                  auto& p = static_cast<G&>(g).padding;
-                 p = {j.value("left", 0), j.value("right", 0), j.value("top", 0), j.value("bottom", 0)};
+                 p = {j.value("left", 0), j.value("right", 0), j.value("top", 0),
+                      j.value("bottom", 0)};
                })
         .Field("childAlignment",
                [](auto& g, const json& j) {
@@ -267,32 +297,45 @@ const bool kRegistered = [] {
                      j, {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
                          "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"});
                })
-        .Field("childControlWidth", [](auto& g, const json& j) { static_cast<G&>(g).childControlWidth = j.get<bool>(); })
-        .Field("childControlHeight", [](auto& g, const json& j) { static_cast<G&>(g).childControlHeight = j.get<bool>(); })
+        .Field("childControlWidth",
+               [](auto& g, const json& j) { static_cast<G&>(g).childControlWidth = j.get<bool>(); })
+        .Field(
+            "childControlHeight",
+            [](auto& g, const json& j) { static_cast<G&>(g).childControlHeight = j.get<bool>(); })
         .Field("childForceExpandWidth",
-               [](auto& g, const json& j) { static_cast<G&>(g).childForceExpandWidth = j.get<bool>(); })
-        .Field("childForceExpandHeight",
-               [](auto& g, const json& j) { static_cast<G&>(g).childForceExpandHeight = j.get<bool>(); });
+               [](auto& g, const json& j) {
+                 static_cast<G&>(g).childForceExpandWidth = j.get<bool>();
+               })
+        .Field("childForceExpandHeight", [](auto& g, const json& j) {
+          static_cast<G&>(g).childForceExpandHeight = j.get<bool>();
+        });
   };
   TypeRegistry::Register<LayoutGroup>("Engine.UI.LayoutGroup");
-  groupFields(TypeRegistry::Register<HorizontalLayoutGroup>("Engine.UI.HorizontalLayoutGroup").BaseType<LayoutGroup>());
-  groupFields(TypeRegistry::Register<VerticalLayoutGroup>("Engine.UI.VerticalLayoutGroup").BaseType<LayoutGroup>());
+  groupFields(TypeRegistry::Register<HorizontalLayoutGroup>("Engine.UI.HorizontalLayoutGroup")
+                  .BaseType<LayoutGroup>());
+  groupFields(TypeRegistry::Register<VerticalLayoutGroup>("Engine.UI.VerticalLayoutGroup")
+                  .BaseType<LayoutGroup>());
   TypeRegistry::Register<ContentSizeFitter>("Engine.UI.ContentSizeFitter")
       .Field("horizontalFit",
              [](ContentSizeFitter& f, const json& j) {
-               f.horizontalFit = ReadEnum<ContentSizeFitter::FitMode>(j, {"Unconstrained", "MinSize", "PreferredSize"});
+               f.horizontalFit = ReadEnum<ContentSizeFitter::FitMode>(
+                   j, {"Unconstrained", "MinSize", "PreferredSize"});
              })
       .Field("verticalFit", [](ContentSizeFitter& f, const json& j) {
-        f.verticalFit = ReadEnum<ContentSizeFitter::FitMode>(j, {"Unconstrained", "MinSize", "PreferredSize"});
+        f.verticalFit =
+            ReadEnum<ContentSizeFitter::FitMode>(j, {"Unconstrained", "MinSize", "PreferredSize"});
       });
 
   TypeRegistry::Register<EventSystem>("Engine.UI.EventSystem")
       .Field("firstSelected",
-             [](EventSystem& e, const json& j) { e.firstSelectedGameObject = SceneFile::ResolveRef(j); })
+             [](EventSystem& e, const json& j) {
+               e.firstSelectedGameObject = SceneFile::ResolveRef(j);
+             })
       .Field("sendNavigationEvents", &EventSystem::sendNavigationEvents)
       .Field("pixelDragThreshold", &EventSystem::pixelDragThreshold);
   TypeRegistry::Register<BaseInputModule>("Engine.UI.BaseInputModule");
-  TypeRegistry::Register<PointerInputModule>("Engine.UI.PointerInputModule").BaseType<BaseInputModule>();
+  TypeRegistry::Register<PointerInputModule>("Engine.UI.PointerInputModule")
+      .BaseType<BaseInputModule>();
   TypeRegistry::Register<StandaloneInputModule>("Engine.UI.StandaloneInputModule")
       .BaseType<PointerInputModule>();
   TypeRegistry::Register<VirtualPointerInputModule>("Engine.UI.VirtualPointerInputModule")
