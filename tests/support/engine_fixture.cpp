@@ -26,7 +26,7 @@ LogCapture::~LogCapture() {
 int LogCapture::Count(engine::LogLevel atLeast, const std::string& fragment) const {
   int n = 0;
   for (auto& l : lines_)
-    if (static_cast<int>(l.level) >= static_cast<int>(atLeast) &&
+    if (engine::LogSeverity(l.level) >= engine::LogSeverity(atLeast) &&
         (fragment.empty() || l.text.find(fragment) != std::string::npos))
       ++n;
   return n;

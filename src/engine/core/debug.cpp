@@ -39,6 +39,17 @@ const char* LogLevelName(LogLevel level) {
   return "Log";
 }
 
+int LogSeverity(LogLevel level) {
+  switch (level) {
+    case LogLevel::Message: return 0;
+    case LogLevel::Warning: return 1;
+    case LogLevel::Error: return 2;
+    case LogLevel::Assertion: return 3;
+    case LogLevel::Exception: return 4;
+  }
+  return 0;
+}
+
 void Debug::Write(LogLevel level, const std::string& text, const std::string& stackTrace) {
   auto& state = State();
   std::vector<Listener> listeners;

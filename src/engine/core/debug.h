@@ -11,9 +11,12 @@ namespace engine {
 
 class Object;
 
-enum class LogLevel { Message, Warning, Error, Assertion, Exception };
+// Numbered as the log viewers store them.
+enum class LogLevel { Error = 0, Assertion = 1, Warning = 2, Message = 3, Exception = 4 };
 
 const char* LogLevelName(LogLevel level);
+// Message 0 < Warning 1 < Error 2 < Assertion 3 < Exception 4, for "at least" filters.
+int LogSeverity(LogLevel level);
 
 // The engine log. Every line goes to the registered listeners (the in-game log
 // viewers subscribe) and, unless switched off, to stdout (messages) or stderr.
