@@ -260,6 +260,23 @@ TEST_F(ObservableTest, DestroyedOwnerIsReplacedBySource) {
   EXPECT_EQ(senders, std::vector<engine::Object*>{panel});
 }
 
+TEST_F(ObservableTest, DestroyedSourceIsWarnedAboutAndOnlyTypedListenersHear) {
+  auto* doomed = engine::SceneObject::Create("Doomed")->AddComponent<Panel>();
+  engine::Ref<engine::Object> source(doomed);
+  engine::Destroy(&doomed->Owner());
+  engine::Engine::Step(0.02f);
+  PropertyChangedEventHandler handler;
+  Record(handler);
+  IntObservable x("X");
+  int typed = 0;
+  x.OnChanged().AddListener([&](int) { ++typed; });
+  EXPECT_TRUE(x.Set(source, 1, &handler, {}));
+  EXPECT_EQ(typed, 1);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Object might be destroyed"), 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "Owner is null"), 1);
+}
+
 TEST_F(ObservableTest, TriggerPropertyChangedNotifiesAnUnchangedValue) {
   IntObservable x("X");
   x.Set(panel, 5, panel->PropertyChanged(), {});
