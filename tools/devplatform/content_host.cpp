@@ -23,7 +23,7 @@ constexpr std::uintmax_t kInMemoryLimit = 4u * 1024u * 1024u;
 
 constexpr const char* kBlobNotFound =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?><Error><Code>BlobNotFound</Code>"
-    "<Message>The specified blob does not exist.</Message></Error>";
+    "<Message>No such content item.</Message></Error>";
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
