@@ -87,6 +87,13 @@ void UiTest::SetUp() {
   Events().clear();
 }
 
+void UiTest::ClickAt(VirtualPointerInputModule& pointer, Vector2 p) {
+  pointer.SetPointerPosition(p);
+  Frames(1);
+  pointer.Click();
+  Frames(2);
+}
+
 Vector2 UiTest::CentreOf(const RectTransform& rect) {
   auto c = rect.GetWorldCorners();
   return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};

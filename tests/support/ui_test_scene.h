@@ -56,6 +56,8 @@ class UiTest : public testsupport::EngineTest {
 
  protected:
   void SetUp() override;
+  // Moves the pointer to `p` for a frame, then clicks there (two more frames).
+  static void ClickAt(engine::ui::VirtualPointerInputModule& pointer, engine::Vector2 p);
   // The screen point at the centre of a rectangle.
   static engine::Vector2 CentreOf(const engine::ui::RectTransform& rect);
 };

@@ -20,6 +20,16 @@ void ForEachGroup(const SceneObject& object, F&& visit) {
   }
 }
 
+// The nearest groups decide: a refusing group stops the walk.
+bool AllGroupsAllow(const SceneObject& object, bool CanvasGroup::*flag) {
+  bool allowed = true;
+  ForEachGroup(object, [&](CanvasGroup& g) {
+    allowed = g.*flag;
+    return allowed;
+  });
+  return allowed;
+}
+
 }  // namespace
 
 float CanvasGroup::EffectiveAlpha(const SceneObject& object) {
@@ -32,21 +42,11 @@ float CanvasGroup::EffectiveAlpha(const SceneObject& object) {
 }
 
 bool CanvasGroup::AllowsInteraction(const SceneObject& object) {
-  bool allowed = true;
-  ForEachGroup(object, [&](CanvasGroup& g) {
-    allowed = g.interactable;
-    return allowed;
-  });
-  return allowed;
+  return AllGroupsAllow(object, &CanvasGroup::interactable);
 }
 
 bool CanvasGroup::AllowsRaycasts(const SceneObject& object) {
-  bool allowed = true;
-  ForEachGroup(object, [&](CanvasGroup& g) {
-    allowed = g.blocksRaycasts;
-    return allowed;
-  });
-  return allowed;
+  return AllGroupsAllow(object, &CanvasGroup::blocksRaycasts);
 }
 
 }  // namespace engine::ui

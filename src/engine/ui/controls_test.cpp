@@ -20,12 +20,7 @@ class ControlsTest : public testing_support::UiTest {
     canvas = &UiBuilder::Canvas();
     pointer = &UiBuilder::EventSystem();
   }
-  void ClickAt(Vector2 p) {
-    pointer->SetPointerPosition(p);
-    Frames(1);
-    pointer->Click();
-    Frames(2);
-  }
+  void ClickAt(Vector2 p) { UiTest::ClickAt(*pointer, p); }
   Canvas* canvas = nullptr;
   VirtualPointerInputModule* pointer = nullptr;
 };

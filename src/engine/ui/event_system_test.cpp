@@ -55,12 +55,7 @@ class EventSystemTest : public testing_support::UiTest {
     Probe::Data().clear();
     pointer = &UiBuilder::EventSystem();
   }
-  void ClickAt(Vector2 p) {
-    pointer->SetPointerPosition(p);
-    Frames(1);
-    pointer->Click();
-    Frames(2);
-  }
+  void ClickAt(Vector2 p) { UiTest::ClickAt(*pointer, p); }
   std::vector<std::string> Only(const std::string& suffix) const {
     std::vector<std::string> out;
     for (auto& e : Events())
