@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "foundation/conditional_execution_base.h"
+#include "foundation/extensions.h"
 
 namespace Core::Utilities {
 
@@ -13,7 +14,9 @@ class ConditionalAction : public ConditionalExecutionBase<std::function<void()>>
 
  protected:
   bool IsConditionTrue() override { return conditionChecker_(); }
-  void ExecuteAction(std::function<void()>& action) override { SafeCall(action); }
+  void ExecuteAction(std::function<void()>& action) override {
+    Extension::Extensions::SafeInvoke(action);
+  }
 
  private:
   std::function<bool()> conditionChecker_;

@@ -4,6 +4,7 @@
 
 #include "foundation/argument_exception.h"
 #include "foundation/conditional_execution_base.h"
+#include "foundation/extensions.h"
 
 namespace Core::Utilities {
 
@@ -42,7 +43,7 @@ class ConditionalActionInput : public ConditionalExecutionBase<std::function<voi
     return inputConditionChecker_(Input());
   }
   void ExecuteAction(std::function<void(T)>& action) override {
-    if (action) action(Input());
+    if (action) Extension::Extensions::SafeInvoke(action, Input());
   }
 
  private:

@@ -68,12 +68,6 @@ class ConditionalExecutionBase : public IDeferredExecution, public IConditionalE
   virtual bool IsConditionTrue() = 0;
   virtual void ExecuteAction(TDelegate& action) = 0;
 
-  // Null-safe call of a delegate: a missing one does nothing.
-  template <class F, class... Args>
-  static void SafeCall(const F& f, Args&&... args) {
-    if (f) f(std::forward<Args>(args)...);
-  }
-
  private:
   void ExecuteActionInternal() {
     try {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "foundation/delayed_action_base.h"
+#include "foundation/extensions.h"
 
 namespace Core::Utilities {
 
@@ -13,7 +14,9 @@ class DelayedAction : public DelayedActionBase<std::function<void()>> {
       : DelayedActionBase(delay, std::move(action), ignoreTimeScale) {}
 
  protected:
-  void ExecuteAction(std::function<void()>& action) override { SafeCall(action); }
+  void ExecuteAction(std::function<void()>& action) override {
+    Extension::Extensions::SafeInvoke(action);
+  }
 };
 
 }  // namespace Core::Utilities

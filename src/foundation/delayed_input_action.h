@@ -4,6 +4,7 @@
 
 #include "foundation/argument_exception.h"
 #include "foundation/delayed_action_base.h"
+#include "foundation/extensions.h"
 
 namespace Core::Utilities {
 
@@ -24,8 +25,8 @@ class DelayedInputAction : public DelayedActionBase<std::function<void(TInput)>>
 
  protected:
   void ExecuteAction(std::function<void(TInput)>& action) override {
-    if (!action) return;
-    action(inputGetter_ ? inputGetter_() : cachedInput_);
+    if (!action) return;  // the input is not even fetched for a missing action
+    Extension::Extensions::SafeInvoke(action, inputGetter_ ? inputGetter_() : cachedInput_);
   }
 
  private:

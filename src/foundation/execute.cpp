@@ -15,6 +15,7 @@
 #include "foundation/conditional_action.h"
 #include "foundation/delayed_action.h"
 #include "foundation/execute_promise.h"
+#include "foundation/extensions.h"
 #include "foundation/stateful_routine.h"
 #include "foundation/stateful_routine_container.h"
 
@@ -87,7 +88,7 @@ std::shared_ptr<IDeferredExecution> Execute::OnCondition(Condition condition, Ac
 
 bool Execute::UntilConditionTrueExecution(const Condition& condition, const Action& execution) {
   if (condition()) return true;
-  if (execution) execution();
+  Extension::Extensions::SafeInvoke(execution);
   return false;
 }
 
@@ -122,7 +123,7 @@ std::shared_ptr<IDeferredExecution> Execute::Interval(float intervalSeconds, int
   };
   auto ticks = std::make_shared<Ticks>(Ticks{intervalCount, std::move(action)});
   auto tick = [ticks] {
-    if (ticks->action) ticks->action();
+    Extension::Extensions::SafeInvoke(ticks->action);
     --ticks->counter;
   };
   auto state = std::make_shared<IntervalState>();
@@ -188,7 +189,7 @@ void Execute::OnMainThread(Action action) {
     queue.Enqueue(std::move(action));
     return;
   }
-  if (!Exists()) Instance();
+  if (!Exists()) Extension::Extensions::NoOp(Instance());
   if (queue.TryEnqueue(action)) return;
   // The main thread would wait for itself on a full queue: it makes room by
   // running the oldest actions now, in their order.
@@ -237,6 +238,7 @@ engine::Promise<void> Execute::RoutineAsPromise(engine::Routine routine, engine:
         handle->SetExceptionhandler({});
         handle->StateChanged().RemoveListener(listener);
       }
+      listener = {};  // it holds this bridge
       if (StatefulRoutineContainer* c = container.Get()) engine::Destroy(c);
       return true;
     }
@@ -262,7 +264,10 @@ engine::Promise<void> Execute::RoutineAsPromise(engine::Routine routine, engine:
           }
         });
     bridge->handle = StatefulRoutine::Start(owner, std::move(routine), onFailure);
-    if (bridge->settled) return;  // failed in its first step
+    if (bridge->settled) {  // failed in its first step, before the handle was known here
+      bridge->handle->SetExceptionhandler({});
+      return;
+    }
     container->SetHandle(bridge->handle);
     bridge->handle->StateChanged().AddListener(bridge->listener);
     // Stopped in its first step without a failure (an inactive owner).

@@ -519,13 +519,16 @@ TEST_F(SchedulerTest, RoutineAsPromiseResolvesWhenTheRoutineFinishes) {
   EXPECT_EQ(Execute::Instance().GetComponent<Execute::StatefulRoutineContainer>(), nullptr);
 }
 
-TEST_F(SchedulerTest, RoutineAsPromiseSettlesARoutineThatEndsInItsFirstStep) {
+TEST_F(SchedulerTest, RoutineAsPromiseResolvesARoutineThatEndsInItsFirstStep) {
   auto finished = Execute::RoutineAsPromise(Steps(0));
+  Step();
+  EXPECT_TRUE(finished.IsResolved());
+}
+
+TEST_F(SchedulerTest, RoutineAsPromiseRejectsARoutineThatFailsInItsFirstStep) {
   auto failed = Execute::RoutineAsPromise(FailsAfter(0));
   EXPECT_TRUE(failed.IsRejected());
   EXPECT_EQ(RejectionText(failed), "routine broke");
-  Step();
-  EXPECT_TRUE(finished.IsResolved());
 }
 
 TEST_F(SchedulerTest, RoutineAsPromiseIsRejectedWithTheRoutinesFailure) {
