@@ -183,22 +183,18 @@ class Tween : public std::enable_shared_from_this<Tween> {
   double TotalDuration() const;
   int PassCount() const { return loops_ < 0 ? -1 : (loops_ == 0 ? 1 : loops_); }
 
-  std::string id_;
+  // Per-frame state first, so a frame step touches few cache lines.
+  double position_ = 0;  // full position, loops included, delay excluded
   float delay_ = 0;
   float duration_ = 0;
+  float elapsedDelay_ = 0;
+  float period_ = 0;
   int loops_ = 1;
   LoopType loopType_ = LoopType::Restart;
   Ease ease_ = Ease::Unset;
   std::optional<float> overshoot_;
-  float period_ = 0;
-  EaseFunction easeFunction_;
-  std::shared_ptr<const AnimationCurve> easeCurve_;
   bool autoKill_ = true;
   bool ignoreTimeScale_ = false;
-
-  double position_ = 0;  // full position, loops included, delay excluded
-  float elapsedDelay_ = 0;
-  float nestedLocal_ = 0;
   bool zeroDone_ = false;  // a zero-length tween has run to its end
   bool playing_ = true;
   bool backwards_ = false;
@@ -206,10 +202,14 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool startedUp_ = false;
   bool started_ = false;  // OnStart has run since the last rewind
   bool moved_ = false;
+  float nestedLocal_ = 0;
   uint64_t moveEpoch_ = 0;
+  std::shared_ptr<const TweenCallback> onUpdate_, onStepComplete_;
+  EaseFunction easeFunction_;
+  std::shared_ptr<const AnimationCurve> easeCurve_;
 
-  std::shared_ptr<const TweenCallback> onStart_, onPlay_, onPause_, onRewind_, onUpdate_,
-      onStepComplete_, onComplete_, onKill_;
+  std::shared_ptr<const TweenCallback> onStart_, onPlay_, onPause_, onRewind_, onComplete_, onKill_;
+  std::string id_;
 
  protected:
   // Set by subclasses whose startup reads or writes the target at creation

@@ -31,7 +31,7 @@ class Tweener final : public Tween {
   using Interpolator = std::function<T(const T& start, const T& end, float easedFraction)>;
 
   Tweener(Getter getter, Setter setter, const T& endValue, float duration)
-      : getter_(std::move(getter)), setter_(std::move(setter)), endInput_(endValue) {
+      : setter_(std::move(setter)), getter_(std::move(getter)), endInput_(endValue) {
     SetDuration(duration);
   }
 
@@ -162,17 +162,18 @@ class Tweener final : public Tween {
     }
   }
 
-  Getter getter_;
-  Setter setter_;
-  T endInput_;
+  // What each frame step reads first.
   T start_{};
   T end_{};
   bool relative_ = false;
-  T contributed_{};  // the value a blendable tween has added up to so far
   bool snapping_ = false;
   bool blendable_ = false;
   unsigned axes_ = 0;
+  Setter setter_;
   Interpolator interpolator_;
+  Getter getter_;
+  T endInput_;
+  T contributed_{};  // the value a blendable tween has added up to so far
 };
 
 extern template class Tweener<float>;
