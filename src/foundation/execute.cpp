@@ -81,9 +81,14 @@ std::shared_ptr<IDeferredExecution> Execute::Delayed(float delaySeconds, Action 
   return entry;
 }
 
-std::shared_ptr<IDeferredExecution> Execute::OnCondition(Condition condition, Action action) {
+std::shared_ptr<IDeferredExecution> Execute::RegisterOnCondition(Condition condition, Action action,
+                                                                 ExecutionLoop loop) {
   return Register(std::make_shared<ConditionalAction>(std::move(condition), std::move(action)),
-                  ExecutionLoop::PerFrame);
+                  loop);
+}
+
+std::shared_ptr<IDeferredExecution> Execute::OnCondition(Condition condition, Action action) {
+  return RegisterOnCondition(std::move(condition), std::move(action), ExecutionLoop::PerFrame);
 }
 
 bool Execute::UntilConditionTrueExecution(const Condition& condition, const Action& execution) {
@@ -332,8 +337,7 @@ void Execute::LateUpdate() { UpdateExecutions(lateUpdateLoopConditionalExecution
 void Execute::FixedUpdate() { UpdateExecutions(fixedUpdateLoopConditionalExecutionObjects_); }
 
 std::shared_ptr<IDeferredExecution> Execute::Late::OnCondition(Condition condition, Action action) {
-  return Register(std::make_shared<ConditionalAction>(std::move(condition), std::move(action)),
-                  ExecutionLoop::LateFrame);
+  return RegisterOnCondition(std::move(condition), std::move(action), ExecutionLoop::LateFrame);
 }
 
 std::shared_ptr<IDeferredExecution> Execute::Late::Until(Condition condition, Action execution,
@@ -344,8 +348,7 @@ std::shared_ptr<IDeferredExecution> Execute::Late::Until(Condition condition, Ac
 
 std::shared_ptr<IDeferredExecution> Execute::Fixed::OnCondition(Condition condition,
                                                                 Action action) {
-  return Register(std::make_shared<ConditionalAction>(std::move(condition), std::move(action)),
-                  ExecutionLoop::FixedStep);
+  return RegisterOnCondition(std::move(condition), std::move(action), ExecutionLoop::FixedStep);
 }
 
 std::shared_ptr<IDeferredExecution> Execute::Fixed::Until(Condition condition, Action execution,

@@ -90,6 +90,8 @@ class Execute : public Highlander<Execute> {
 
   template <class E>
   static std::shared_ptr<IDeferredExecution> Register(std::shared_ptr<E> entry, ExecutionLoop loop);
+  static std::shared_ptr<IDeferredExecution> RegisterOnCondition(Condition condition, Action action,
+                                                                 ExecutionLoop loop);
   static std::shared_ptr<IDeferredExecution> RegisterUntil(Condition condition, Action execution,
                                                            Action onStopped, ExecutionLoop loop);
   static void UpdateExecutions(EntryList& list);

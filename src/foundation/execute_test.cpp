@@ -201,31 +201,32 @@ TEST_F(SchedulerTest, IntervalTicksItsCountThenReportsExecuted) {
   EXPECT_EQ(Pending(), 0u);
 }
 
-TEST_F(SchedulerTest, IntervalWithoutTicksNeverRunsAndLogsCancelled) {
-  int runs = 0;
-  auto handle = Execute::Interval(1, 0, [&] { ++runs; });
-  Step(8);
-  EXPECT_EQ(runs, 0);
-  EXPECT_EQ(log.Count(LogLevel::Message, "Cancelled"), 1);
-  EXPECT_EQ(Pending(), 0u);
-}
-
-TEST_F(SchedulerTest, ForcingAnIntervalCancelsItsPendingTick) {
-  int runs = 0;
-  auto handle = Execute::Interval(1, 5, [&] { ++runs; });
-  handle->ForceExecute();
-  Step(12);
-  EXPECT_EQ(runs, 0);
-  EXPECT_TRUE(handle->HasExecuted());
-}
-
-TEST_F(SchedulerTest, CancellingAnIntervalLetsThePendingTickRunOnce) {
-  int runs = 0;
-  auto handle = Execute::Interval(1, 5, [&] { ++runs; });
-  handle->Cancel();
-  Step(20);
-  EXPECT_EQ(runs, 1);
-  EXPECT_FALSE(handle->HasExecuted());
+TEST_F(SchedulerTest, IntervalEndsEarlyByCountForceOrCancel) {
+  enum class Then { Nothing, Force, Cancel };
+  struct Case {
+    const char* name;
+    int count;
+    Then then;
+    int runs;  // the pending tick still runs once after a cancel
+    bool executed;
+  };
+  const Case cases[] = {
+      {"no ticks", 0, Then::Nothing, 0, true},
+      {"forced", 5, Then::Force, 0, true},
+      {"cancelled", 5, Then::Cancel, 1, false},
+  };
+  for (const auto& c : cases) {
+    log.Clear();
+    int runs = 0;
+    auto handle = Execute::Interval(1, c.count, [&] { ++runs; });
+    if (c.then == Then::Force) handle->ForceExecute();
+    if (c.then == Then::Cancel) handle->Cancel();
+    Step(20);
+    EXPECT_EQ(runs, c.runs) << c.name;
+    EXPECT_EQ(handle->HasExecuted(), c.executed) << c.name;
+    EXPECT_EQ(log.Count(LogLevel::Message, "Cancelled"), 1) << c.name;
+    EXPECT_EQ(Pending(), 0u) << c.name;
+  }
 }
 
 TEST_F(SchedulerTest, FailingActionIsLoggedAndEndsOnlyItsOwnEntry) {
