@@ -51,12 +51,18 @@ bool ParseInto(std::string_view receiver, std::string_view text, T& target) {
 }  // namespace
 
 JSMediator::State& JSMediator::S() {
-  static State state = Defaults();
+  static State state;
+  static bool applied = false;
+  // Marked first: a log listener that reads the context while the set-up logs sees the product
+  // defaults instead of starting the set-up again.
+  if (!applied) {
+    applied = true;
+    ApplySettingsAndArguments(state);
+  }
   return state;
 }
 
-JSMediator::State JSMediator::Defaults() {
-  State state;
+void JSMediator::ApplySettingsAndArguments(State& state) {
   const SessionSettings& settings = SessionSettings::Current();
   std::string root = settings.apiRoot;
 
@@ -88,12 +94,13 @@ JSMediator::State JSMediator::Defaults() {
                                 std::to_string(kLaunchApiKeyLength));
     }
   }
-  return state;
 }
 
 void JSMediator::ResetToDefaults() {
   SessionSettings::Reload();
-  S() = Defaults();
+  State& state = S();
+  state = State{};
+  ApplySettingsAndArguments(state);
 }
 
 void JSMediator::Start() {

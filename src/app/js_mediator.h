@@ -189,7 +189,7 @@ class JSMediator : public engine::Component {
   };
 
   static State& S();
-  static State Defaults();
+  static void ApplySettingsAndArguments(State& state);
 };
 
 }  // namespace Core

@@ -148,6 +148,20 @@ TEST_F(JSMediatorTest, WithoutSettingsFileTheKeyIsEmptyAndTheRootBuiltIn) {
   EXPECT_EQ(log.Count(LogLevel::Error, "no API key"), 1);
 }
 
+TEST_F(JSMediatorTest, LogListenerMayReadTheContextWhileItIsSetUp) {
+  std::filesystem::remove(content.path() / SessionSettings::kRelativePath);
+  int reads = 0;
+  const int id = engine::Debug::AddListener([&](const std::string&, const std::string&, LogLevel) {
+    ++reads;
+    (void)JSMediator::APIUrl();
+    (void)SessionSettings::Current().apiRoot;
+  });
+  Start({"env=moon"});
+  engine::Debug::RemoveListener(id);
+  EXPECT_GE(reads, 3);
+  EXPECT_EQ(JSMediator::APIUrl(), SessionSettings::BuiltIn().apiRoot);
+}
+
 TEST_F(JSMediatorTest, ReadingTheLanguageWritesNoLogLine) {
   Start({});
   log.Clear();

@@ -57,21 +57,32 @@ SessionSettings SessionSettings::Load() {
 }
 
 namespace {
+
 std::optional<SessionSettings>& Cached() {
   static std::optional<SessionSettings> cached;
   return cached;
 }
+
+// Loading logs; a log listener that asks for the settings meanwhile gets the built-in values
+// instead of starting another load.
+const SessionSettings& LoadCached() {
+  static bool loading = false;
+  if (loading) {
+    static const SessionSettings builtIn = SessionSettings::BuiltIn();
+    return builtIn;
+  }
+  loading = true;
+  SessionSettings loaded = SessionSettings::Load();
+  loading = false;
+  Cached() = std::move(loaded);
+  return *Cached();
+}
+
 }  // namespace
 
-const SessionSettings& SessionSettings::Current() {
-  if (!Cached()) Cached() = Load();
-  return *Cached();
-}
+const SessionSettings& SessionSettings::Current() { return Cached() ? *Cached() : LoadCached(); }
 
-const SessionSettings& SessionSettings::Reload() {
-  Cached() = Load();
-  return *Cached();
-}
+const SessionSettings& SessionSettings::Reload() { return LoadCached(); }
 
 SessionSettings SessionSettings::LoadFrom(const std::filesystem::path& path) {
   auto text = engine::Files::ReadAllText(path);
