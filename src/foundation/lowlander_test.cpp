@@ -269,6 +269,25 @@ INSTANTIATE_TEST_SUITE_P(Modes, TransientHandOverTest,
                                          HandOverCase{"WholeObject", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SingletonTest, DebugSwitchReportsHandOverAndDuplicates) {
+  HighlanderDebug::Instance().SetIsDebugEnabled(true);
+  Scene& scene = Scenes::CreateScene("Debugged");
+  SceneObject::Create("Old", &scene)->AddComponent<TransientService>();
+  SceneObject::Create("New", &scene)->AddComponent<TransientService>();
+  PersistentService::Instance();
+  SceneObject::Create("Second", &scene)->AddComponent<PersistentService>();
+  engine::Engine::Step(0.1f);
+
+  EXPECT_EQ(log.Count(LogLevel::Message, "TransientService.HandleDuplicateInstance"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Message, "Destroying old highlander: TransientService"), 1);
+  EXPECT_EQ(
+      log.Count(LogLevel::Warning, "Duplicate TransientService instance destroyed at runtime."), 1);
+  EXPECT_EQ(log.Count(LogLevel::Warning,
+                      "Non-transient PersistentServices must be destroyed explicitly before "
+                      "spawning a new instance"),
+            1);
+}
+
 TEST_F(SingletonTest, LaterDuplicateOfNonTransientDestroysItsOwnObjectAfterItsWakeHook) {
   PersistentService& original = PersistentService::Instance();
   Scene& scene = Scenes::CreateScene("Later");
