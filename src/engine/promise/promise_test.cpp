@@ -179,6 +179,15 @@ TEST_F(PromiseTest, DoneReportsAnUnhandledRejectionWithTheSender) {
   EXPECT_TRUE(unhandled_[1].sender->name.empty());
 }
 
+TEST_F(PromiseTest, ExceptionTextAndTypeName) {
+  auto e = std::make_exception_ptr(PromiseCancelledException("stop"));
+  EXPECT_EQ(Promises::Message(e), "stop");
+  EXPECT_EQ(Promises::TypeName(e), "engine::PromiseCancelledException");
+  EXPECT_EQ(Promises::TypeName(std::make_exception_ptr(42)), "");
+  EXPECT_EQ(Promises::Message(std::make_exception_ptr(42)), "non-standard exception");
+  EXPECT_EQ(Promises::TypeName(nullptr), "");
+}
+
 TEST_F(PromiseTest, UnhandledRejectionWithoutListenersIsLogged) {
   Promises::ClearUnhandledRejectionListeners();
   std::vector<std::string> lines;

@@ -1,6 +1,11 @@
 #include "engine/promise/promises.h"
 
+#include <cxxabi.h>
+
 #include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -65,6 +70,21 @@ std::string Promises::Message(const std::exception_ptr& exception) {
     return e.what();
   } catch (...) {
     return "non-standard exception";
+  }
+}
+
+std::string Promises::TypeName(const std::exception_ptr& exception) {
+  if (!exception) return {};
+  try {
+    std::rethrow_exception(exception);
+  } catch (const std::exception& e) {
+    const char* mangled = typeid(e).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return status == 0 && demangled ? std::string(demangled.get()) : std::string(mangled);
+  } catch (...) {
+    return {};
   }
 }
 

@@ -38,6 +38,9 @@ class Promises {
 
   // what() of the exception, or a fixed text for non-standard ones.
   static std::string Message(const std::exception_ptr& exception);
+  // The dynamic type of the exception, demangled ("std::runtime_error");
+  // empty for a null pointer or a non-standard exception.
+  static std::string TypeName(const std::exception_ptr& exception);
   static const char* StateName(PromiseState state);
   static uint64_t NextId();
 };
