@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/slider.h"
@@ -129,6 +130,36 @@ TEST_F(ControlsTest, ContentTypesFilterText) {
   f.SetContentType(InputField::ContentType::Pin);
   f.SetText("9876");
   EXPECT_EQ(f.displayText(), "****");
+}
+
+TEST_F(ControlsTest, CopiesOfAControlStartWithoutTheOriginalsListeners) {
+  Button& original = UiBuilder::Button("Original", canvas->Owner(), "Go", {0, 100});
+  int clicks = 0;
+  original.onClick.Add([&] { ++clicks; });
+  SceneObject* copy = Instantiate(original.Owner(), &canvas->Owner());
+  auto* button = copy->GetComponent<Button>();
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->onClick.Empty());
+  EXPECT_EQ(original.onClick.Count(), 1u);
+  EXPECT_EQ(copy->GetComponentInChildren<Text>()->text(), "Go");
+  RectTransform::Of(*copy).SetAnchoredPosition({0, -100});
+  ClickAt({400, 400});
+  ClickAt({400, 200});
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ControlsTest, CopiesPointAtTheirOwnParts) {
+  InputField& field = UiBuilder::Field("Field", canvas->Owner(), "Name", {0, 100});
+  Toggle& toggle = UiBuilder::Toggle("Toggle", canvas->Owner(), "On", true, {0, -100});
+  auto* fieldCopy = Instantiate(field.Owner(), &canvas->Owner())->GetComponent<InputField>();
+  auto* toggleCopy = Instantiate(toggle.Owner(), &canvas->Owner())->GetComponent<Toggle>();
+  EXPECT_EQ(&fieldCopy->textComponent->Owner(), fieldCopy->Owner().FindChild("Text"));
+  EXPECT_EQ(&fieldCopy->placeholder->Owner(), fieldCopy->Owner().FindChild("Placeholder"));
+  EXPECT_EQ(fieldCopy->targetGraphic.Get(), fieldCopy->Owner().GetComponent<Image>());
+  EXPECT_EQ(&toggleCopy->graphic->Owner(), toggleCopy->Owner().FindChild("Checkmark"));
+  fieldCopy->SetText("copy");
+  EXPECT_EQ(fieldCopy->textComponent->text(), "copy");
+  EXPECT_EQ(field.textComponent->text(), "");
 }
 
 TEST_F(ControlsTest, FieldLosesFocusWhenSomethingElseIsPressed) {

@@ -33,6 +33,11 @@ void Dropdown::RefreshShownValue() {
   if (Text* caption = captionText.Get()) caption->SetText(shownText());
 }
 
+void Dropdown::RemapCopiedReferences(const Selectable& original) {
+  Selectable::RemapCopiedReferences(original);
+  CopyTracker::Remap(captionText, original, *this);
+}
+
 void Dropdown::OnPointerClick(PointerEventData& eventData) {
   if (eventData.button != InputButton::Left) return;
   OnSubmit(eventData);

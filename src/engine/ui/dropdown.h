@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_event.h"
 
 namespace engine::ui {
 
@@ -22,7 +22,7 @@ class Dropdown : public Selectable, public IPointerClickHandler, public ISubmitH
 
   std::vector<OptionData> options;
   Ref<Text> captionText;
-  Event<int> onValueChanged;
+  UiEvent<int> onValueChanged;
 
   int value() const { return value_; }
   // Clamped to the options; onValueChanged fires on a change.
@@ -34,6 +34,7 @@ class Dropdown : public Selectable, public IPointerClickHandler, public ISubmitH
   void RefreshShownValue();
   std::string shownText() const;
 
+  void RemapCopiedReferences(const Selectable& original) override;
   void Start() override { RefreshShownValue(); }
   void OnPointerClick(PointerEventData& eventData) override;
   void OnSubmit(BaseEventData& eventData) override;

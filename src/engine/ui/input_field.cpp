@@ -89,6 +89,13 @@ void InputField::UpdateLabel() {
   if (Graphic* p = placeholder.Get()) p->SetEnabled(text_.empty());
 }
 
+void InputField::RemapCopiedReferences(const Selectable& original) {
+  Selectable::RemapCopiedReferences(original);
+  CopyTracker::Remap(textComponent, original, *this);
+  CopyTracker::Remap(placeholder, original, *this);
+  focused_ = false;
+}
+
 void InputField::ActivateInputField() {
   if (!IsActive() || !IsInteractable() || focused_) return;
   // One keyboard focus: another field that has it gives it up.

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_event.h"
 
 namespace engine::ui {
 
@@ -48,9 +48,9 @@ class InputField : public Selectable,
   bool readOnly = false;
   Ref<Text> textComponent;
   Ref<Graphic> placeholder;
-  Event<const std::string&> onValueChanged;
-  Event<const std::string&> onEndEdit;
-  Event<const std::string&> onSubmit;
+  UiEvent<const std::string&> onValueChanged;
+  UiEvent<const std::string&> onEndEdit;
+  UiEvent<const std::string&> onSubmit;
 
   // What the field shows: the text, or one asterisk a character for passwords.
   std::string displayText() const;
@@ -60,6 +60,7 @@ class InputField : public Selectable,
   // Gives focus up; onEndEdit fires with the text.
   void DeactivateInputField();
 
+  void RemapCopiedReferences(const Selectable& original) override;
   void Start() override { UpdateLabel(); }
   void OnDisable() override;
   void LateUpdate() override;

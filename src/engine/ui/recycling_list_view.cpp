@@ -12,6 +12,24 @@
 
 namespace engine::ui {
 
+void RecyclingListView::Awake() {
+  if (auto* original = dynamic_cast<const RecyclingListView*>(copy_.TakeSource(this))) {
+    CopyTracker::Remap(scrollRect, *original, *this);
+    // A copy starts as an empty list: the rows it was copied with belong to the original.
+    filler_ = nullptr;
+    fillerComponent_.Reset();
+    initialised_ = markedForRefresh_ = scrolling_ = false;
+    heights_.clear();
+    tops_.clear();
+    measured_.clear();
+    types_.clear();
+    rows_.clear();
+    pool_.clear();
+    rowTypes_.clear();
+    created_ = 0;
+  }
+}
+
 ScrollRect* RecyclingListView::Scroll() const {
   if (ScrollRect* s = scrollRect.Get()) return s;
   return GetComponent<ScrollRect>();

@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/content_filler.h"
+#include "engine/ui/copy_tracker.h"
 
 namespace engine::ui {
 
@@ -46,6 +47,7 @@ class RecyclingListView : public Component {
   float scrollOffset() const;
   void SetScrollOffset(float offset);
 
+  void Awake() override;
   void LateUpdate() override;
 
  private:
@@ -76,6 +78,7 @@ class RecyclingListView : public Component {
   bool scrolling_ = false;
   float scrollTarget_ = 0;
   float scrollSpeed_ = 0;
+  CopyTracker copy_{this};
 };
 
 }  // namespace engine::ui

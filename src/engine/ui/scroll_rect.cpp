@@ -14,6 +14,13 @@ RectTransform& ScrollRect::viewRect() const {
   return RectTransform::Of(Owner());
 }
 
+void ScrollRect::Awake() {
+  if (auto* original = dynamic_cast<const ScrollRect*>(copy_.TakeSource(this))) {
+    CopyTracker::Remap(content, *original, *this);
+    CopyTracker::Remap(viewport, *original, *this);
+  }
+}
+
 Rect ScrollRect::ViewBounds() const { return viewRect().rect(); }
 
 Rect ScrollRect::ContentBounds() const {

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/event.h"
 #include "engine/core/object.h"
+#include "engine/ui/copy_tracker.h"
 #include "engine/ui/event_handlers.h"
+#include "engine/ui/ui_event.h"
 
 namespace engine::ui {
 
@@ -26,7 +27,7 @@ class ScrollRect : public Component,
   bool vertical = true;
   MovementType movementType = MovementType::Elastic;
   float scrollSensitivity = 1;
-  Event<Vector2> onValueChanged;
+  UiEvent<Vector2> onValueChanged;
 
   RectTransform& viewRect() const;
   // 0..1 per axis: x 0 = left edge shown, y 1 = top edge shown.
@@ -42,6 +43,7 @@ class ScrollRect : public Component,
   void StopMovement() {}
   bool isDragging() const { return dragging_; }
 
+  void Awake() override;
   void OnInitializePotentialDrag(PointerEventData& eventData) override;
   void OnBeginDrag(PointerEventData& eventData) override;
   void OnDrag(PointerEventData& eventData) override;
@@ -57,6 +59,7 @@ class ScrollRect : public Component,
   Vector2 pointerStart_{0, 0};
   Vector2 contentStart_{0, 0};
   bool dragging_ = false;
+  CopyTracker copy_{this};
 };
 
 }  // namespace engine::ui

@@ -36,7 +36,13 @@ void Selectable::Select() {
 }
 
 void Selectable::Awake() {
+  if (auto* original = dynamic_cast<const Selectable*>(copy_.TakeSource(this)))
+    RemapCopiedReferences(*original);
   if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
+}
+
+void Selectable::RemapCopiedReferences(const Selectable& original) {
+  CopyTracker::Remap(targetGraphic, original, *this);
 }
 
 void Selectable::OnEnable() { UpdateState(true); }

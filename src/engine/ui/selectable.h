@@ -3,6 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math_types.h"
 #include "engine/core/object.h"
+#include "engine/ui/copy_tracker.h"
 #include "engine/ui/event_handlers.h"
 
 namespace engine::ui {
@@ -67,6 +68,9 @@ class Selectable : public Component,
   bool IsPressed() const { return isPointerDown_ && isPointerInside_ && IsInteractable(); }
   virtual void DoStateTransition(SelectionState state, bool instant);
   void UpdateState(bool instant = false);
+  // A copy points its references below its object at its own parts.
+  virtual void RemapCopiedReferences(const Selectable& original);
+  CopyTracker copy_{this};
 
  private:
   bool interactable_ = true;

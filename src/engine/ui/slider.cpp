@@ -82,6 +82,12 @@ void Slider::UpdateDrag(const PointerEventData& eventData) {
   SetNormalizedValue(n);
 }
 
+void Slider::RemapCopiedReferences(const Selectable& original) {
+  Selectable::RemapCopiedReferences(original);
+  CopyTracker::Remap(fillRect, original, *this);
+  CopyTracker::Remap(handleRect, original, *this);
+}
+
 void Slider::OnPointerDown(PointerEventData& eventData) {
   if (eventData.button != InputButton::Left || !IsActive() || !IsInteractable()) return;
   Selectable::OnPointerDown(eventData);

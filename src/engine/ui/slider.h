@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_event.h"
 
 namespace engine::ui {
 
@@ -32,8 +32,9 @@ class Slider : public Selectable,
   // Optional parts that follow the value: the fill's anchorMax and the handle's anchors.
   Ref<RectTransform> fillRect;
   Ref<RectTransform> handleRect;
-  Event<float> onValueChanged;
+  UiEvent<float> onValueChanged;
 
+  void RemapCopiedReferences(const Selectable& original) override;
   void OnPointerDown(PointerEventData& eventData) override;
   void OnDrag(PointerEventData& eventData) override;
   void OnInitializePotentialDrag(PointerEventData& eventData) override;

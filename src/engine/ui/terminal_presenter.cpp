@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iomanip>
@@ -273,9 +274,10 @@ bool TerminalPresenter::Execute(const std::string& rawLine) {
   for (InputField* f : Scenes::FindObjectsOfType<InputField>())
     fieldFocused = fieldFocused || f->isFocused();
 
-  if (!verb.empty() && std::all_of(verb.begin(), verb.end(), ::isdigit)) {
+  if (!verb.empty() &&
+      std::all_of(verb.begin(), verb.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
     if (entries_.empty()) Snapshot();
-    std::size_t n = std::stoul(verb);
+    std::size_t n = verb.size() > 6 ? 0 : std::stoul(verb);  // long numbers name no control
     if (n < 1 || n > entries_.size()) {
       Print("? there is no control [" + verb + "]\n");
       return false;

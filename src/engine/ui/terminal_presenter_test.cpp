@@ -101,7 +101,8 @@ TEST_F(TerminalPresenterTest, PlaysAScriptAgainstTheScene) {
 }
 
 TEST_F(TerminalPresenterTest, ReportsCommandsItCannotRun) {
-  std::istringstream in("9\nfly away\nkey NoSuchKey\n3 loud\nwait soon\n");
+  std::istringstream in(
+      "9\n123456789012345678901234567890\nfly away\nkey NoSuchKey\n3 loud\nwait soon\n");
   std::ostringstream out;
   TerminalPresenter presenter({"", &in, &out, false});
   ASSERT_TRUE(presenter.Install());
@@ -109,6 +110,7 @@ TEST_F(TerminalPresenterTest, ReportsCommandsItCannotRun) {
   EXPECT_TRUE(presenter.scriptEnded());
   const std::string text = out.str();
   EXPECT_NE(text.find("? there is no control [9]"), std::string::npos);
+  EXPECT_NE(text.find("? there is no control [123456789012345678901234567890]"), std::string::npos);
   EXPECT_NE(text.find("? unknown command \"fly away\""), std::string::npos);
   EXPECT_NE(text.find("? unknown key \"NoSuchKey\""), std::string::npos);
   EXPECT_NE(text.find("? [3] takes no value \"loud\""), std::string::npos);

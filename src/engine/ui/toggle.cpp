@@ -16,6 +16,12 @@ void Toggle::SetGroup(ToggleGroup* group) {
   }
 }
 
+void Toggle::RemapCopiedReferences(const Selectable& original) {
+  Selectable::RemapCopiedReferences(original);
+  CopyTracker::Remap(graphic, original, *this);
+  CopyTracker::Remap(group_, original, *this);
+}
+
 void Toggle::OnEnable() {
   Selectable::OnEnable();
   if (auto* g = group_.Get()) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_event.h"
 
 namespace engine::ui {
 
@@ -18,7 +18,7 @@ class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHan
   bool isOn() const { return isOn_; }
   void SetIsOn(bool value) { Set(value, true); }
   void SetIsOnWithoutNotify(bool value) { Set(value, false); }
-  Event<bool> onValueChanged;
+  UiEvent<bool> onValueChanged;
   // Shown while on (the check mark).
   Ref<Graphic> graphic;
   ToggleTransition toggleTransition = ToggleTransition::Fade;
@@ -26,6 +26,7 @@ class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHan
   ToggleGroup* group() const;
   void SetGroup(ToggleGroup* group);
 
+  void RemapCopiedReferences(const Selectable& original) override;
   void OnPointerClick(PointerEventData& eventData) override;
   void OnSubmit(BaseEventData& eventData) override;
   void OnEnable() override;
