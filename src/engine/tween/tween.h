@@ -33,8 +33,13 @@ using TweenCallback = std::function<void()>;
 //   auto-kill (the default) the tween is then killed, which runs OnKill.
 // - A top-level tween played backwards that reaches its start pauses there and
 //   runs OnRewind; it is not killed.
+// - OnPlay and OnPause run when a created tween is later played or paused;
+//   Rewind pauses without OnPause.
 // - Callbacks may kill, rewind or restart the tween (or any other); the
-//   current move stops at once when they do.
+//   current move stops at once when they do. What a callback throws is
+//   logged and the tween goes on.
+// - An unset ease means Tweens::Defaults().defaultEase (OutQuad); Back eases
+//   overshoot 1.70158 and Elastic eases use amplitude 1 unless given.
 class Tween : public std::enable_shared_from_this<Tween> {
  public:
   Tween(const Tween&) = delete;
@@ -95,7 +100,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // Jumps to the end, running the callbacks met on the way; endless tweens
   // ignore it.
   void Complete();
-  // Goes to `position` (seconds, loops included, delay excluded).
+  // Goes to `position` (seconds, loops included, delay excluded), running
+  // the callbacks met on the way; the tween is then paused unless `andPlay`.
   void Goto(float position, bool andPlay = false);
   // Ends the tween; with `complete` it completes first (its callbacks run
   // before OnKill).
