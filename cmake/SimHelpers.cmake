@@ -26,6 +26,10 @@ function(sim_add_folder_tests root lib)
     file(GLOB folder_tests CONFIGURE_DEPENDS "${d}/*_test.cpp")
     add_executable(${name} ${folder_tests})
     target_link_libraries(${name} PRIVATE ${lib} test_support GTest::gtest_main GTest::gmock)
+    # Integration tests of the framework run against the loopback platform.
+    if(TARGET devplatform_lib AND NOT lib STREQUAL "engine")
+      target_link_libraries(${name} PRIVATE devplatform_lib)
+    endif()
     target_compile_definitions(${name} PRIVATE
       SIM_CONTENT_DIR="${SIM_CONTENT_DIR}" SIM_TEST_SOURCE_DIR="${d}")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
