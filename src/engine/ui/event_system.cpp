@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "engine/core/scene_object.h"
-#include "engine/ui/base_input_module.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/execute_events.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/pointer_input_module.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform_utility.h"
 #include "engine/ui/ui_runtime.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ui/base_input_module.h"
+#include "engine/ui/pointer_input_module.h"
 
 namespace engine::ui {
 
