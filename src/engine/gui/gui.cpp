@@ -34,6 +34,7 @@ struct GuiState {
   std::map<int, int> depths;
   int owner = 0, index = 0, depth = 0;
   bool enabled = true;
+  Color color = Color::White(), contentColor = Color::White();
   std::string nextName;
   std::optional<Key> focused, hot;
   std::string pendingFocus;
@@ -115,6 +116,8 @@ void Record(GuiControlRecord::Kind kind, const Control& c, std::string text, boo
   if (name != s.keyNames.end()) r.name = name->second;
   r.focused = c.focused;
   r.enabled = s.enabled;
+  r.color = {s.color.r * s.contentColor.r, s.color.g * s.contentColor.g,
+             s.color.b * s.contentColor.b, s.color.a * s.contentColor.a};
   r.depth = s.depth;
   r.owner = c.key.first;
   r.index = c.key.second;
@@ -189,6 +192,7 @@ void RunPass(const GuiEvent& event) {
     s.index = 0;
     s.depth = depthOf(ref);
     s.enabled = true;
+    s.color = s.contentColor = Color::White();
     s.nextName.clear();
     s.frames.assign(1, Frame{});
     s.scrolls.clear();
@@ -353,6 +357,10 @@ std::string Gui::GetNameOfFocusedControl() {
 int Gui::depth() { return S().depth; }
 void Gui::SetDepth(int depth) { S().depth = depth; }
 bool Gui::enabled() { return S().enabled; }
+Color Gui::color() { return S().color; }
+void Gui::SetColor(const Color& color) { S().color = color; }
+Color Gui::contentColor() { return S().contentColor; }
+void Gui::SetContentColor(const Color& color) { S().contentColor = color; }
 void Gui::SetEnabled(bool enabled) { S().enabled = enabled; }
 
 const std::vector<GuiControlRecord>& Gui::LastFrame() { return S().last; }

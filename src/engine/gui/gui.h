@@ -42,6 +42,11 @@ class Gui {
   static void SetDepth(int depth);
   static bool enabled();
   static void SetEnabled(bool enabled);
+  // Tints of what is drawn next: `color` for everything, `contentColor` for text.
+  static Color color();
+  static void SetColor(const Color& color);
+  static Color contentColor();
+  static void SetContentColor(const Color& color);
 
   // Height of a label's text wrapped to `width`.
   static float LabelHeight(const std::string& text, float width) {

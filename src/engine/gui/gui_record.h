@@ -17,9 +17,10 @@ struct GuiControlRecord {
   std::string name;      // from SetNextControlName
   bool focused = false;  // has keyboard focus
   bool enabled = true;
-  int depth = 0;  // GUI depth of the drawing component
-  int owner = 0;  // instance id of the drawing component
-  int index = 0;  // the control's place in its component's pass
+  Color color{1, 1, 1, 1};  // Gui::color() times Gui::contentColor() when drawn
+  int depth = 0;            // GUI depth of the drawing component
+  int owner = 0;            // instance id of the drawing component
+  int index = 0;            // the control's place in its component's pass
 };
 
 const char* GuiControlKindName(GuiControlRecord::Kind kind);

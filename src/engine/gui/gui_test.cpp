@@ -180,6 +180,27 @@ TEST_F(GuiTest, ScrollViewOffsetsAndClipsItsContent) {
   EXPECT_FLOAT_EQ(panel->scroll.y, 340);
 }
 
+// A label with a black shadow two pixels down and right, then the white text.
+class ShadowLabel : public Component {
+ public:
+  void OnGUI() override {
+    Gui::SetContentColor(Color::Black());
+    Gui::Label({12, 12, 100, 20}, "Score");
+    Gui::SetContentColor(Color::White());
+    Gui::Label({10, 10, 100, 20}, "Score");
+  }
+};
+
+TEST_F(GuiTest, RecordsTheContentColourOfEachControl) {
+  SceneObject::Create("Label")->AddComponent<ShadowLabel>();
+  Frames(1);
+  const auto& frame = Gui::LastFrame();
+  ASSERT_EQ(frame.size(), 2u);
+  EXPECT_EQ(frame[0].color, Color::Black());
+  EXPECT_EQ(frame[0].rect.position(), Vector2(12, 12));
+  EXPECT_EQ(frame[1].color, Color::White());
+}
+
 TEST_F(GuiTest, LabelHeightGrowsWithWrappedLines) {
   float one = Gui::LabelHeight("short", 381);
   float three = Gui::LabelHeight(std::string(150, 'a'), 381);  // 63 characters a line
