@@ -226,7 +226,9 @@ bool Sequence::MoveChildren(float from, float to, bool forward, MoveMode mode) {
       tween.GotoNested(std::clamp(to - item.start, 0.0f, span), false, mode);
       if (Interrupted(epoch)) return false;
     }
-    if (to <= 0) zeroPending_ = true;
+    // Arriving at 0 ran the callbacks there, unless silently rewound; a
+    // forward run starting from here must not run them a second time.
+    if (to <= 0) zeroPending_ = !callbacks;
   }
   return true;
 }

@@ -138,6 +138,20 @@ TEST_F(SequenceTest, YoyoLoopsPlayTheTimelineBackwards) {
   EXPECT_FLOAT_EQ(a_, 0);
 }
 
+TEST_F(SequenceTest, YoyoRunsEdgeCallbacksOncePerTurn) {
+  int atStart = 0, atEnd = 0;
+  Tweens::Sequence()
+      .InsertCallback(0, [&] { ++atStart; })
+      .Append(To(a_, 10, 1))
+      .AppendCallback([&] { ++atEnd; })
+      .SetLoops(3, LoopType::Yoyo);
+  Step(0.25f, 12);
+  // Forward (start, end), backward (start), forward (end).
+  EXPECT_EQ(atStart, 2);
+  EXPECT_EQ(atEnd, 2);
+  EXPECT_FLOAT_EQ(a_, 10);
+}
+
 TEST_F(SequenceTest, KillWithCompleteRunsRemainingCallbacksFirst) {
   auto seq = Tweens::Sequence()
                  .Append(To(a_, 10, 1))
