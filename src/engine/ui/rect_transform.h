@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math_types.h"
+#include "engine/ui/ui_event.h"
 
 namespace engine::ui {
 
@@ -64,6 +65,9 @@ class RectTransform : public Component {
   // Brings this rectangle's and its ancestors' Transforms up to date.
   void ForceUpdateRectTransforms() const;
 
+  // Raised by the canvas update after a frame in which the rectangle's size changed.
+  UiEvent<> dimensionsChanged;
+
  private:
   void Sync() const;   // takes over outside writes, then writes the local position
   void Apply() const;  // writes the local position from the layout values
@@ -76,6 +80,8 @@ class RectTransform : public Component {
   mutable Vector2 anchoredPosition_{0, 0};
   mutable Vector2 lastWritten_{0, 0};
   mutable bool initialised_ = false;
+  friend class UiRuntime;
+  Vector2 reportedSize_{-1, -1};
 };
 
 }  // namespace engine::ui

@@ -206,6 +206,24 @@ TEST_F(RectTransformTest, FollowsOutsideTransformWritesAndScreenResizes) {
             "moved with the top-right corner of the screen");
 }
 
+TEST_F(RectTransformTest, DimensionsChangedFollowsSizeChangesOnly) {
+  Canvas& canvas = UiBuilder::Canvas();
+  RectTransform& stretched = UiBuilder::Rect("stretched", canvas.Owner());
+  stretched.SetAnchorMin({0, 0});
+  stretched.SetAnchorMax({1, 1});
+  RectTransform& fixed = UiBuilder::Rect("fixed", canvas.Owner());
+  int stretchedChanges = 0, fixedChanges = 0;
+  stretched.dimensionsChanged.Add([&] { ++stretchedChanges; });
+  fixed.dimensionsChanged.Add([&] { ++fixedChanges; });
+  Frames(1);
+  Screen::SetSize(1024, 768);
+  Frames(2);
+  fixed.SetAnchoredPosition({50, 50});  // a move is no size change
+  Frames(1);
+  EXPECT_EQ(stretchedChanges, 1);
+  EXPECT_EQ(fixedChanges, 0);
+}
+
 TEST_F(RectTransformTest, ScaleFactorShrinksTheCanvasInUnits) {
   Canvas& canvas = UiBuilder::Canvas();
   canvas.scaleFactor = 2;

@@ -27,11 +27,22 @@ void UiRuntime::UpdateCanvases() {
   }
   LayoutRebuilder::RebuildAll();
   // Pre-order: every parent rectangle is current before its children.
+  std::vector<Ref<RectTransform>> resized;
   Scenes::ForEachObject(
-      [](SceneObject& o) {
-        if (auto* r = o.GetComponent<RectTransform>()) r->anchoredPosition();
+      [&](SceneObject& o) {
+        auto* r = o.GetComponent<RectTransform>();
+        if (!r) return;
+        r->Sync();
+        Vector2 size = r->rect().size();
+        if (size != r->reportedSize_) {
+          bool first = r->reportedSize_.x < 0;
+          r->reportedSize_ = size;
+          if (!first) resized.emplace_back(r);
+        }
       },
       false);
+  for (auto& r : resized)
+    if (r) r->dimensionsChanged.Invoke();
   for (Graphic* g : Canvas::GraphicsInDrawOrder()) g->mesh();
 }
 
