@@ -52,6 +52,7 @@ GuiState& S() {
 
 const bool kInstalled = [] {
   Engine::AddHook(FramePhase::Gui, [] { Gui::RunFrame(); });
+  Engine::AddResetHook([] { Gui::Reset(); });
   return true;
 }();
 
