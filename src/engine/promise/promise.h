@@ -49,8 +49,13 @@ decltype(auto) CallWith(F& f, const Stored<T>& value) {
   }
 }
 
+// What a handler gives, as a value (a returned reference is copied).
 template <typename T, typename F>
-using ResolveResult = decltype(CallWith<T>(std::declval<F&>(), std::declval<const Stored<T>&>()));
+using ResolveResult = std::remove_cvref_t<decltype(CallWith<T>(std::declval<F&>(),
+                                                               std::declval<const Stored<T>&>()))>;
+
+template <typename F>
+using RejectResult = std::remove_cvref_t<std::invoke_result_t<F&, const std::exception_ptr&>>;
 
 template <typename T>
 struct State {
@@ -374,7 +379,7 @@ template <typename F, typename G>
 auto Promise<T>::Then(F onResolved, G onRejected) const {
   using R = promise_detail::ResolveResult<T, F>;
   using Next = typename promise_detail::PromiseOf<R>::type;
-  using R2 = std::invoke_result_t<G&, const std::exception_ptr&>;
+  using R2 = promise_detail::RejectResult<G>;
   static_assert(std::is_same_v<typename promise_detail::PromiseOf<R2>::type, Next>,
                 "the rejection handler must give what the resolve handler gives");
   Next next = Derive<Next>();
@@ -392,7 +397,7 @@ auto Promise<T>::Then(F onResolved, G onRejected) const {
 template <typename T>
 template <typename F>
 auto Promise<T>::Catch(F onRejected) const {
-  using R = std::invoke_result_t<F&, const std::exception_ptr&>;
+  using R = promise_detail::RejectResult<F>;
   using Next = typename promise_detail::PromiseOf<R>::type;
   static_assert(std::is_void_v<R> || std::is_same_v<Next, Promise<T>>,
                 "a catch handler gives nothing or the promise's own value");

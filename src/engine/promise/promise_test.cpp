@@ -66,6 +66,21 @@ TEST_F(PromiseTest, HandlersRunInTheOrderTheyWereAdded) {
   EXPECT_EQ(events_, (std::vector<std::string>{"a", "b", "c"}));
 }
 
+TEST_F(PromiseTest, HandlersReturningReferencesGiveValues) {
+  const std::string kept = "kept";
+  Promise<std::string> inner;
+  std::string seen;
+  Promise<int>::Resolved(1)
+      .Then([&](int) -> const std::string& { return kept; })
+      .Then([&](const std::string& s) { seen = s; });
+  EXPECT_EQ(seen, "kept");
+  Promise<int>::Resolved(1)
+      .Then([&](int) -> Promise<std::string>& { return inner; })
+      .Then([&](const std::string& s) { seen = s; });
+  inner.Resolve("followed");
+  EXPECT_EQ(seen, "followed");
+}
+
 TEST_F(PromiseTest, PromiseReturningHandlersAreFollowed) {
   Promise<int> root;
   Promise<std::string> inner;
