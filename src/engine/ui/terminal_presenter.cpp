@@ -372,10 +372,10 @@ bool TerminalPresenter::NextLine(std::string& line) {
   // The terminal: take what has arrived, never wait for it.
   auto newline = pending_.find('\n');
   while (newline == std::string::npos && !inputClosed_) {
-    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    pollfd fd{options_.inputFd, POLLIN, 0};
     if (::poll(&fd, 1, 0) <= 0 || !(fd.revents & (POLLIN | POLLHUP))) break;
     char buffer[512];
-    ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    ssize_t n = ::read(options_.inputFd, buffer, sizeof buffer);
     if (n <= 0) {
       inputClosed_ = true;
       if (!pending_.empty()) pending_ += '\n';

@@ -30,9 +30,10 @@ class TerminalPresenter {
  public:
   struct Options {
     std::string scriptPath;          // wins over `input` when set
-    std::istream* input = nullptr;   // null and no script: standard input
+    std::istream* input = nullptr;   // null and no script: the terminal (inputFd)
     std::ostream* output = nullptr;  // null: standard output
     bool echoCommands = true;        // print "> command" before running it
+    int inputFd = 0;                 // the terminal, polled without blocking: standard input
   };
 
   explicit TerminalPresenter(Options options);

@@ -1,6 +1,7 @@
 #include "engine/ui/terminal_presenter.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -116,6 +117,29 @@ TEST_F(TerminalPresenterTest, ReportsCommandsItCannotRun) {
   EXPECT_NE(text.find("? [3] takes no value \"loud\""), std::string::npos);
   EXPECT_NE(text.find("? wait needs seconds"), std::string::npos);
   EXPECT_EQ(title->text(), "Ship crew training");
+}
+
+TEST_F(TerminalPresenterTest, TerminalInputIsPolledWithoutWaiting) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  std::ostringstream out;
+  TerminalPresenter::Options options;
+  options.output = &out;
+  options.inputFd = fds[0];
+  TerminalPresenter presenter(options);
+  ASSERT_TRUE(presenter.Install());
+  Frames(3);  // nothing typed yet: frames keep running
+  ASSERT_EQ(::write(fds[1], "1\nty", 4), 4);
+  Frames(2);
+  EXPECT_TRUE(name->isFocused());
+  ASSERT_EQ(::write(fds[1], "pe Bob\n", 7), 7);
+  Frames(3);
+  EXPECT_EQ(name->text(), "Bob");
+  EXPECT_NE(out.str().find("> type Bob"), std::string::npos);
+  ::close(fds[1]);
+  Frames(2);
+  EXPECT_FALSE(presenter.scriptEnded());  // the terminal is not a script
+  ::close(fds[0]);
 }
 
 TEST_F(TerminalPresenterTest, MissingScriptIsReportedNotFatal) {
