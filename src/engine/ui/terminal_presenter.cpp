@@ -256,7 +256,14 @@ void TerminalPresenter::ClickEntry(const Entry& entry) {
   RectTransform& rect = RectTransform::Of(control->Owner());
   Canvas* canvas = Canvas::FindFor(control->Owner());
   const CanvasCamera* camera = canvas ? canvas->eventCamera() : nullptr;
-  Click(RectTransformUtility::ScreenRect(rect, camera).center());
+  Vector2 centre = RectTransformUtility::ScreenRect(rect, camera).center();
+  // A real click lands on whatever is on top; say so when that is not the control.
+  auto hits = EventSystem::RaycastAll(centre);
+  SceneObject* top = hits.empty() ? nullptr : hits.front().gameObject.Get();
+  if (!top || (top != &control->Owner() && !top->IsChildOf(control->Owner())))
+    Print("(the click landed on " + (top ? "'" + top->Name() + "'" : std::string("nothing")) +
+          ")\n");
+  Click(centre);
 }
 
 bool TerminalPresenter::Execute(const std::string& rawLine) {

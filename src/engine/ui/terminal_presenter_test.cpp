@@ -149,6 +149,18 @@ TEST_F(TerminalPresenterTest, MissingScriptIsReportedNotFatal) {
   EXPECT_EQ(log.Count(LogLevel::Error, "/nonexistent/script.txt"), 1);
 }
 
+TEST_F(TerminalPresenterTest, ClickOnACoveredControlHitsWhatCoversIt) {
+  Canvas& overlay = UiBuilder::Canvas("Overlay", 10);
+  UiBuilder::Image("Blocker", overlay.Owner(), {0, 0}, {800, 600});
+  std::istringstream in("3\n");
+  std::ostringstream out;
+  TerminalPresenter presenter({"", &in, &out, true});
+  ASSERT_TRUE(presenter.Install());
+  Play(presenter);
+  EXPECT_NE(out.str().find("(the click landed on 'Blocker')"), std::string::npos) << out.str();
+  EXPECT_EQ(title->text(), "Ship crew training");
+}
+
 TEST_F(TerminalPresenterTest, HiddenAndFadedPanelsAreNotShown) {
   std::istringstream in("");
   std::ostringstream out;
