@@ -35,7 +35,8 @@ class BehaviourExt {
         result->SetReturnValue(std::any_cast<T>(current));
         co_return;
       }
-      co_await inner.Forward();
+      RoutineStepper::ForwardedWait wait = inner.Forward();  // named: see StatefulRoutine
+      co_await wait;
     }
   }
 };

@@ -47,7 +47,9 @@ engine::Routine Execute::StatefulRoutine::Wrapper(std::shared_ptr<StatefulRoutin
     // After the end the wrapper is stopped at this suspension, unless it ended
     // inside Start: then it comes back next frame to report the end once more,
     // to listeners that could not have subscribed before.
-    co_await (ended ? RoutineStepper::OneFrame() : inner.Forward());
+    // Named, not a temporary inside co_await (GCC 12 may destroy such a temporary twice).
+    RoutineStepper::ForwardedWait wait = ended ? RoutineStepper::OneFrame() : inner.Forward();
+    co_await wait;
     // A pause holds at the step boundary: the wait above completes first.
     while (self->State() == RoutineState::Paused) co_await engine::NextFrame();
     if (self->State() != RoutineState::Running) break;

@@ -43,6 +43,12 @@ engine::Routine FailAfterOneFrame() {
 
 engine::Routine EndsAtOnce() { co_return; }
 
+engine::Routine WaitUntilThenMark(const bool* ready, bool* marked) {
+  auto isReady = [ready] { return *ready; };  // named: not a temporary inside co_await
+  co_await engine::WaitUntil(isReady);
+  *marked = true;
+}
+
 class StatefulRoutineTest : public testsupport::EngineTest {
  protected:
   void SetUp() override {
@@ -83,6 +89,18 @@ TEST_F(StatefulRoutineTest, PauseLetsTheCurrentWaitCompleteThenHoldsUntilResume)
   EXPECT_EQ(handle->State(), RoutineState::Paused);
   handle->Resume();
   EXPECT_EQ(handle->State(), RoutineState::Running);
+  Step();
+  EXPECT_TRUE(marked);
+  Step();
+  EXPECT_EQ(handle->State(), RoutineState::Finished);
+}
+
+TEST_F(StatefulRoutineTest, ConditionWaitOfTheWrappedRoutineIsPassedOn) {
+  bool ready = false, marked = false;
+  auto handle = StatefulRoutine::Start(*holder, WaitUntilThenMark(&ready, &marked));
+  Step(3);
+  EXPECT_FALSE(marked);
+  ready = true;
   Step();
   EXPECT_TRUE(marked);
   Step();
