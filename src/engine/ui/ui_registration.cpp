@@ -185,6 +185,7 @@ const bool kRegistered = [] {
       .Field("font", &Text::fontName);
 
   TypeRegistry::Register<Selectable>("Engine.UI.Selectable")
+      .Requires("Engine.UI.RectTransform")
       .Field("interactable", [](Selectable& s, const json& j) { s.SetInteractable(j.get<bool>()); })
       .Field("targetGraphic",
              [](Selectable& s, const json& j) { s.targetGraphic = ReadRef<Graphic>(j); });
@@ -244,11 +245,12 @@ const bool kRegistered = [] {
           })
       .Field("value", [](Dropdown& d, const json& j) { d.SetValueWithoutNotify(j.get<int>()); })
       .Field("captionText", [](Dropdown& d, const json& j) { d.captionText = ReadRef<Text>(j); });
-  TypeRegistry::Register<RectMask2D>("Engine.UI.RectMask2D");
+  TypeRegistry::Register<RectMask2D>("Engine.UI.RectMask2D").Requires("Engine.UI.RectTransform");
   TypeRegistry::Register<Mask>("Engine.UI.Mask")
       .BaseType<RectMask2D>()
       .Field("showMaskGraphic", &Mask::showMaskGraphic);
   TypeRegistry::Register<ScrollRect>("Engine.UI.ScrollRect")
+      .Requires("Engine.UI.RectTransform")
       .Field("content", [](ScrollRect& s, const json& j) { s.content = ReadRef<RectTransform>(j); })
       .Field("viewport",
              [](ScrollRect& s, const json& j) { s.viewport = ReadRef<RectTransform>(j); })
@@ -261,12 +263,14 @@ const bool kRegistered = [] {
              })
       .Field("scrollSensitivity", &ScrollRect::scrollSensitivity);
   TypeRegistry::Register<RecyclingListView>("Engine.UI.RecyclingListView")
+      .Requires("Engine.UI.RectTransform")
       .Field("scrollRect",
              [](RecyclingListView& l, const json& j) { l.scrollRect = ReadRef<ScrollRect>(j); })
       .Field("defaultItemHeight", &RecyclingListView::defaultItemHeight)
       .Field("spacing", &RecyclingListView::spacing);
 
   TypeRegistry::Register<LayoutElement>("Engine.UI.LayoutElement")
+      .Requires("Engine.UI.RectTransform")
       .Field("ignoreLayout",
              [](LayoutElement& e, const json& j) { e.SetIgnoreLayout(j.get<bool>()); })
       .Field("minWidth", [](LayoutElement& e, const json& j) { e.SetMinWidth(j.get<float>()); })
@@ -311,12 +315,13 @@ const bool kRegistered = [] {
           static_cast<G&>(g).childForceExpandHeight = j.get<bool>();
         });
   };
-  TypeRegistry::Register<LayoutGroup>("Engine.UI.LayoutGroup");
+  TypeRegistry::Register<LayoutGroup>("Engine.UI.LayoutGroup").Requires("Engine.UI.RectTransform");
   groupFields(TypeRegistry::Register<HorizontalLayoutGroup>("Engine.UI.HorizontalLayoutGroup")
                   .BaseType<LayoutGroup>());
   groupFields(TypeRegistry::Register<VerticalLayoutGroup>("Engine.UI.VerticalLayoutGroup")
                   .BaseType<LayoutGroup>());
   TypeRegistry::Register<ContentSizeFitter>("Engine.UI.ContentSizeFitter")
+      .Requires("Engine.UI.RectTransform")
       .Field("horizontalFit",
              [](ContentSizeFitter& f, const json& j) {
                f.horizontalFit = ReadEnum<ContentSizeFitter::FitMode>(

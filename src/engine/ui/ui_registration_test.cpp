@@ -98,4 +98,14 @@ TEST_F(UiSceneFileTest, BadFieldValuesAreReportedAndSkipped) {
   EXPECT_NE(Scenes::Find("Canvas/B")->GetComponent<Button>(), nullptr);
 }
 
+TEST_F(UiSceneFileTest, ControlsAddedByNameBringTheirRectangle) {
+  for (const char* type :
+       {"Engine.UI.Button", "Engine.UI.ScrollRect", "Engine.UI.VerticalLayoutGroup",
+        "Engine.UI.Text", "Engine.UI.RecyclingListView"}) {
+    SceneObject* o = SceneObject::Create(type);
+    ASSERT_NE(o->AddComponent(type), nullptr) << type;
+    EXPECT_NE(o->GetComponent<RectTransform>(), nullptr) << type;
+  }
+}
+
 }  // namespace
