@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace Core::Backend {
+
+// The platform's API hosts.
+enum class BackendEnvironment { Staging = 0, ReleaseCandidate = 1, Production = 2 };
+
+// The content host's data roots.
+enum class ContentServer { Local = 0, Test = 1, Production = 2 };
+
+// The enumerator's name; the number for a value outside the enumeration.
+std::string ToString(BackendEnvironment environment);
+std::string ToString(ContentServer server);
+
+}  // namespace Core::Backend
