@@ -152,6 +152,35 @@ TEST_F(SequenceTest, YoyoRunsEdgeCallbacksOncePerTurn) {
   EXPECT_FLOAT_EQ(a_, 10);
 }
 
+TEST_F(SequenceTest, RunningBackIntoAnEarlierRestartPass) {
+  auto seq =
+      Tweens::Sequence().Append(To(a_, 10, 1)).SetLoops(2, LoopType::Restart).SetAutoKill(false);
+  Step(1.5f);
+  EXPECT_FLOAT_EQ(a_, 5);
+  seq.PlayBackwards();
+  Step(0.25f);
+  EXPECT_FLOAT_EQ(a_, 2.5f);
+  Step(0.75f);  // back through the pass boundary into the first pass
+  EXPECT_FLOAT_EQ(a_, 5);
+  Step(1);
+  EXPECT_FLOAT_EQ(a_, 0);
+  EXPECT_FALSE(seq.IsPlaying());
+}
+
+TEST_F(SequenceTest, GotoBackAcrossADelayedItemPutsItBack) {
+  auto seq = Tweens::Sequence()
+                 .Append(To(a_, 10, 1))
+                 .Append(To(b_, 10, 1).SetDelay(0.5f))
+                 .SetAutoKill(false);
+  seq.Goto(2.5f);
+  EXPECT_FLOAT_EQ(b_, 10);
+  seq.Goto(1.25f);  // inside b's delay: b back at its start
+  EXPECT_FLOAT_EQ(b_, 0);
+  EXPECT_FLOAT_EQ(a_, 10);
+  seq.Goto(0.5f);
+  EXPECT_FLOAT_EQ(a_, 5);
+}
+
 TEST_F(SequenceTest, KillWithCompleteRunsRemainingCallbacksFirst) {
   auto seq = Tweens::Sequence()
                  .Append(To(a_, 10, 1))

@@ -215,6 +215,24 @@ TEST_F(TweenTest, KilledFromInsideACallbackWithoutSkippingOthers) {
   EXPECT_EQ(Tweens::TotalActiveTweens(), 1);
 }
 
+TEST_F(TweenTest, KillInsideAStepCallbackEndsTheLoops) {
+  int steps = 0, kills = 0;
+  bool complete = false;
+  TweenerHandle<float> h;
+  h = FloatTo(10, 1)
+          .SetLoops(3, LoopType::Restart)
+          .OnStepComplete([&] {
+            if (++steps == 2) h.Kill();
+          })
+          .OnComplete([&] { complete = true; })
+          .OnKill([&] { ++kills; });
+  Step(2.5f);  // crosses two pass ends in one frame
+  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(kills, 1);
+  EXPECT_FALSE(complete);
+  EXPECT_FLOAT_EQ(value_, 10);  // stopped where the second pass ended
+}
+
 TEST_F(TweenTest, KillAllFromACompletionCallback) {
   float a = 0, b = 0;
   Tweens::To<float>([&] { return a; }, [&](float v) { a = v; }, 1, 0.5f).OnComplete([] {
