@@ -53,6 +53,10 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
       o.fps = static_cast<int>(fps);
       continue;
     }
+    if (args[i] == "--verbose") {
+      o.verbose = true;
+      continue;
+    }
     o.launchArguments.push_back(args[i]);
   }
   return o;

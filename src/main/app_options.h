@@ -12,6 +12,7 @@ struct AppOptions {
   std::string scriptFile;
   long frames = -1;  // -1: until the app quits
   int fps = 60;
+  bool verbose = false;  // every log line on the console, not only warnings and errors
   std::vector<std::string> launchArguments;
   std::string error;  // set when the command line is unusable
 
