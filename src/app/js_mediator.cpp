@@ -50,9 +50,12 @@ bool ParseInto(std::string_view receiver, std::string_view text, T& target) {
 
 }  // namespace
 
+namespace {
+bool applied = false;
+}  // namespace
+
 JSMediator::State& JSMediator::S() {
   static State state;
-  static bool applied = false;
   // Marked first: a log listener that reads the context while the set-up logs sees the product
   // defaults instead of starting the set-up again.
   if (!applied) {
@@ -98,6 +101,7 @@ void JSMediator::ApplySettingsAndArguments(State& state) {
 
 void JSMediator::ResetToDefaults() {
   SessionSettings::Reload();
+  applied = true;
   State& state = S();
   state = State{};
   ApplySettingsAndArguments(state);
