@@ -427,7 +427,7 @@ void Tween::Goto(float position, bool andPlay) {
   elapsedDelay_ = delay_;
   if (!EnsureStarted()) return;
   double to = std::max(0.0, static_cast<double>(position));
-  if (!MoveTo(to, to >= position_, MoveMode::Jump) && killed_) return;
+  MoveTo(to, to >= position_, MoveMode::Jump);
   if (killed_) return;
   if (andPlay) {
     Play();
