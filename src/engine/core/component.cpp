@@ -8,7 +8,8 @@ namespace engine {
 
 Component::Component() = default;
 
-Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+Component::Component(const Component& other)
+    : Object(other), enabled_(other.enabled_), steps_(other.steps_) {}
 
 Component::~Component() {
   for (auto& r : routines_) r->Destroy();

@@ -175,12 +175,12 @@ void RunRoutines(RoutinePass pass) {
 }
 
 template <class F>
-void ForEachUpdating(F&& f) {
+void ForEachUpdating(std::uint8_t step, F&& f) {
   auto& list = S().updateList;
   std::size_t count = list.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = list[i];
-    if (c) f(*c);
+    if (c && (c->steps() & step)) f(*c);
   }
 }
 
@@ -255,21 +255,22 @@ void Engine::Step(float deltaSeconds) {
     ++fixedSteps;
     ++s.fixedSteps;
     Time::BeginFixedStep();
-    ForEachUpdating([](Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+    ForEachUpdating(kStepFixedUpdate, [](Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
     RunHooks(FramePhase::Physics);
     RunRoutines(RoutinePass::Fixed);
     Time::EndFixedStep();
   }
   if (fixedSteps == kMaxFixedStepsPerFrame) s.fixedAccumulator = std::min(s.fixedAccumulator, fixed);
 
-  ForEachUpdating([](Component& c) { Guarded(c, "Update", [&] { c.Update(); }); });
+  ForEachUpdating(kStepUpdate, [](Component& c) { Guarded(c, "Update", [&] { c.Update(); }); });
   RunRoutines(RoutinePass::Frame);
   RunHooks(FramePhase::Update);
   RunHooks(FramePhase::RootMotion);
   RunHooks(FramePhase::IKPass);
-  ForEachUpdating([](Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
+  ForEachUpdating(kStepLateUpdate, [](Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
+  // The immediate-mode GUI runs its own passes (one per input event and a
+  // repaint), calling OnGUI itself.
   RunHooks(FramePhase::Gui);
-  ForEachUpdating([](Component& c) { Guarded(c, "OnGUI", [&] { c.OnGUI(); }); });
   RunRoutines(RoutinePass::EndOfFrame);
   RunHooks(FramePhase::EndOfFrame);
 
@@ -483,6 +484,12 @@ void Engine::StopRoutinesOf(Component& component) {
 
 void Engine::OnComponentDestroyed(Component& component) {
   RemoveFromUpdates(Lifecycle::Index(component));
+}
+
+std::vector<Component*> Engine::ComponentsWithStep(std::uint8_t step) {
+  std::vector<Component*> out;
+  ForEachUpdating(step, [&](Component& c) { out.push_back(&c); });
+  return out;
 }
 
 std::size_t Engine::UpdatingComponentCount() { return S().updateList.size() - S().holes; }

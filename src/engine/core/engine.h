@@ -21,7 +21,7 @@ enum class FramePhase {
   Update,      // after every component's Update and the frame's routines (tweens)
   RootMotion,  // animation
   IKPass,      // animation
-  Gui,         // the immediate-mode GUI pass
+  Gui,         // the immediate-mode GUI passes (they call OnGUI)
   EndOfFrame,  // after end-of-frame routines, before destroys (presenter)
   Count
 };
@@ -31,7 +31,7 @@ enum class FramePhase {
 // Order of one Step: time; input; start steps; early hooks; fixed steps by
 // accumulator (FixedUpdate, physics, fixed-step routines); Update; routines
 // waiting for a frame, seconds or a condition; Update hooks; animation hooks;
-// LateUpdate; the GUI pass; end-of-frame routines; end-of-frame hooks; the
+// LateUpdate; the GUI passes; end-of-frame routines; end-of-frame hooks; the
 // destroy queue; pending scene loads.
 class Engine {
  public:
@@ -58,6 +58,10 @@ class Engine {
 
   // Routines with no owner (engine services).
   static RoutineHandle StartRoutine(Routine routine, std::string name = {});
+
+  // Started, active and enabled components whose type declares `step`, in
+  // update order (the immediate-mode GUI asks for kStepGui).
+  static std::vector<Component*> ComponentsWithStep(std::uint8_t step);
 
   // Number of components receiving per-frame steps (diagnostics, benchmarks).
   static std::size_t UpdatingComponentCount();

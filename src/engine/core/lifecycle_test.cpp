@@ -278,3 +278,25 @@ TEST_F(LifecycleTest, InstantiateCopiesTemplateWithComponents) {
 }
 
 }  // namespace
+
+namespace {
+
+struct OnlyLate : engine::Component {
+  void LateUpdate() override {}
+};
+class HiddenUpdate : public engine::Component {
+ protected:
+  void Update() override {}
+};
+struct FromHidden : HiddenUpdate {};
+
+TEST(ComponentSteps, FrameLoopCallsOnlyTheStepsATypeDeclares) {
+  static_assert(engine::StepsOf<OnlyLate>() == engine::kStepLateUpdate);
+  static_assert(engine::StepsOf<Base>() == engine::kStepUpdate);
+  static_assert(engine::StepsOf<Derived>() == engine::kStepUpdate, "inherited from Base");
+  static_assert(engine::StepsOf<HiddenUpdate>() == engine::kStepUpdate, "a protected override counts");
+  static_assert(engine::StepsOf<FromHidden>() == engine::kStepUpdate);
+  static_assert(engine::StepsOf<engine::Component>() == 0);
+}
+
+}  // namespace

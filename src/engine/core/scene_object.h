@@ -57,6 +57,7 @@ class SceneObject : public Object {
   T* AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto* raw = new T(std::forward<Args>(args)...);
+    raw->SetSteps(StepsOf<T>());
     return static_cast<T*>(AttachComponent(std::unique_ptr<Component>(raw), &typeid(T)));
   }
   // Adds a component of a registered type; null when the name is unknown.

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/component.h"
 #include "engine/core/value.h"
 
 namespace engine {
@@ -101,7 +102,11 @@ class TypeRegistry {
     if constexpr (std::is_base_of_v<Component, T>) {
       info.isComponent = true;
       if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
-        info.factory = [] { return std::unique_ptr<Component>(new T()); };
+        info.factory = [] {
+          auto component = std::unique_ptr<Component>(new T());
+          component->SetSteps(StepsOf<T>());
+          return component;
+        };
       }
       if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>) {
         info.clone = [](const Component& c) {

@@ -174,12 +174,7 @@ void RunPass(const GuiEvent& event) {
   GuiEvent::current() = event;
   s.claimedFocus = false;
   std::vector<Ref<Component>> components;
-  Scenes::ForEachObject(
-      [&](SceneObject& o) {
-        for (auto& c : o.Components())
-          if (c->isActiveAndEnabled() && c->HasStarted()) components.emplace_back(c.get());
-      },
-      false);
+  for (Component* c : Engine::ComponentsWithStep(kStepGui)) components.emplace_back(c);
   auto depthOf = [&](const Ref<Component>& c) {
     auto it = s.depths.find(c->InstanceId());
     return it == s.depths.end() ? 0 : it->second;

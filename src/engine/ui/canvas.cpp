@@ -18,6 +18,49 @@ void Canvas::Awake() {
   UpdateRootRect();
 }
 
+namespace {
+std::vector<Canvas*>& LiveCanvases() {
+  static std::vector<Canvas*> live;
+  return live;
+}
+
+// Position of an object in the loaded hierarchy: scene index, then the
+// sibling indices from its root down.
+std::vector<int> HierarchyKey(SceneObject& o) {
+  std::vector<int> key;
+  for (SceneObject* p = &o; p; p = p->Parent()) key.push_back(p->SiblingIndex());
+  int scene = Scenes::sceneCount();
+  for (int i = 0; i < Scenes::sceneCount(); ++i)
+    if (Scenes::GetSceneAt(i) == o.GetScene()) scene = i;
+  key.push_back(scene);
+  std::reverse(key.begin(), key.end());
+  return key;
+}
+}  // namespace
+
+void Canvas::OnEnable() {
+  auto& live = LiveCanvases();
+  if (std::find(live.begin(), live.end(), this) == live.end()) live.push_back(this);
+}
+
+void Canvas::OnDisable() { std::erase(LiveCanvases(), this); }
+
+void Canvas::OnDestroy() { std::erase(LiveCanvases(), this); }
+
+std::vector<Canvas*> Canvas::RootCanvases() {
+  std::vector<std::pair<std::vector<int>, Canvas*>> keyed;
+  for (Canvas* c : LiveCanvases()) {
+    if (c->HasOwner() && c->Owner().activeInHierarchy() && c->isRootCanvas())
+      keyed.emplace_back(HierarchyKey(c->Owner()), c);
+  }
+  std::sort(keyed.begin(), keyed.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Canvas*> out;
+  out.reserve(keyed.size());
+  for (auto& [key, c] : keyed) out.push_back(c);
+  return out;
+}
+
 bool Canvas::isRootCanvas() const {
   for (SceneObject* o = Owner().Parent(); o; o = o->Parent())
     if (o->GetComponent<Canvas>()) return false;
@@ -95,7 +138,7 @@ std::vector<Graphic*> Canvas::GraphicsInDrawOrder() {
     int order;
   };
   std::vector<Entry> entries;
-  Scenes::ForEachObject(
+  ForEachObjectInCanvases(
       [&](SceneObject& o) {
         for (Graphic* g : o.GetComponents<Graphic>()) {
           g->depth_ = -1;
@@ -106,8 +149,7 @@ std::vector<Graphic*> Canvas::GraphicsInDrawOrder() {
           int rank = c->rootCanvas()->renderMode == RenderMode::ScreenSpaceOverlay ? 1 : 0;
           entries.push_back({g, rank, c->renderOrder()});
         }
-      },
-      false);
+      });
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     return a.modeRank != b.modeRank ? a.modeRank < b.modeRank : a.order < b.order;
   });

@@ -5,6 +5,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/canvas_camera.h"
 
 namespace engine::ui {
@@ -31,6 +32,9 @@ class Canvas : public Component {
   bool pixelPerfect = false;
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
 
   bool isRootCanvas() const;
   Canvas* rootCanvas() const;
@@ -49,6 +53,22 @@ class Canvas : public Component {
   // Every visible graphic of the loaded scenes, drawn first to drawn last
   // (canvas order, then hierarchy order). Graphic::depth() is its index here.
   static std::vector<Graphic*> GraphicsInDrawOrder();
+  // Enabled, active root canvases in hierarchy order (scene order, then
+  // sibling order). Kept as a registry, so UI work never walks whole scenes.
+  static std::vector<Canvas*> RootCanvases();
+  // Every active object below a root canvas (the canvases' own objects
+  // included), in hierarchy order.
+  template <class F>
+  static void ForEachObjectInCanvases(F&& visit) {
+    for (Canvas* root : RootCanvases()) {
+      auto walk = [&](auto& self, SceneObject& o) -> void {
+        if (!o.activeSelf()) return;
+        visit(o);
+        for (int i = 0; i < o.ChildCount(); ++i) self(self, *o.GetChild(i));
+      };
+      walk(walk, root->Owner());
+    }
+  }
   // Raised at the start of every canvas update.
   static Event<> willRenderCanvases;
 

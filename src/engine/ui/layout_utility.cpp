@@ -1,5 +1,7 @@
 #include "engine/ui/layout_utility.h"
 
+#include "engine/ui/canvas.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -91,12 +93,9 @@ void Rebuild(const std::vector<SceneObject*>& order) {
 
 void LayoutRebuilder::RebuildAll() {
   std::vector<SceneObject*> order;
-  Scenes::ForEachObject(
-      [&](SceneObject& o) {
-        if (o.GetComponent<ContentSizeFitter>() || o.GetComponent<LayoutGroup>())
-          order.push_back(&o);
-      },
-      false);
+  Canvas::ForEachObjectInCanvases([&](SceneObject& o) {
+    if (o.GetComponent<ContentSizeFitter>() || o.GetComponent<LayoutGroup>()) order.push_back(&o);
+  });
   Rebuild(order);
 }
 

@@ -152,13 +152,7 @@ void TerminalPresenter::Print(const std::string& text) {
 std::string TerminalPresenter::Snapshot() {
   entries_.clear();
   std::ostringstream s;
-  std::vector<Canvas*> roots;
-  Scenes::ForEachObject(
-      [&](SceneObject& o) {
-        auto* c = o.GetComponent<Canvas>();
-        if (c && c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
-      },
-      false);
+  std::vector<Canvas*> roots = Canvas::RootCanvases();
   std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) {
     int ra = a->renderMode == RenderMode::ScreenSpaceOverlay,
         rb = b->renderMode == RenderMode::ScreenSpaceOverlay;

@@ -19,7 +19,8 @@ void UiRuntime::EnsureInstalled() {
 
 void UiRuntime::UpdateCanvases() {
   Canvas::willRenderCanvases.Invoke();
-  std::vector<Canvas*> canvases = Scenes::FindObjectsOfType<Canvas>();
+  std::vector<Canvas*> canvases = Canvas::RootCanvases();
+  if (canvases.empty()) return;
   for (Canvas* c : canvases) {
     if (auto* scaler = c->GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled())
       c->scaleFactor = scaler->ComputeScaleFactor();
@@ -28,7 +29,7 @@ void UiRuntime::UpdateCanvases() {
   LayoutRebuilder::RebuildAll();
   // Pre-order: every parent rectangle is current before its children.
   std::vector<Ref<RectTransform>> resized;
-  Scenes::ForEachObject(
+  Canvas::ForEachObjectInCanvases(
       [&](SceneObject& o) {
         auto* r = o.GetComponent<RectTransform>();
         if (!r) return;
@@ -39,8 +40,7 @@ void UiRuntime::UpdateCanvases() {
           r->reportedSize_ = size;
           if (!first) resized.emplace_back(r);
         }
-      },
-      false);
+      });
   for (auto& r : resized)
     if (r) r->dimensionsChanged.Invoke();
   for (Graphic* g : Canvas::GraphicsInDrawOrder()) g->mesh();
