@@ -69,6 +69,7 @@ class BackendPlatformTest : public EngineTest {
   }
   // Stops the platform and starts it again on the same database and port-free address.
   void RestartPlatform() {
+    engine::WebRequestPump::CloseIdleConnections();
     platform_.reset();
     StartPlatform();
     const std::string root = platform_->BaseUrl() + "/";
