@@ -1,0 +1,150 @@
+#include "app/brisdal_sim.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "foundation/texts.h"
+#include "tests/support/engine_fixture.h"
+
+namespace Core {
+namespace {
+
+using engine::LogLevel;
+
+class BrisdalSimTest : public testsupport::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Utilities::Texts::Reset();
+    Utilities::Texts::SetIsDebugEnabled(false);
+  }
+  void TearDown() override {
+    Utilities::Texts::Reset();
+    EngineTest::TearDown();
+  }
+  static BrisdalSim* MakeHub(const std::string& sceneName,
+                             const std::string& objectName = "BrisdalSim") {
+    engine::Scene& scene = engine::Scenes::CreateScene(sceneName);
+    return engine::SceneObject::Create(objectName, &scene)->AddComponent<BrisdalSim>();
+  }
+};
+
+TEST_F(BrisdalSimTest, FoundByObjectNameOnFirstUseThenCached) {
+  BrisdalSim* hub = MakeHub("Game");
+  EXPECT_TRUE(BrisdalSim::Exists());
+  EXPECT_EQ(BrisdalSim::Instance(), hub);
+  EXPECT_EQ(log.Count(LogLevel::Message, "First call to BrisdalSim instance!"), 1);
+  EXPECT_EQ(BrisdalSim::Instance(), hub);
+  EXPECT_EQ(log.Count(LogLevel::Message, "First call to BrisdalSim instance!"), 1);
+}
+
+TEST_F(BrisdalSimTest, MissingHubIsReportedOnEveryCallAndNothingIsCached) {
+  engine::Scene& scene = engine::Scenes::CreateScene("Game");
+  // A hub on an object of another name is not the scene's hub.
+  engine::SceneObject::Create("Hub", &scene)->AddComponent<BrisdalSim>();
+  EXPECT_EQ(BrisdalSim::Instance(), nullptr);
+  EXPECT_EQ(BrisdalSim::Instance(), nullptr);
+  EXPECT_EQ(log.Count(LogLevel::Error, "Could not find BrisdalSim GameObject"), 2);
+
+  // The next call finds a hub that appeared meanwhile.
+  BrisdalSim* hub = engine::SceneObject::Create("BrisdalSim", &scene)->AddComponent<BrisdalSim>();
+  EXPECT_EQ(BrisdalSim::Instance(), hub);
+}
+
+TEST_F(BrisdalSimTest, ObjectWithoutHubComponentIsReportedNotCrashed) {
+  engine::Scene& scene = engine::Scenes::CreateScene("Game");
+  engine::SceneObject::Create("BrisdalSim", &scene);
+  EXPECT_EQ(BrisdalSim::Instance(), nullptr);
+  EXPECT_EQ(log.Count(LogLevel::Error, "has no BrisdalSim component"), 1);
+}
+
+TEST_F(BrisdalSimTest, InactiveHubObjectIsNotFound) {
+  BrisdalSim* hub = MakeHub("Game");
+  hub->Owner().SetActive(false);
+  EXPECT_EQ(BrisdalSim::Instance(), nullptr);
+}
+
+TEST_F(BrisdalSimTest, DestroyedHubIsReplacedByTheNextScenesHub) {
+  BrisdalSim* first = MakeHub("First");
+  ASSERT_EQ(BrisdalSim::Instance(), first);
+  engine::DestroyImmediate(&first->Owner());
+  BrisdalSim* second = MakeHub("Second");
+  EXPECT_EQ(BrisdalSim::Instance(), second);
+  EXPECT_EQ(log.Count(LogLevel::Message, "First call to BrisdalSim instance!"), 2);
+  EXPECT_TRUE(BrisdalSim::Exists());  // never reset
+}
+
+TEST_F(BrisdalSimTest, IsRunningNotifiesOnlyOnChangeInOrder) {
+  BrisdalSim* hub = MakeHub("Game");
+  std::vector<std::string> calls;
+  hub->PropertyChanged()->AddListener(
+      [&](engine::Object* sender, const PropertyBindingSystem::PropertyChangedEventArgs& args) {
+        EXPECT_EQ(sender, hub);
+        calls.push_back("PropertyChanged:" + args.PropertyName());
+      });
+  hub->AddIsRunningChanged([&](bool running) {
+    calls.push_back(std::string("IsRunningChanged:") + (running ? "1" : "0"));
+  });
+
+  EXPECT_FALSE(hub->IsRunning());
+  hub->SetIsRunning(false);  // unchanged: no line, no notice
+  EXPECT_TRUE(calls.empty());
+  EXPECT_FALSE(log.Contains(".IsRunning = "));
+
+  hub->SetIsRunning(true);
+  EXPECT_TRUE(hub->IsRunning());
+  EXPECT_EQ(calls, (std::vector<std::string>{"PropertyChanged:IsRunning", "IsRunningChanged:1"}));
+  EXPECT_TRUE(log.Contains("BrisdalSim.IsRunning = True"));
+
+  hub->SetIsRunning(true);
+  EXPECT_EQ(calls.size(), 2u);
+  hub->SetIsRunning(false);
+  EXPECT_EQ(calls.back(), "IsRunningChanged:0");
+  EXPECT_TRUE(log.Contains("BrisdalSim.IsRunning = False"));
+}
+
+TEST_F(BrisdalSimTest, IsRunningLogLineFollowsDebugSwitch) {
+  BrisdalSim* hub = MakeHub("Game");
+  hub->debug = false;
+  int changes = 0;
+  hub->AddIsRunningChanged([&](bool) { ++changes; });
+  hub->SetIsRunning(true);
+  EXPECT_EQ(changes, 1);
+  EXPECT_FALSE(log.Contains(".IsRunning = "));
+}
+
+TEST_F(BrisdalSimTest, CurrentLanguageSwitchesTextsUnlessEmpty) {
+  BrisdalSim* hub = MakeHub("Game");
+  Utilities::Texts& texts = Utilities::Texts::Instance();
+  ASSERT_EQ(texts.CurrentLanguage(), "norwegian");
+  int switches = 0;
+  texts.AddLanguageChanged([&](const std::string&) { ++switches; });
+
+  hub->SetCurrentLanguage("English");
+  EXPECT_EQ(hub->CurrentLanguage(), "English");
+  EXPECT_EQ(texts.CurrentLanguage(), "english");
+  EXPECT_EQ(switches, 1);
+
+  hub->SetCurrentLanguage("English");  // unchanged
+  EXPECT_EQ(switches, 1);
+
+  hub->SetCurrentLanguage("");
+  EXPECT_EQ(hub->CurrentLanguage(), "");
+  EXPECT_EQ(texts.CurrentLanguage(), "english");
+  EXPECT_EQ(switches, 1);
+}
+
+TEST_F(BrisdalSimTest, SettingsForwardsToTheScenesSingleton) {
+  BrisdalSim* hub = MakeHub("Game");
+  auto* settings = hub->Owner().AddComponent<Settings>();
+  EXPECT_EQ(&BrisdalSim::Settings(), settings);
+  EXPECT_FALSE(hub->SceneLoader());  // nothing registers a scene loader
+}
+
+}  // namespace
+}  // namespace Core

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/core/component.h"
+
+namespace Core {
+
+// Shows short info texts in the conversation view's feedback box, and clears them (at the end of a
+// story and before a level loads). It registers itself as the hub's info-box manager when it wakes.
+class InfoBoxManager : public engine::Component {
+ public:
+  // Logs "Clearing message boxes!" and clears what is shown.
+  void Clear();
+
+ protected:
+  void Awake() override;
+};
+
+}  // namespace Core
