@@ -1,23 +1,16 @@
 #include "backend/api/api_types.h"
 
+#include "backend/api/enum_text.h"
+
 namespace Core::Backend::Api {
 
-std::string ToString(HttpMethod method) {
-  switch (method) {
-    case HttpMethod::Create:
-      return "Create";
-    case HttpMethod::Get:
-      return "Get";
-    case HttpMethod::Post:
-      return "Post";
-    case HttpMethod::Put:
-      return "Put";
-    case HttpMethod::Patch:
-      return "Patch";
-    case HttpMethod::Delete:
-      return "Delete";
-  }
-  return std::to_string(static_cast<int>(method));
+std::span<const engine::EnumName<HttpMethod>> EnumNames(HttpMethod) {
+  static constexpr engine::EnumName<HttpMethod> kNames[] = {
+      {HttpMethod::Create, "Create"}, {HttpMethod::Get, "Get"},     {HttpMethod::Post, "Post"},
+      {HttpMethod::Put, "Put"},       {HttpMethod::Patch, "Patch"}, {HttpMethod::Delete, "Delete"}};
+  return kNames;
 }
+
+std::string ToString(HttpMethod method) { return EnumText(method); }
 
 }  // namespace Core::Backend::Api

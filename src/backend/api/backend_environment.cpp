@@ -1,29 +1,26 @@
 #include "backend/api/backend_environment.h"
 
+#include "backend/api/enum_text.h"
+
 namespace Core::Backend {
 
-std::string ToString(BackendEnvironment environment) {
-  switch (environment) {
-    case BackendEnvironment::Staging:
-      return "Staging";
-    case BackendEnvironment::ReleaseCandidate:
-      return "ReleaseCandidate";
-    case BackendEnvironment::Production:
-      return "Production";
-  }
-  return std::to_string(static_cast<int>(environment));
+std::span<const engine::EnumName<BackendEnvironment>> EnumNames(BackendEnvironment) {
+  static constexpr engine::EnumName<BackendEnvironment> kNames[] = {
+      {BackendEnvironment::Staging, "Staging"},
+      {BackendEnvironment::ReleaseCandidate, "ReleaseCandidate"},
+      {BackendEnvironment::Production, "Production"}};
+  return kNames;
 }
 
-std::string ToString(ContentServer server) {
-  switch (server) {
-    case ContentServer::Local:
-      return "Local";
-    case ContentServer::Test:
-      return "Test";
-    case ContentServer::Production:
-      return "Production";
-  }
-  return std::to_string(static_cast<int>(server));
+std::span<const engine::EnumName<ContentServer>> EnumNames(ContentServer) {
+  static constexpr engine::EnumName<ContentServer> kNames[] = {
+      {ContentServer::Local, "Local"},
+      {ContentServer::Test, "Test"},
+      {ContentServer::Production, "Production"}};
+  return kNames;
 }
+
+std::string ToString(BackendEnvironment environment) { return EnumText(environment); }
+std::string ToString(ContentServer server) { return EnumText(server); }
 
 }  // namespace Core::Backend

@@ -1,5 +1,6 @@
 #include "backend/api/playthrough_data.h"
 
+#include "backend/api/enum_text.h"
 #include "foundation/argument_exception.h"
 
 namespace Core::Backend::Api {
@@ -8,26 +9,20 @@ PlaythroughData::PlaythroughData(std::int32_t id, LifetimeState state) : State(s
   if (id <= 0) throw ArgumentOutOfRangeException("id", "must not be equal or less than zero");
 }
 
-std::string PlaythroughData::ToString(LifetimeState state) {
-  switch (state) {
-    case LifetimeState::Created:
-      return "Created";
-    case LifetimeState::Started:
-      return "Started";
-    case LifetimeState::Updated:
-      return "Updated";
-    case LifetimeState::Stopped:
-      return "Stopped";
-  }
-  return std::to_string(static_cast<int>(state));
+std::span<const engine::EnumName<PlaythroughData::LifetimeState>> EnumNames(
+    PlaythroughData::LifetimeState) {
+  using State = PlaythroughData::LifetimeState;
+  static constexpr engine::EnumName<State> kNames[] = {{State::Created, "Created"},
+                                                       {State::Started, "Started"},
+                                                       {State::Updated, "Updated"},
+                                                       {State::Stopped, "Stopped"}};
+  return kNames;
 }
 
+std::string PlaythroughData::ToString(LifetimeState state) { return EnumText(state); }
+
 std::optional<PlaythroughData::LifetimeState> PlaythroughData::ParseState(const std::string& name) {
-  for (LifetimeState state : {LifetimeState::Created, LifetimeState::Started,
-                              LifetimeState::Updated, LifetimeState::Stopped}) {
-    if (ToString(state) == name) return state;
-  }
-  return std::nullopt;
+  return engine::EnumFromName<LifetimeState>(name);
 }
 
 void to_json(nlohmann::ordered_json& json, PlaythroughData::LifetimeState state) {

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "backend/api/playthrough_score.h"
+#include "engine/text/enum_names.h"
 
 namespace Core::Backend::Api {
 
@@ -34,6 +36,9 @@ class PlaythroughData {
   // Nothing for a name that is none of the states.
   static std::optional<LifetimeState> ParseState(const std::string& name);
 };
+
+std::span<const engine::EnumName<PlaythroughData::LifetimeState>> EnumNames(
+    PlaythroughData::LifetimeState);
 
 // The state as its name; reading takes the name (or its number).
 void to_json(nlohmann::ordered_json& json, PlaythroughData::LifetimeState state);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <span>
 
 #include "app/c.h"
 #include "app/js_mediator.h"
@@ -12,6 +13,7 @@
 #include "backend/api/api.h"
 #include "backend/api/api_request_exception.h"
 #include "backend/api/create_playthrough_request.h"
+#include "backend/api/enum_text.h"
 #include "backend/api/modify_playthrough_request.h"
 #include "backend/playthroughs/crypto.h"
 #include "engine/core/application.h"
@@ -26,6 +28,23 @@
 #include "foundation/invalid_operation_exception.h"
 
 namespace Core::Backend {
+
+std::span<const engine::EnumName<Playthrough::ActionType>> EnumNames(Playthrough::ActionType) {
+  using Type = Playthrough::ActionType;
+  static constexpr engine::EnumName<Type> kNames[] = {
+      {Type::Start, "Start"}, {Type::Update, "Update"}, {Type::Stop, "Stop"}};
+  return kNames;
+}
+
+std::span<const engine::EnumName<Playthrough::ActionState>> EnumNames(Playthrough::ActionState) {
+  using State = Playthrough::ActionState;
+  static constexpr engine::EnumName<State> kNames[] = {{State::Pending, "Pending"},
+                                                       {State::Processing, "Processing"},
+                                                       {State::Failed, "Failed"},
+                                                       {State::Finished, "Finished"}};
+  return kNames;
+}
+
 namespace {
 
 using Core::Extension::C;
@@ -79,32 +98,6 @@ std::string Iso8601(Playthrough::Clock::time_point time) {
                 utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
                 static_cast<int>(millis % 1000));
   return text;
-}
-
-const char* TypeName(Playthrough::ActionType type) {
-  switch (type) {
-    case Playthrough::ActionType::Start:
-      return "Start";
-    case Playthrough::ActionType::Update:
-      return "Update";
-    case Playthrough::ActionType::Stop:
-      return "Stop";
-  }
-  return "?";
-}
-
-const char* StateName(Playthrough::ActionState state) {
-  switch (state) {
-    case Playthrough::ActionState::Pending:
-      return "Pending";
-    case Playthrough::ActionState::Processing:
-      return "Processing";
-    case Playthrough::ActionState::Failed:
-      return "Failed";
-    case Playthrough::ActionState::Finished:
-      return "Finished";
-  }
-  return "?";
 }
 
 std::string ScoresText(const Playthrough::Scores& scores) {
@@ -232,7 +225,7 @@ void Playthrough::PlaythroughAction::Update(Playthrough& playthrough) {
       break;
     }
     default:
-      throw std::logic_error(std::to_string(static_cast<int>(type_)) + " is not implemented.");
+      throw std::logic_error(EnumText(type_) + " is not implemented.");
   }
 }
 
@@ -549,9 +542,9 @@ void Playthrough::LoadUnreportedPlaythroughsFromDisk() {
   for (const Ptr& p : state.pending) {
     for (const ActionPtr& action : p->pendingActions_) {
       engine::Debug::LogError("Playthrough " + std::to_string(p->id_));
-      engine::Debug::LogError(std::string("Action ") + TypeName(action->Type()));
+      engine::Debug::LogError("Action " + EnumText(action->Type()));
       engine::Debug::LogError("Scores " + ScoresText(action->scores));
-      engine::Debug::LogError(std::string("State ") + StateName(action->State()));
+      engine::Debug::LogError("State " + EnumText(action->State()));
     }
   }
 
