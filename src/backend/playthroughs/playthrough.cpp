@@ -491,6 +491,11 @@ void Playthrough::SaveUnreportedPlaythroughsToDisk() {
   WriteFile();
 }
 
+void Playthrough::SaveUnreportedPlaythroughsOnExit() {
+  engine::Debug::LogWarning("---------SaveUnreportedPlaythroughsToDisk on EXIT");
+  SaveUnreportedPlaythroughsToDisk();
+}
+
 void Playthrough::LoadUnreportedPlaythroughsFromDisk() {
   const std::string path = OfflineFilePath();
   engine::Debug::LogWarning(BoldColored("---local playthrough:", C::Orange) + path);

@@ -84,6 +84,8 @@ class Playthrough : public std::enable_shared_from_this<Playthrough> {
   static void Init() { LoadUnreportedPlaythroughsFromDisk(); }
   static void SaveUnreportedPlaythroughsToDisk();
   static void LoadUnreportedPlaythroughsFromDisk();
+  // A quit handler; nothing connects it, since the file already follows every acknowledgement.
+  static void SaveUnreportedPlaythroughsOnExit();
 
   struct ScoreInfo {
     std::string ScenarioToken;
