@@ -154,11 +154,23 @@ void SessionManager::SendScoreUpdate() {
   if (Traces(TraceLevel::Verbose)) engine::Debug::LogWarning("No moods to save ...");
 }
 
-void SessionManager::Opened(std::int32_t id, const Completion& onComplete) {
-  s_sessionId = id;
-  engine::Debug::Log("OPENED SESSION: " + std::to_string(id));
+void SessionManager::OpenAttemptEnded(int attempt, std::optional<std::int32_t> id,
+                                      const std::string& error, const Completion& onComplete) {
+  if (!id) {
+    engine::Debug::LogError("FAILED TO OPEN SESSION (Attempt:" + std::to_string(attempt) +
+                            ") -> ERROR: " + error);
+    X::SafeInvoke(onComplete, false);
+    return;
+  }
+  s_sessionId = *id;
+  engine::Debug::Log("OPENED SESSION: " + std::to_string(*id));
   X::SafeInvoke(onComplete, true);
   events.onSessionOpened.Invoke();
+}
+
+void SessionManager::StopAttemptStarted(int attempt) const {
+  if (Traces(TraceLevel::Info))
+    engine::Debug::Log("Attempting to stop playthrough. Try nr. " + std::to_string(attempt) + ".");
 }
 
 void SessionManager::Closed(const Completion& onComplete) {
@@ -189,15 +201,10 @@ engine::Routine SessionManager::OpenSessionOnServer(Completion onComplete) {
     if (!request->IsDone()) continue;
     const std::optional<std::int32_t> id =
         request->Error().empty() ? LeadingId(request->Text()) : std::nullopt;
-    if (id) {
-      Opened(*id, onComplete);
-    } else {
-      const std::string error =
-          request->Error().empty() ? "not a playthrough id: " + request->Text() : request->Error();
-      engine::Debug::LogError("FAILED TO OPEN SESSION (Attempt:" + std::to_string(attempt) +
-                              ") -> ERROR: " + error);
-      X::SafeInvoke(onComplete, false);
-    }
+    OpenAttemptEnded(
+        attempt, id,
+        request->Error().empty() ? "not a playthrough id: " + request->Text() : request->Error(),
+        onComplete);
   }
 }
 
@@ -206,9 +213,7 @@ engine::Routine SessionManager::CloseSessionOnServer(Completion onComplete) {
   const std::string url = StopPlaythroughRequestString();
   if (Traces(TraceLevel::Info)) engine::Debug::Log("STOP REQUEST: " + url);
   for (int attempt = 1; attempt <= kMaxTries && IsSessionOpen(); ++attempt) {
-    if (Traces(TraceLevel::Info))
-      engine::Debug::Log("Attempting to stop playthrough. Try nr. " + std::to_string(attempt) +
-                         ".");
+    StopAttemptStarted(attempt);
     auto request = std::make_shared<engine::LegacyWebRequest>(url);
     for (int waited = 0; waited < kTrySeconds && !request->IsDone(); ++waited)
       co_await engine::WaitForSeconds(1);

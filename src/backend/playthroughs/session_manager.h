@@ -94,7 +94,11 @@ class SessionManager : public Highlander<SessionManager> {
   static void SetSessionId(std::int32_t id) { s_sessionId = id; }
   // Logs the close URL and stops with success when the session context is offline.
   bool CloseOffline(const Completion& onComplete) const;
-  void Opened(std::int32_t id, const Completion& onComplete);
+  // An attempt that brought an id opens the session; one without logs `error`. Either way the
+  // caller hears of it.
+  void OpenAttemptEnded(int attempt, std::optional<std::int32_t> id, const std::string& error,
+                        const Completion& onComplete);
+  void StopAttemptStarted(int attempt) const;
   void Closed(const Completion& onComplete);
 
  private:
