@@ -25,6 +25,16 @@ const bool kRegistered = [] {
 
 std::string ForLog(const std::string& url) { return engine::WebUtility::UrlForLog(url); }
 
+// A clip whose data decoded, else none.
+engine::AudioClipPtr Decoded(engine::AudioClipPtr clip) {
+  if (clip && clip->LoadState() == engine::AudioDataLoadState::Failed) {
+    engine::Debug::LogWarning("VersionHandler: audio clip " + clip->Name() +
+                              " does not decode: " + clip->Error());
+    return nullptr;
+  }
+  return clip;
+}
+
 template <class List, class Request>
 void Join(List& list, const Request& request) {
   if (std::find(list.begin(), list.end(), request) == list.end()) list.push_back(request);
@@ -469,9 +479,10 @@ void VersionHandler::ResolveAudioClip(const AudioRequest& request, bool fallback
   const std::string path = GetDataPath(request->VersionPath());
   if (engine::Files::Exists(path)) {
     Debug("Get audioclip from disk: " + path);
-    // Compressed clips are not decoded on the device.
-    request->SetResource(
-        path.find(".mp3") != std::string::npos ? nullptr : engine::AudioClip::LoadFile(path));
+    // Compressed clips are not decoded on the device; a file that does not decode is nothing.
+    engine::AudioClipPtr clip;
+    if (path.find(".mp3") == std::string::npos) clip = Decoded(engine::AudioClip::LoadFile(path));
+    request->SetResource(clip);
     return;
   }
   const std::string resourcePath = VersionedAudioClip::ResourcePath(
@@ -498,7 +509,7 @@ engine::Routine VersionHandler::DownloadAudioClip(AudioRequest request) {
   if (!Delivered(*web)) {
     engine::Debug::LogError("Failed to fetch audio clip! " + web->Error());
   } else {
-    clip = engine::AudioClip::LoadBytes(request->Name(), web->Data());
+    clip = Decoded(engine::AudioClip::LoadBytes(request->Name(), web->Data()));
     if (!clip) {
       engine::Debug::LogError("Failed to create audio clip from WWW data!");
     } else if (WriteToDevice(GetDataPath(request->VersionPath()), web->Data())) {

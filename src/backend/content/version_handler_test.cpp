@@ -222,6 +222,82 @@ TEST_F(VersionHandlerTest, ANewerVideoIsHandedOutAsItsAddressWhileTheFileIsFetch
   EXPECT_EQ(OnDevice("Videos/intro.mp4"), "video bytes");
 }
 
+// A mono 16-bit PCM WAV file of `frames` silent frames.
+std::string Wav(int frames) {
+  auto le = [](std::uint32_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    return out;
+  };
+  const std::uint32_t dataBytes = static_cast<std::uint32_t>(frames) * 2;
+  return "RIFF" + le(36 + dataBytes, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) +
+         le(8000, 4) + le(16000, 4) + le(2, 2) + le(16, 2) + "data" + le(dataBytes, 4) +
+         std::string(dataBytes, '\0');
+}
+
+class VersionHandlerAudioTest : public VersionHandlerTest {
+ protected:
+  std::vector<engine::AudioClipPtr> Get(const std::string& name,
+                                        const std::optional<std::string>& language) {
+    std::vector<engine::AudioClipPtr> answers;
+    VersionedAudioClip::Get(name, language,
+                            [&](const engine::AudioClipPtr& clip) { answers.push_back(clip); });
+    RunFrames([&] { return !answers.empty() && (answers.back() || RequestsInFlight() == 0); });
+    Frames(2);
+    return answers;
+  }
+};
+
+TEST_F(VersionHandlerAudioTest, ANewerClipIsDownloadedDecodedAndCached) {
+  PutContent("Versions.xml",
+             ServerList("<Version name=\"hello\" versionnumber=\"2\" language=\"english\" "
+                        "path=\"Sounds/english/hello.wav\" />"));
+  PutContent("Sounds/english/hello.wav", Wav(80));
+  handler_->GetVersions();
+  ASSERT_TRUE(RunFrames([&] { return versionsRead_ == 1; }));
+  const auto answers = Get("hello", std::string("english"));
+  ASSERT_FALSE(answers.empty());
+  ASSERT_TRUE(answers.back());
+  EXPECT_EQ(answers.back()->Samples(), 80);
+  EXPECT_EQ(OnDevice("Sounds/english/hello.wav"), Wav(80));
+  EXPECT_EQ(handler_->GetLocalVersion("hello"), 2);
+}
+
+TEST_F(VersionHandlerAudioTest, ADeviceFileThatDoesNotDecodeAnswersNothing) {
+  PutContent("Versions.xml", ServerList(""));
+  handler_->GetVersions();
+  ASSERT_TRUE(RunFrames([&] { return versionsRead_ == 1; }));
+  PutOnDevice("Sounds/english/hi.wav", Wav(10));
+  PutOnDevice("Sounds/english/broken.wav", "not a wave file");
+  struct Case {
+    const char* name;
+    bool clip;
+  };
+  for (const Case& c : {Case{"hi", true}, Case{"broken", false}}) {
+    SCOPED_TRACE(c.name);
+    const auto answers = Get(c.name, std::string("english"));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0] != nullptr, c.clip);
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "Couldn't find clip on server: hi"), 1);
+}
+
+TEST_F(VersionHandlerAudioTest, AFailedClipDownloadAnswersNothing) {
+  PutContent("Versions.xml",
+             ServerList("<Version name=\"bye\" versionnumber=\"1\" path=\"Sounds/bye.wav\" />"
+                        "<Version name=\"song\" versionnumber=\"1\" path=\"Sounds/song.mp3\" />"));
+  handler_->GetVersions();
+  ASSERT_TRUE(RunFrames([&] { return versionsRead_ == 1; }));
+  for (const char* name : {"bye", "song"}) {
+    SCOPED_TRACE(name);
+    const auto answers = Get(name, std::nullopt);
+    ASSERT_FALSE(answers.empty());
+    EXPECT_FALSE(answers.back());
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "Failed to fetch audio clip! "), 1);
+  EXPECT_EQ(RequestsFor("song.mp3"), 0) << "only WAV files are downloaded";
+}
+
 }  // namespace
 }  // namespace Core::Utilities
 
