@@ -12,6 +12,8 @@
 #include "backend/api/create_playthrough_request.h"
 #include "backend/api/modify_playthrough_request.h"
 #include "backend/api/url_utils.h"
+#include "devplatform/dev_platform.h"
+#include "devplatform/platform_log.h"
 #include "engine/core/application.h"
 #include "engine/web/web_request_pump.h"
 #include "foundation/argument_exception.h"
@@ -60,6 +62,18 @@ class DuplicatedQuery : public ApiRequestDefinition<DuplicatedQuery, ResponseHel
   int One() const { return 1; }
   int Two() const { return 2; }
   static inline int mapCalls = 0;
+};
+
+// The platform's own application record: asks for the API key only.
+class CurrentApplicationRequest
+    : public ApiRequestDefinition<CurrentApplicationRequest, ResponseHelper::Default> {
+ public:
+  static const ApiRequestPathAttribute& RequestPath() {
+    static const ApiRequestPathAttribute attribute("/applications/current", HttpMethod::Get,
+                                                   TokenRequirement::ApiToken);
+    return attribute;
+  }
+  nlohmann::ordered_json ToJson() const { return nlohmann::ordered_json::object(); }
 };
 
 class Undecorated : public ApiRequestDefinition<Undecorated, ResponseHelper::Default> {
@@ -352,6 +366,35 @@ TEST_F(RestClientTest, EmptyAnswersReadAsTheEmptyDefaultOrAnEmptyModification) {
   ASSERT_TRUE(Settle(modify));
   EXPECT_TRUE(modify.IsResolved());
   EXPECT_EQ(server_.LastRequest().path, "/api/v1/playthroughs/5");
+}
+
+TEST_F(RestClientTest, TheLoopbackPlatformRefusesAnUnknownKeyAsAnInvalidKey) {
+  devplatform::PlatformLog::SetEnabled(false);
+  testsupport::TempDir platformDir;
+  devplatform::DevPlatformConfig config;
+  config.databasePath = (platformDir.path() / "platform.sqlite").string();
+  config.dataRoot = platformDir.path().string();
+  config.apiToken = "the-api-key";
+  devplatform::DevPlatform platform(config);
+  ASSERT_TRUE(platform.Start());
+  auto factory =
+      std::make_shared<Tools::ApiWebRequestFactory>(platform.BaseUrl() + "/api/v1", nullptr);
+
+  auto accepted =
+      ApiRequestUtility::Request(factory, std::make_shared<CurrentApplicationRequest>());
+  ASSERT_TRUE(Settle(accepted));
+  EXPECT_TRUE(accepted.IsResolved());
+
+  JSMediator::SetAPIToken("a-key-the-platform-does-not-know");
+  auto refused = ApiRequestUtility::Request(factory, std::make_shared<CurrentApplicationRequest>());
+  ASSERT_TRUE(Settle(refused));
+  std::exception_ptr holder;
+  const auto* invalid = Rejection<InvalidApiTokenException>(refused, holder);
+  ASSERT_NE(invalid, nullptr);
+  EXPECT_STREQ(invalid->what(), "Invalid api-token");
+  EXPECT_EQ(invalid->WebRequest()->ResponseCode(), 401);
+  EXPECT_FALSE(log.Contains("a-key-the-platform-does-not-know"));
+  engine::WebRequestPump::CloseIdleConnections();
 }
 
 TEST_F(RestClientTest, TheEnvironmentComesFromTheLaunchArguments) {
