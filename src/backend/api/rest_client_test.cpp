@@ -18,6 +18,7 @@
 #include "engine/web/web_request_pump.h"
 #include "foundation/argument_exception.h"
 #include "foundation/execute.h"
+#include "foundation/invalid_operation_exception.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/loopback_server.h"
 
@@ -395,6 +396,31 @@ TEST_F(RestClientTest, TheLoopbackPlatformRefusesAnUnknownKeyAsAnInvalidKey) {
   EXPECT_EQ(invalid->WebRequest()->ResponseCode(), 401);
   EXPECT_FALSE(log.Contains("a-key-the-platform-does-not-know"));
   engine::WebRequestPump::CloseIdleConnections();
+}
+
+TEST_F(RestClientTest, ModifiersAndDefaultHeadersShapeTheRequestButMayNotSendIt) {
+  struct Modifier : IWebRequestModifier {
+    bool send = false;
+    void ModifyRequest(const IApiRequestDefinition&, engine::WebRequest& request) override {
+      request.SetRequestHeader("X-Modified", "yes");
+      if (send) request.Send();
+    }
+  };
+  auto modifier = std::make_shared<Modifier>();
+  Tools::ApiWebRequestFactory factory(server_.Url("/api/v1"), "?trace=1", modifier);
+  factory.DefaultRequestHeaders()["X-Client"] = "sim";
+  factory.SetTrace(Tools::ApiWebRequestFactory::TraceLevel::Info);
+  auto definition = std::make_shared<CreatePlaythroughRequest>("a1");
+  auto request = factory.BuildRequest(definition);
+  EXPECT_EQ(request->Url(), server_.Url("/api/v1/playthroughs?trace=1"));
+  EXPECT_EQ(request->GetRequestHeader("X-Modified"), "yes");
+  EXPECT_EQ(request->GetRequestHeader("X-Client"), "sim");
+  EXPECT_EQ(request->GetRequestHeader("Authorization"), "Bearer learner-token");
+  // The trace names the definition's full class, the URL and the body.
+  EXPECT_TRUE(log.Contains("Api.CreatePlaythroughRequest Url -> /playthroughs\nBody\n{"));
+
+  modifier->send = true;
+  EXPECT_THROW(factory.BuildRequest(definition), InvalidOperationException);
 }
 
 TEST_F(RestClientTest, TheEnvironmentComesFromTheLaunchArguments) {
