@@ -1,0 +1,120 @@
+#include "engine/anim/animator.h"
+
+#include <algorithm>
+
+#include "engine/core/debug.h"
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/core/type_registry.h"
+
+namespace engine {
+namespace {
+
+// Animators that take part in the IK pass: active and enabled ones.
+std::vector<Animator*>& ActiveAnimators() {
+  static std::vector<Animator*> animators;
+  return animators;
+}
+
+void RemoveActive(Animator* animator) {
+  auto& list = ActiveAnimators();
+  list.erase(std::remove(list.begin(), list.end(), animator), list.end());
+}
+
+const bool kInstalled = [] {
+  TypeRegistry::Register<Animator>("Engine.Animator")
+      .Field("layerCount",
+             [](Animator& a, const nlohmann::json& v) { a.SetLayerCount(v.get<int>()); });
+  Engine::AddHook(FramePhase::IKPass, [] {
+    // A listener may create, disable or destroy animators: walk a snapshot
+    // and skip the ones gone since.
+    std::vector<Ref<Animator>> snapshot(ActiveAnimators().begin(), ActiveAnimators().end());
+    for (const Ref<Animator>& animator : snapshot) {
+      Animator* live = animator.Get();
+      if (live && live->isActiveAndEnabled()) live->RunIKPass();
+    }
+  });
+  return true;
+}();
+
+}  // namespace
+
+Animator::Animator(const Animator& other) : Component(other), layerCount_(other.layerCount_) {}
+
+Animator::~Animator() { RemoveActive(this); }
+
+void Animator::SetLayerCount(int count) { layerCount_ = std::max(1, count); }
+
+bool Animator::ValidGoal(AvatarIKGoal goal) {
+  const int index = static_cast<int>(goal);
+  return index >= 0 && index < 4;
+}
+
+const Animator::IKGoalState& Animator::Goal(AvatarIKGoal goal) const {
+  static const IKGoalState kNeutral{};
+  return ValidGoal(goal) ? goals_[static_cast<std::size_t>(goal)] : kNeutral;
+}
+
+Animator::IKGoalState* Animator::MutableGoal(AvatarIKGoal goal) {
+  return ValidGoal(goal) ? &goals_[static_cast<std::size_t>(goal)] : nullptr;
+}
+
+void Animator::SetIKPosition(AvatarIKGoal goal, const Vector3& position) {
+  if (auto* g = MutableGoal(goal)) g->position = position;
+}
+
+void Animator::SetIKRotation(AvatarIKGoal goal, const Quaternion& rotation) {
+  if (auto* g = MutableGoal(goal)) g->rotation = glm::normalize(rotation);
+}
+
+void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
+  if (auto* g = MutableGoal(goal)) g->positionWeight = std::clamp(weight, 0.0f, 1.0f);
+}
+
+void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) {
+  if (auto* g = MutableGoal(goal)) g->rotationWeight = std::clamp(weight, 0.0f, 1.0f);
+}
+
+int Animator::AddIKPassListener(IKPassListener listener) {
+  const int id = nextListenerId_++;
+  listeners_.push_back({id, std::move(listener)});
+  return id;
+}
+
+void Animator::RemoveIKPassListener(int id) {
+  auto it = std::find_if(listeners_.begin(), listeners_.end(),
+                         [id](const ListenerEntry& e) { return e.id == id; });
+  if (it != listeners_.end()) listeners_.erase(it);
+}
+
+void Animator::RunIKPass() {
+  Ref<Animator> self(this);
+  for (int layer = 0; layer < layerCount_; ++layer) {
+    // Listeners may change the list; call those present when the layer began
+    // that are still registered when their turn comes.
+    std::vector<int> ids;
+    ids.reserve(listeners_.size());
+    for (const auto& entry : listeners_) ids.push_back(entry.id);
+    for (int id : ids) {
+      if (!self.Alive()) return;
+      auto it = std::find_if(listeners_.begin(), listeners_.end(),
+                             [id](const ListenerEntry& e) { return e.id == id; });
+      if (it == listeners_.end() || !it->listener) continue;
+      IKPassListener listener = it->listener;  // the entry may go while it runs
+      try {
+        listener(layer);
+      } catch (...) {
+        Debug::LogCurrentException();
+      }
+    }
+  }
+}
+
+void Animator::OnEnable() {
+  auto& list = ActiveAnimators();
+  if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+}
+
+void Animator::OnDisable() { RemoveActive(this); }
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#include "engine/anim/animator.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "tests/support/engine_fixture.h"
+
+namespace engine {
+namespace {
+
+class AnimatorTest : public testsupport::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    animator = SceneObject::Create("Character")->AddComponent<Animator>();
+  }
+  Animator* animator = nullptr;
+};
+
+TEST_F(AnimatorTest, IKPassCallsListenersOncePerLayerEveryFrameInOrder) {
+  std::vector<std::string> calls;
+  animator->SetLayerCount(2);
+  animator->AddIKPassListener([&](int layer) { calls.push_back("a" + std::to_string(layer)); });
+  animator->AddIKPassListener([&](int layer) { calls.push_back("b" + std::to_string(layer)); });
+  Frames(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a0", "b0", "a1", "b1", "a0", "b0", "a1", "b1"}));
+}
+
+TEST_F(AnimatorTest, InactiveDisabledOrDestroyedAnimatorsHaveNoPass) {
+  int calls = 0;
+  animator->AddIKPassListener([&](int) { ++calls; });
+  animator->SetEnabled(false);
+  Frames(1);
+  EXPECT_EQ(calls, 0);
+  animator->SetEnabled(true);
+  animator->Owner().SetActive(false);
+  Frames(1);
+  EXPECT_EQ(calls, 0);
+  animator->Owner().SetActive(true);
+  Frames(1);
+  EXPECT_EQ(calls, 1);
+  Destroy(&animator->Owner());
+  Frames(1);
+  const int afterDestroy = calls;
+  Frames(2);
+  EXPECT_EQ(calls, afterDestroy);
+}
+
+TEST_F(AnimatorTest, ListenerRemovedDuringThePassIsNotCalledAgain) {
+  std::vector<int> calls;
+  int second = 0;
+  animator->AddIKPassListener([&](int) {
+    calls.push_back(1);
+    animator->RemoveIKPassListener(second);
+  });
+  second = animator->AddIKPassListener([&](int) { calls.push_back(2); });
+  Frames(2);
+  EXPECT_EQ(calls, (std::vector<int>{1, 1}));
+}
+
+TEST_F(AnimatorTest, ListenerThatThrowsIsLoggedAndTheOthersStillRun) {
+  int calls = 0;
+  animator->AddIKPassListener([](int) { throw std::runtime_error("bad pose"); });
+  animator->AddIKPassListener([&](int) { ++calls; });
+  Frames(1);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(log.Contains("bad pose"));
+}
+
+TEST_F(AnimatorTest, GoalsAreKeptPerLimbWithWeightsClamped) {
+  animator->SetIKPosition(AvatarIKGoal::RightHand, {1, 2, 3});
+  animator->SetIKPositionWeight(AvatarIKGoal::RightHand, 3.0f);
+  animator->SetIKRotationWeight(AvatarIKGoal::LeftFoot, -1.0f);
+  EXPECT_EQ(animator->GetIKPosition(AvatarIKGoal::RightHand), Vector3(1, 2, 3));
+  EXPECT_EQ(animator->GetIKPosition(AvatarIKGoal::LeftHand), Vector3(0, 0, 0));
+  EXPECT_FLOAT_EQ(animator->GetIKPositionWeight(AvatarIKGoal::RightHand), 1.0f);
+  EXPECT_FLOAT_EQ(animator->GetIKRotationWeight(AvatarIKGoal::LeftFoot), 0.0f);
+  // A goal outside the four limbs reads neutral and takes no writes.
+  animator->SetIKPosition(static_cast<AvatarIKGoal>(7), {9, 9, 9});
+  EXPECT_EQ(animator->GetIKPosition(static_cast<AvatarIKGoal>(7)), Vector3(0, 0, 0));
+}
+
+}  // namespace
+}  // namespace engine
