@@ -1,5 +1,6 @@
 #include "backend/api/http_request_helper.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/web/web_form.h"

@@ -74,15 +74,16 @@ std::string BoldColored(std::string text, const engine::Color& color) {
 
 std::string NewLocalId() {
   auto bytes = engine::SecureRandom::GetBytes(16);
+  if (!bytes) {
+    // Unique within this device is all the merge needs.
+    static int counter = 0;
+    return std::to_string(engine::Time::TickCountMs()) + "-" + std::to_string(++counter);
+  }
+  static const char* kHex = "0123456789abcdef";
   std::string id;
-  if (bytes) {
-    static const char* kHex = "0123456789abcdef";
-    for (std::uint8_t b : *bytes) {
-      id += kHex[b >> 4];
-      id += kHex[b & 0x0f];
-    }
-  } else {
-    id = std::to_string(engine::Time::TickCountMs()) + "-" + std::to_string(std::rand());
+  for (std::uint8_t b : *bytes) {
+    id += kHex[b >> 4];
+    id += kHex[b & 0x0f];
   }
   return id;
 }
