@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class SceneObject;
+
+// A downloaded bundle of assets. Headless, a bundle is a JSON document:
+//   {"name": "characters", "mainAsset": "Crew",
+//    "objects": {"Crew": {<object description as in scene files>}},
+//    "texts": {"GameDescription": "..."}}
+// Object assets are templates: instantiating one builds a copy in the active
+// scene (or under a parent), named like any copy ("Crew(Clone)").
+class AssetBundle {
+ public:
+  // Null (and a log line naming the source) when the bytes are not a bundle.
+  static std::shared_ptr<AssetBundle> LoadFromMemory(const std::vector<std::uint8_t>& bytes,
+                                                     const std::string& sourceName);
+  static std::shared_ptr<AssetBundle> LoadFromFile(const std::string& path);
+
+  const std::string& name() const { return name_; }
+  const std::string& mainAssetName() const { return mainAsset_; }
+  std::vector<std::string> GetAllAssetNames() const;
+  bool Contains(const std::string& assetName) const;
+
+  SceneObject* InstantiateMainAsset(SceneObject* parent = nullptr) const;
+  SceneObject* InstantiateAsset(const std::string& assetName, SceneObject* parent = nullptr) const;
+  std::optional<std::string> LoadText(const std::string& assetName) const;
+
+  // Forgets the assets; objects already made from them stay.
+  void Unload();
+  bool isUnloaded() const { return unloaded_; }
+
+ private:
+  std::string name_;
+  std::string source_;
+  std::string mainAsset_;
+  std::map<std::string, nlohmann::json> objects_;
+  std::map<std::string, std::string> texts_;
+  bool unloaded_ = false;
+};
+
+}  // namespace engine

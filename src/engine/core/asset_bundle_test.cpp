@@ -1,0 +1,60 @@
+#include "engine/core/asset_bundle.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+struct Badge : engine::Component {
+  std::string rank;
+  bool woke = false;
+  void Awake() override { woke = true; }
+};
+const bool kRegistered = [] {
+  engine::TypeRegistry::Register<Badge>("Tests.Bundles.Badge").Field("rank", &Badge::rank);
+  return true;
+}();
+
+std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+class AssetBundleTest : public testsupport::EngineTest {};
+
+TEST_F(AssetBundleTest, MainAssetIsBuiltAsAWokenCopy) {
+  auto bundle = engine::AssetBundle::LoadFromMemory(Bytes(R"({
+      "name": "crew", "mainAsset": "Crew",
+      "objects": {"Crew": {"name": "Crew", "children": [
+          {"name": "Bosun", "components": [{"type": "Badge", "fields": {"rank": "bosun"}}]}]}},
+      "texts": {"GameDescription": "PlayTimeInSeconds==600"}})"),
+                                                    "crew.bundle");
+  ASSERT_TRUE(bundle);
+  EXPECT_EQ(bundle->name(), "crew");
+  EXPECT_EQ(bundle->GetAllAssetNames(), (std::vector<std::string>{"Crew", "GameDescription"}));
+  auto* crew = bundle->InstantiateMainAsset();
+  ASSERT_NE(crew, nullptr);
+  EXPECT_EQ(crew->Name(), "Crew(Clone)");
+  auto* badge = crew->FindChild("Bosun")->GetComponent<Badge>();
+  ASSERT_NE(badge, nullptr);
+  EXPECT_EQ(badge->rank, "bosun");
+  EXPECT_TRUE(badge->woke);
+  EXPECT_EQ(*bundle->LoadText("GameDescription"), "PlayTimeInSeconds==600");
+  auto* second = bundle->InstantiateAsset("Crew");
+  EXPECT_NE(second, crew) << "every instantiation is a new copy";
+  bundle->Unload();
+  EXPECT_EQ(bundle->InstantiateMainAsset(), nullptr);
+  EXPECT_NE(engine::Scenes::Find("Crew(Clone)"), nullptr) << "copies outlive the bundle";
+}
+
+TEST_F(AssetBundleTest, BadBundlesAreReportedByName) {
+  EXPECT_EQ(engine::AssetBundle::LoadFromMemory(Bytes("\x01\x02garbage"), "voice.bundle"), nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "voice.bundle"), 1);
+  auto bundle = engine::AssetBundle::LoadFromMemory(Bytes(R"({"mainAsset": "Missing"})"), "empty.bundle");
+  ASSERT_TRUE(bundle);
+  EXPECT_EQ(bundle->InstantiateMainAsset(), nullptr);
+  EXPECT_TRUE(log.Contains("does not hold: Missing"));
+  EXPECT_EQ(engine::AssetBundle::LoadFromFile("/no/such/file.bundle"), nullptr);
+}
+
+}  // namespace
