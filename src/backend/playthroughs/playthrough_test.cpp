@@ -335,6 +335,25 @@ TEST_F(PlaythroughReportingTest, APlayIsCreatedThenStoppedWithItsScores) {
   EXPECT_EQ(records[0].scores[1]["sub_values"]["Safety"], 5);
 }
 
+TEST_F(PlaythroughReportingTest, AnUpdateTravelsBetweenTheCreateAndTheStop) {
+  auto playthrough = Playthrough::Start("a1b2c3");
+  playthrough->Update(std::vector<PlaythroughScore>{ChapterScores()[0]});
+  playthrough->Finish(ChapterScores());
+  ASSERT_TRUE(PumpUntil([&] {
+    Playthrough::ProcessActions();
+    return Playthrough::PendingPlaythroughs().empty();
+  }));
+  EXPECT_EQ(PlaythroughCalls(3),
+            (std::vector<std::string>{"POST create", "PATCH modify", "PATCH modify"}));
+  const auto records = platform_->Playthroughs();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].state, "Stopped");
+  EXPECT_EQ(records[0].patchCount, 2);
+  EXPECT_EQ(log.Count(engine::LogLevel::Message,
+                      "Playthrough " + std::to_string(playthrough->Id()) + " updated."),
+            1);
+}
+
 TEST_F(PlaythroughReportingTest, AFailingCreateIsRetriedEveryTenSecondsAndTheStopWaitsBehindIt) {
   platform_->FailNextRequests(2, 503, "/api/v1/playthroughs");
   auto playthrough = Playthrough::Start("a1b2c3");
