@@ -494,31 +494,32 @@ std::vector<Component*> Engine::ComponentsWithStep(std::uint8_t step) {
 
 std::size_t Engine::UpdatingComponentCount() { return S().updateList.size() - S().holes; }
 
-void Engine::SendApplicationPause(bool paused) {
+namespace {
+// Calls one application callback on every active, enabled component.
+template <class F>
+void Broadcast(const char* step, F&& call) {
+  std::vector<Ref<Component>> targets;
   Scenes::ForEachObject(
       [&](SceneObject& o) {
         for (auto& c : o.Components())
-          if (c->isActiveAndEnabled()) Guarded(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+          if (c->isActiveAndEnabled()) targets.emplace_back(c.get());
       },
       false);
+  for (auto& ref : targets)
+    if (Component* c = ref.Get()) Guarded(*c, step, [&] { call(*c); });
+}
+}  // namespace
+
+void Engine::SendApplicationPause(bool paused) {
+  Broadcast("OnApplicationPause", [&](Component& c) { c.OnApplicationPause(paused); });
 }
 
 void Engine::SendApplicationFocus(bool focused) {
-  Scenes::ForEachObject(
-      [&](SceneObject& o) {
-        for (auto& c : o.Components())
-          if (c->isActiveAndEnabled()) Guarded(*c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
-      },
-      false);
+  Broadcast("OnApplicationFocus", [&](Component& c) { c.OnApplicationFocus(focused); });
 }
 
 void Engine::SendApplicationQuit() {
-  Scenes::ForEachObject(
-      [&](SceneObject& o) {
-        for (auto& c : o.Components())
-          if (c->isActiveAndEnabled()) Guarded(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
-      },
-      false);
+  Broadcast("OnApplicationQuit", [](Component& c) { c.OnApplicationQuit(); });
 }
 
 struct Cloner {

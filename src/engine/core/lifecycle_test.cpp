@@ -300,3 +300,37 @@ TEST(ComponentSteps, FrameLoopCallsOnlyTheStepsATypeDeclares) {
 }
 
 }  // namespace
+
+namespace {
+
+struct AppWatcher : engine::Component {
+  std::vector<std::string>* seen;
+  void OnApplicationPause(bool paused) override { seen->push_back(paused ? "pause" : "resume"); }
+  void OnApplicationFocus(bool focused) override { seen->push_back(focused ? "focus" : "blur"); }
+  void OnApplicationQuit() override {
+    seen->push_back("quit");
+    // A callback that destroys another listener must not break the broadcast.
+    if (victim) engine::DestroyImmediate(victim);
+  }
+  engine::SceneObject* victim = nullptr;
+};
+
+class ApplicationCallbacks : public testsupport::EngineTest {};
+
+TEST_F(ApplicationCallbacks, ReachActiveEnabledComponentsOnly) {
+  std::vector<std::string> seen;
+  auto* a = engine::SceneObject::Create("A")->AddComponent<AppWatcher>();
+  auto* b = engine::SceneObject::Create("B")->AddComponent<AppWatcher>();
+  auto* off = engine::SceneObject::Create("Off")->AddComponent<AppWatcher>();
+  a->seen = b->seen = off->seen = &seen;
+  off->Owner().SetActive(false);
+  a->victim = &b->Owner();
+  engine::Engine::SendApplicationPause(true);
+  engine::Engine::SendApplicationFocus(false);
+  EXPECT_EQ(seen, (std::vector<std::string>{"pause", "pause", "blur", "blur"}));
+  seen.clear();
+  engine::Engine::SendApplicationQuit();
+  EXPECT_EQ(seen, (std::vector<std::string>{"quit"}));
+}
+
+}  // namespace
