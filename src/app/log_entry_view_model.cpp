@@ -1,0 +1,50 @@
+#include "app/log_entry_view_model.h"
+
+#include <utility>
+
+#include "app/runtime_log_entry.h"
+#include "engine/core/type_registry.h"
+
+namespace Core::Utilities {
+namespace {
+
+const bool kRegistered = [] {
+  engine::TypeRegistry::Register<LogEntryViewModel>("Core.Utilities.LogEntryViewModel");
+  return true;
+}();
+
+std::string Cut(const std::string& text) {
+  return text.size() > LogEntryViewModel::kMaxTextLength
+             ? text.substr(0, LogEntryViewModel::kMaxTextLength)
+             : text;
+}
+
+}  // namespace
+
+LogEntryViewModel::LogEntryViewModel(const LogEntryViewModel& other)
+    : ObservableBehaviour(other),
+      message_(other.message_),
+      stackTrace_(other.stackTrace_),
+      stackTraceExtended_(other.stackTraceExtended_),
+      logType_(other.logType_),
+      isExpanded_(other.isExpanded_) {}
+
+void LogEntryViewModel::SetContent(const RuntimeLogEntry& entry,
+                                   std::function<void(bool)> expandedChangedHandler) {
+  const engine::Ref<engine::Object> self(this);
+  logType_.Set(self, entry.LogType, PropertyChanged(), {});
+  message_.Set(self, Cut(entry.Message), PropertyChanged(), {});
+  stackTrace_.Set(self, Cut(entry.StackTrace), PropertyChanged(), {});
+  onExpandedChanged_ = nullptr;
+  SetIsExpanded(entry.IsExpanded || entry.IsAutoExpanded);
+  onExpandedChanged_ = std::move(expandedChangedHandler);
+}
+
+void LogEntryViewModel::SetIsExpanded(bool value) {
+  if (isExpanded_.Set(engine::Ref<engine::Object>(this), value, PropertyChanged(), {}) &&
+      onExpandedChanged_) {
+    onExpandedChanged_(value);
+  }
+}
+
+}  // namespace Core::Utilities

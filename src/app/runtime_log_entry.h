@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/debug.h"
+
+namespace Core::Utilities {
+
+// One message recorded by the runtime log viewer.
+class RuntimeLogEntry {
+ public:
+  // Frames of the log's own machinery left out of a trace made here.
+  static constexpr int kSkippedFrames = 7;
+
+  RuntimeLogEntry(engine::LogLevel logType, std::string message, std::string stackTrace);
+  virtual ~RuntimeLogEntry() = default;
+
+  // The message, a line break and the stack trace.
+  virtual std::string ToString() const;
+
+  // An empty trace is replaced by the current call stack.
+  static std::string EnsureStackTrace(std::string stackTrace);
+
+  engine::LogLevel LogType;
+  std::string Message;
+  std::string StackTrace;
+  bool IsExpanded = false;      // opened by the user
+  bool IsAutoExpanded = false;  // opened as the last entry
+};
+
+}  // namespace Core::Utilities
