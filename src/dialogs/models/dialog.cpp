@@ -1,0 +1,148 @@
+#include "dialogs/models/dialog.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "dialogs/dialog_cache.h"
+#include "engine/core/debug.h"
+#include "scoring/score.h"
+
+namespace Core::Dialogs::Models {
+namespace {
+
+std::string Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+void CollectNodes(const std::shared_ptr<DialogNode>& node,
+                  std::unordered_set<const DialogNode*>& seen, Dialog::NodeList& out) {
+  // An explicit stack: hostile or generated documents may nest deeper than the call stack allows.
+  std::vector<const std::shared_ptr<DialogNode>*> stack{&node};
+  while (!stack.empty()) {
+    const std::shared_ptr<DialogNode>& current = *stack.back();
+    stack.pop_back();
+    if (!current || !seen.insert(current.get()).second) continue;
+    out.push_back(current);
+    for (auto child = current->Children.rbegin(); child != current->Children.rend(); ++child) {
+      stack.push_back(&*child);
+    }
+  }
+}
+
+void MaxScoreWalk(const DialogNode& node, const std::string& scoreName, int depth, std::int32_t sum,
+                  std::optional<std::int32_t>& best) {
+  if (depth > Dialog::kMaxScoreDepth) return;
+  for (const auto& score : node.Scores) {
+    if (score.Name == scoreName) {
+      sum += score.Value;
+      break;
+    }
+  }
+  if (node.Children.empty()) {
+    if (!best || sum > *best) best = sum;
+    return;
+  }
+  for (const auto& child : node.Children) {
+    if (child) MaxScoreWalk(*child, scoreName, depth + 1, sum, best);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> Dialog::Categories() const {
+  std::vector<std::string> result;
+  std::string_view rest = Category;
+  while (!rest.empty()) {
+    const auto cut = rest.find_first_of(";,");
+    std::string piece = Trimmed(rest.substr(0, cut));
+    if (!piece.empty()) result.push_back(std::move(piece));
+    if (cut == std::string_view::npos) break;
+    rest.remove_prefix(cut + 1);
+  }
+  return result;
+}
+
+Dialog::NodeList Dialog::GetAllNodes() const {
+  NodeList result;
+  std::unordered_set<const DialogNode*> seen;
+  for (const auto& root : Roots) CollectNodes(root, seen, result);
+  return result;
+}
+
+std::shared_ptr<DialogNode> Dialog::GetNodeForId(std::int32_t nodeId,
+                                                 bool includeExternalTreelinks) const {
+  for (auto& node : GetAllNodes()) {
+    if (node->Id != nodeId) continue;
+    if (includeExternalTreelinks || node->OwningDialog().get() == this) return node;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<DialogNode> Dialog::GetParent(const DialogNode& node) const {
+  for (auto& candidate : GetAllNodes()) {
+    for (const auto& child : candidate->Children) {
+      if (child.get() == &node) return candidate;
+    }
+  }
+  return nullptr;
+}
+
+std::int32_t Dialog::GetMaxScore(const Core::Score& score) const {
+  return GetMaxScore(score.Name());
+}
+
+std::int32_t Dialog::GetMaxScore(const std::string& scoreName) const {
+  std::optional<std::int32_t> best;
+  for (const auto& root : Roots) {
+    if (root) MaxScoreWalk(*root, scoreName, 0, 0, best);
+  }
+  return std::max<std::int32_t>(0, best.value_or(0));
+}
+
+void Dialog::Resolve() { ResolveLinks(); }
+
+void Dialog::ResolveLinks() {
+  const NodeList nodes = GetAllNodes();
+  auto self = shared_from_this();
+
+  for (const auto& node : nodes) {
+    node->Dialog = self;
+    if (node->Links.empty() || node->Links.front().NodeLink.empty()) continue;
+    const std::string reference = node->Links.front().NodeLink;
+    if (auto linked = DialogCache::GetNodeFor(reference)) {
+      node->AudioFileLink = reference;
+      node->LanguageSpecifications = linked->LanguageSpecifications;
+      node->Links.clear();
+    } else {
+      engine::Debug::LogWarning("COULD NOT FIND LINK FOR: " + reference);
+    }
+  }
+
+  for (const auto& node : nodes) {
+    if (node->Links.empty() || node->Links.front().TreeLink.empty()) continue;
+    auto linked = DialogCache::GetNodeFor(node->Links.front().TreeLink);
+    if (!linked) continue;
+    auto replace = [&](NodeList& list) {
+      auto it = std::find(list.begin(), list.end(), node);
+      if (it != list.end()) list.erase(it);
+      list.push_back(linked);
+    };
+    if (auto parent = GetParent(*node)) {
+      replace(parent->Children);
+    } else {
+      replace(Roots);
+    }
+    node->Links.clear();
+  }
+
+  for (const auto& node : nodes) {
+    if (node->Links.empty()) continue;
+    engine::Debug::LogWarning("Found unresolved content link after resolve " +
+                              node->Links.front().TreeLink + " " + node->Links.front().NodeLink);
+  }
+}
+
+}  // namespace Core::Dialogs::Models

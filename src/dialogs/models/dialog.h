@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialogs/models/dialog_meta.h"
+#include "dialogs/models/dialog_node.h"
+#include "dialogs/models/dialog_npc.h"
+#include "dialogs/models/requirement.h"
+
+namespace Core {
+class Score;
+}
+
+namespace Core::Dialogs::Models {
+
+// One branching conversation, loaded once per session and shared by everything that reads it.
+class Dialog : public std::enable_shared_from_this<Dialog> {
+ public:
+  using NodeList = std::vector<std::shared_ptr<DialogNode>>;
+
+  static constexpr const char* kFullName = "Core.Dialogs.Models.Dialog";
+  // Trees deeper than this below a root add nothing to GetMaxScore.
+  static constexpr int kMaxScoreDepth = 20;
+
+  std::int32_t Id = 0;
+  std::string Name;
+  std::string Description;
+  std::vector<DialogNPC> NPCs;
+  Models::Requirement Requirement;
+  NodeList Roots;
+  DialogMeta Meta;
+  // Run-time only: set by the dialog choice.
+  std::int32_t BaseWeight = 0;
+  std::int32_t Weight = 0;
+  // Run-time only: raised each time the runner starts this dialog afresh.
+  std::int32_t SelectedCount = 0;
+  // Category names separated by ";" or ",".
+  std::string Category;
+
+  // Trimmed, non-empty pieces of Category.
+  std::vector<std::string> Categories() const;
+  // Every node reachable from Roots once, depth-first pre-order; grafted trees included, cycles
+  // cut.
+  NodeList GetAllNodes() const;
+  // Unless includeExternalTreelinks, a grafted node owned by another dialog is skipped.
+  std::shared_ptr<DialogNode> GetNodeForId(std::int32_t nodeId,
+                                           bool includeExternalTreelinks) const;
+  std::shared_ptr<DialogNode> GetParent(const DialogNode& node) const;
+  // The largest sum of that score along a root-to-leaf path; never below 0.
+  std::int32_t GetMaxScore(const Core::Score& score) const;
+  std::int32_t GetMaxScore(const std::string& scoreName) const;
+  // Resolves this dialog's node and tree links against the dialog library.
+  void Resolve();
+
+ private:
+  void ResolveLinks();
+};
+
+}  // namespace Core::Dialogs::Models

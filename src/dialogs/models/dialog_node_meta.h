@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "dialogs/timeline.h"
+
+namespace Core::Dialogs::Models {
+
+// Presentation data of a node. A missing "Meta" element reads as this class's defaults.
+class DialogNodeMeta {
+ public:
+  // Null when the node has no timeline.
+  std::unique_ptr<Dialogs::Timeline> Timeline;
+  // Seconds; above 0 replaces an NPC line's display time, for a chosen player line the wait after
+  // the choice.
+  float OverrideTime = 0.0f;
+  // Reported with the node when the player chooses it.
+  std::string Color;
+};
+
+}  // namespace Core::Dialogs::Models

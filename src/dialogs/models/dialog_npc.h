@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "dialogs/models/gender.h"
+
+namespace Core::Dialogs::Models {
+
+// A participant of a dialog, or the speaker or addressee of one node, by archetype name.
+class DialogNPC {
+ public:
+  std::string Name;
+  Models::Gender Gender = Models::Gender::Male;
+  bool operator==(const DialogNPC&) const = default;
+};
+
+}  // namespace Core::Dialogs::Models

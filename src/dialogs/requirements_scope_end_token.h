@@ -1,0 +1,12 @@
+#pragma once
+
+#include "dialogs/requirement_token.h"
+
+namespace Core::Dialogs {
+
+class RequirementsScopeEndToken : public RequirementToken {
+ public:
+  RequirementsScopeEndToken() : RequirementToken("scope_end") {}
+};
+
+}  // namespace Core::Dialogs

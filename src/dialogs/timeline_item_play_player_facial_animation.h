@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "dialogs/timeline_item.h"
+
+namespace Core::Dialogs {
+
+class TimelineItemPlayPlayerFacialAnimation : public TimelineItem {
+ public:
+  static constexpr std::string_view kElementName = "TimelineItemPlayPlayerFacialAnimation";
+  std::string_view ElementName() const override { return kElementName; }
+  std::string AnimationName;
+};
+
+}  // namespace Core::Dialogs
