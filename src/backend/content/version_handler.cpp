@@ -489,15 +489,24 @@ void VersionHandler::ResolveAudioClip(const AudioRequest& request, bool fallback
       JSMediator::ModuleName(), request->Name(), request->Language());
   engine::AudioClipPtr clip = engine::AudioClip::LoadResource(resourcePath);
   Debug("Get audioclip from resources: " + resourcePath + " " + (clip ? clip->Name() : "null"));
+  // Marked as fetching before the answer of nothing, so a listener can tell it is not final.
+  const bool download = fallbackToWeb && !clip;
+  if (download) Join(downloadingAudioClips_, request);
   request->SetResource(clip);
-  if (fallbackToWeb && !clip) StartRoutine(DownloadAudioClip(request), "DownloadAudioClip");
+  if (download) StartRoutine(DownloadAudioClip(request), "DownloadAudioClip");
+}
+
+bool VersionHandler::IsFetchingAudioClip(const std::string& audioName) const {
+  return FindByName(downloadingAudioClips_, audioName) != nullptr;
 }
 
 engine::Routine VersionHandler::DownloadAudioClip(AudioRequest request) {
   Join(bufferedAudioClips_, request);
+  Join(downloadingAudioClips_, request);
   if (request->VersionPath().find(".wav") == std::string::npos) {
-    request->SetResource(nullptr);
     Leave(bufferedAudioClips_, request);
+    Leave(downloadingAudioClips_, request);
+    request->SetResource(nullptr);
     co_return;
   }
   const std::string url = GetUrlFor(request->Name(), request->VersionPath());
@@ -518,6 +527,7 @@ engine::Routine VersionHandler::DownloadAudioClip(AudioRequest request) {
     }
   }
   Leave(bufferedAudioClips_, request);
+  Leave(downloadingAudioClips_, request);
   request->SetResource(clip);
 }
 

@@ -46,6 +46,9 @@ class VersionHandler : public Highlander<VersionHandler> {
   void GetVideo(const std::string& name, VideoCallback callback);
   void GetAudioClip(const std::string& audioName, const std::optional<std::string>& language,
                     AudioClipCallback callback);
+  // Whether a clip of that name is being downloaded: an answer of nothing meanwhile is not the
+  // last one.
+  bool IsFetchingAudioClip(const std::string& audioName) const;
   // A routine that yields the text (std::string) once it has arrived; an answer of nothing
   // does not end the wait.
   engine::Routine WaitForGetText(std::string name);
@@ -144,6 +147,7 @@ class VersionHandler : public Highlander<VersionHandler> {
   bool alwaysLoadFromWeb_ = false;
   std::vector<VideoRequest> bufferedVideos_;
   std::vector<AudioRequest> bufferedAudioClips_;
+  std::vector<AudioRequest> downloadingAudioClips_;
   std::vector<TextRequest> bufferedTexts_;
   std::vector<TextRequest> cachedTexts_;
   std::string cdnPath_;

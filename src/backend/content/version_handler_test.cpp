@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "backend/content/versioned_audio_collection.h"
+#include "engine/core/scene_object.h"
 #include "engine/resources/files.h"
 #include "tests/support/backend_platform_fixture.h"
 
@@ -280,6 +282,36 @@ TEST_F(VersionHandlerAudioTest, ADeviceFileThatDoesNotDecodeAnswersNothing) {
     EXPECT_EQ(answers[0] != nullptr, c.clip);
   }
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "Couldn't find clip on server: hi"), 1);
+}
+
+TEST_F(VersionHandlerAudioTest, TheVoiceClipProviderCallsBackOnceWithTheFinalAnswer) {
+  // "intro" has an equal version but is on neither the device nor built in: nothing first, then
+  // the download. "gone" is listed but missing on the host. "unknown" is not listed at all.
+  PutContent("Versions.xml",
+             ServerList("<Version name=\"intro\" versionnumber=\"1\" path=\"Sounds/intro.wav\" />"
+                        "<Version name=\"gone\" versionnumber=\"1\" path=\"Sounds/gone.wav\" />"));
+  PutOnDevice("Versions.xml",
+              ServerList("<Version name=\"intro\" versionnumber=\"1\" path=\"Sounds/intro.wav\" />"
+                         "<Version name=\"gone\" versionnumber=\"1\" path=\"Sounds/gone.wav\" />"));
+  PutContent("Sounds/intro.wav", Wav(20));
+  handler_->GetVersions();
+  ASSERT_TRUE(RunFrames([&] { return versionsRead_ == 1; }));
+  VersionedAudioCollection& provider =
+      *engine::SceneObject::Create("Voices")->AddComponent<VersionedAudioCollection>();
+  struct Case {
+    const char* name;
+    bool clip;
+  };
+  for (const Case& c : {Case{"intro", true}, Case{"gone", false}, Case{"unknown", false}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<engine::AudioClipPtr> played;
+    EXPECT_TRUE(
+        provider.GetClip(c.name, [&](engine::AudioClipPtr clip) { played.push_back(clip); }));
+    RunFrames([&] { return !played.empty() && RequestsInFlight() == 0; });
+    Frames(3);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0] != nullptr, c.clip);
+  }
 }
 
 TEST_F(VersionHandlerAudioTest, AFailedClipDownloadAnswersNothing) {
