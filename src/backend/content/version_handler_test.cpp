@@ -207,6 +207,22 @@ TEST_F(VersionHandlerTest, AnEmptyServerListDownloadsNothing) {
   EXPECT_FALSE(handler_->ShouldDownloadResource("Texts"));
 }
 
+TEST_F(VersionHandlerTest, QuittingWritesTheDeviceListOnceTheListsWereRead) {
+  engine::Engine::SendApplicationQuit();
+  EXPECT_FALSE(engine::Files::Exists(DevicePath("Versions.xml")))
+      << "nothing read, nothing written";
+  PutContent("Versions.xml", ServerList(Entry("Texts", 3, "Texts/Texts.xml")));
+  PutOnDevice("Versions.xml", ServerList(Entry("Texts", 2, "Texts/Texts.xml")));
+  handler_->GetVersions();
+  ASSERT_TRUE(RunFrames([&] { return versionsRead_ == 1; }));
+  ASSERT_TRUE(engine::Files::Delete(DevicePath("Versions.xml")));
+  engine::Engine::SendApplicationQuit();
+  auto written = Versions::Parse(OnDevice("Versions.xml"), "device");
+  ASSERT_TRUE(written) << written.Error();
+  ASSERT_NE(written->GetVersion("Texts"), nullptr);
+  EXPECT_EQ(written->GetVersion("Texts")->VersionNumber, 2);
+}
+
 TEST_F(VersionHandlerTest, ANewerVideoIsHandedOutAsItsAddressWhileTheFileIsFetched) {
   PutContent(
       "Versions.xml",
