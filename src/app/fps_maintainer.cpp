@@ -3,7 +3,9 @@
 #include "app/brisdal_sim.h"
 #include "app/js_mediator.h"
 #include "app/settings.h"
+#include "characters/character.h"
 #include "engine/core/debug.h"
+#include "engine/core/scene.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/quality_settings.h"
 
@@ -141,7 +143,14 @@ void FPSMaintainer::SetQualityMedium() { SetQuality(TableFor(Quality::Medium)); 
 void FPSMaintainer::SetQualityHigh() { SetQuality(TableFor(Quality::High)); }
 void FPSMaintainer::SetQualityUltra() { SetQuality(TableFor(Quality::Ultra)); }
 
-void FPSMaintainer::SetLodLevels(float /*lod1*/, float /*lod2*/, float /*lod3*/, float /*lod4*/) {}
+void FPSMaintainer::SetLodLevels(float lod1, float lod2, float lod3, float lod4) {
+  for (Character* character : engine::Scenes::FindObjectsOfType<Character>(false)) {
+    character->HighLodLimit = lod1;
+    character->MediumLodLimit = lod2;
+    character->LowLodLimit = lod3;
+    character->StaticLodLimit = lod4;
+  }
+}
 
 void FPSMaintainer::EnableSpecularAndBump(bool /*enable*/) {}
 

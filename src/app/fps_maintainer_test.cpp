@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/js_mediator.h"
+#include "characters/character.h"
 #include "engine/core/input.h"
 #include "engine/core/preferences.h"
 #include "engine/core/scene_object.h"
@@ -87,6 +88,21 @@ TEST_F(FPSMaintainerTest, SettingTheSameLevelAgainStillAppliesAndAnnounces) {
   maintainer.SetQualityLow();
   EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 0);
   EXPECT_EQ(engine::Preferences::GetInt("0-RenderQuality"), 0);
+}
+
+TEST_F(FPSMaintainerTest, LevelsSetTheCharactersLevelOfDetailLimits) {
+  auto* character = engine::SceneObject::Create("Captain")->AddComponent<Character>();
+  FPSMaintainer& maintainer = Started();
+  EXPECT_EQ(character->HighLodLimit, 10);  // Medium at start: the "Good" table
+  EXPECT_EQ(character->StaticLodLimit, 25);
+  maintainer.SetQualityLow();
+  EXPECT_EQ(character->HighLodLimit, 3);
+  EXPECT_EQ(character->MediumLodLimit, 6);
+  EXPECT_EQ(character->LowLodLimit, 10);
+  EXPECT_EQ(character->StaticLodLimit, 15);
+  maintainer.SetQualityHigh();
+  EXPECT_EQ(character->HighLodLimit, 30);
+  EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 2);
 }
 
 TEST_F(FPSMaintainerTest, FullScreenSwitchesReportWhenTheScreenGetsThere) {

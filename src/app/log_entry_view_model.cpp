@@ -9,7 +9,17 @@ namespace Core::Utilities {
 namespace {
 
 const bool kRegistered = [] {
-  engine::TypeRegistry::Register<LogEntryViewModel>("Core.Utilities.LogEntryViewModel");
+  using M = LogEntryViewModel;
+  engine::TypeRegistry::Register<LogEntryViewModel>("Core.Utilities.LogEntryViewModel")
+      .Property({"ToggleStackTraceExpandedCommand",
+                 "ICommand",
+                 false,
+                 false,
+                 [](const engine::Object* o) {
+                   auto* model = const_cast<M*>(static_cast<const M*>(o));
+                   return engine::Value(&model->ToggleStackTraceExpandedCommand());
+                 },
+                 {}});
   return true;
 }();
 
@@ -38,6 +48,14 @@ void LogEntryViewModel::SetContent(const RuntimeLogEntry& entry,
   onExpandedChanged_ = nullptr;
   SetIsExpanded(entry.IsExpanded || entry.IsAutoExpanded);
   onExpandedChanged_ = std::move(expandedChangedHandler);
+}
+
+PropertyBindingSystem::ButtonCommand& LogEntryViewModel::ToggleStackTraceExpandedCommand() {
+  if (!toggleStackTraceExpandedCommand_) {
+    toggleStackTraceExpandedCommand_ = std::make_unique<PropertyBindingSystem::ButtonCommand>(
+        [this] { ToggleStackTraceExpanded(); });
+  }
+  return *toggleStackTraceExpandedCommand_;
 }
 
 void LogEntryViewModel::SetIsExpanded(bool value) {

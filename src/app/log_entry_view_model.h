@@ -6,6 +6,7 @@
 
 #include "engine/core/debug.h"
 #include "foundation/bool_observable.h"
+#include "foundation/button_command.h"
 #include "foundation/enum_observable.h"
 #include "foundation/observable_behaviour.h"
 #include "foundation/string_observable.h"
@@ -35,6 +36,8 @@ class LogEntryViewModel : public PropertyBindingSystem::ObservableBehaviour {
   void SetIsExpanded(bool value);
   // What the row's expand button runs.
   void ToggleStackTraceExpanded() { SetIsExpanded(!IsExpanded()); }
+  // Made on first request and kept.
+  PropertyBindingSystem::ButtonCommand& ToggleStackTraceExpandedCommand();
 
  private:
   PropertyBindingSystem::StringObservable message_{"Message"};
@@ -44,6 +47,7 @@ class LogEntryViewModel : public PropertyBindingSystem::ObservableBehaviour {
       "LogType", PropertyBindingSystem::EnumType::Of<engine::LogLevel>()};
   PropertyBindingSystem::BoolObservable isExpanded_{"IsExpanded"};
   std::function<void(bool)> onExpandedChanged_;
+  std::unique_ptr<PropertyBindingSystem::ButtonCommand> toggleStackTraceExpandedCommand_;
 };
 
 }  // namespace Core::Utilities

@@ -27,8 +27,8 @@ namespace {
 
 const bool kRegistered = [] {
   using R = RuntimeLog;
-  engine::TypeRegistry::Register<RuntimeLog>("Core.Utilities.RuntimeLog")
-      .Field("visibilityToggleKey",
+  auto type = engine::TypeRegistry::Register<RuntimeLog>("Core.Utilities.RuntimeLog");
+  type.Field("visibilityToggleKey",
              [](R& r, const nlohmann::json& j) {
                r.visibilityToggleKey = engine::KeyCodeFromName(j.get<std::string>());
              })
@@ -48,6 +48,28 @@ const bool kRegistered = [] {
                    object ? object->GetComponent<engine::ui::RecyclingListView>() : nullptr;
              })
       .Field("scrollDurationMilliseconds", &R::scrollDurationMilliseconds);
+  // The panel's controls find their commands by these names; each is made on first request.
+  auto command = [&type](const char* name, auto get) {
+    type.Property({name,
+                   "ICommand",
+                   false,
+                   false,
+                   [get](const engine::Object* o) {
+                     auto* log = const_cast<R*>(static_cast<const R*>(o));
+                     return engine::Value(&(log->*get)());
+                   },
+                   {}});
+  };
+  command("ClearLogCommand", &R::ClearLogCommand);
+  command("SaveLogToFileCommand", &R::SaveLogToFileCommand);
+  command("ToggleIsVisibleCommand", &R::ToggleIsVisibleCommand);
+  command("ToggleAutoScrollCommand", &R::ToggleAutoScrollCommand);
+  command("ToggleAutoExpandStackTraceCommand", &R::ToggleAutoExpandStackTraceCommand);
+  command("ToggleDisplayMessagesCommand", &R::ToggleDisplayMessagesCommand);
+  command("ToggleDisplayWarningsCommand", &R::ToggleDisplayWarningsCommand);
+  command("ToggleDisplayCriticalCommand", &R::ToggleDisplayCriticalCommand);
+  command("ToggleUseStringFilterAsRegexCommand", &R::ToggleUseStringFilterAsRegexCommand);
+  command("ToggleFilterStringCaseSensitiveCommand", &R::ToggleFilterStringCaseSensitiveCommand);
   return true;
 }();
 
@@ -80,8 +102,16 @@ RuntimeLog::RuntimeLog(const RuntimeLog& other)
 
 // ---- Recording
 
+void RuntimeLog::NotifyCanClearOrSaveChanged() {
+  if (!Exists()) return;
+  RuntimeLog& viewer = Instance();
+  if (viewer.clearLogCommand_) viewer.clearLogCommand_->RaiseCanExecuteChanged();
+  if (viewer.saveLogToFileCommand_) viewer.saveLogToFileCommand_->RaiseCanExecuteChanged();
+}
+
 void RuntimeLog::Record(std::shared_ptr<LogEntry> entry) {
   s_logEntries.push_back(std::move(entry));
+  if (s_logEntries.size() == 1) NotifyCanClearOrSaveChanged();
   const std::size_t limit =
       std::max<std::size_t>(1, ConsoleSystem::ConsoleSettings::Current().maxLogRecords);
   while (s_logEntries.size() > limit) s_logEntries.pop_front();
@@ -128,6 +158,7 @@ void RuntimeLog::ClearLog() {
   s_filteredLogEntriesCached.clear();
   s_hasNewLogEntriesOrFilterChanged = true;
   if (!Exists()) return;
+  NotifyCanClearOrSaveChanged();
   if (engine::ui::RecyclingListView* list = Instance().listView.Get();
       list && list->IsInitialized()) {
     list->Refresh();
@@ -351,6 +382,70 @@ void RuntimeLog::SetLogFilterString(const std::string& text) {
   if (text == logFilterString_) return;
   logFilterString_ = text;
   HandleLogFilterChanged();
+}
+
+// ---- Commands
+
+PropertyBindingSystem::ButtonCommand& RuntimeLog::ClearLogCommand() {
+  if (!clearLogCommand_) {
+    clearLogCommand_ = std::make_unique<PropertyBindingSystem::ButtonCommand>(
+        [] { ClearLog(); }, [this] { return CanClearOrSave(); });
+  }
+  return *clearLogCommand_;
+}
+
+PropertyBindingSystem::ButtonCommand& RuntimeLog::SaveLogToFileCommand() {
+  if (!saveLogToFileCommand_) {
+    saveLogToFileCommand_ = std::make_unique<PropertyBindingSystem::ButtonCommand>(
+        [] { (void)WriteLogToFileOrClipboard(true); }, [this] { return CanClearOrSave(); });
+  }
+  return *saveLogToFileCommand_;
+}
+
+PropertyBindingSystem::ButtonCommand& RuntimeLog::ToggleIsVisibleCommand() {
+  if (!toggleIsVisibleCommand_) {
+    toggleIsVisibleCommand_ =
+        std::make_unique<PropertyBindingSystem::ButtonCommand>([this] { ToggleIsVisible(); });
+  }
+  return *toggleIsVisibleCommand_;
+}
+
+PropertyBindingSystem::ToggleCommand& RuntimeLog::MakeToggle(Toggle& slot, bool initial,
+                                                             void (RuntimeLog::*setter)(bool)) {
+  if (!slot) {
+    slot = std::make_unique<PropertyBindingSystem::ToggleCommand>(
+        [this, setter](bool on) { (this->*setter)(on); }, initial);
+  }
+  return *slot;
+}
+
+PropertyBindingSystem::ToggleCommand& RuntimeLog::ToggleAutoScrollCommand() {
+  return MakeToggle(toggleAutoScrollCommand_, IsAutoScrollEnabled(),
+                    &RuntimeLog::SetIsAutoScrollEnabled);
+}
+PropertyBindingSystem::ToggleCommand& RuntimeLog::ToggleAutoExpandStackTraceCommand() {
+  return MakeToggle(toggleAutoExpandStackTraceCommand_, IsAutoExpandStackTraceEnabled(),
+                    &RuntimeLog::SetIsAutoExpandStackTraceEnabled);
+}
+PropertyBindingSystem::ToggleCommand& RuntimeLog::ToggleDisplayMessagesCommand() {
+  return MakeToggle(toggleDisplayMessagesCommand_, AreLogMessagesVisible(),
+                    &RuntimeLog::SetAreLogMessagesVisible);
+}
+PropertyBindingSystem::ToggleCommand& RuntimeLog::ToggleDisplayWarningsCommand() {
+  return MakeToggle(toggleDisplayWarningsCommand_, AreLogWarningsVisible(),
+                    &RuntimeLog::SetAreLogWarningsVisible);
+}
+PropertyBindingSystem::ToggleCommand& RuntimeLog::ToggleDisplayCriticalCommand() {
+  return MakeToggle(toggleDisplayCriticalCommand_, AreLogCriticalsVisible(),
+                    &RuntimeLog::SetAreLogCriticalsVisible);
+}
+PropertyBindingSystem::ToggleCommand& RuntimeLog::ToggleUseStringFilterAsRegexCommand() {
+  return MakeToggle(toggleUseStringFilterAsRegexCommand_, IsTextFilterRegExp(),
+                    &RuntimeLog::SetIsTextFilterRegExp);
+}
+PropertyBindingSystem::ToggleCommand& RuntimeLog::ToggleFilterStringCaseSensitiveCommand() {
+  return MakeToggle(toggleFilterStringCaseSensitiveCommand_, IsTextFilterCaseSensitive(),
+                    &RuntimeLog::SetIsTextFilterCaseSensitive);
 }
 
 // ---- Lifecycle

@@ -12,7 +12,9 @@
 #include "engine/text/result.h"
 #include "engine/ui/content_filler.h"
 #include "foundation/bool_observable.h"
+#include "foundation/button_command.h"
 #include "foundation/highlander.h"
+#include "foundation/toggle_command.h"
 
 namespace engine {
 class SceneObject;
@@ -111,9 +113,20 @@ class RuntimeLog : public Highlander<RuntimeLog>, public engine::ui::IContentFil
   int LogsCollected() const { return logsCollected_; }
   bool IsInitializedViewer() const { return isInitialized_; }
 
-  // What the panel's buttons and toggles run.
+  // What the panel's buttons and toggles run, each made on first request and kept. Clearing and
+  // copying are possible while entries exist.
   bool CanClearOrSave() const { return !s_logEntries.empty(); }
   void ToggleIsVisible() { SetIsVisible(!IsVisible()); }
+  PropertyBindingSystem::ButtonCommand& ClearLogCommand();
+  PropertyBindingSystem::ButtonCommand& SaveLogToFileCommand();
+  PropertyBindingSystem::ButtonCommand& ToggleIsVisibleCommand();
+  PropertyBindingSystem::ToggleCommand& ToggleAutoScrollCommand();
+  PropertyBindingSystem::ToggleCommand& ToggleAutoExpandStackTraceCommand();
+  PropertyBindingSystem::ToggleCommand& ToggleDisplayMessagesCommand();
+  PropertyBindingSystem::ToggleCommand& ToggleDisplayWarningsCommand();
+  PropertyBindingSystem::ToggleCommand& ToggleDisplayCriticalCommand();
+  PropertyBindingSystem::ToggleCommand& ToggleUseStringFilterAsRegexCommand();
+  PropertyBindingSystem::ToggleCommand& ToggleFilterStringCaseSensitiveCommand();
 
  protected:
   void OnAwake() override;
@@ -129,6 +142,7 @@ class RuntimeLog : public Highlander<RuntimeLog>, public engine::ui::IContentFil
   void RefreshContentAndScroll();
   void OnRowExpandedChanged(int index, bool expanded);
   static void Record(std::shared_ptr<LogEntry> entry);
+  static void NotifyCanClearOrSaveChanged();
 
   static inline Entries s_logEntries;
   static inline bool s_hasNewLogEntriesOrFilterChanged = true;
@@ -150,6 +164,21 @@ class RuntimeLog : public Highlander<RuntimeLog>, public engine::ui::IContentFil
   std::string logFilterString_;
   bool isInitialized_ = false;
   int filterListenerId_ = -1;
+
+  using Button = std::unique_ptr<PropertyBindingSystem::ButtonCommand>;
+  using Toggle = std::unique_ptr<PropertyBindingSystem::ToggleCommand>;
+  PropertyBindingSystem::ToggleCommand& MakeToggle(Toggle& slot, bool initial,
+                                                   void (RuntimeLog::*setter)(bool));
+  Button clearLogCommand_;
+  Button saveLogToFileCommand_;
+  Button toggleIsVisibleCommand_;
+  Toggle toggleAutoScrollCommand_;
+  Toggle toggleAutoExpandStackTraceCommand_;
+  Toggle toggleDisplayMessagesCommand_;
+  Toggle toggleDisplayWarningsCommand_;
+  Toggle toggleDisplayCriticalCommand_;
+  Toggle toggleUseStringFilterAsRegexCommand_;
+  Toggle toggleFilterStringCaseSensitiveCommand_;
 };
 
 }  // namespace Core::Utilities

@@ -12,6 +12,7 @@
 #include "engine/core/debug.h"
 #include "engine/core/input.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/type_registry.h"
 #include "engine/resources/files.h"
 #include "tests/support/engine_fixture.h"
 
@@ -210,6 +211,38 @@ TEST_F(RuntimeLogTest, RowsShowCutTextsAndReportOnlyUserExpansion) {
   EXPECT_TRUE(changes.empty()) << "filling a row reports nothing";
   row->ToggleStackTraceExpanded();
   EXPECT_EQ(changes, std::vector<bool>{false});
+}
+
+TEST_F(RuntimeLogTest, ThePanelsCommandsDriveTheSwitches) {
+  const engine::TypeInfo* type = engine::TypeRegistry::Find(typeid(RuntimeLog));
+  ASSERT_NE(type, nullptr);
+  const auto* property = [&]() -> const engine::PropertyInfo* {
+    for (const auto& p : type->properties)
+      if (p.name == "ToggleDisplayWarningsCommand") return &p;
+    return nullptr;
+  }();
+  ASSERT_NE(property, nullptr);
+  const engine::Value command = property->getter(viewer_);
+  EXPECT_EQ(command.Get<engine::Ref<engine::Object>>().Get(),
+            &viewer_->ToggleDisplayWarningsCommand());
+
+  Add(LogLevel::Warning, "w");
+  Add(LogLevel::Message, "m");
+  EXPECT_TRUE(viewer_->ToggleDisplayWarningsCommand().InitialState());
+  viewer_->ToggleDisplayWarningsCommand().Execute(engine::Value(false));
+  EXPECT_EQ(Visible(), std::vector<std::string>{"m"});
+
+  int changes = 0;
+  viewer_->ClearLogCommand().AddCanExecuteChanged([&] { ++changes; });
+  EXPECT_TRUE(viewer_->ClearLogCommand().CanExecute(engine::Value()));
+  viewer_->ClearLogCommand().Execute(engine::Value());
+  EXPECT_TRUE(RuntimeLog::LogEntries().empty());
+  EXPECT_FALSE(viewer_->ClearLogCommand().CanExecute(engine::Value()));
+  Add(LogLevel::Message, "again");
+  EXPECT_EQ(changes, 2) << "told when the record empties and when it fills again";
+
+  viewer_->ToggleIsVisibleCommand().Execute(engine::Value());
+  EXPECT_TRUE(viewer_->IsVisible());
 }
 
 TEST_F(RuntimeLogTest, CtrlGTogglesVisibility) {
