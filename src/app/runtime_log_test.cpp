@@ -14,7 +14,11 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
 #include "engine/resources/files.h"
+#include "engine/ui/layout_element.h"
+#include "engine/ui/recycling_list_view.h"
+#include "engine/ui/scroll_rect.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/ui_test_scene.h"
 
 namespace Core::Utilities {
 namespace {
@@ -257,6 +261,70 @@ TEST_F(RuntimeLogTest, CtrlGTogglesVisibility) {
   engine::Input::PressKey(engine::KeyCode::G);
   Frames(1);
   EXPECT_TRUE(viewer_->IsVisible()) << "G alone does nothing";
+}
+
+// ---- The list
+
+class RuntimeLogListTest : public testing_support::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    using testing_support::UiBuilder;
+    ConsoleSystem::ConsoleSettings::SetCurrent({});
+    engine::ui::Canvas& canvas = UiBuilder::Canvas();
+    engine::ui::RectTransform& view = UiBuilder::Rect("List", canvas.Owner(), {0, 0}, {300, 300});
+    auto* scroll = view.Owner().AddComponent<engine::ui::ScrollRect>();
+    scroll->horizontal = false;
+    scroll->content = &UiBuilder::Rect("Content", view.Owner(), {0, 0}, {0, 0});
+    list_ = view.Owner().AddComponent<engine::ui::RecyclingListView>();
+    engine::SceneObject& row =
+        UiBuilder::Label("Row", canvas.Owner(), "", {0, 0}, {300, 30}).Owner();
+    row.AddComponent<engine::ui::LayoutElement>()->SetPreferredHeight(30);
+    row.AddComponent<LogEntryViewModel>();
+    row.SetActive(false);
+    viewer_ = &RuntimeLog::Instance();
+    viewer_->listView = list_;
+    viewer_->rowTemplate = &row;
+    RuntimeLog::ClearLog();
+  }
+  void TearDown() override {
+    RuntimeLog::UnsubscribeFromDebugLogs();
+    RuntimeLog::ClearLog();
+    ConsoleSystem::ConsoleSettings::Reset();
+    UiTest::TearDown();
+  }
+  LogEntryViewModel* Row(int index) {
+    engine::SceneObject* row = list_->RowFor(index);
+    return row ? row->GetComponent<LogEntryViewModel>() : nullptr;
+  }
+
+  engine::ui::RecyclingListView* list_ = nullptr;
+  RuntimeLog* viewer_ = nullptr;
+};
+
+TEST_F(RuntimeLogListTest, OnlyTheLastRowOpensByItselfAndAUserOpenedRowStaysOpen) {
+  for (int i = 0; i < 4; ++i)
+    RuntimeLog::HandleLogMessageReceived("entry " + std::to_string(i), "at A.cs:1",
+                                         LogLevel::Message);
+  viewer_->SetAreLogCriticalsVisible(true);
+  viewer_->SetAreLogWarningsVisible(true);
+  viewer_->SetAreLogMessagesVisible(true);
+  viewer_->SetIsAutoExpandStackTraceEnabled(true);
+  list_->Initialize(viewer_);
+  ASSERT_EQ(list_->itemCount(), 4);
+  ASSERT_NE(Row(3), nullptr);
+  EXPECT_EQ(Row(0)->Message(), "entry 0");
+  EXPECT_FALSE(Row(0)->IsExpanded());
+  EXPECT_FALSE(Row(2)->IsExpanded());
+  EXPECT_TRUE(Row(3)->IsExpanded());
+
+  Row(0)->ToggleStackTraceExpanded();
+  EXPECT_TRUE(RuntimeLog::LogEntries()[0]->IsExpanded);
+  RuntimeLog::HandleLogMessageReceived("entry 4", "at A.cs:1", LogLevel::Message);
+  list_->Refresh();
+  EXPECT_TRUE(Row(0)->IsExpanded()) << "kept open by the user";
+  EXPECT_FALSE(Row(3)->IsExpanded()) << "no longer the last entry";
+  EXPECT_TRUE(Row(4)->IsExpanded());
 }
 
 }  // namespace
