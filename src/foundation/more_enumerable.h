@@ -310,21 +310,18 @@ class MoreEnumerable {
     using T = RangeValue<R>;
     Sequence<T> input = AsSequence(sequence);
     return Sequence<T>([input, subsetSize, rand]() -> typename Sequence<T>::Cursor {
-      auto items = std::make_shared<std::vector<T>>(input.ToVector());
-      const int n = static_cast<int>(items->size());
+      std::vector<T> items = input.ToVector();
+      const int n = static_cast<int>(items.size());
       const int size = subsetSize < 0 ? n : subsetSize;
       if (n < size) {
         throw ArgumentOutOfRangeException("subsetSize", "Subset size must be <= sequence.Count()");
       }
       for (int j = 0; j < size; ++j) {
         int r = rand->Next(n - j);
-        std::swap((*items)[j], (*items)[n - 1 - r]);
+        std::swap(items[j], items[n - 1 - r]);
       }
-      int index = 0;
-      return [items, index, size]() mutable -> std::optional<T> {
-        if (index >= size) return std::nullopt;
-        return (*items)[index++];
-      };
+      items.erase(items.begin() + size, items.end());
+      return Sequence<T>(std::move(items)).Enumerate();
     });
   }
 };

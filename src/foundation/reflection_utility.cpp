@@ -97,11 +97,7 @@ Core::Extension::Sequence<const engine::TypeInfo*> ReflectionUtility::FindAllDer
         types->push_back(type);
       }
     }
-    std::size_t index = 0;
-    return [types, index]() mutable -> std::optional<const engine::TypeInfo*> {
-      if (index >= types->size()) return std::nullopt;
-      return (*types)[index++];
-    };
+    return Seq(std::move(*types)).Enumerate();
   });
 }
 
