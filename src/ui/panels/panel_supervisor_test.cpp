@@ -113,6 +113,14 @@ TEST_F(PanelSupervisorTest, DestroyingAPanelWithoutSupervisorCreatesNone) {
   EXPECT_FALSE(PanelSupervisor::Exists());
 }
 
+TEST_F(PanelSupervisorTest, PanelOutlivingItsSupervisorStopsReporting) {
+  SteppedPanel* a = AddPanel("A");
+  PanelSupervisor& supervisor = Supervisor();
+  engine::DestroyImmediate(&supervisor.Owner());
+  a->Show(nullptr, true);  // would report to the destroyed supervisor
+  EXPECT_EQ(a->State(), TransitionState::Shown);
+}
+
 TEST_F(PanelSupervisorTest, EventsFireInTransitionOrder) {
   SteppedPanel* a = AddPanel("A");
   PanelSupervisor& supervisor = Supervisor();

@@ -32,7 +32,14 @@ void SupervisedPanelBase::UpdateTransitionState(TransitionState newState, bool s
   LogVerbose(SE::B(Owner().Name()) + " panel is changing state to " +
              TransitionStateName(newState));
   transitionState_ = newState;
-  if (panelSupervisor_) panelSupervisor_->HandleOnTransitionStateChanged(*this, skippedAnimation);
+  if (panelSupervisor_ && (supervisorObject_.IsNull() || supervisorObject_.Alive())) {
+    panelSupervisor_->HandleOnTransitionStateChanged(*this, skippedAnimation);
+  }
+}
+
+void SupervisedPanelBase::AssignSupervisor(IPanelSupervisor* supervisor) {
+  panelSupervisor_ = supervisor;
+  supervisorObject_ = dynamic_cast<engine::Object*>(supervisor);
 }
 
 void SupervisedPanelBase::BeginTransition(bool show, bool skippedAnimation) {

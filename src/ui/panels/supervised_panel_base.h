@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 #include "ui/panels/i_supervised_panel.h"
 
@@ -31,7 +32,7 @@ class SupervisedPanelBase : public engine::Component, public ISupervisedPanel {
   using ISupervisedPanel::Hide;
   using ISupervisedPanel::Show;
 
-  void AssignSupervisor(IPanelSupervisor* supervisor) override { panelSupervisor_ = supervisor; }
+  void AssignSupervisor(IPanelSupervisor* supervisor) override;
 
   // The one way the state changes: an equal state changes nothing; a new
   // one is stored and reported to the supervisor (when one registered us).
@@ -58,6 +59,9 @@ class SupervisedPanelBase : public engine::Component, public ISupervisedPanel {
   TraceLevel debugLevel_ = TraceLevel::Info;
   TransitionState transitionState_ = TransitionState::Shown;
   IPanelSupervisor* panelSupervisor_ = nullptr;
+  // The supervisor as a scene component: a panel that outlives it (one kept
+  // across a scene load) must not report to a destroyed supervisor.
+  engine::Ref<engine::Object> supervisorObject_;
   bool hidingItSelf_ = false;
 };
 
