@@ -1,20 +1,17 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/string_event.h"
-#include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/value.h"
 #include "engine/ui/text.h"
 #include "foundation/binding_events.h"
+#include "foundation/bound_property_component.h"
 #include "foundation/converter_base.h"
 #include "foundation/property_changed_event_args.h"
-#include "foundation/property_changed_event_handler.h"
 
 namespace Core::PropertyBindingSystem {
 
@@ -22,7 +19,7 @@ namespace Core::PropertyBindingSystem {
 // of its property it reads the property by name from the notification's
 // sender and raises a text event (optionally formatted) and an object event,
 // or hands the value to a converter.
-class PropertyBinding : public engine::Component {
+class PropertyBinding : public BoundPropertyComponent {
  public:
   PropertyBinding() = default;
   // A copy keeps the settings and the wired listeners, none of the run-time state.
@@ -31,20 +28,8 @@ class PropertyBinding : public engine::Component {
   StringEvent OnPropertyChanged;
   ValueEvent OnObjectPropertyChanged;
 
-  const std::string& BindingPropertyName() const { return bindingPropertyName_; }
-  // Ignored when equal in any letter case; otherwise stored, and the binding
-  // refreshes when the other name is set.
-  void SetBindingPropertyName(const std::string& name);
-  const std::string& BindingComponentName() const { return bindingComponentName_; }
-  void SetBindingComponentName(const std::string& name);
-  engine::SceneObject* BindingTarget() const { return bindingTarget_.Get(); }
-  void SetBindingTarget(engine::SceneObject* target) { bindingTarget_ = target; }
   bool IsDebugEnabled() const { return isDebugEnabled_; }
   void SetDebugEnabled(bool value) { isDebugEnabled_ = value; }
-
-  // The resolved view model, cached while it lives.
-  engine::Component* BindingComponent();
-
   ConverterBase* Converter() const { return converter_.Get(); }
   void SetConverter(ConverterBase* converter) { converter_ = converter; }
   bool UseConverter() const { return useConverter_; }
@@ -62,27 +47,25 @@ class PropertyBinding : public engine::Component {
       engine::Object* propertySource);
 
   void SubscribeToTarget();
-  void Refresh();
   void PropertyChanged(engine::Object* source, const PropertyChangedEventArgs& eventArgs);
-  bool TryGetPropertyGetterFromObject(engine::Object* target,
-                                      std::function<engine::Value()>& accessor);
 
   void OnEnable() override;
   void Start() override;
-  void OnDestroy() override;
+
+ protected:
+  const char* TypeLabel() const override { return "PropertyBinding"; }
+  bool Traces() const override { return isDebugEnabled_; }
+  bool ReportsLookupErrors() const override { return isDebugEnabled_; }
+  // Unlike the newer binder, a new component name keeps the resolved view model.
+  bool ForgetsComponentOnRename() const override { return false; }
+  void ShowValue(const engine::Value& value) override;
+  void HandleNotification(engine::Object* source,
+                          const PropertyChangedEventArgs& eventArgs) override {
+    PropertyChanged(source, eventArgs);
+  }
 
  private:
-  void Show(const engine::Value& value);
-  std::string ObjectName() const;
-  PropertyChangedEventHandler::Listener Listener();
-
-  std::function<engine::Value()> propertyAccessor_;
-  bool hasStartCalled_ = false;
-  engine::Ref<engine::Component> bindingComponent_;
   bool isDebugEnabled_ = false;
-  engine::Ref<engine::SceneObject> bindingTarget_;
-  std::string bindingComponentName_;
-  std::string bindingPropertyName_;
   bool useConverter_ = false;
   engine::Ref<ConverterBase> converter_;
   bool useFormatting_ = false;
