@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "app/persistent_call.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/text.h"
@@ -300,6 +303,35 @@ TEST_F(PropertyBinderTest, AnUnchosenTargetIsChosenFromTheFirstValue) {
   ship->SetCrew(10);
   EXPECT_EQ(counts, (std::vector<int>{9, 10}));
   EXPECT_EQ(binder->ChangeEventMapper().ConversionTarget(), ConversionTarget::Integer);
+}
+
+TEST_F(PropertyBinderTest, ASceneFileWiresTheMapperToAText) {
+  static const bool registered = [] {
+    PersistentCall::RegisterMethod<engine::ui::Text>(
+        "SetText", [](engine::ui::Text& t, const Value& v) { t.SetText(v.ToString()); });
+    return true;
+  }();
+  (void)registered;
+  auto doc = nlohmann::json::parse(R"({"objects": [
+    {"name": "Deck", "components": [{"type": "Tests.Binder.ShipViewModel"}]},
+    {"name": "CrewLabel", "components": [
+      {"type": "Engine.UI.Text"},
+      {"type": "Core.PropertyBindingSystem.PropertyBinder", "fields": {
+        "bindingTarget": {"ref": "Deck"},
+        "bindingComponentName": "ShipViewModel",
+        "bindingPropertyName": "Crew",
+        "valueChangeEventMapper": {"conversionTarget": 4, "formatString": " aboard",
+          "stringEvent": [{"target": {"ref": "CrewLabel"}, "component": "Engine.UI.Text",
+                           "method": "SetText"}]}}}]}]})");
+  ASSERT_TRUE(engine::SceneFile::Build(engine::Scenes::CreateScene("Wired"), doc, "wired.json"));
+  Frames(1);
+  auto* crewLabel = engine::Scenes::Find("CrewLabel");
+  auto* deckShip = engine::Scenes::Find("Deck")->GetComponent<ShipViewModel>();
+  ASSERT_NE(crewLabel, nullptr);
+  auto* crewText = crewLabel->GetComponent<engine::ui::Text>();
+  EXPECT_EQ(crewText->text(), "0 aboard");
+  deckShip->SetCrew(14);
+  EXPECT_EQ(crewText->text(), "14 aboard");
 }
 
 }  // namespace

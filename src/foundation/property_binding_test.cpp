@@ -7,6 +7,8 @@
 
 #include "engine/core/culture.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/text.h"
@@ -259,6 +261,27 @@ TEST_F(PropertyBindingTest, ListsTheObservableProperties) {
   auto infos = PropertyBinding::GetObservablePropertyInfos(room);
   ASSERT_EQ(infos.size(), 1u);
   EXPECT_EQ(infos[0]->name, "Speed");
+}
+
+TEST_F(PropertyBindingTest, ASceneFileWiresTheTextEventToItsOwnText) {
+  auto doc = nlohmann::json::parse(R"({"objects": [
+    {"name": "Room", "components": [{"type": "Tests.OlderBinding.EngineRoomViewModel"}]},
+    {"name": "Knots", "components": [
+      {"type": "Engine.UI.Text"},
+      {"type": "Core.PropertyBindingSystem.PropertyBinding", "fields": {
+        "bindingTarget": {"ref": "Room"},
+        "bindingComponentName": "EngineRoomViewModel",
+        "bindingPropertyName": "Speed",
+        "useFormatting": true, "formatString": "{0} kn",
+        "OnPropertyChanged": [{"target": {"ref": "Knots"},
+          "component": "Core.PropertyBindingSystem.PropertyBinding",
+          "method": "SetTextComponentsText"}]}}]}]})");
+  ASSERT_TRUE(engine::SceneFile::Build(engine::Scenes::CreateScene("Wired"), doc, "wired.json"));
+  Frames(1);
+  auto* knots = engine::Scenes::Find("Knots")->GetComponent<engine::ui::Text>();
+  EXPECT_EQ(knots->text(), "0 kn");
+  engine::Scenes::Find("Room")->GetComponent<EngineRoomViewModel>()->SetSpeed(11);
+  EXPECT_EQ(knots->text(), "11 kn");
 }
 
 }  // namespace
