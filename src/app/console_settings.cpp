@@ -18,7 +18,7 @@ std::optional<ConsoleSettings>& Cached() {
 }  // namespace
 
 ConsoleSettings ConsoleSettings::Load() {
-  return LoadFrom(std::filesystem::path(engine::Application::contentPath()) / kRelativePath);
+  return LoadFrom(std::filesystem::path(engine::Application::ConfigFile(kRelativePath)));
 }
 
 ConsoleSettings ConsoleSettings::LoadFrom(const std::filesystem::path& path) {

@@ -53,7 +53,7 @@ SessionSettings SessionSettings::BuiltIn() {
 }
 
 SessionSettings SessionSettings::Load() {
-  return LoadFrom(std::filesystem::path(engine::Application::contentPath()) / kRelativePath);
+  return LoadFrom(std::filesystem::path(engine::Application::ConfigFile(kRelativePath)));
 }
 
 namespace {

@@ -56,7 +56,7 @@ BackendSettings BackendSettings::BuiltIn() {
 }
 
 BackendSettings BackendSettings::Load() {
-  return LoadFrom(std::filesystem::path(engine::Application::contentPath()) / kRelativePath);
+  return LoadFrom(std::filesystem::path(engine::Application::ConfigFile(kRelativePath)));
 }
 
 BackendSettings BackendSettings::LoadFrom(const std::filesystem::path& path) {

@@ -41,6 +41,7 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
     if (TakeValue(args, i, "--data-dir", o.dataDir, o.error)) continue;
     if (TakeValue(args, i, "--content", o.contentDir, o.error)) continue;
     if (TakeValue(args, i, "--script", o.scriptFile, o.error)) continue;
+    if (TakeValue(args, i, "--config", o.configDir, o.error)) continue;
     if (TakeValue(args, i, "--frames", value, o.error)) {
       if (o.error.empty() && !ParseNumber(value, o.frames)) o.error = "--frames needs a whole number";
       continue;

@@ -29,13 +29,14 @@ int main(int argc, char** argv) {
   AppOptions options = AppOptions::Parse(std::vector<std::string>(argv + 1, argv + argc));
   if (!options.error.empty()) {
     std::cerr << "sim_app: " << options.error << "\n"
-              << "usage: sim_app [--data-dir DIR] [--content DIR] [--script FILE] [--frames N] "
+              << "usage: sim_app [--data-dir DIR] [--content DIR] [--config DIR] [--script FILE] [--frames N] "
                  "[--fps N] [--verbose] [launch arguments...]\n";
     return 2;
   }
   if (!options.verbose) QuietConsole();
   if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
   if (!options.contentDir.empty()) engine::Application::SetContentPath(options.contentDir);
+  if (!options.configDir.empty()) engine::Application::SetConfigOverrideDir(options.configDir);
   engine::Application::SetLaunchArguments(options.launchArguments);
   engine::Application::SetTargetFrameRate(options.fps);
 

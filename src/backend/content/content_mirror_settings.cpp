@@ -31,7 +31,7 @@ std::string ContentMirrorSettings::RootUrl() const {
 
 ContentMirrorSettings ContentMirrorSettings::Load() {
   const std::filesystem::path path =
-      std::filesystem::path(engine::Application::contentPath()) / kRelativePath;
+      std::filesystem::path(engine::Application::ConfigFile(kRelativePath));
   if (!engine::Files::Exists(path)) return {};
   auto text = engine::Files::ReadAllText(path);
   if (!text) {

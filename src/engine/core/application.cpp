@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/debug.h"
+#include "engine/web/web_utility.h"
 
 namespace engine {
 namespace {
@@ -12,6 +13,7 @@ struct AppState {
   RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
   std::string dataPath;
   std::string contentPath = SIM_DEFAULT_CONTENT_DIR;
+  std::string configOverride;
   std::string version = "1.0.0";
   std::vector<std::string> arguments;
   std::string url;
@@ -60,6 +62,17 @@ const std::string& Application::persistentDataPath() {
 
 void Application::SetPersistentDataPath(const std::string& path) { S().dataPath = path; }
 const std::string& Application::contentPath() { return S().contentPath; }
+
+void Application::SetConfigOverrideDir(const std::string& dir) { S().configOverride = dir; }
+
+std::string Application::ConfigFile(const std::string& relative) {
+  if (!S().configOverride.empty()) {
+    auto candidate = std::filesystem::path(S().configOverride) / std::filesystem::path(relative).filename();
+    std::error_code ec;
+    if (std::filesystem::exists(candidate, ec)) return candidate.string();
+  }
+  return (std::filesystem::path(S().contentPath) / relative).string();
+}
 void Application::SetContentPath(const std::string& path) { S().contentPath = path; }
 const std::string& Application::productName() { return kProductName; }
 const std::string& Application::version() { return S().version; }
@@ -82,7 +95,8 @@ void Application::ClearQuit() {
 
 void Application::OpenURL(const std::string& url) {
   S().opened.push_back(url);
-  Debug::Log("Open URL: " + url);
+  // Addresses can carry tokens in their query; the log gets the safe form.
+  Debug::Log("Open URL: " + WebUtility::UrlForLog(url));
 }
 const std::vector<std::string>& Application::openedURLs() { return S().opened; }
 

@@ -26,6 +26,11 @@ class Application {
   // The content folder (scenes, texts, dialogs, resources).
   static const std::string& contentPath();
   static void SetContentPath(const std::string& path);
+  // A settings file given relative to the content folder ("config/session.json"):
+  // the file of that name in the override folder (--config) when there is one,
+  // else the content's own.
+  static std::string ConfigFile(const std::string& relative);
+  static void SetConfigOverrideDir(const std::string& dir);
   static std::string streamingAssetsPath() { return contentPath() + "/streaming"; }
 
   static const std::string& productName();
