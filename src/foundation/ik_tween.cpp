@@ -13,6 +13,37 @@ engine::SceneObject* RefField(const nlohmann::json& value) {
   return value.is_object() ? engine::SceneFile::ResolveRef(value) : nullptr;
 }
 
+// An ease curve as scene data: keys as [time, value], [time, value, in, out]
+// or {"time", "value", "inTangent", "outTangent"}. Anything else is reported
+// and the curve stays as it was.
+void SetCurve(IKTween& tween, const nlohmann::json& value) {
+  std::vector<engine::Keyframe> keys;
+  if (value.is_array()) {
+    for (const auto& key : value) {
+      if (key.is_array() && (key.size() == 2 || key.size() == 4) && key[0].is_number() &&
+          key[1].is_number()) {
+        engine::Keyframe k(key[0].get<float>(), key[1].get<float>());
+        if (key.size() == 4 && key[2].is_number() && key[3].is_number()) {
+          k.inTangent = key[2].get<float>();
+          k.outTangent = key[3].get<float>();
+        }
+        keys.push_back(k);
+      } else if (key.is_object() && key.contains("time") && key.contains("value")) {
+        keys.emplace_back(key.value("time", 0.0f), key.value("value", 0.0f),
+                          key.value("inTangent", 0.0f), key.value("outTangent", 0.0f));
+      } else {
+        keys.clear();
+        break;
+      }
+    }
+  }
+  if (keys.empty()) {
+    engine::Debug::LogWarning("IKTween.easeing: not a list of curve keys; the curve is kept");
+    return;
+  }
+  tween.easeing = engine::AnimationCurve(std::move(keys));
+}
+
 const bool kRegistered = [] {
   engine::TypeRegistry::Register<IKTween>("IKTween")
       .Field("test", &IKTween::test)
@@ -21,6 +52,7 @@ const bool kRegistered = [] {
                t.objectToTween = static_cast<engine::AvatarIKGoal>(v.get<int>());
              })
       .Field("length", &IKTween::length)
+      .Field("easeing", SetCurve)
       .Field("tweeningObject",
              [](IKTween& t, const nlohmann::json& v) { t.tweeningObject = RefField(v); })
       .Field("objectToShow",

@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -130,6 +131,21 @@ TEST_F(IKTweenTest, NewReachCancelsTheLetGoOfTheOneBefore) {
   EXPECT_TRUE(ik->IsRunning());
   EXPECT_TRUE(Close(Goal(), kPoint));
   EXPECT_TRUE(pointer->activeSelf());
+}
+
+TEST_F(IKTweenTest, EaseCurveComesFromSceneKeysAndBadDataKeepsTheCurve) {
+  const engine::TypeInfo* info = engine::TypeRegistry::Find(typeid(IKTween));
+  ASSERT_NE(info, nullptr);
+  const engine::FieldInfo* field = info->FindField("easeing");
+  ASSERT_NE(field, nullptr);
+  field->setter(ik, nlohmann::json::parse(R"([[0, 0, 0, 0], {"time": 1, "value": 1}])"));
+  EXPECT_FLOAT_EQ(ik->easeing.Evaluate(1), 1.0f);
+  EXPECT_LT(ik->easeing.Evaluate(0.25f), 0.25f);  // flat tangents: a slow start
+  for (const char* bad : {R"("fast")", R"([[0]])", R"([])"}) {
+    field->setter(ik, nlohmann::json::parse(bad));
+    EXPECT_LT(ik->easeing.Evaluate(0.25f), 0.25f) << bad;
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "IKTween.easeing"), 3);
 }
 
 }  // namespace
