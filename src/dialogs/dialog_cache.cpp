@@ -37,6 +37,16 @@ std::size_t FindDialogStart(std::string_view text, std::size_t from) {
   return std::string_view::npos;
 }
 
+// The name of a dialog that does not parse, found in its text.
+std::string NameInText(std::string_view piece, int position) {
+  const auto open = piece.find("<Name>");
+  const auto close = open == std::string_view::npos ? open : piece.find("</Name>", open);
+  if (close != std::string_view::npos && close > open + 6) {
+    return "'" + std::string(piece.substr(open + 6, close - open - 6)) + "'";
+  }
+  return "number " + std::to_string(position);
+}
+
 // Piecewise recovery for a library document that is not well-formed as a whole.
 void ReadPieces(std::string_view document, std::string_view source,
                 std::vector<std::shared_ptr<Models::Dialog>>& out) {
@@ -52,8 +62,8 @@ void ReadPieces(std::string_view document, std::string_view source,
     pugi::xml_document parsed;
     const pugi::xml_parse_result result = parsed.load_buffer(piece.data(), piece.size());
     pugi::xml_node element = parsed.document_element();
-    const std::string what = result ? Models::DialogXml::Describe(element, position)
-                                    : "number " + std::to_string(position);
+    const std::string what =
+        result ? Models::DialogXml::Describe(element, position) : NameInText(piece, position);
     if (!result) {
       ReportUnreadable(what, std::string(source) + ": " + result.description());
     } else if (auto dialog = Models::DialogXml::Read(element, source)) {
