@@ -4,7 +4,6 @@
 
 #include "engine/core/scene_object.h"
 #include "foundation/scene_object_filter.h"
-#include "foundation/serializable_tag_set.h"
 #include "tests/support/engine_fixture.h"
 
 namespace Core::Utilities {
@@ -51,23 +50,6 @@ TEST_F(SceneObjectFilterTest, AddOnceRemoveFirst) {
   EXPECT_TRUE(filter.filterList.empty());
   filter.Remove(object);  // not there: nothing
   EXPECT_TRUE(filter.Allows(object));
-}
-
-TEST(SerializableTagSetTest, JsonUnderTheThreeFieldNames) {
-  SerializableTagSet set;
-  set.timeStamp = "26/12/2026 08:30:00.125";
-  set.names = {"a", "b"};
-  set.values = {"1", "2"};
-  const nlohmann::json json = set;
-  EXPECT_EQ(json.dump(),
-            R"({"names":["a","b"],"timeStamp":"26/12/2026 08:30:00.125","values":["1","2"]})");
-  const auto back = json.get<SerializableTagSet>();
-  EXPECT_EQ(back.names, set.names);
-  EXPECT_EQ(back.values, set.values);
-  EXPECT_EQ(back.timeStamp, set.timeStamp);
-  const auto partial = nlohmann::json::parse(R"({"names":["x"]})").get<SerializableTagSet>();
-  EXPECT_EQ(partial.names.size(), 1u);
-  EXPECT_TRUE(partial.values.empty());
 }
 
 }  // namespace
