@@ -119,9 +119,14 @@ std::unique_ptr<NodeFrame> NodeFrame::Factory(DialogParser& parser, const NodeLi
 
 NodeFrame::NodeList NodeFrame::ConsiderRequirements(const NodeList& list, DialogParser& parser) {
   NodeList eligible;
-  BrisdalSim* hub = BrisdalSim::Instance();
-  const std::shared_ptr<RequirementsManager> manager =
-      hub ? hub->RequirementsManager() : std::shared_ptr<RequirementsManager>();
+  std::shared_ptr<RequirementsManager> manager;
+  if (BrisdalSim* hub = BrisdalSim::Exists() ? BrisdalSim::Instance() : nullptr) {
+    // The hub's manager is made on first use by whoever needs it first.
+    if (!hub->RequirementsManager()) {
+      hub->SetRequirementsManager(std::make_shared<RequirementsManager>());
+    }
+    manager = hub->RequirementsManager();
+  }
   for (const NodePtr& node : list) {
     if (!node) continue;
     if (node->Requirement.Value.empty()) {

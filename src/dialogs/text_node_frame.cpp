@@ -37,7 +37,7 @@ TextNodeFrame::TextNodeFrame(DialogParser& parser, NodePtr node) : NodeFrame(par
 
 bool TextNodeFrame::IsNextNodeAvailable() const {
   if (IsReflection) {
-    BrisdalSim* hub = BrisdalSim::Instance();
+    BrisdalSim* hub = BrisdalSim::Exists() ? BrisdalSim::Instance() : nullptr;
     AdvancedDialogFeedback* feedback = hub ? hub->AdvancedDialogFeedback().Get() : nullptr;
     if (feedback && !feedback->HasRead) return false;
     return NodeFrame::IsNextNodeAvailable();
@@ -49,7 +49,7 @@ bool TextNodeFrame::IsNextNodeAvailable() const {
 void TextNodeFrame::ShowFrame() {
   if (IsReflection) {
     // The storyline's reflection hook in its base form: the reflection panel shows the line.
-    BrisdalSim* hub = BrisdalSim::Instance();
+    BrisdalSim* hub = BrisdalSim::Exists() ? BrisdalSim::Instance() : nullptr;
     if (AdvancedDialogFeedback* feedback = hub ? hub->AdvancedDialogFeedback().Get() : nullptr) {
       feedback->SetFeedbackNode(dialogNode);
     }
