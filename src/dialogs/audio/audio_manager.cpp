@@ -4,14 +4,6 @@
 #include <cmath>
 
 #include "backend/content/versioned_audio_clip.h"
-// The characters' lip-sync component comes with the character rigs; until it
-// is part of the build a voice plays without it.
-#if __has_include("characters/lipsync_manager.h")
-#include "characters/lipsync_manager.h"
-#define SIM_HAS_LIPSYNC 1
-#else
-#define SIM_HAS_LIPSYNC 0
-#endif
 #include "dialogs/audio/audio_collection_base.h"
 #include "engine/core/debug.h"
 #include "engine/core/random.h"

@@ -12,6 +12,15 @@
 #include "engine/core/object.h"
 #include "foundation/highlander.h"
 
+// The characters' lip-sync component comes with the character rigs; until it
+// is part of the build a voice plays without it.
+#if __has_include("characters/lipsync_manager.h")
+#include "characters/lipsync_manager.h"
+#define SIM_HAS_LIPSYNC 1
+#else
+#define SIM_HAS_LIPSYNC 0
+#endif
+
 namespace Core {
 
 class LipsyncManager;

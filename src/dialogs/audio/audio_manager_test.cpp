@@ -6,12 +6,6 @@
 #include <string>
 #include <vector>
 
-#if __has_include("characters/lipsync_manager.h")
-#include "characters/lipsync_manager.h"
-#define SIM_HAS_LIPSYNC 1
-#else
-#define SIM_HAS_LIPSYNC 0
-#endif
 #include "dialogs/audio/audio_collection.h"
 #include "dialogs/audio/audio_collection_base.h"
 #include "engine/core/engine.h"
