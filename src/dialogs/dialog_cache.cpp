@@ -200,20 +200,25 @@ std::shared_ptr<Models::Dialog> DialogCache::GetDialog(std::int32_t id) {
 
 std::shared_ptr<Models::DialogNode> DialogCache::GetNodeFor(std::string_view nodeName) {
   for (const auto& dialog : AllDialogs) {
-    const std::string id = std::to_string(dialog->Id);
-    if (nodeName.find("D" + id + "F") == std::string_view::npos) continue;
+    // "D<id>F" built without allocating: this runs once per link per dialog at every load.
+    char marker[16] = {'D'};
+    auto [idEnd, idError] = std::to_chars(marker + 1, marker + sizeof marker - 1, dialog->Id);
+    if (idError != std::errc()) continue;
+    *idEnd = 'F';
+    const std::string_view withF(marker, static_cast<std::size_t>(idEnd + 1 - marker));
+    if (nodeName.find(withF) == std::string_view::npos) continue;
+    const std::string_view prefix = withF.substr(0, withF.size() - 1);
     std::string rest(nodeName);
-    const std::string marker = "D" + id;
-    for (auto at = rest.find(marker); at != std::string::npos; at = rest.find(marker, at)) {
-      rest.erase(at, marker.size());
+    for (auto at = rest.find(prefix); at != std::string::npos; at = rest.find(prefix, at)) {
+      rest.erase(at, prefix.size());
     }
     std::erase_if(rest, [](char c) { return c == 'M' || c == 'K' || c == 'F'; });
     std::int32_t number = 0;
     auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), number);
     if (rest.empty() || ec != std::errc() || end != rest.data() + rest.size()) return nullptr;
     if (auto node = dialog->GetNodeForId(number, false)) return node;
-    engine::Debug::LogWarning("GetNodeFor/Found no match for dialog " + id + " node " +
-                              std::to_string(number));
+    engine::Debug::LogWarning("GetNodeFor/Found no match for dialog " +
+                              std::string(prefix.substr(1)) + " node " + std::to_string(number));
     return nullptr;
   }
   return nullptr;

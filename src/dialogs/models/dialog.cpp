@@ -1,7 +1,6 @@
 #include "dialogs/models/dialog.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "dialogs/dialog_cache.h"
 #include "engine/core/debug.h"
@@ -15,21 +14,6 @@ std::string Trimmed(std::string_view text) {
   if (first == std::string_view::npos) return {};
   const auto last = text.find_last_not_of(" \t\r\n");
   return std::string(text.substr(first, last - first + 1));
-}
-
-void CollectNodes(const std::shared_ptr<DialogNode>& node,
-                  std::unordered_set<const DialogNode*>& seen, Dialog::NodeList& out) {
-  // An explicit stack: hostile or generated documents may nest deeper than the call stack allows.
-  std::vector<const std::shared_ptr<DialogNode>*> stack{&node};
-  while (!stack.empty()) {
-    const std::shared_ptr<DialogNode>& current = *stack.back();
-    stack.pop_back();
-    if (!current || !seen.insert(current.get()).second) continue;
-    out.push_back(current);
-    for (auto child = current->Children.rbegin(); child != current->Children.rend(); ++child) {
-      stack.push_back(&*child);
-    }
-  }
 }
 
 void MaxScoreWalk(const DialogNode& node, const std::string& scoreName, int depth, std::int32_t sum,
@@ -65,10 +49,26 @@ std::vector<std::string> Dialog::Categories() const {
   return result;
 }
 
+void Dialog::CollectNodes(const std::shared_ptr<DialogNode>& root, std::uint64_t mark,
+                          NodeList& out) {
+  // An explicit stack: generated or hostile trees may nest deeper than the call stack allows.
+  std::vector<const std::shared_ptr<DialogNode>*> stack{&root};
+  while (!stack.empty()) {
+    const std::shared_ptr<DialogNode>& current = *stack.back();
+    stack.pop_back();
+    if (!current || current->visitMark_ == mark) continue;
+    current->visitMark_ = mark;
+    out.push_back(current);
+    for (auto child = current->Children.rbegin(); child != current->Children.rend(); ++child) {
+      stack.push_back(&*child);
+    }
+  }
+}
+
 Dialog::NodeList Dialog::GetAllNodes() const {
   NodeList result;
-  std::unordered_set<const DialogNode*> seen;
-  for (const auto& root : Roots) CollectNodes(root, seen, result);
+  const std::uint64_t mark = ++s_walks;
+  for (const auto& root : Roots) CollectNodes(root, mark, result);
   return result;
 }
 

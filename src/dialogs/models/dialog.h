@@ -57,6 +57,11 @@ class Dialog : public std::enable_shared_from_this<Dialog> {
 
  private:
   void ResolveLinks();
+  static void CollectNodes(const std::shared_ptr<DialogNode>& root, std::uint64_t mark,
+                           NodeList& out);
+
+  // Main thread only, like every use of the library.
+  static inline std::uint64_t s_walks = 0;
 };
 
 }  // namespace Core::Dialogs::Models

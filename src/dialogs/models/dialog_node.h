@@ -62,7 +62,11 @@ class DialogNode {
   bool HasTagStartingWith(std::string_view t, bool caseSensitive) const;
 
  private:
+  friend class Models::Dialog;
   std::int32_t DialogId() const;
+
+  // The walk that last listed this node (Dialog::GetAllNodes), so a walk needs no visited set.
+  mutable std::uint64_t visitMark_ = 0;
 };
 
 }  // namespace Core::Dialogs::Models

@@ -33,6 +33,30 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
+// pugixml's named lookups compare every sibling with strcmp; these use the cheaper test above.
+inline pugi::xml_node ChildNamed(const pugi::xml_node& parent, const char* name) {
+  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+    if (Is(child, name)) return child;
+  }
+  return {};
+}
+
+inline const char* AttributeNamed(const pugi::xml_node& node, const char* name) {
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+    const char* own = a.name();
+    if (own[0] == name[0] && std::strcmp(own, name) == 0) return a.value();
+  }
+  return nullptr;
+}
+
+// Calls f for each child element named `name`.
+template <class F>
+inline void EachNamed(const pugi::xml_node& parent, const char* name, F&& f) {
+  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+    if (Is(child, name)) f(child);
+  }
+}
+
 // Collects the first error of a dialog with the path where it happened.
 class Reader {
  public:
@@ -94,7 +118,8 @@ class Reader {
   }
 
   void NPC(const pugi::xml_node& element, DialogNPC& npc) {
-    for (pugi::xml_attribute attribute : element.attributes()) {
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
       if (std::strcmp(attribute.name(), "name") == 0) {
         npc.Name = attribute.value();
       } else if (std::strcmp(attribute.name(), "gender") == 0) {
@@ -209,35 +234,46 @@ class Reader {
       if (Is(child, "NPC")) {
         NPC(child, node->NPC);
       } else if (Is(child, "Children")) {
-        for (pugi::xml_node item : child.children("DialogNode")) {
-          node->Children.push_back(Node(item, depth + 1));
+        std::size_t count = 0;
+        for (pugi::xml_node item = child.first_child(); item; item = item.next_sibling()) ++count;
+        node->Children.reserve(count);
+        for (pugi::xml_node item = child.first_child(); item; item = item.next_sibling()) {
+          if (Is(item, "DialogNode")) node->Children.push_back(Node(item, depth + 1));
         }
       } else if (Is(child, "Scores")) {
-        for (pugi::xml_node item : child.children("Score")) {
+        EachNamed(child, "Score", [&](const pugi::xml_node& item) {
           DialogScore& score = node->Scores.emplace_back();
-          score.Name = item.attribute("name").value();
-          if (pugi::xml_attribute value = item.attribute("value")) {
-            Int(item, "value", value.value(), score.Value);
+          if (const char* name = AttributeNamed(item, "name")) score.Name = name;
+          if (const char* value = AttributeNamed(item, "value")) {
+            Int(item, "value", value, score.Value);
           }
-        }
+        });
       } else if (Is(child, "Tags")) {
-        for (pugi::xml_node item : child.children("Tag")) {
-          node->Tags.push_back({item.attribute("name").value()});
-        }
+        EachNamed(child, "Tag", [&](const pugi::xml_node& item) {
+          const char* name = AttributeNamed(item, "name");
+          node->Tags.push_back({name ? name : ""});
+        });
       } else if (Is(child, "Requirement")) {
         RequirementOf(child, node->Requirement);
       } else if (Is(child, "Meta")) {
         NodeMeta(child, node->Meta);
       } else if (Is(child, "LanguageSpecifications")) {
-        for (pugi::xml_node item : child.children("LanguageSpecification")) {
+        EachNamed(child, "LanguageSpecification", [&](const pugi::xml_node& item) {
           LanguageSpecification& specification = node->LanguageSpecifications->emplace_back();
-          specification.Language = item.attribute("language").value();
-          specification.Phrase = item.child("Phrase").child_value();
-          specification.Feedback = item.child("Feedback").child_value();
-        }
+          if (const char* language = AttributeNamed(item, "language")) {
+            specification.Language = language;
+          }
+          for (pugi::xml_node part = item.first_child(); part; part = part.next_sibling()) {
+            if (Is(part, "Phrase")) {
+              specification.Phrase = part.child_value();
+            } else if (Is(part, "Feedback")) {
+              specification.Feedback = part.child_value();
+            }
+          }
+        });
       } else if (Is(child, "Links")) {
-        node->Links.push_back(
-            {child.child("TreeLink").child_value(), child.child("NodeLink").child_value()});
+        node->Links.push_back({ChildNamed(child, "TreeLink").child_value(),
+                               ChildNamed(child, "NodeLink").child_value()});
       }
     }
     return node;
