@@ -1,5 +1,7 @@
 #include "ui/widgets/info_box_manager.h"
 
+#include "foundation/user_message_provider.h"
+
 #include "app/brisdal_sim.h"
 #include "engine/core/debug.h"
 #include "engine/core/type_registry.h"
@@ -20,8 +22,9 @@ void InfoBoxManager::Awake() {
 
 void InfoBoxManager::Clear() {
   engine::Debug::Log("Clearing message boxes!", this);
-  // The queued user messages, the feedback box of the bound dialog view and the narrator voice
-  // are cleared here as those services join the scene.
+  if (Utilities::UserMessageProvider::Exists()) Utilities::UserMessageProvider::Instance().StopAllMessages();
+  // The feedback box of the bound dialog view and the narrator voice are cleared here as those
+  // services join the scene.
 }
 
 }  // namespace Core
