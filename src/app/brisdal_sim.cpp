@@ -1,5 +1,10 @@
 #include "app/brisdal_sim.h"
 
+#include "app/console.h"
+#include "app/fps_maintainer.h"
+#include "dialogs/audio/audio_collection_base.h"
+#include "dialogs/audio/audio_manager.h"
+
 #include "app/c.h"
 #include "app/settings.h"
 #include "app/string_extensions.h"
@@ -64,5 +69,9 @@ void BrisdalSim::SetCurrentLanguage(const std::string& value) {
 }
 
 Core::Settings& BrisdalSim::Settings() { return Core::Settings::Instance(); }
+ConsoleSystem::Console& BrisdalSim::Console() { return ConsoleSystem::Console::Instance(); }
+Core::AudioManager& BrisdalSim::AudioManager() { return Core::AudioManager::Instance(); }
+Core::FPSMaintainer& BrisdalSim::FPSMaintainer() { return Core::FPSMaintainer::Instance(); }
+Core::IAudioClipProvider& BrisdalSim::AudioCollection() { return AudioCollectionBase::Current(); }
 
 }  // namespace Core

@@ -31,6 +31,12 @@ class SceneLoader;
 class ScoreUi;
 class Settings;
 class Storyline;
+class AudioManager;
+class FPSMaintainer;
+class IAudioClipProvider;
+namespace ConsoleSystem {
+class Console;
+}
 namespace Dialogs {
 class RequirementsManager;
 }
@@ -136,6 +142,13 @@ class BrisdalSim : public PropertyBindingSystem::ObservableBehaviour {
 
   // The session's tuning values (the singleton).
   static Core::Settings& Settings();
+  // Forward to the singletons' instances.
+  static ConsoleSystem::Console& Console();
+  static Core::AudioManager& AudioManager();
+  static Core::FPSMaintainer& FPSMaintainer();
+  // The scene's voice-clip provider: the one that started last while it lives,
+  // else one that declines every request.
+  static Core::IAudioClipProvider& AudioCollection();
 
  protected:
   void Awake() override;

@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/console.h"
+#include "app/fps_maintainer.h"
 #include "app/settings.h"
+#include "dialogs/audio/audio_collection_base.h"
+#include "dialogs/audio/audio_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "foundation/texts.h"
@@ -148,3 +152,20 @@ TEST_F(BrisdalSimTest, SettingsForwardsToTheScenesSingleton) {
 
 }  // namespace
 }  // namespace Core
+
+namespace {
+
+class ForwardingTest : public testsupport::EngineTest {};
+
+TEST_F(ForwardingTest, HubForwardsToTheSingletonsAndTheLastStartedClipProvider) {
+  EXPECT_EQ(&Core::BrisdalSim::AudioManager(), &Core::AudioManager::Instance());
+  EXPECT_EQ(&Core::BrisdalSim::Console(), &Core::ConsoleSystem::Console::Instance());
+  EXPECT_EQ(&Core::BrisdalSim::FPSMaintainer(), &Core::FPSMaintainer::Instance());
+  Core::IAudioClipProvider& none = Core::BrisdalSim::AudioCollection();
+  EXPECT_EQ(dynamic_cast<Core::AudioCollectionBase*>(&none), nullptr) << "no provider: a do-nothing one";
+  auto* provider = engine::SceneObject::Create("Voices")->AddComponent<Core::AudioCollectionBase>();
+  Frames(1);
+  EXPECT_EQ(&Core::BrisdalSim::AudioCollection(), provider);
+}
+
+}  // namespace
