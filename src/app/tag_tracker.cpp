@@ -5,6 +5,9 @@
 
 #include "app/data_carrier.h"
 #include "app/js_mediator.h"
+#include "dialogs/dialog_manager.h"
+#include "dialogs/dialog_parser.h"
+#include "dialogs/models/dialog_node.h"
 #include "engine/core/type_registry.h"
 #include "engine/web/web_request.h"
 #include "engine/web/web_utility.h"
@@ -38,6 +41,15 @@ std::vector<std::string> SplitAtColons(const std::string& text) {
   }
 }
 
+// The name of the node the dialog runner is processing; empty outside a dialog.
+std::string CurrentNodeName() {
+  if (!Dialogs::DialogManager::Exists()) return {};
+  const Dialogs::DialogParser* parser = Dialogs::DialogManager::Instance().Parser();
+  if (!parser) return {};
+  const auto node = parser->GetCurrentDialogNode();
+  return node ? node->GetName() : std::string();
+}
+
 }  // namespace
 
 void TagTracker::SetContextProvider(ContextProvider provider) { Provider() = std::move(provider); }
@@ -60,7 +72,7 @@ void TagTracker::OnAwake() {
 void TagTracker::DialogTagHandler(const MessageSystem::MessageData& tag) {
   const std::string* text = std::any_cast<std::string>(&tag);
   if (!text || std::string_view(*text).substr(0, 6) != kTrackPrefix) return;
-  const std::string context = Provider() ? Provider()() : std::string();
+  const std::string context = Provider() ? Provider()() : CurrentNodeName();
   const std::vector<std::string> pieces = SplitAtColons(*text);
   const std::string name = pieces.size() > 1 ? pieces[1] : std::string();
   const std::string value = pieces.size() > 2 ? pieces[2] : std::string();

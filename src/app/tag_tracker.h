@@ -17,8 +17,8 @@ class TagTracker : public Utilities::Highlander<TagTracker> {
  public:
   static constexpr const char* kTrackPrefix = "track:";
 
-  // Names the dialog node being processed ("D{0}N{1}"); the dialog runner installs it. Without
-  // one, or outside a dialog, the context is empty.
+  // Names the context of a tracked tag. Without one set, the context is the name of the node the
+  // dialog runner is processing ("D{0}N{1}"), and empty outside a dialog.
   using ContextProvider = std::function<std::string()>;
   static void SetContextProvider(ContextProvider provider);
 
