@@ -182,7 +182,8 @@ std::unique_ptr<NodeFrame> NodeFrame::GetNextNodeFrameOrNull() {
 void NodeFrame::UpdateTimeline() {
   if (dialogNode && dialogNode->Meta.Timeline) {
     TimelinePlayer::Update(*dialogNode->Meta.Timeline,
-                           static_cast<float>(engine::Time::time() - createdAt), dialogNode);
+                           static_cast<float>(engine::Time::time() - createdAt), *Parser,
+                           dialogNode);
   }
 }
 

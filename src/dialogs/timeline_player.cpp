@@ -1,28 +1,57 @@
 #include "dialogs/timeline_player.h"
 
+#include "characters/character.h"
+#include "dialogs/dialog_parser.h"
 #include "dialogs/timeline.h"
 #include "dialogs/timeline_item.h"
+#include "dialogs/timeline_item_callback.h"
+#include "dialogs/timeline_item_fade_in.h"
+#include "dialogs/timeline_item_npc_base.h"
+#include "dialogs/timeline_item_play_npc_animation.h"
+#include "dialogs/timeline_item_set_camera_preset.h"
+#include "dialogs/timeline_item_set_look_at.h"
+#include "dialogs/timeline_operations.h"
+#include "engine/core/debug.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
 #include "foundation/execute.h"
+#include "foundation/ik_tween.h"
 
 namespace Core::Dialogs {
 
-void TimelinePlayer::Initialize(Timeline& timeline, DialogParser& /*parser*/) {
+namespace {
+
+Core::Character* CharacterNamed(const std::string& name) {
+  engine::SceneObject* object = engine::Scenes::Find(name);
+  return object ? object->GetComponent<Core::Character>() : nullptr;
+}
+
+}  // namespace
+
+void TimelinePlayer::Initialize(Timeline& timeline, DialogParser& parser) {
   for (const std::unique_ptr<TimelineItem>& item : timeline.TimelineItems) {
     if (!item) continue;
     item->Running = false;
     item->Finished = false;
+    if (auto* npcItem = dynamic_cast<TimelineItemNPCBase*>(item.get())) {
+      npcItem->NPC =
+          npcItem->NPCName.empty() ? parser.CurrentNpc.Get() : CharacterNamed(npcItem->NPCName);
+    }
   }
 }
 
-void TimelinePlayer::Update(Timeline& timeline, float time, std::shared_ptr<const void> owner) {
+void TimelinePlayer::Update(Timeline& timeline, float time, DialogParser& parser,
+                            const std::shared_ptr<const void>& owner) {
   for (const std::unique_ptr<TimelineItem>& item : timeline.TimelineItems) {
-    if (!item || item->Finished) continue;
-    if (!item->Running && time > item->Start) StartItem(*item, owner);
+    if (!item || item->Finished || item->Running) continue;
+    if (time > item->Start) StartItem(*item, parser, owner);
   }
 }
 
-void TimelinePlayer::StartItem(TimelineItem& item, const std::shared_ptr<const void>& owner) {
+void TimelinePlayer::StartItem(TimelineItem& item, DialogParser& parser,
+                               const std::shared_ptr<const void>& owner) {
   item.Running = true;
+  OnStart(item, parser);
   if (item.Duration > 0.0f) {
     std::weak_ptr<const void> keep = owner;
     TimelineItem* target = &item;
@@ -35,6 +64,31 @@ void TimelinePlayer::StartItem(TimelineItem& item, const std::shared_ptr<const v
 void TimelinePlayer::StopItem(TimelineItem& item) {
   item.Running = false;
   item.Finished = true;
+}
+
+void TimelinePlayer::OnStart(TimelineItem& item, DialogParser& parser) {
+  if (auto* animation = dynamic_cast<TimelineItemPlayNPCAnimation*>(&item)) {
+    Core::Character* npc = animation->NPC.Get();
+    if (!npc) return;
+    if (auto* tween = npc->Owner().GetComponent<::IKTween>()) {
+      tween->Run(animation->AnimationName, false);
+    }
+  } else if (auto* callback = dynamic_cast<TimelineItemCallback*>(&item)) {
+    TimelineOperations::Invoke(callback->Method);
+  } else if (dynamic_cast<TimelineItemFadeIn*>(&item)) {
+    if (FadeIn) FadeIn(item.Duration);
+  } else if (auto* camera = dynamic_cast<TimelineItemSetCameraPreset*>(&item)) {
+    engine::Debug::Log("SETTING CAMERA: " + camera->CameraAngleName);
+    // Presets always follow smoothly; the authored flag is not honoured yet.
+    camera->SmoothFollow = true;
+    const float blend = camera->BlendTime < 0.0f ? kDefaultBlendTime : camera->BlendTime;
+    if (SetCustomCamera) {
+      SetCustomCamera(camera->CameraAngleName, parser.CurrentNpc.Get(), blend, true);
+    }
+  } else if (auto* lookAt = dynamic_cast<TimelineItemSetLookAt*>(&item)) {
+    if (lookAt->Target == "PlayerCamera") lookAt->Target = "CustomCamera";
+    // Characters carry no look-at rig in this build; the item resolves its target only.
+  }
 }
 
 }  // namespace Core::Dialogs
