@@ -40,14 +40,12 @@ class ConsoleTest : public testsupport::EngineTest {
     settings.unlockCode = std::string("  ") + kCode + " ";  // blanks around do not count
     ConsoleSettings::SetCurrent(settings);
     Console::SetUnderTestSource(nullptr);
-    TagCommand::SetNpcTagHandler(nullptr);
     console_ = &Console::Instance();
     console_->OnOutput().AddListener([this](std::string line) { output_.push_back(line); });
   }
   void TearDown() override {
     ConsoleSettings::Reset();
     Console::SetUnderTestSource(nullptr);
-    TagCommand::SetNpcTagHandler(nullptr);
     EngineTest::TearDown();
   }
 
@@ -142,13 +140,10 @@ TEST_F(ConsoleTest, CommandsSharingAnOpCodeAllRunInRegistrationOrder) {
 
 TEST_F(ConsoleTest, TagAndScoreGoOnTheBus) {
   Unlock();
-  std::vector<std::string> npcTags;
-  TagCommand::SetNpcTagHandler([&](const std::string& tag) { npcTags.push_back(tag); });
   Run("tag:fire_alarm:ignored");
   auto tags = Pumped(Message::Type::DIALOG_TAG);
   ASSERT_EQ(tags.size(), 1u);
   EXPECT_EQ(std::any_cast<std::string>(tags[0]), "fire_alarm");
-  EXPECT_EQ(npcTags, std::vector<std::string>{"fire_alarm"});
 
   Run("score:leadership;-3");
   auto scores = Pumped(Message::Type::SCORE);

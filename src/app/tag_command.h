@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "app/console_command.h"
@@ -15,14 +14,8 @@ class TagCommand : public ConsoleCommand {
 
   TagCommand();
 
-  // The conversation runner installs the hand-over to the talking character (the console does not
-  // depend on the runner); without one the tag only goes on the bus.
-  using NpcTagHandler = std::function<void(const std::string& tag)>;
-  static void SetNpcTagHandler(NpcTagHandler handler);
-
  private:
   static bool Run(const std::string& tag);
-  static inline NpcTagHandler s_npcTagHandler;
 };
 
 }  // namespace Core::ConsoleSystem
