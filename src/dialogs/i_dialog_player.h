@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/math_types.h"
+#include "player/player_control.h"
 
 namespace Core {
 class Character;
@@ -18,15 +19,8 @@ namespace Core::Dialogs {
 // when it wakes, so the dialog engine does not depend on the player subsystem's classes.
 class IDialogPlayer {
  public:
-  // The learner's control states, as the control state machine numbers them.
-  enum class ControlState : int {
-    PLAYER_CONTROLLER = 0,
-    NAV_MESH_CONTROLLER = 1,
-    LOOK_AT_TARGET = 2,
-    LOOK_AT_ABOVE = 3,
-    RETURNING = 4,
-    FREEZE = 5
-  };
+  // The camera control's states.
+  using ControlState = Core::PlayerControl::SmoothMotion;
 
   virtual ~IDialogPlayer() = default;
 
