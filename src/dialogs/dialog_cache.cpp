@@ -16,12 +16,21 @@ std::string DialogCache::DialogsResource;
 
 namespace {
 
-constexpr std::string_view kDialogStart = "<Dialog ";
 constexpr std::string_view kDialogsClose = "</Dialogs>";
 
 void ReportUnreadable(std::string_view what, const std::string& error) {
   engine::Debug::LogError("Dialog " + std::string(what) +
                           " could not be read and is left out: " + error);
+}
+
+// Appends a dialog that read; reports one that did not under `what`.
+void Keep(engine::Result<std::shared_ptr<Models::Dialog>> dialog, std::string_view what,
+          std::vector<std::shared_ptr<Models::Dialog>>& out) {
+  if (dialog) {
+    out.push_back(std::move(dialog).Value());
+  } else {
+    ReportUnreadable(what, dialog.Error());
+  }
 }
 
 // The next "<Dialog" start tag at or after `from` ("<Dialogs" does not count).
@@ -66,20 +75,14 @@ void ReadPieces(std::string_view document, std::string_view source,
         result ? Models::DialogXml::Describe(element, position) : NameInText(piece, position);
     if (!result) {
       ReportUnreadable(what, std::string(source) + ": " + result.description());
-    } else if (auto dialog = Models::DialogXml::Read(element, source)) {
-      out.push_back(std::move(dialog).Value());
     } else {
-      ReportUnreadable(what, dialog.Error());
+      Keep(Models::DialogXml::Read(element, source), what, out);
     }
     start = next;
   }
 }
 
 }  // namespace
-
-void DialogCache::Append(std::shared_ptr<Models::Dialog> dialog) {
-  AllDialogs.push_back(std::move(dialog));
-}
 
 void DialogCache::ReadLibraryDocument(std::string_view document, std::string_view source) {
   pugi::xml_document parsed;
@@ -88,18 +91,12 @@ void DialogCache::ReadLibraryDocument(std::string_view document, std::string_vie
     engine::Debug::LogWarning(std::string(source) + " is not well-formed (" + result.description() +
                               " at offset " + std::to_string(result.offset) +
                               "); reading its dialogs one by one");
-    std::vector<std::shared_ptr<Models::Dialog>> dialogs;
-    ReadPieces(document, source, dialogs);
-    for (auto& dialog : dialogs) Append(std::move(dialog));
+    ReadPieces(document, source, AllDialogs);
     return;
   }
   pugi::xml_node root = parsed.document_element();
   if (std::string_view(root.name()) == "Dialog") {
-    if (auto dialog = Models::DialogXml::Read(root, source)) {
-      Append(std::move(dialog).Value());
-    } else {
-      ReportUnreadable(Models::DialogXml::Describe(root, 1), dialog.Error());
-    }
+    Keep(Models::DialogXml::Read(root, source), Models::DialogXml::Describe(root, 1), AllDialogs);
     return;
   }
   if (std::string_view(root.name()) != "Dialogs") {
@@ -110,11 +107,8 @@ void DialogCache::ReadLibraryDocument(std::string_view document, std::string_vie
   int position = 0;
   for (pugi::xml_node element : root.children("Dialog")) {
     ++position;
-    if (auto dialog = Models::DialogXml::Read(element, source)) {
-      Append(std::move(dialog).Value());
-    } else {
-      ReportUnreadable(Models::DialogXml::Describe(element, position), dialog.Error());
-    }
+    Keep(Models::DialogXml::Read(element, source), Models::DialogXml::Describe(element, position),
+         AllDialogs);
   }
 }
 
@@ -127,12 +121,8 @@ void DialogCache::LoadAllDialogs() {
     engine::Debug::Log("Path: " + JSMediator::ModuleName() +
                        "/all_dialogs/   Count: " + std::to_string(resources.size()));
     for (const auto& resource : resources) {
-      auto dialog = Models::DialogXml::Parse(resource.text, resource.path);
-      if (dialog) {
-        Append(std::move(dialog).Value());
-      } else {
-        ReportUnreadable("document " + resource.path, dialog.Error());
-      }
+      Keep(Models::DialogXml::Parse(resource.text, resource.path), "document " + resource.path,
+           AllDialogs);
     }
   } else {
     ReadLibraryDocument(DialogsResource, "Dialogs document");

@@ -40,9 +40,6 @@ class DialogCache {
   // ends do not matter; when the document as a whole is not well-formed, each "<Dialog " piece is
   // read on its own so one broken dialog does not take the others with it.
   static void ReadLibraryDocument(std::string_view document, std::string_view source);
-
- private:
-  static void Append(std::shared_ptr<Models::Dialog> dialog);
 };
 
 }  // namespace Core::Dialogs

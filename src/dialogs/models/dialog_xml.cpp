@@ -173,32 +173,25 @@ class Reader {
     return item;
   }
 
+  // The item of the kind whose element name is `kind`; null for an unknown kind.
+  template <class... Kinds>
+  std::unique_ptr<TimelineItem> ItemOfKind(std::string_view kind, const pugi::xml_node& element) {
+    std::unique_ptr<TimelineItem> item;
+    ((kind == Kinds::kElementName ? (item = Item<Kinds>(element), true) : false) || ...);
+    return item;
+  }
+
   std::unique_ptr<Timeline> TimelineOf(const pugi::xml_node& element) {
     auto timeline = std::make_unique<Timeline>();
     pugi::xml_node items = element.child("TimelineItems");
     for (pugi::xml_node child : items.children()) {
       if (child.type() != pugi::node_element) continue;
       std::string_view kind = child.name();
-      std::unique_ptr<TimelineItem> item;
-      if (kind == TimelineItemPlayNPCAnimation::kElementName) {
-        item = Item<TimelineItemPlayNPCAnimation>(child);
-      } else if (kind == TimelineItemPlayNPCFacialAnimation::kElementName) {
-        item = Item<TimelineItemPlayNPCFacialAnimation>(child);
-      } else if (kind == TimelineItemPlayPlayerAnimation::kElementName) {
-        item = Item<TimelineItemPlayPlayerAnimation>(child);
-      } else if (kind == TimelineItemPlayPlayerFacialAnimation::kElementName) {
-        item = Item<TimelineItemPlayPlayerFacialAnimation>(child);
-      } else if (kind == TimelineItemCallback::kElementName) {
-        item = Item<TimelineItemCallback>(child);
-      } else if (kind == TimelineItemFadeIn::kElementName) {
-        item = Item<TimelineItemFadeIn>(child);
-      } else if (kind == TimelineItemFadeOut::kElementName) {
-        item = Item<TimelineItemFadeOut>(child);
-      } else if (kind == TimelineItemSetCameraPreset::kElementName) {
-        item = Item<TimelineItemSetCameraPreset>(child);
-      } else if (kind == TimelineItemSetLookAt::kElementName) {
-        item = Item<TimelineItemSetLookAt>(child);
-      }
+      std::unique_ptr<TimelineItem> item =
+          ItemOfKind<TimelineItemPlayNPCAnimation, TimelineItemPlayNPCFacialAnimation,
+                     TimelineItemPlayPlayerAnimation, TimelineItemPlayPlayerFacialAnimation,
+                     TimelineItemCallback, TimelineItemFadeIn, TimelineItemFadeOut,
+                     TimelineItemSetCameraPreset, TimelineItemSetLookAt>(kind, child);
       if (item) timeline->TimelineItems.push_back(std::move(item));
     }
     return timeline;
