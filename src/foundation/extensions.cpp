@@ -1,5 +1,7 @@
 #include "foundation/extensions.h"
 
+#include "foundation/web_request_extensions.h"
+
 #include <algorithm>
 
 namespace Core::Extension {
@@ -213,7 +215,8 @@ const engine::TypeInfo* Extensions::GetType(const std::string& typeName) {
 }
 
 bool Extensions::Successful(const engine::LegacyWebRequest& request) {
-  return request.Error().empty() && request.Text().find("success") != std::string::npos;
+  // "success" as a word of the reply: "unsuccessful" is no success.
+  return request.Error().empty() && WebRequestExtensions::ReplyReportsSuccess(request.Text());
 }
 
 }  // namespace Core::Extension

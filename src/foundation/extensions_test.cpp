@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/web/legacy_web_request.h"
+#include "engine/web/web_request_pump.h"
+#include "tests/support/loopback_server.h"
+
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -587,3 +591,29 @@ TEST_F(ExtensionsTest, QueueAndCharHelpers) {
 
 }  // namespace
 }  // namespace Core::Extension
+
+namespace {
+
+TEST(ExtensionsSuccessful, SuccessMustBeAWordOfAnAnswerWithoutError) {
+  testsupport::LoopbackServer server;
+  server.Server().Get(R"(/reply/(\w+))", [](const httplib::Request& req, httplib::Response& res) {
+    res.set_content(std::string(req.matches[1]), "text/plain");
+  });
+  server.Server().Get("/fail", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 500;
+    res.set_content("success", "text/plain");
+  });
+  ASSERT_NE(server.Start(), 0);
+  struct Case {
+    const char* path;
+    bool expected;
+  };
+  for (auto c : {Case{"/reply/success", true}, Case{"/reply/unsuccessful", false},
+                 Case{"/reply/failure", false}, Case{"/fail", false}}) {
+    engine::LegacyWebRequest request(server.Url(c.path));
+    ASSERT_TRUE(engine::WebRequestPump::RunUntil([&] { return request.IsDone(); }, 10.0));
+    EXPECT_EQ(Core::Extension::Extensions::Successful(request), c.expected) << c.path;
+  }
+}
+
+}  // namespace
