@@ -21,6 +21,13 @@ void Send(Message::Type type, std::shared_ptr<Achievement> achievement) {
       type, MessageSystem::MessageData(std::move(achievement)));
 }
 
+std::string Trimmed(const std::string& text) {
+  constexpr const char* kSpace = " \t\r\n\v\f";
+  const std::size_t first = text.find_first_not_of(kSpace);
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
 // The shortest text that reads back as the same float ("15", "2.5").
 std::string FloatText(float value) {
   char buffer[32];
@@ -34,7 +41,58 @@ Achievement::Achievement(Token) {
   for (int i = LEVEL_ONE; i <= LEVEL_THREE; ++i) SetLevel(i, {}, {}, 0, 0);
 }
 
-std::shared_ptr<Achievement> Achievement::New() { return std::make_shared<Achievement>(Token{}); }
+std::shared_ptr<Achievement> Achievement::New() {
+  auto achievement = std::make_shared<Achievement>(Token{});
+  achievement->Listen();
+  return achievement;
+}
+
+void Achievement::Listen() {
+  auto& bus = DataCarrier::Instance().MessageBus();
+  // Held weakly: the listeners lapse with the achievement.
+  bus.Register(Message::Type::SCORE, MessageSystem::MessageListener::Member(
+                                         shared_from_this(), &Achievement::OnScoreMessage));
+  bus.Register(Message::Type::DIALOG_TAG, MessageSystem::MessageListener::Member(
+                                              shared_from_this(), &Achievement::OnDialogTag));
+}
+
+void Achievement::OnScoreMessage(const MessageSystem::MessageData& payload) {
+  if (!AchievementsEnabled()) return;
+  const auto* change = std::any_cast<std::shared_ptr<ScoreModificator>>(&payload);
+  if (!change || !*change || !(*change)->Score()) return;
+  if ((*change)->Score()->Name() == ListenForScoreValue && ScoreHandler) ScoreHandler(*this);
+}
+
+void Achievement::OnDialogTag(const MessageSystem::MessageData& payload) {
+  if (!AchievementsEnabled() || ListenForTagValues.empty()) return;
+  const auto* text = std::any_cast<std::string>(&payload);
+  if (!text) return;
+  const std::string tag = Trimmed(*text);
+  for (std::size_t i = 0; i < ListenForTagValues.size(); ++i)
+    if (ListenForTagValues[i] == tag && i < TagHandlers.size() && TagHandlers[i])
+      TagHandlers[i](*this);
+}
+
+void Achievement::SetMessageHandlers(const std::vector<Message::Type>& kinds,
+                                     std::vector<MessageHandler> handlers) {
+  listenForMessages_ = kinds;
+  messageHandlers_ = std::move(handlers);
+  auto& bus = DataCarrier::Instance().MessageBus();
+  const std::weak_ptr<Achievement> self = weak_from_this();
+  for (std::size_t i = 0; i < messageHandlers_.size() && i < kinds.size(); ++i) {
+    MessageSystem::MessageListener listener([self, i](const MessageSystem::MessageData& payload) {
+      auto achievement = self.lock();
+      if (achievement && i < achievement->messageHandlers_.size() &&
+          achievement->messageHandlers_[i])
+        achievement->messageHandlers_[i](*achievement, payload);
+    });
+    bus.Register(kinds[i], listener.WithOwner(self));
+  }
+}
+
+void Achievement::Update() {
+  if (UpdateHandler) UpdateHandler(*this);
+}
 
 void Achievement::SetLevel(int index, std::string title, std::string description, float targetScore,
                            float score) {
@@ -161,15 +219,52 @@ Achievement::Factory& Achievement::Factory::SetScoreName(std::string name) {
   return *this;
 }
 
+Achievement::Factory& Achievement::Factory::SetListenForScoreValue(std::string key) {
+  listenForScore_ = std::move(key);
+  return *this;
+}
+Achievement::Factory& Achievement::Factory::SetListenForTagValues(std::vector<std::string> tags) {
+  listenForTags_ = std::move(tags);
+  return *this;
+}
+Achievement::Factory& Achievement::Factory::SetListenForMessages(
+    std::vector<MessageSystem::Message::Type> kinds) {
+  listenForMessages_ = std::move(kinds);
+  return *this;
+}
+Achievement::Factory& Achievement::Factory::SetScoreHandler(Handler handler) {
+  handleScore_ = std::move(handler);
+  return *this;
+}
+Achievement::Factory& Achievement::Factory::SetTagHandlers(std::vector<Handler> handlers) {
+  handleTags_ = std::move(handlers);
+  return *this;
+}
+Achievement::Factory& Achievement::Factory::SetMessageHandlers(
+    std::vector<MessageHandler> handlers) {
+  handleMessages_ = std::move(handlers);
+  return *this;
+}
+Achievement::Factory& Achievement::Factory::SetUpdateHandler(Handler handler) {
+  updateAction_ = std::move(handler);
+  return *this;
+}
+
 std::shared_ptr<Achievement> Achievement::Factory::Create() const {
-  auto achievement = std::make_shared<Achievement>(Token{});
+  std::shared_ptr<Achievement> achievement = Achievement::New();
   achievement->SetSystemName(systemName_);
   for (int i = LEVEL_ONE; i <= LEVEL_THREE; ++i) {
     const auto n = static_cast<std::size_t>(i);
     achievement->SetLevel(i, titles_[n], descriptions_[n], targetScores_[n], scores_[n]);
   }
   achievement->SetScoreValue(startScore_);
+  achievement->ListenForScoreValue = listenForScore_;
+  achievement->ListenForTagValues = listenForTags_;
+  achievement->ScoreHandler = handleScore_;
+  achievement->TagHandlers = handleTags_;
+  achievement->UpdateHandler = updateAction_;
   achievement->SetScoreName(scoreChannel_);
+  achievement->SetMessageHandlers(listenForMessages_, handleMessages_);
   return achievement;
 }
 

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <any>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "app/message.h"
 #include "scoring/achievement_level.h"
 
 namespace Core {
@@ -12,11 +17,16 @@ namespace Core {
 // crosses or reaches the target of a level not yet completed, the achievement levels up and says
 // so on the bus, and once the highest level's target is reached it is certified and its score no
 // longer changes. Achievements are shared objects (the bus carries them as payloads), so they are
-// made only through Factory or New. Main thread only.
+// made only through Factory or New. What moves the score is code: the handlers an achievement is
+// built with run on SCORE messages of one key, on dialog tags and on other message kinds. Main
+// thread only.
 class Achievement : public std::enable_shared_from_this<Achievement> {
   struct Token {};
 
  public:
+  using Handler = std::function<void(Achievement&)>;
+  using MessageHandler = std::function<void(Achievement&, const MessageSystem::MessageData&)>;
+
   static constexpr int LEVEL_ONE = 0;
   static constexpr int LEVEL_TWO = 1;
   static constexpr int LEVEL_THREE = 2;
@@ -25,7 +35,8 @@ class Achievement : public std::enable_shared_from_this<Achievement> {
 
   class Factory;
 
-  // An achievement without levels (all three empty) and score 0.
+  // An achievement without levels (all three empty) and score 0, listening for SCORE and
+  // DIALOG_TAG on the session carrier's bus for as long as it lives.
   static std::shared_ptr<Achievement> New();
   explicit Achievement(Token);
   Achievement(const Achievement&) = delete;
@@ -78,11 +89,38 @@ class Achievement : public std::enable_shared_from_this<Achievement> {
   // (rounded half up toward zero); nothing for a key the catalogue does not hold.
   void SendScore() const;
 
+  // Runs the update handler; the manager calls it once per frame.
+  void Update();
+
+  // What the achievement listens for and the code that runs then. ScoreHandler runs for SCORE
+  // messages of the key ListenForScoreValue, TagHandlers[i] for the dialog tag
+  // ListenForTagValues[i]; both only while achievements are enabled.
+  std::string ListenForScoreValue;
+  std::vector<std::string> ListenForTagValues;
+  // Kept for handlers; the achievement does not read it.
+  std::vector<std::string> ListenForPlacedItems;
+  Handler ScoreHandler;
+  Handler UpdateHandler;
+  std::vector<Handler> TagHandlers;
+  // Scratch state of the handlers.
+  std::unordered_map<std::string, std::any> State;
+
+  // MessageHandlers[i] runs with every payload of the kind kinds[i], enabled or not. Registered
+  // once per call on the session carrier's bus; the lists must be of the same length.
+  void SetMessageHandlers(const std::vector<MessageSystem::Message::Type>& kinds,
+                          std::vector<MessageHandler> handlers);
+  const std::vector<MessageSystem::Message::Type>& ListenForMessages() const {
+    return listenForMessages_;
+  }
+
   // SystemName, the score and CurrentLevel, separated by blanks.
   virtual std::string ToString() const;
 
  private:
   void LevelUp();
+  void Listen();
+  void OnScoreMessage(const MessageSystem::MessageData& payload);
+  void OnDialogTag(const MessageSystem::MessageData& payload);
 
   std::string systemName_;
   std::string scoreName_;
@@ -93,6 +131,8 @@ class Achievement : public std::enable_shared_from_this<Achievement> {
   bool scoreChanged_ = false;
   bool lastChangePositive_ = false;
   bool levelChanged_ = false;
+  std::vector<MessageSystem::Message::Type> listenForMessages_;
+  std::vector<MessageHandler> messageHandlers_;
 };
 
 // Builds an achievement from values set one by one; every setter returns the factory.
@@ -114,6 +154,13 @@ class Achievement::Factory {
   Factory& SetSystemName(std::string name);
   Factory& SetStartScore(float score);
   Factory& SetScoreName(std::string name);
+  Factory& SetListenForScoreValue(std::string key);
+  Factory& SetListenForTagValues(std::vector<std::string> tags);
+  Factory& SetListenForMessages(std::vector<MessageSystem::Message::Type> kinds);
+  Factory& SetScoreHandler(Handler handler);
+  Factory& SetTagHandlers(std::vector<Handler> handlers);
+  Factory& SetMessageHandlers(std::vector<MessageHandler> handlers);
+  Factory& SetUpdateHandler(Handler handler);
 
   // Sets the start score through SetScoreValue, so a start above 0 is announced and can level up.
   std::shared_ptr<Achievement> Create() const;
@@ -126,6 +173,13 @@ class Achievement::Factory {
   float startScore_ = 0;
   std::string systemName_;
   std::string scoreChannel_;
+  std::string listenForScore_;
+  std::vector<std::string> listenForTags_;
+  std::vector<MessageSystem::Message::Type> listenForMessages_;
+  Handler handleScore_;
+  std::vector<Handler> handleTags_;
+  std::vector<MessageHandler> handleMessages_;
+  Handler updateAction_;
 };
 
 }  // namespace Core

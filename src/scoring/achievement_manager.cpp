@@ -24,6 +24,12 @@ void AchievementManager::Start() {
   enabled_ = true;
 }
 
+void AchievementManager::Update() {
+  // A copy: an update handler may add achievements.
+  const std::vector<AchievementPtr> achievements = achievements_;
+  for (const auto& achievement : achievements) achievement->Update();
+}
+
 void AchievementManager::AddAchievement(AchievementPtr achievement) {
   if (!achievement) {
     engine::Debug::LogWarning("AchievementManager.AddAchievement ~ no achievement given", this);

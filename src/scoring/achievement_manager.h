@@ -34,6 +34,8 @@ class AchievementManager : public engine::Component {
  protected:
   void Awake() override;
   void Start() override;
+  // Runs every achievement's update, in list order.
+  void Update() override;
 
  private:
   std::vector<AchievementPtr> achievements_;

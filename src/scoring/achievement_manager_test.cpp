@@ -87,5 +87,18 @@ TEST_F(AchievementManagerTest, LookupsMatchExactlyAndTakeTheFirst) {
   EXPECT_EQ(manager_->GetAchievementByTitle("Careful"), nullptr);
 }
 
+TEST_F(AchievementManagerTest, EveryFrameRunsTheUpdateHandlersInListOrder) {
+  std::vector<std::string> order;
+  for (const char* name : {"first", "second"}) {
+    manager_->AddAchievement(
+        Achievement::Factory::New()
+            .SetSystemName(name)
+            .SetUpdateHandler([&](Achievement& a) { order.push_back(a.SystemName()); })
+            .Create());
+  }
+  Frames(2);
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "first", "second"}));
+}
+
 }  // namespace
 }  // namespace Core

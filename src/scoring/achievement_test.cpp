@@ -228,5 +228,99 @@ TEST_F(AchievementTest, ToStringGivesKeyScoreAndLevel) {
   EXPECT_EQ(achievement->ToString(), "greeter 12.5 1");
 }
 
+// Achievements with handlers that count their calls; enabled through the override setting.
+class AchievementListeningTest : public AchievementTest {
+ protected:
+  void SetUp() override {
+    AchievementTest::SetUp();
+    Settings::Instance().OverrideAchievementManager = true;
+  }
+  static void SendOnBus(Message::Type type, MessageData payload) {
+    DataCarrier::Instance().MessageBus().SendMessage(type, std::move(payload));
+    Pump();
+  }
+  static MessageData Change(const Score* score, int value) {
+    return std::make_shared<ScoreModificator>(score, value, engine::Vector3(0, 0, 0));
+  }
+};
+
+TEST_F(AchievementListeningTest, ScoreHandlerRunsForItsKeyWhileEnabled) {
+  int calls = 0;
+  auto achievement = Achievement::Factory::New()
+                         .SetListenForScoreValue("safety")
+                         .SetScoreHandler([&](Achievement&) { ++calls; })
+                         .Create();
+  struct Case {
+    const char* label;
+    MessageData payload;
+    bool enabled;
+    int calls;
+  };
+  const std::vector<Case> cases = {
+      {"its key", Change(Score::GetScoreForName("safety"), 2), true, 1},
+      {"another key", Change(Score::GetScoreForName("points"), 2), true, 0},
+      {"an unknown key", Change(nullptr, 2), true, 0},
+      {"not a score change", MessageData(std::string("safety")), true, 0},
+      {"its key while disabled", Change(Score::GetScoreForName("safety"), 2), false, 0},
+  };
+  for (const Case& c : cases) {
+    calls = 0;
+    Settings::Instance().OverrideAchievementManager = c.enabled;
+    SendOnBus(Message::Type::SCORE, c.payload);
+    EXPECT_EQ(calls, c.calls) << c.label;
+  }
+}
+
+TEST_F(AchievementListeningTest, TrimmedTagRunsTheHandlersOfEveryEqualEntry) {
+  std::vector<int> calls;
+  auto achievement = Achievement::Factory::New()
+                         .SetListenForTagValues({"greet", "smile", "greet", "wave"})
+                         .SetTagHandlers({[&](Achievement&) { calls.push_back(0); },
+                                          [&](Achievement&) { calls.push_back(1); },
+                                          [&](Achievement&) { calls.push_back(2); }})
+                         .Create();
+  SendOnBus(Message::Type::DIALOG_TAG, std::string("  greet\t"));
+  SendOnBus(Message::Type::DIALOG_TAG, std::string("Greet"));
+  SendOnBus(Message::Type::DIALOG_TAG, std::string("wave"));  // no handler of that index
+  EXPECT_EQ(calls, (std::vector<int>{0, 2}));
+  Settings::Instance().OverrideAchievementManager = false;
+  SendOnBus(Message::Type::DIALOG_TAG, std::string("smile"));
+  EXPECT_EQ(calls.size(), 2u);
+}
+
+TEST_F(AchievementListeningTest, MessageHandlersRunWithThePayloadEvenWhileDisabled) {
+  Settings::Instance().OverrideAchievementManager = false;
+  std::vector<std::string> seen;
+  auto achievement =
+      Achievement::Factory::New()
+          .SetListenForMessages({Message::Type::TRIGGER, Message::Type::MISSION_END})
+          .SetMessageHandlers(
+              {[&](Achievement& a, const MessageData& data) {
+                 a.SetScoreValue(a.ScoreValue() + 1);
+                 seen.push_back("trigger " + std::any_cast<std::string>(data));
+               },
+               [&](Achievement&, const MessageData&) { seen.push_back("mission end"); }})
+          .SetTargetScores({10, 0, 0})
+          .Create();
+  SendOnBus(Message::Type::TRIGGER, std::string("door"));
+  SendOnBus(Message::Type::MISSION_END, MessageData());
+  EXPECT_EQ(seen, (std::vector<std::string>{"trigger door", "mission end"}));
+  EXPECT_EQ(achievement->ScoreValue(), 1);
+}
+
+TEST_F(AchievementListeningTest, ListenersLapseWithTheAchievement) {
+  int calls = 0;
+  auto achievement = Achievement::Factory::New()
+                         .SetListenForScoreValue("safety")
+                         .SetScoreHandler([&](Achievement&) { ++calls; })
+                         .SetListenForMessages({Message::Type::TRIGGER})
+                         .SetMessageHandlers({[&](Achievement&, const MessageData&) { ++calls; }})
+                         .Create();
+  achievement.reset();
+  SendOnBus(Message::Type::SCORE, Change(Score::GetScoreForName("safety"), 1));
+  SendOnBus(Message::Type::TRIGGER, MessageData());
+  EXPECT_EQ(calls, 0);
+}
+
 }  // namespace
 }  // namespace Core
