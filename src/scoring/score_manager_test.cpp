@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/brisdal_sim.h"
 #include "app/data_carrier.h"
 #include "app/js_mediator.h"
+#include "dialogs/storyline.h"
 #include "engine/core/input.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -204,6 +206,41 @@ TEST_F(ScoreManagerTest, BackgroundIsDrawnOnlyWhileScoresAreShown) {
   EXPECT_EQ(drawn.text, "ScoreBackground");
   EXPECT_EQ(drawn.rect, engine::Rect(790, -3, 180, 120));
   EXPECT_EQ(drawn.depth, 100);
+}
+
+// A game's storyline that keeps the changes its custom mapping receives.
+class MappingStoryline : public Storyline {
+ public:
+  void CustomScoreMapping(const ScoreModificator& modificator) override {
+    mapped.push_back(modificator.ToString());
+  }
+  std::vector<std::string> mapped;
+};
+
+TEST_F(ScoreManagerTest, CustomMappingTakesEveryChangeInsteadOfTheReadouts) {
+  engine::SceneObject* hubObject = engine::SceneObject::Create("BrisdalSim", scene_);
+  hubObject->AddComponent<BrisdalSim>();
+  auto* storyline = hubObject->AddComponent<MappingStoryline>();
+  auto readout = AddReadout("points");
+  manager_->useCustomMapping = true;
+  Send(Change("points", 3));
+  Send(Change("no_such_key", -2));
+  Send(MessageData(5));
+  EXPECT_EQ(storyline->mapped, (std::vector<std::string>{"points: 3", ": -2"}));
+  EXPECT_EQ(readout->ScoreModificator(), 0);
+
+  manager_->useCustomMapping = false;
+  Send(Change("points", 4));
+  EXPECT_EQ(storyline->mapped.size(), 2u);
+  EXPECT_EQ(readout->ScoreModificator(), 4);
+}
+
+TEST_F(ScoreManagerTest, CustomMappingWithoutAStorylineChangesNothing) {
+  engine::SceneObject::Create("BrisdalSim", scene_)->AddComponent<BrisdalSim>();
+  auto readout = AddReadout("points");
+  manager_->useCustomMapping = true;
+  Send(Change("points", 3));
+  EXPECT_EQ(readout->ScoreModificator(), 0);
 }
 
 }  // namespace
