@@ -61,8 +61,8 @@ class Achievement : public std::enable_shared_from_this<Achievement> {
   void SetLevel(int index, std::string title, std::string description, float targetScore,
                 float score);
 
-  // The current level: level one until its target is reached, then the highest valid level
-  // whose predecessor's target is reached.
+  // The current level: level one below its target; past it, level three once level two's target
+  // is reached too (both higher levels valid), else level two when valid, else level one.
   const AchievementLevel& GetLevel() const;
   // The highest valid level (level one when neither of the others is valid).
   const AchievementLevel& GetMaxLevel() const;
@@ -85,8 +85,8 @@ class Achievement : public std::enable_shared_from_this<Achievement> {
   // Whether achievements react and award: the override setting, or the hub's achievement manager
   // with Enabled set.
   static bool AchievementsEnabled();
-  // While achievements are enabled, sends SCORE for ScoreName with the current level's Score
-  // (rounded half up toward zero); nothing for a key the catalogue does not hold.
+  // While achievements are enabled, sends SCORE for ScoreName with the current level's Score plus
+  // 0.5, truncated toward zero; nothing for a key the catalogue does not hold.
   void SendScore() const;
 
   // Runs the update handler; the manager calls it once per frame.

@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/text.h"
+#include "tests/support/dialog_runner_fixture.h"
 #include "tests/support/engine_fixture.h"
 
 namespace Core {
@@ -123,6 +124,46 @@ TEST_F(CombatTextSpawnerTest, UnconfiguredSpawnerKeepsRequestsQueued) {
   Frames(5, kDt);
   EXPECT_EQ(fresh.PendingCombatTexts().size(), 1u);
   EXPECT_TRUE(fresh.SpawnedCombatTexts().empty());
+}
+
+// A running conversation: the Captain's line waits for the learner's answer.
+class CombatTextInConversationTest : public testsupport::DialogRunnerTest {
+ protected:
+  void SetUp() override {
+    DialogRunnerTest::SetUp();
+    engine::SceneObject* templateObject = engine::SceneObject::Create("CombatText");
+    templateObject->SetActive(false);
+    spawner_ = engine::SceneObject::Create("CombatTextPanel")->AddComponent<CombatTextSpawner>();
+    spawner_->combatTextTemplate = templateObject;
+    spawner_->spawnCooldown = 0.75f;  // whole quarter seconds
+    Character* captain = Npc("Captain");
+    AddDialog(
+        "<Dialog id=\"1\"><Name>1_Talk</Name><Roots><DialogNode id=\"1\" player=\"false\">"
+        "<NPC name=\"Captain\" gender=\"Male\"/><LanguageSpecifications>"
+        "<LanguageSpecification language=\"english\"><Phrase>Ready?</Phrase>"
+        "</LanguageSpecification></LanguageSpecifications><Children>"
+        "<DialogNode id=\"2\" player=\"true\"><NPC name=\"Captain\" gender=\"Male\"/>"
+        "<LanguageSpecifications><LanguageSpecification language=\"english\">"
+        "<Phrase>Yes.</Phrase></LanguageSpecification></LanguageSpecifications></DialogNode>"
+        "<DialogNode id=\"3\" player=\"true\"><NPC name=\"Captain\" gender=\"Male\"/>"
+        "<LanguageSpecifications><LanguageSpecification language=\"english\">"
+        "<Phrase>No.</Phrase></LanguageSpecification></LanguageSpecifications></DialogNode>"
+        "</Children></DialogNode></Roots></Dialog>");
+    ASSERT_TRUE(manager->StartDialog("1_Talk", player, captain));
+  }
+  CombatTextSpawner* spawner_ = nullptr;
+};
+
+TEST_F(CombatTextInConversationTest, TextsArePacedByTheCooldown) {
+  for (int i = 0; i < 3; ++i) spawner_->SpawnText("t", i);
+  std::vector<int> frames;
+  std::size_t shown = 0;
+  for (int frame = 1; frame <= 10; ++frame) {
+    Frames(1, 0.25f);
+    for (; shown < spawner_->SpawnedCombatTexts().size(); ++shown) frames.push_back(frame);
+  }
+  EXPECT_TRUE(manager->IsInDialog());
+  EXPECT_EQ(frames, (std::vector<int>{1, 5, 9}));
 }
 
 }  // namespace
