@@ -13,7 +13,6 @@
 #include "engine/core/type_registry.h"
 #include "engine/core/value.h"
 #include "player/player_control.h"
-#include "player/player_story_access.h"
 #include "scoring/mission.h"
 #include "scoring/score.h"
 #include "scoring/score_modificator.h"
@@ -88,7 +87,7 @@ void Player::SetIsTalking(bool value) {
 }
 
 bool Player::CanInteract() {
-  if (Storyline* storyline = PlayerStoryAccess::HubStoryline()) {
+  if (Storyline* storyline = Storyline::HubStoryline()) {
     if (std::optional<bool> answer = storyline->CanInteract()) return *answer;
   }
   if (OverrideCanInteract) return true;
@@ -230,7 +229,7 @@ void Player::GiveScore(const std::string& type, int value, const engine::Vector3
   }
   const Score* score = Score::GetScoreForName(type);
   Send(Message::Type::SCORE, std::make_shared<ScoreModificator>(score, value, target));
-  if (Storyline* storyline = PlayerStoryAccess::HubStoryline()) {
+  if (Storyline* storyline = Storyline::HubStoryline()) {
     storyline->HandleDialogScoreFeedback(type, value);
   }
 }

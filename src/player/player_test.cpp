@@ -248,6 +248,39 @@ TEST_F(PlayerTest, AScoreOfAnUnknownKindIsStillSentAndWithoutControlZeroStaysZer
   EXPECT_EQ(log.Count(LogLevel::Warning, "Could not find score with name \"no_such_score\""), 1);
 }
 
+TEST_F(PlayerTest, TheStorylineHearsOfAScoreAtOnceAndItsAnswerOnInteractionWins) {
+  auto* storyline =
+      engine::SceneObject::Create("Story")->AddComponent<testsupport::HookJournalStoryline>();
+  ASSERT_EQ(Storyline::HubStoryline(), storyline);
+  auto scores = Listen(Message::Type::SCORE);
+  player->GiveScore("sales", 4, {1, 1, 1});
+  EXPECT_EQ(storyline->calls, (std::vector<std::string>{"HandleDialogScoreFeedback sales 4"}));
+  EXPECT_TRUE(scores->empty()) << "the message waits for the next pump";
+
+  hub->SetIsRunning(true);
+  struct Case {
+    std::optional<bool> answer;
+    bool override;
+    bool paused;
+    bool expected;
+  };
+  const Case cases[] = {
+      {false, true, false, false},  // the storyline's no beats the override
+      {true, false, true, true},    // and its yes beats a pause
+      {std::nullopt, false, true, false}, {std::nullopt, true, true, true},
+      {std::nullopt, false, false, true},
+  };
+  for (const Case& c : cases) {
+    storyline->interactionAnswer = c.answer;
+    player->OverrideCanInteract = c.override;
+    if (c.paused) control->Pause(true, false);
+    EXPECT_EQ(player->CanInteract(), c.expected)
+        << "answer " << (c.answer ? (*c.answer ? "yes" : "no") : "none") << ", override "
+        << c.override << ", paused " << c.paused;
+    if (c.paused) control->Pause(false, false);
+  }
+}
+
 TEST_F(PlayerTest, StartDialogFreezesTheControlAndOpensTheViewWithoutASpeaker) {
   testsupport::ScriptedDialogPanel panel;
   auto* manager = engine::SceneObject::Create("Dialogs")->AddComponent<Dialogs::DialogManager>();

@@ -5,7 +5,6 @@
 #include "app/data_carrier.h"
 #include "app/message.h"
 #include "dialogs/storyline.h"
-#include "player/player_story_access.h"
 
 namespace Core {
 namespace {
@@ -28,17 +27,17 @@ Mission::Mission(const std::string& name, std::string raw)
 void Mission::Begin() {
   DataCarrier::Instance().MessageBus().SendMessage(Message::Type::MISSION_START,
                                                    weak_from_this().lock());
-  if (Storyline* storyline = PlayerStoryAccess::HubStoryline()) storyline->MissionBegin(*this);
+  if (Storyline* storyline = Storyline::HubStoryline()) storyline->MissionBegin(*this);
 }
 
 void Mission::Update() {
-  if (Storyline* storyline = PlayerStoryAccess::HubStoryline()) storyline->MissionUpdate(*this);
+  if (Storyline* storyline = Storyline::HubStoryline()) storyline->MissionUpdate(*this);
 }
 
 void Mission::End() {
   DataCarrier::Instance().MessageBus().SendMessage(Message::Type::MISSION_END,
                                                    weak_from_this().lock());
-  if (Storyline* storyline = PlayerStoryAccess::HubStoryline()) storyline->MissionEnd(*this);
+  if (Storyline* storyline = Storyline::HubStoryline()) storyline->MissionEnd(*this);
 }
 
 std::shared_ptr<Mission> Mission::Copy() const {

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app/brisdal_sim.h"
 #include "app/data_carrier.h"
 #include "app/message.h"
 #include "characters/character.h"
 #include "engine/core/scene_object.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/player_mission_doubles.h"
 
 namespace Core {
 namespace {
@@ -40,6 +42,22 @@ TEST_F(MissionTest, BeginAndEndAnnounceTheMissionOnTheBus) {
   for (const auto& [type, data] : received) {
     EXPECT_EQ(std::any_cast<std::shared_ptr<Mission>>(data), mission);
   }
+}
+
+TEST_F(MissionTest, TheHubsStorylineIsToldOfEveryStepInTheSameCall) {
+  engine::SceneObject::Create(BrisdalSim::kObjectName)->AddComponent<BrisdalSim>();
+  auto* storyline =
+      engine::SceneObject::Create("Story")->AddComponent<testsupport::HookJournalStoryline>();
+  auto mission = std::make_shared<Mission>("Seal the bulkhead");
+  mission->Begin();
+  EXPECT_EQ(storyline->calls, (std::vector<std::string>{"MissionBegin Seal the bulkhead"}));
+  mission->Update();
+  mission->Update();
+  mission->End();
+  EXPECT_EQ(storyline->calls,
+            (std::vector<std::string>{
+                "MissionBegin Seal the bulkhead", "MissionUpdate Seal the bulkhead",
+                "MissionUpdate Seal the bulkhead", "MissionEnd Seal the bulkhead"}));
 }
 
 TEST_F(MissionTest, NamesAreTrimmedAndACopyStartsAfresh) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "dialogs/storyline.h"
 #include "scoring/mission.h"
 
 namespace testsupport {
@@ -34,6 +36,30 @@ class JournalMission : public Core::Mission {
   std::shared_ptr<std::vector<std::string>> journal_;
   int doneAfter_;
   int updates_ = 0;
+};
+
+// A storyline that writes the mission and score hooks into a list of calls ("MissionBegin A",
+// "HandleDialogScoreFeedback sales -3") and gives a set answer to CanInteract.
+class HookJournalStoryline : public Core::Storyline {
+ public:
+  HookJournalStoryline() { debugLevel = TraceLevel::Off; }
+
+  void MissionBegin(Core::Mission& mission) override {
+    calls.push_back("MissionBegin " + mission.Name);
+  }
+  void MissionUpdate(Core::Mission& mission) override {
+    calls.push_back("MissionUpdate " + mission.Name);
+  }
+  void MissionEnd(Core::Mission& mission) override {
+    calls.push_back("MissionEnd " + mission.Name);
+  }
+  void HandleDialogScoreFeedback(const std::string& type, int value) override {
+    calls.push_back("HandleDialogScoreFeedback " + type + " " + std::to_string(value));
+  }
+  std::optional<bool> CanInteract() override { return interactionAnswer; }
+
+  std::vector<std::string> calls;
+  std::optional<bool> interactionAnswer;
 };
 
 }  // namespace testsupport

@@ -4,7 +4,6 @@
 
 #include "dialogs/storyline.h"
 #include "engine/core/type_registry.h"
-#include "player/player_story_access.h"
 
 namespace Core {
 namespace {
@@ -17,7 +16,7 @@ const bool kRegistered = [] {
 }  // namespace
 
 void MouseDrawing::Start() {
-  if (Storyline* storyline = PlayerStoryAccess::HubStoryline()) {
+  if (Storyline* storyline = Storyline::HubStoryline()) {
     defaultCursor_ = storyline->CursorDefault();
   }
   currentCursor_ = defaultCursor_;

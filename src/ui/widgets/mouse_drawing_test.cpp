@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/brisdal_sim.h"
+#include "dialogs/storyline.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "player/player_control.h"
@@ -45,6 +47,21 @@ TEST_F(MouseDrawingTest, StartsShowingWithoutAStoryline) {
   EXPECT_TRUE(mouse->Show());
   EXPECT_EQ(mouse->CurrentCursor(), "default");
   EXPECT_EQ(mouse->GetCurrentCursorTexture(), nullptr);
+}
+
+TEST_F(MouseDrawingTest, TheStorylinesDefaultCursorIsTakenAtStart) {
+  engine::SceneObject::Create(BrisdalSim::kObjectName)->AddComponent<BrisdalSim>();
+  auto* storyline = engine::SceneObject::Create("Story")->AddComponent<Storyline>();
+  storyline->debugLevel = Storyline::TraceLevel::Off;
+  storyline->cursorDefault = talk;
+  auto* later = engine::SceneObject::Create("Cursor 2")->AddComponent<MouseDrawing>();
+  later->PushCursorState(hand);
+  Frames(1);
+  EXPECT_EQ(later->DefaultCursor(), talk);
+  EXPECT_EQ(later->CurrentCursorSprite(), talk);
+  later->ChangeToDefaultImmediate();
+  EXPECT_TRUE(later->CurrentCursors().empty());
+  EXPECT_EQ(later->CurrentCursorSprite(), talk);
 }
 
 TEST_F(MouseDrawingTest, TheDefaultEmptiesTheStackAndReplacesTheDirectCursor) {
