@@ -12,6 +12,8 @@
 #include "app/message.h"
 #include "dialogs/dialog_manager.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "player/player_control.h"
@@ -400,6 +402,34 @@ TEST_F(PlayerTest, FeedbackTextsGoOutOnTheBus) {
   ASSERT_EQ(context->size(), 1u);
   EXPECT_EQ(std::any_cast<std::string>((*feedback)[0]), "Well spotted");
   EXPECT_EQ(std::any_cast<std::string>((*context)[0]), "The hatch is open");
+}
+
+TEST_F(PlayerTest, ASceneFileSetsThePersonAndWhetherThePlayerTakesTheControl) {
+  engine::Scenes::RegisterBuilder("Ship", [](engine::Scene& scene) {
+    const auto document = nlohmann::json::parse(R"({"objects": [
+      {"name": "BrisdalSim", "components": [{"type": "Core.BrisdalSim"}]},
+      {"name": "Learner", "components": [
+        {"type": "Core.PlayerControl", "fields": {"debug": false}},
+        {"type": "Core.Player",
+         "fields": {"hasCamera": false, "Tags": ["cadet"], "Gender": "Female"}}]},
+      {"name": "Officer", "components": [
+        {"type": "Core.PlayerControl", "fields": {"debug": false}},
+        {"type": "Core.Player"}]}]})");
+    ASSERT_TRUE(engine::SceneFile::Build(scene, document, "Ship"));
+  });
+  ASSERT_TRUE(engine::Scenes::LoadScene("Ship"));
+  Frames(1);
+
+  auto* learner = engine::Scenes::Find("Learner")->GetComponent<Player>();
+  auto* officer = engine::Scenes::Find("Officer")->GetComponent<Player>();
+  ASSERT_NE(learner, nullptr);
+  ASSERT_NE(officer, nullptr);
+  EXPECT_FALSE(learner->hasCamera);
+  EXPECT_EQ(learner->CameraControl(), nullptr) << "the scene said it has no camera";
+  EXPECT_EQ(learner->Tags, (std::vector<std::string>{"cadet"}));
+  EXPECT_EQ(learner->Gender, "Female");
+  EXPECT_NE(officer->CameraControl(), nullptr);
+  EXPECT_EQ(Player::Instance(), officer) << "the last to wake";
 }
 
 }  // namespace
