@@ -175,6 +175,25 @@ TEST_F(PlayerTest, EveryMissionIsUpdatedOnceAFrameAndThoseDoneAreEndedAndDropped
   }
 }
 
+TEST_F(PlayerTest, MissionsAddedOrRemovedWhileOneEndsLeaveTheRestOfTheFrameIntact) {
+  auto last = MakeMission("last");
+  auto dropped = MakeMission("dropped");
+  auto first = MakeMission("first", 1);
+  player->AddMission(last);
+  player->AddMission(dropped);
+  player->AddMission(first);
+  // Ending the first mission hands out a follow-up and takes another mission away.
+  first->onEnd = [this] {
+    player->AddMission(MakeMission("follow-up"));
+    player->RemoveMission("dropped");
+  };
+  journal->clear();
+  Frames(1);
+  EXPECT_EQ(*journal, (Journal{"update first", "end first", "begin follow-up", "end dropped",
+                               "update last"}));
+  EXPECT_EQ(MissionNames(), (std::vector<std::string>{"follow-up", "last"}));
+}
+
 TEST_F(PlayerTest, RemovingAMissionEndsOnlyTheNewestOfThatName) {
   auto ended = Listen(Message::Type::MISSION_END);
   auto older = MakeMission("Drill");

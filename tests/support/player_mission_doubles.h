@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,7 +31,11 @@ class JournalMission : public Core::Mission {
   void End() override {
     journal_->push_back("end " + Name);
     Core::Mission::End();
+    if (onEnd) onEnd();
   }
+
+  // Runs after the end step, the way a storyline reacts to a mission's end.
+  std::function<void()> onEnd;
 
  private:
   std::shared_ptr<std::vector<std::string>> journal_;
