@@ -15,6 +15,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
 #include "engine/ui/canvas.h"
 #include "tests/support/dialog_runner_fixture.h"
 #include "tests/support/misc_stepped_panel.h"
@@ -546,6 +547,25 @@ TEST_F(NpcConversationTest, ASourceOfItsOwnPlaysTheVoiceWithoutTelephoneFilters)
   EXPECT_EQ(captainLips->CurrentAudioSource(), own);
   EXPECT_TRUE(announcer->IsPlayingDialogPhrase());
   EXPECT_FALSE(conversation->IsPlayingDialogPhrase());
+}
+
+TEST_F(NpcConversationTest, ASceneFileWiresTheSourceAndTheLipsync) {
+  const nlohmann::json doc = nlohmann::json::parse(R"({"objects": [
+      {"name": "Radio", "components": [
+          {"type": "Engine.AudioSource"},
+          {"type": "Core.Dialogs.AutonomeNpcConversation",
+           "fields": {"audioSource": {"ref": "Radio"}}}]},
+      {"name": "Bosun", "components": [{"type": "Core.Character"}],
+       "children": [{"name": "Head", "components": [{"type": "Core.LipsyncManager"}]}]}]})");
+  ASSERT_TRUE(engine::SceneFile::Build(engine::Scenes::CreateScene("Deck"), doc, "deck.json"));
+  engine::SceneObject* radio = engine::Scenes::Find("Radio");
+  ASSERT_NE(radio, nullptr);
+  auto* wired = radio->GetComponent<AutonomeNpcConversation>();
+  ASSERT_NE(wired, nullptr);
+  EXPECT_EQ(wired->audioSource.Get(), radio->GetComponent<engine::AudioSource>());
+  auto* bosun = engine::Scenes::Find("Bosun")->GetComponent<Character>();
+  EXPECT_EQ(LipsyncManager::Of(bosun),
+            engine::Scenes::Find("Bosun/Head")->GetComponent<LipsyncManager>());
 }
 
 }  // namespace
