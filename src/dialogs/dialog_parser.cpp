@@ -16,6 +16,7 @@
 #include "dialogs/i_dialog_player.h"
 #include "dialogs/models/dialog.h"
 #include "dialogs/models/dialog_node.h"
+#include "dialogs/storyline.h"
 #include "engine/core/debug.h"
 #include "engine/core/input.h"
 #include "engine/core/transform.h"
@@ -199,9 +200,9 @@ void DialogParser::Update() {
     const std::shared_ptr<Dialogs::DialogFrame> frame = DialogFrame;
     frame->Update();
   }
-  // The storyline's test switch is not part of this build; the Home key toggles fast mode only in
-  // the editor.
-  if (engine::Input::GetKeyDown(engine::KeyCode::Home) && engine::Application::isEditor()) {
+  // Fast mode is a developer key: only while the storyline runs under test.
+  const Storyline* storyline = Storyline::HubStoryline();
+  if (engine::Input::GetKeyDown(engine::KeyCode::Home) && storyline && storyline->UnderTest) {
     FastDialogs = !FastDialogs;
     engine::Debug::Log(std::string(kFullName) +
                        ".FastDialogs = " + (FastDialogs ? "True" : "False"));
