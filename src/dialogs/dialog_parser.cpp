@@ -10,6 +10,7 @@
 #include "app/string_extensions.h"
 #include "backend/playthroughs/analytics.h"
 #include "characters/character.h"
+#include "characters/lipsync_manager.h"
 #include "dialogs/dialog_frame.h"
 #include "dialogs/dialog_manager.h"
 #include "dialogs/i_dialog_player.h"
@@ -285,7 +286,7 @@ void DialogParser::PlayDialogPhrase(float startTime) {
     lipsync = CurrentPlayer ? CurrentPlayer->Lipsync() : nullptr;
     phoneFilter = audio && AudioManager::Instance().UsePhoneFilterforPlayer();
   } else {
-    // Characters carry no lip-sync component in this build.
+    lipsync = Core::LipsyncManager::Of(CurrentNpc.Get());
     phoneFilter = audio && AudioManager::Instance().UsePhoneFilterforNpc();
   }
   FilterSet = phoneFilter ? AudioManager::FilterSet::Telephone : AudioManager::FilterSet::None;
