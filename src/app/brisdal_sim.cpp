@@ -8,6 +8,8 @@
 #include "app/c.h"
 #include "app/settings.h"
 #include "app/string_extensions.h"
+#include "dialogs/game_interaction_manager.h"
+#include "dialogs/requirements_manager.h"
 #include "engine/core/debug.h"
 #include "engine/core/scene.h"
 #include "engine/core/type_registry.h"
@@ -42,8 +44,9 @@ BrisdalSim* BrisdalSim::Instance() {
     return nullptr;
   }
   s_instance = hub;
-  // The dialog chooser and the requirement registry are made fresh here, for every hub found
-  // anew, once the dialog engine provides them.
+  // Fresh for every hub found anew: a new scene's dialogs and requirement functions start empty.
+  hub->SetGameInteractionManager(std::make_shared<Core::GameInteractionManager>());
+  hub->SetRequirementsManager(std::make_shared<Dialogs::RequirementsManager>());
   return hub;
 }
 

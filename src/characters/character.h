@@ -3,11 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "characters/i_interactable.h"
 #include "characters/model.h"
 #include "engine/core/object.h"
 
 namespace Core {
 
+class CharacterSetup;
 class Mindsets;
 namespace Dialogs {
 class DialogFrame;
@@ -17,8 +19,9 @@ class Dialog;
 }  // namespace Dialogs
 
 // A non-player character: a person with an archetype (matched against the NPC names of dialog
-// nodes), mood values and an optional dialog forced for it.
-class Character : public Model {
+// nodes), mood values and an optional dialog forced for it. Its rig is the CharacterSetup on the
+// same object, added when the character wakes without one.
+class Character : public Model, public IInteractable {
  public:
   // Scene settings.
   std::string archetypeName;
@@ -38,14 +41,21 @@ class Character : public Model {
   float LowLodLimit = 0.0f;
   float StaticLodLimit = 0.0f;
 
+  // The rig; null before the character has woken.
+  CharacterSetup* Setup() const { return setup_.Get(); }
+  void SetSetup(CharacterSetup* value);
+
   // Hands a dialog tag to the character's mindsets; nothing without them.
   void ProcessTag(const std::string& tagString);
-  virtual std::string GetName() const;
-  virtual std::string GetTypeName() const { return archetypeName; }
-  virtual Character* GetCharacter() { return this; }
+  std::string GetName() const override;
+  std::string GetTypeName() const override { return archetypeName; }
+  Character* GetCharacter() override { return this; }
 
  protected:
   void Awake() override;
+
+ private:
+  engine::Ref<CharacterSetup> setup_;
 };
 
 }  // namespace Core

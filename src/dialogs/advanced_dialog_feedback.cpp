@@ -2,6 +2,7 @@
 
 #include "app/brisdal_sim.h"
 #include "dialogs/models/dialog_node.h"
+#include "dialogs/storyline.h"
 #include "engine/core/input.h"
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
@@ -54,6 +55,7 @@ void AdvancedDialogFeedback::SetFeedbackNode(std::shared_ptr<Dialogs::Models::Di
   FreezePlayer();
   ShowPanel();
   HasRead = false;
+  TellStoryline(true);
   IsShowing = true;
   StampShown();
 }
@@ -68,6 +70,7 @@ void AdvancedDialogFeedback::ShowReflection(const std::string& text, engine::Spr
   SetImage(image);
   IsShowing = true;
   ShowPanel();
+  TellStoryline(true);
   StampShown();
   HasRead = false;
   FreezePlayer();
@@ -79,6 +82,7 @@ void AdvancedDialogFeedback::SpawnAdvancedFeedbackWindow(const std::string& phra
   SetFeedback(TextOf(feedback));
   HasRead = false;
   giveBackControl_ = true;
+  TellStoryline(true);
   if (Dialogs::IDialogPlayer* player = Dialogs::IDialogPlayer::Instance()) {
     stateBeforePause_ = player->GetControlState();
     cursorFreeBeforePause_ = engine::Cursor::lockState() != engine::CursorLockMode::Locked;
@@ -114,6 +118,11 @@ void AdvancedDialogFeedback::Close() {
       player->IgnoreNavigationUntilInteractionComplete();
     }
   }
+  TellStoryline(false);
+}
+
+void AdvancedDialogFeedback::TellStoryline(bool show) {
+  if (Storyline* storyline = Storyline::HubStoryline()) storyline->ShowReflection(show);
 }
 
 void AdvancedDialogFeedback::Update() {

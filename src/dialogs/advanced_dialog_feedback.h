@@ -59,6 +59,8 @@ class AdvancedDialogFeedback : public PropertyBindingSystem::ObservableBehaviour
 
  private:
   void FreezePlayer();
+  // The hub's storyline hears when the window opens and closes.
+  static void TellStoryline(bool show);
   void ShowPanel();
   void HidePanel();
   void StampShown();

@@ -10,11 +10,13 @@
 #include "app/string_extensions.h"
 #include "backend/playthroughs/analytics.h"
 #include "characters/character.h"
+#include "characters/lipsync_manager.h"
 #include "dialogs/dialog_frame.h"
 #include "dialogs/dialog_manager.h"
 #include "dialogs/i_dialog_player.h"
 #include "dialogs/models/dialog.h"
 #include "dialogs/models/dialog_node.h"
+#include "dialogs/storyline.h"
 #include "engine/core/debug.h"
 #include "engine/core/input.h"
 #include "engine/core/transform.h"
@@ -198,9 +200,9 @@ void DialogParser::Update() {
     const std::shared_ptr<Dialogs::DialogFrame> frame = DialogFrame;
     frame->Update();
   }
-  // The storyline's test switch is not part of this build; the Home key toggles fast mode only in
-  // the editor.
-  if (engine::Input::GetKeyDown(engine::KeyCode::Home) && engine::Application::isEditor()) {
+  // Fast mode is a developer key: only while the storyline runs under test.
+  const Storyline* storyline = Storyline::HubStoryline();
+  if (engine::Input::GetKeyDown(engine::KeyCode::Home) && storyline && storyline->UnderTest) {
     FastDialogs = !FastDialogs;
     engine::Debug::Log(std::string(kFullName) +
                        ".FastDialogs = " + (FastDialogs ? "True" : "False"));
@@ -284,7 +286,7 @@ void DialogParser::PlayDialogPhrase(float startTime) {
     lipsync = CurrentPlayer ? CurrentPlayer->Lipsync() : nullptr;
     phoneFilter = audio && AudioManager::Instance().UsePhoneFilterforPlayer();
   } else {
-    // Characters carry no lip-sync component in this build.
+    lipsync = Core::LipsyncManager::Of(CurrentNpc.Get());
     phoneFilter = audio && AudioManager::Instance().UsePhoneFilterforNpc();
   }
   FilterSet = phoneFilter ? AudioManager::FilterSet::Telephone : AudioManager::FilterSet::None;

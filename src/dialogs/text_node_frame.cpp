@@ -9,6 +9,7 @@
 #include "dialogs/dialog_parser.h"
 #include "dialogs/models/dialog.h"
 #include "dialogs/models/dialog_node.h"
+#include "dialogs/storyline.h"
 #include "dialogs/timeline_player.h"
 #include "engine/core/debug.h"
 #include "ui/widgets/i_dialog_panel.h"
@@ -48,7 +49,12 @@ bool TextNodeFrame::IsNextNodeAvailable() const {
 
 void TextNodeFrame::ShowFrame() {
   if (IsReflection) {
-    // The storyline's reflection hook in its base form: the reflection panel shows the line.
+    // The storyline decides how a reflection is shown; without one the reflection panel shows it,
+    // as the storyline's base hook would.
+    if (Storyline* storyline = Storyline::HubStoryline()) {
+      storyline->ShowReflection(dialogNode);
+      return;
+    }
     BrisdalSim* hub = BrisdalSim::Exists() ? BrisdalSim::Instance() : nullptr;
     if (AdvancedDialogFeedback* feedback = hub ? hub->AdvancedDialogFeedback().Get() : nullptr) {
       feedback->SetFeedbackNode(dialogNode);

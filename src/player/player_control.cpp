@@ -11,12 +11,14 @@
 #include "engine/core/format.h"
 #include "engine/core/input.h"
 #include "engine/core/preferences.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
 #include "foundation/argument_exception.h"
 #include "player/pointer.h"
+#include "ui/widgets/mouse_drawing.h"
 
 namespace Core {
 namespace {
@@ -136,6 +138,11 @@ void PlayerControl::Unfreeze() {
 
 void PlayerControl::SetPosition(const engine::Transform& target) {
   GetTransform().SetPosition(target.position());
+}
+
+MouseDrawing* PlayerControl::Mouse() {
+  if (!mouse_) mouse_ = engine::Scenes::FindObjectOfType<MouseDrawing>();
+  return mouse_.Get();
 }
 
 float PlayerControl::AxisSensitivity() const {

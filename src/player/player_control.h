@@ -8,6 +8,8 @@
 
 namespace Core {
 
+class MouseDrawing;
+
 // The learner's control state machine: decides each frame who moves the body
 // and the camera (the learner, click-to-walk, a camera move to a partner and
 // back, or nobody), with a reference-counted pause that panels share, a
@@ -68,6 +70,10 @@ class PlayerControl : public engine::Component, public IPlayerController {
   bool ReturnToPlayerControlNextTick() const { return returnToPlayerControlNextTick_; }
   void SetReturnToPlayerControlNextTick(bool value) { returnToPlayerControlNextTick_ = value; }
 
+  // The scene's software cursor, found on first use (and again once it is gone); null when the
+  // scene has none.
+  MouseDrawing* Mouse();
+
   float StartPosY() const { return startPosY_; }
   bool CanPause() const { return canPause_; }
   void SetCanPause(bool value) { canPause_ = value; }
@@ -116,6 +122,7 @@ class PlayerControl : public engine::Component, public IPlayerController {
   bool enabled_ = false;
   float startPosY_ = 0;
   engine::Vector3 deltaPosition_{0, 0, 0};
+  engine::Ref<MouseDrawing> mouse_;
 };
 
 }  // namespace Core

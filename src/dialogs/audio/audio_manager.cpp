@@ -162,11 +162,7 @@ bool AudioManager::PlayDialogPhrase(const std::string& clipName, FilterSet filte
   const int request = ++phraseRequest_;
   isWaitingForClip_ = true;
   engine::Ref<AudioManager> self(this);
-#if SIM_HAS_LIPSYNC
   engine::Ref<LipsyncManager> lipsyncRef(lipsync);
-#else
-  (void)lipsync;
-#endif
   const bool accepted =
       AudioCollectionBase::Current().GetClip(clipName, [=](engine::AudioClipPtr clip) {
         AudioManager* manager = self.Get();
@@ -200,9 +196,7 @@ bool AudioManager::PlayDialogPhrase(const std::string& clipName, FilterSet filte
               m->StopNarrator();
               m->isWaitingForClip_ = false;
             });
-#if SIM_HAS_LIPSYNC
         if (LipsyncManager* sync = lipsyncRef.Get()) sync->StartLipsync(dialog);
-#endif
       });
   if (!accepted) {
     engine::Debug::LogError("Failed to fetch requested clip!");

@@ -6,24 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "characters/lipsync_manager.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/object.h"
 #include "foundation/highlander.h"
 
-// The characters' lip-sync component comes with the character rigs; until it
-// is part of the build a voice plays without it.
-#if __has_include("characters/lipsync_manager.h")
-#include "characters/lipsync_manager.h"
-#define SIM_HAS_LIPSYNC 1
-#else
-#define SIM_HAS_LIPSYNC 0
-#endif
-
 namespace Core {
 
-class LipsyncManager;
 namespace Utilities {
 class IDeferredExecution;
 }

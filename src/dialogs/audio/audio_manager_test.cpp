@@ -172,17 +172,16 @@ TEST_F(AudioManagerTest, FeedbackSoundsFollowTheirExclusivityAndMute) {
 
 TEST_F(AudioManagerTest, VoicePlaysOnTheDialogChannelWithTheTelephoneFilter) {
   Voices({Clip("D1N2M", 2)});
-#if SIM_HAS_LIPSYNC
   LipsyncManager* lipsync = engine::SceneObject::Create("Captain")->AddComponent<LipsyncManager>();
-#else
-  LipsyncManager* lipsync = nullptr;
-#endif
   manager->PlayNarrator("D1N2");
   EXPECT_TRUE(Ch(1).isPlaying());
   ASSERT_TRUE(manager->PlayDialogPhrase("D1N2", AudioManager::FilterSet::Telephone, 0.5f, lipsync));
   EXPECT_TRUE(Ch(0).isPlaying());   // the data is there: it plays at once
   EXPECT_FALSE(Ch(1).isPlaying());  // the narrator gives way
   EXPECT_NEAR(Ch(0).time(), 0.5f, 1e-4f);
+  // The speaker's mouth follows the dialog channel and the voice on it.
+  EXPECT_EQ(lipsync->CurrentAudioSource(), &Ch(0));
+  EXPECT_EQ(lipsync->CurrentAudioClip(), Ch(0).clip());
   const engine::AudioFilters& f = Ch(0).filters();
   EXPECT_TRUE(f.highPass.enabled && f.lowPass.enabled && f.distortion.enabled);
   EXPECT_FLOAT_EQ(f.highPass.cutoffFrequency, 300);
@@ -249,11 +248,13 @@ TEST_F(AudioManagerTest, VoiceWaitsForItsDataAtMostFiveSeconds) {
 TEST_F(AudioManagerTest, StoppedVoiceDoesNotStartWhenItsClipArrivesLater) {
   auto* late = engine::SceneObject::Create("Downloads")->AddComponent<LateProvider>();
   Frames(1, kDt);
-  ASSERT_TRUE(manager->PlayDialogPhrase("D1", AudioManager::FilterSet::None, 0, nullptr));
+  LipsyncManager* lipsync = engine::SceneObject::Create("Captain")->AddComponent<LipsyncManager>();
+  ASSERT_TRUE(manager->PlayDialogPhrase("D1", AudioManager::FilterSet::None, 0, lipsync));
   manager->StopDialogPhrase();
   late->Answer(Clip("D1"));
   Step(0.1f);
   EXPECT_FALSE(Ch(0).isPlaying());
+  EXPECT_EQ(lipsync->CurrentAudioSource(), nullptr);  // nor does the mouth move
 
   // A newer line supersedes an older one that is still on its way.
   manager->PlayDialogPhrase("D2", AudioManager::FilterSet::None, 0, nullptr);

@@ -1,10 +1,12 @@
 #include "ui/widgets/info_box_manager.h"
 
-#include "foundation/user_message_provider.h"
-
 #include "app/brisdal_sim.h"
+#include "dialogs/audio/audio_manager.h"
+#include "dialogs/dialog_manager.h"
 #include "engine/core/debug.h"
 #include "engine/core/type_registry.h"
+#include "foundation/user_message_provider.h"
+#include "ui/widgets/i_dialog_panel.h"
 
 namespace Core {
 namespace {
@@ -22,9 +24,21 @@ void InfoBoxManager::Awake() {
 
 void InfoBoxManager::Clear() {
   engine::Debug::Log("Clearing message boxes!", this);
-  if (Utilities::UserMessageProvider::Exists()) Utilities::UserMessageProvider::Instance().StopAllMessages();
+  if (Utilities::UserMessageProvider::Exists())
+    Utilities::UserMessageProvider::Instance().StopAllMessages();
   // The feedback box of the bound dialog view and the narrator voice are cleared here as those
   // services join the scene.
+}
+
+void InfoBoxManager::CreateInfoBubble(const std::string& text) {
+  if (text.empty()) return;
+  AudioManager::Instance().PlayInfobox(1);
+  Gui::IDialogPanel* panel = Dialogs::DialogManager::Instance().DialogPanel();
+  if (!panel) {
+    engine::Debug::LogWarning("No dialog view to show the info bubble in: " + text, this);
+    return;
+  }
+  panel->ShowFeedback(text, kInfoBubbleSeconds);
 }
 
 }  // namespace Core

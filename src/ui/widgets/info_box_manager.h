@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/component.h"
 
 namespace Core {
@@ -10,6 +12,11 @@ class InfoBoxManager : public engine::Component {
  public:
   // Logs "Clearing message boxes!" and clears what is shown.
   void Clear();
+  // Plays the info-box sound and shows the text in the conversation view's feedback box for
+  // kInfoBubbleSeconds; an empty text is ignored.
+  void CreateInfoBubble(const std::string& text);
+
+  static constexpr float kInfoBubbleSeconds = 10;
 
  protected:
   void Awake() override;

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+#include "characters/i_interactable.h"
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace engine {
+class SceneObject;
+class Transform;
+}  // namespace engine
+
+namespace Core {
+
+class Character;
+
+// The rig of a non-player character. Here: the part the dialog layer reads -- it answers as an
+// interactable for the character on its object, says whether any dialog of the character's gender
+// will do, and holds what the character looks at.
+class CharacterSetup : public engine::Component, public IInteractable {
+ public:
+  // Scene setting: accept any one-participant dialog of the character's gender instead of one
+  // written for its archetype.
+  bool UseAnyDialogFromSameGender = false;
+
+  // Forwarded to the character on the same object; empty or null without one.
+  std::string GetName() const override;
+  std::string GetTypeName() const override;
+  Character* GetCharacter() override;
+  IInteractable* InteractableCharacter();
+
+  void StartLookAt(engine::Transform* lookAtTransform);
+  void StopLookAt();
+  // Null when nothing is set or the target is gone.
+  engine::Transform* CurrentLookAtTransform() const;
+
+ protected:
+  void Awake() override;
+
+ private:
+  Character* FindCharacter() const;
+
+  // Looked up on this object; a component copied from another object must not keep the original's.
+  engine::Ref<Character> character_;
+  // A transform lives as long as its object, so the object tells whether the target is gone.
+  engine::Ref<engine::SceneObject> lookAtObject_;
+};
+
+}  // namespace Core

@@ -1,0 +1,237 @@
+#include "player/player.h"
+
+#include <algorithm>
+
+#include "app/brisdal_sim.h"
+#include "app/data_carrier.h"
+#include "app/message.h"
+#include "dialogs/dialog_manager.h"
+#include "dialogs/storyline.h"
+#include "engine/core/debug.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
+#include "engine/core/value.h"
+#include "player/player_control.h"
+#include "scoring/mission.h"
+#include "scoring/score.h"
+#include "scoring/score_modificator.h"
+#include "ui/widgets/i_dialog_panel.h"
+
+namespace Core {
+namespace {
+
+using MessageSystem::Message;
+using State = PlayerControl::SmoothMotion;
+
+const bool kRegistered = [] {
+  engine::TypeRegistry::Register<Player>("Core.Player")
+      .BaseType<Model>()
+      .Field("hasCamera", &Player::hasCamera)
+      .Field("Tags",
+             [](Player& p, const nlohmann::json& j) { p.Tags = j.get<std::vector<std::string>>(); })
+      .Field("Gender", [](Player& p, const nlohmann::json& j) { p.Gender = j.get<std::string>(); });
+  return true;
+}();
+
+// How far in front of the learner a score given without a position shows.
+constexpr float kScoreDistance = 0.5f;
+
+void Send(Message::Type type, MessageSystem::MessageData data) {
+  DataCarrier::Instance().MessageBus().SendMessage(type, std::move(data));
+}
+
+}  // namespace
+
+Player::Player(const Player& other)
+    : Model(other), Dialogs::IDialogPlayer(other), hasCamera(other.hasCamera) {}
+
+Player::~Player() { Dialogs::IDialogPlayer::Unregister(this); }
+
+Player* Player::Instance() { return s_instance.Get(); }
+
+bool Player::Exists() { return s_instance.Alive(); }
+
+PlayerControl* Player::CameraControl() const { return cameraControl_.Get(); }
+
+void Player::SetCameraControl(PlayerControl* control) { cameraControl_ = control; }
+
+void Player::Awake() {
+  Dialogs::IDialogPlayer::Register(this);
+  if (!BrisdalSim::Instance()) {
+    // Outside a game scene the record is only the learner's person.
+    s_instance = this;
+    return;
+  }
+  missions_.clear();
+  OverrideCanInteract = false;
+  SelectedDialogIndex = -1;
+  s_instance = this;
+  if (hasCamera) cameraControl_ = Owner().GetComponent<PlayerControl>();
+}
+
+void Player::OnDestroy() { Dialogs::IDialogPlayer::Unregister(this); }
+
+bool Player::IsTalking() const {
+  const PlayerControl* control = CameraControl();
+  return control && control->IsTalking();
+}
+
+void Player::SetIsTalking(bool value) {
+  PlayerControl* control = CameraControl();
+  if (!control) {
+    engine::Debug::LogWarning("Can't set IsTalking, CameraControl is null", this);
+    return;
+  }
+  control->SetIsTalking(value);
+}
+
+bool Player::CanInteract() {
+  if (Storyline* storyline = Storyline::HubStoryline()) {
+    if (std::optional<bool> answer = storyline->CanInteract()) return *answer;
+  }
+  if (OverrideCanInteract) return true;
+  const PlayerControl* control = CameraControl();
+  if (control && control->IsPaused()) return false;
+  const BrisdalSim* hub = BrisdalSim::Exists() ? BrisdalSim::Instance() : nullptr;
+  if (!hub || !hub->IsRunning()) return false;
+  // A learner without a control (a different controller drives the body) is not held back here.
+  if (!control) return true;
+  if (control->IsTalking()) return false;
+  return control->State() == State::PLAYER_CONTROLLER || control->State() == State::FREEZE;
+}
+
+// --- missions
+
+void Player::AddMission(std::shared_ptr<Core::Mission> mission) {
+  if (!mission) {
+    engine::Debug::LogError("AddMission called without a mission", this);
+    return;
+  }
+  missions_.insert(missions_.begin(), mission);
+  mission->Begin();
+}
+
+void Player::RemoveMission(const std::string& name) {
+  auto it = std::find_if(missions_.begin(), missions_.end(),
+                         [&name](const auto& mission) { return mission->Name == name; });
+  if (it == missions_.end()) return;
+  // Held here: the end hooks may change the list.
+  std::shared_ptr<Core::Mission> mission = *it;
+  mission->End();
+  auto stillThere = std::find(missions_.begin(), missions_.end(), mission);
+  if (stillThere != missions_.end()) missions_.erase(stillThere);
+}
+
+void Player::RemoveMissions() {
+  // Missions the end hooks add meanwhile stay in the list.
+  std::vector<std::shared_ptr<Core::Mission>> ending;
+  ending.swap(missions_);
+  for (const auto& mission : ending) mission->End();
+}
+
+bool Player::IsInMission(const std::string& name) const {
+  return std::any_of(missions_.begin(), missions_.end(),
+                     [&name](const auto& mission) { return mission->Name == name; });
+}
+
+bool Player::IsInMission() const {
+  // The learner is in a mission only while an objective of the newest mission's current phase
+  // is in progress. Missions carry no phases yet, so none has a current phase.
+  return false;
+}
+
+void Player::Update() {
+  std::size_t index = 0;
+  while (index < missions_.size()) {
+    // Held here: the update and end hooks may change the list.
+    std::shared_ptr<Core::Mission> mission = missions_[index];
+    mission->Update();
+    const bool done = mission->IsDone;
+    if (done) mission->End();
+    auto it = std::find(missions_.begin(), missions_.end(), mission);
+    if (it == missions_.end()) continue;  // a hook removed it; the next one moved into its place
+    index = static_cast<std::size_t>(it - missions_.begin());
+    if (done) {
+      // The next mission moves into this place and is updated in the same frame.
+      missions_.erase(it);
+    } else {
+      ++index;
+    }
+  }
+}
+
+// --- feedback and placing
+
+void Player::ShowFeedback(const std::string& text) { Send(Message::Type::DIALOG_FEEDBACK, text); }
+
+void Player::ShowContextFeedback(const std::string& text) {
+  Send(Message::Type::DIALOG_CONTEXT_FEEDBACK, text);
+}
+
+void Player::MovePlayer(const engine::Vector3& position, const engine::Vector3& rotation) {
+  engine::Debug::Log("MOVE PLAYER: " + engine::Value(position).ToString() + " " +
+                         engine::Value(rotation).ToString(),
+                     this);
+  engine::Transform& transform = GetTransform();
+  transform.SetPosition(position);
+  transform.SetEulerAngles(rotation);
+}
+
+void Player::Teleport(const engine::Transform& target, bool ignoreY) {
+  Teleport(target.position(), ignoreY);
+  GetTransform().SetEulerAngles({0.0f, target.localEulerAngles().y, 0.0f});
+}
+
+void Player::Teleport(const engine::Vector3& position, bool ignoreY) {
+  engine::Transform& transform = GetTransform();
+  const float y = ignoreY ? transform.position().y : position.y;
+  transform.SetPosition({position.x, y, position.z});
+}
+
+// --- the dialog engine's view
+
+Player::ControlState Player::GetControlState() const {
+  const PlayerControl* control = CameraControl();
+  return control ? control->State() : State::FREEZE;
+}
+
+void Player::SetControlState(ControlState state) {
+  if (PlayerControl* control = CameraControl()) control->SetState(state);
+}
+
+void Player::FreeCursor(bool doFree) {
+  if (PlayerControl* control = CameraControl()) control->FreeCursor(doFree);
+}
+
+void Player::IgnoreNavigationUntilInteractionComplete() {
+  PlayerControl* control = CameraControl();
+  if (!control || control->State() == State::FREEZE) return;
+  control->SetState(State::FREEZE);
+  control->GiveBackPlayerControlNextTick(State::PLAYER_CONTROLLER);
+}
+
+void Player::StartDialog(const std::vector<Core::Character*>& /*characters*/) {
+  if (!hasCamera) return;
+  if (PlayerControl* control = CameraControl()) control->SetState(State::FREEZE);
+  if (!Dialogs::DialogManager::Exists()) return;
+  if (Gui::IDialogPanel* panel = Dialogs::DialogManager::Instance().DialogPanel()) {
+    panel->StartDialog("");
+  }
+}
+
+void Player::GiveScore(const std::string& type, int value, const engine::Vector3& position) {
+  engine::Vector3 target = position;
+  const PlayerControl* control = CameraControl();
+  if (target == engine::Vector3(0.0f, 0.0f, 0.0f) && control) {
+    const engine::Transform& transform = control->GetTransform();
+    target = transform.position() + transform.forward() * kScoreDistance;
+  }
+  const Score* score = Score::GetScoreForName(type);
+  Send(Message::Type::SCORE, std::make_shared<ScoreModificator>(score, value, target));
+  if (Storyline* storyline = Storyline::HubStoryline()) {
+    storyline->HandleDialogScoreFeedback(type, value);
+  }
+}
+
+}  // namespace Core

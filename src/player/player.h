@@ -1,0 +1,112 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "characters/model.h"
+#include "dialogs/i_dialog_player.h"
+#include "engine/core/math_types.h"
+#include "engine/core/object.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace Core {
+
+class Mission;
+class PlayerControl;
+
+// The learner in the world: a person like the characters (tags, gender, head) that also holds
+// the active missions and links to the learner's control state machine on the same object. The
+// dialog engine, the storyline and the scenario scripts reach the learner through Instance():
+// they ask whether the learner may interact, freeze control when a conversation starts, hand out
+// scores, place the learner and manage missions. Main thread only.
+class Player : public Model, public Dialogs::IDialogPlayer {
+ public:
+  using ControlState = Dialogs::IDialogPlayer::ControlState;
+
+  // Scene setting: the object carries a PlayerControl.
+  bool hasCamera = true;
+
+  Player() = default;
+  // A copy is a player of its own: the scene settings and person data, none of the state.
+  Player(const Player& other);
+  ~Player() override;
+
+  // The player that woke last, while it lives; null otherwise. Never searched for or made.
+  static Player* Instance();
+  static bool Exists();
+
+  // Plain values.
+  int SelectedDialogIndex = -1;
+  bool OverrideCanInteract = false;
+  std::string PlayerName;
+
+  // The control state machine on the same object, taken when the player wakes with hasCamera;
+  // null otherwise or once it is gone.
+  PlayerControl* CameraControl() const;
+  void SetCameraControl(PlayerControl* control);
+
+  // Whether the control is in a conversation; false without a control.
+  bool IsTalking() const;
+  // Without a control it warns and changes nothing.
+  void SetIsTalking(bool value);
+
+  // Whether the learner may start an interaction now. The storyline's answer wins; then the
+  // override; then a paused control, a stopped hub or a conversation forbid it; otherwise only
+  // while the learner has the control or it is frozen.
+  bool CanInteract();
+
+  // --- missions, newest first
+  // Puts the mission first and begins it.
+  void AddMission(std::shared_ptr<Core::Mission> mission);
+  // Ends and removes the first mission of that name; nothing when there is none.
+  void RemoveMission(const std::string& name);
+  // Ends every mission in list order, then empties the list.
+  void RemoveMissions();
+  bool IsInMission(const std::string& name) const;
+  // Whether the newest mission has an objective in progress.
+  bool IsInMission() const;
+  const std::vector<std::shared_ptr<Core::Mission>>& Missions() const { return missions_; }
+
+  // Sends the text on the session bus as DIALOG_FEEDBACK, or as DIALOG_CONTEXT_FEEDBACK.
+  void ShowFeedback(const std::string& text);
+  void ShowContextFeedback(const std::string& text);
+
+  // Places the learner at the position with the world Euler angles, logging the move.
+  void MovePlayer(const engine::Vector3& position, const engine::Vector3& rotation);
+  // Places the learner at the target's position (keeping the current height with ignoreY),
+  // facing the target's own heading without pitch or roll.
+  void Teleport(const engine::Transform& target, bool ignoreY);
+  // The same at a position; the rotation is left as it is.
+  void Teleport(const engine::Vector3& position, bool ignoreY);
+
+  // --- the dialog engine's view of the learner
+  ControlState GetControlState() const override;
+  void SetControlState(ControlState state) override;
+  void FreeCursor(bool doFree) override;
+  void IgnoreNavigationUntilInteractionComplete() override;
+  void StartDialog(const std::vector<Core::Character*>& characters) override;
+  // Leaving FREEZE is the control's own business, so this does nothing.
+  void EndDialog() override {}
+  void GiveScore(const std::string& type, int value, const engine::Vector3& position) override;
+  Core::Model& PlayerModel() override { return *this; }
+  // The learner has no lip-sync of its own.
+  Core::LipsyncManager* Lipsync() override { return nullptr; }
+
+ protected:
+  void Awake() override;
+  // Updates every mission once; ends and drops those that report done.
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  static inline engine::Ref<Player> s_instance;
+
+  engine::Ref<PlayerControl> cameraControl_;
+  std::vector<std::shared_ptr<Core::Mission>> missions_;
+};
+
+}  // namespace Core

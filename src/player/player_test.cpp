@@ -1,0 +1,455 @@
+#include "player/player.h"
+
+#include <gtest/gtest.h>
+
+#include <any>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/brisdal_sim.h"
+#include "app/data_carrier.h"
+#include "app/message.h"
+#include "dialogs/dialog_manager.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "player/player_control.h"
+#include "scoring/mission.h"
+#include "scoring/score.h"
+#include "scoring/score_modificator.h"
+#include "tests/support/dialog_runner_doubles.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/player_mission_doubles.h"
+
+namespace Core {
+namespace {
+
+using engine::LogLevel;
+using MessageSystem::Message;
+using MessageSystem::MessageData;
+using State = PlayerControl::SmoothMotion;
+using Journal = std::vector<std::string>;
+
+class PlayerTest : public testsupport::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    hub = engine::SceneObject::Create(BrisdalSim::kObjectName)->AddComponent<BrisdalSim>();
+    body = engine::SceneObject::Create("Player");
+    body->GetTransform().SetPosition({1, 2, 3});
+    control = body->AddComponent<PlayerControl>();
+    control->debug = false;
+    player = body->AddComponent<Player>();
+  }
+
+  std::shared_ptr<testsupport::JournalMission> MakeMission(const std::string& name,
+                                                           int doneAfterUpdates = -1) {
+    return std::make_shared<testsupport::JournalMission>(name, journal, doneAfterUpdates);
+  }
+
+  std::vector<std::string> MissionNames() const {
+    std::vector<std::string> names;
+    for (const auto& mission : player->Missions()) names.push_back(mission->Name);
+    return names;
+  }
+
+  // Payloads of the kind that reach the bus from now on, delivered by Pump().
+  std::shared_ptr<std::vector<MessageData>> Listen(Message::Type type) {
+    auto received = std::make_shared<std::vector<MessageData>>();
+    DataCarrier::Instance().MessageBus().Register(
+        type, [received](const MessageData& data) { received->push_back(data); });
+    return received;
+  }
+  static void Pump() { DataCarrier::Instance().MessageBus().Update(); }
+
+  BrisdalSim* hub = nullptr;
+  engine::SceneObject* body = nullptr;
+  PlayerControl* control = nullptr;
+  Player* player = nullptr;
+  std::shared_ptr<Journal> journal = std::make_shared<Journal>();
+};
+
+TEST_F(PlayerTest, TheNewestLivingPlayerIsTheInstanceAndTheDialogEnginesLearner) {
+  EXPECT_EQ(Player::Instance(), player);
+  EXPECT_TRUE(Player::Exists());
+  EXPECT_EQ(Dialogs::IDialogPlayer::Instance(), player);
+  EXPECT_EQ(player->CameraControl(), control);
+  EXPECT_EQ(&player->PlayerModel(), static_cast<Model*>(player));
+
+  engine::SceneObject* otherBody = engine::SceneObject::Create("Other player");
+  Player* other = otherBody->AddComponent<Player>();
+  EXPECT_EQ(Player::Instance(), other);
+  EXPECT_EQ(Dialogs::IDialogPlayer::Instance(), other);
+  EXPECT_EQ(other->CameraControl(), nullptr) << "no control on its own object";
+
+  // The older one going does not take the newer one's registration with it.
+  engine::Engine::DestroyImmediate(body);
+  EXPECT_EQ(Dialogs::IDialogPlayer::Instance(), other);
+  EXPECT_EQ(Player::Instance(), other);
+
+  engine::Engine::DestroyImmediate(otherBody);
+  EXPECT_EQ(Dialogs::IDialogPlayer::Instance(), nullptr);
+  EXPECT_EQ(Player::Instance(), nullptr);
+  EXPECT_FALSE(Player::Exists());
+}
+
+TEST_F(PlayerTest, WithoutAHubThePlayerTakesNoControl) {
+  engine::Engine::DestroyImmediate(&hub->Owner());
+  engine::SceneObject* otherBody = engine::SceneObject::Create("Bare player");
+  otherBody->AddComponent<PlayerControl>()->debug = false;
+  Player* bare = otherBody->AddComponent<Player>();
+  EXPECT_EQ(Player::Instance(), bare);
+  EXPECT_EQ(bare->CameraControl(), nullptr);
+  EXPECT_EQ(bare->GetControlState(), State::FREEZE) << "a learner without control reads frozen";
+  bare->SetIsTalking(true);
+  EXPECT_FALSE(bare->IsTalking());
+  EXPECT_EQ(log.Count(LogLevel::Warning, "Can't set IsTalking, CameraControl is null"), 1);
+}
+
+TEST_F(PlayerTest, AddedMissionsComeFirstAndAreBegunOnce) {
+  auto started = Listen(Message::Type::MISSION_START);
+  auto first = MakeMission("Inspect the hold");
+  auto second = MakeMission("Report to the bridge");
+  player->AddMission(first);
+  player->AddMission(second);
+
+  EXPECT_EQ(MissionNames(), (std::vector<std::string>{"Report to the bridge", "Inspect the hold"}));
+  EXPECT_EQ(*journal, (Journal{"begin Inspect the hold", "begin Report to the bridge"}));
+  EXPECT_TRUE(player->IsInMission("Inspect the hold"));
+  EXPECT_FALSE(player->IsInMission("inspect the hold")) << "names match exactly";
+  EXPECT_FALSE(player->IsInMission("Unknown"));
+  EXPECT_FALSE(player->IsInMission()) << "no mission has an objective in progress";
+
+  Pump();
+  ASSERT_EQ(started->size(), 2u);
+  EXPECT_EQ(std::any_cast<std::shared_ptr<Mission>>((*started)[0]), first);
+  EXPECT_EQ(std::any_cast<std::shared_ptr<Mission>>((*started)[1]), second);
+
+  player->AddMission(nullptr);
+  EXPECT_EQ(player->Missions().size(), 2u);
+  EXPECT_EQ(log.Count(LogLevel::Error, "AddMission called without a mission"), 1);
+}
+
+TEST_F(PlayerTest, EveryMissionIsUpdatedOnceAFrameAndThoseDoneAreEndedAndDropped) {
+  // Which of four missions (in list order) finish in the first frame.
+  struct Case {
+    std::vector<bool> done;
+  };
+  const Case cases[] = {
+      {{true, true, false, false}}, {{false, true, true, false}},   {{true, false, true, true}},
+      {{true, true, true, true}},   {{false, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    player->RemoveMissions();
+    journal->clear();
+    // Added last to first, so the list reads m0, m1, m2, m3.
+    for (int i = 3; i >= 0; --i) {
+      player->AddMission(MakeMission("m" + std::to_string(i), c.done[i] ? 1 : -1));
+    }
+    journal->clear();
+    Frames(1);
+
+    Journal expected;
+    std::vector<std::string> remaining;
+    for (int i = 0; i < 4; ++i) {
+      const std::string name = "m" + std::to_string(i);
+      expected.push_back("update " + name);
+      if (c.done[i]) {
+        expected.push_back("end " + name);
+      } else {
+        remaining.push_back(name);
+      }
+    }
+    SCOPED_TRACE(::testing::PrintToString(c.done));
+    EXPECT_EQ(*journal, expected);
+    EXPECT_EQ(MissionNames(), remaining);
+
+    journal->clear();
+    Frames(1);
+    Journal second;
+    for (const std::string& name : remaining) second.push_back("update " + name);
+    EXPECT_EQ(*journal, second) << "ended missions are not updated again";
+  }
+}
+
+TEST_F(PlayerTest, MissionsAddedOrRemovedWhileOneEndsLeaveTheRestOfTheFrameIntact) {
+  auto last = MakeMission("last");
+  auto dropped = MakeMission("dropped");
+  auto first = MakeMission("first", 1);
+  player->AddMission(last);
+  player->AddMission(dropped);
+  player->AddMission(first);
+  // Ending the first mission hands out a follow-up and takes another mission away.
+  first->onEnd = [this] {
+    player->AddMission(MakeMission("follow-up"));
+    player->RemoveMission("dropped");
+  };
+  journal->clear();
+  Frames(1);
+  EXPECT_EQ(*journal, (Journal{"update first", "end first", "begin follow-up", "end dropped",
+                               "update last"}));
+  EXPECT_EQ(MissionNames(), (std::vector<std::string>{"follow-up", "last"}));
+}
+
+TEST_F(PlayerTest, RemovingAMissionEndsOnlyTheNewestOfThatName) {
+  auto ended = Listen(Message::Type::MISSION_END);
+  auto older = MakeMission("Drill");
+  auto other = MakeMission("Muster");
+  auto newer = MakeMission("Drill");
+  player->AddMission(older);
+  player->AddMission(other);
+  player->AddMission(newer);
+  journal->clear();
+
+  player->RemoveMission("Nothing of that name");
+  EXPECT_TRUE(journal->empty());
+  EXPECT_EQ(player->Missions().size(), 3u);
+
+  player->RemoveMission("Drill");
+  EXPECT_EQ(*journal, (Journal{"end Drill"}));
+  ASSERT_EQ(player->Missions().size(), 2u);
+  EXPECT_EQ(player->Missions()[0], other);
+  EXPECT_EQ(player->Missions()[1], older);
+  Pump();
+  ASSERT_EQ(ended->size(), 1u);
+  EXPECT_EQ(std::any_cast<std::shared_ptr<Mission>>((*ended)[0]), newer);
+
+  journal->clear();
+  player->RemoveMissions();
+  EXPECT_EQ(*journal, (Journal{"end Muster", "end Drill"}));
+  EXPECT_TRUE(player->Missions().empty());
+  EXPECT_FALSE(player->IsInMission("Drill"));
+}
+
+TEST_F(PlayerTest, GiveScoreSendsTheChangeAtItsPositionOrJustInFrontOfTheLearner) {
+  control->GetTransform().SetEulerAngles({0, 90, 0});
+  const engine::Transform& view = control->GetTransform();
+  const engine::Vector3 inFront = view.position() + view.forward() * 0.5f;
+  ASSERT_GT(glm::length(view.forward() - engine::Vector3(0, 0, 1)), 0.5f) << "turned away from z";
+
+  struct Case {
+    engine::Vector3 given;
+    engine::Vector3 expected;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, inFront},
+      {{4, 0, -2}, {4, 0, -2}},
+      {{0, 0.001f, 0}, {0, 0.001f, 0}},
+  };
+  for (const Case& c : cases) {
+    auto scores = Listen(Message::Type::SCORE);
+    player->GiveScore("sales", -3, c.given);
+    Pump();
+    ASSERT_EQ(scores->size(), 1u);
+    auto change = std::any_cast<std::shared_ptr<ScoreModificator>>((*scores)[0]);
+    ASSERT_NE(change->Score(), nullptr);
+    EXPECT_EQ(change->Score()->Name(), "sales");
+    EXPECT_EQ(change->Value(), -3);
+    EXPECT_NEAR(change->TargetPosition().x, c.expected.x, 1e-5f);
+    EXPECT_NEAR(change->TargetPosition().y, c.expected.y, 1e-5f);
+    EXPECT_NEAR(change->TargetPosition().z, c.expected.z, 1e-5f);
+    DataCarrier::Instance().ClearData();
+  }
+}
+
+TEST_F(PlayerTest, AScoreOfAnUnknownKindIsStillSentAndWithoutControlZeroStaysZero) {
+  engine::SceneObject* otherBody = engine::SceneObject::Create("Mouse player");
+  Player* mousePlayer = otherBody->AddComponent<Player>();
+  auto scores = Listen(Message::Type::SCORE);
+  mousePlayer->GiveScore("no_such_score", 5, {0, 0, 0});
+  Pump();
+  ASSERT_EQ(scores->size(), 1u);
+  auto change = std::any_cast<std::shared_ptr<ScoreModificator>>((*scores)[0]);
+  EXPECT_EQ(change->Score(), nullptr);
+  EXPECT_EQ(change->Value(), 5);
+  EXPECT_EQ(change->TargetPosition(), engine::Vector3(0, 0, 0));
+  EXPECT_EQ(log.Count(LogLevel::Warning, "Could not find score with name \"no_such_score\""), 1);
+}
+
+TEST_F(PlayerTest, TheStorylineHearsOfAScoreAtOnceAndItsAnswerOnInteractionWins) {
+  auto* storyline =
+      engine::SceneObject::Create("Story")->AddComponent<testsupport::HookJournalStoryline>();
+  ASSERT_EQ(Storyline::HubStoryline(), storyline);
+  auto scores = Listen(Message::Type::SCORE);
+  player->GiveScore("sales", 4, {1, 1, 1});
+  EXPECT_EQ(storyline->calls, (std::vector<std::string>{"HandleDialogScoreFeedback sales 4"}));
+  EXPECT_TRUE(scores->empty()) << "the message waits for the next pump";
+
+  hub->SetIsRunning(true);
+  struct Case {
+    std::optional<bool> answer;
+    bool override;
+    bool paused;
+    bool expected;
+  };
+  const Case cases[] = {
+      {false, true, false, false},  // the storyline's no beats the override
+      {true, false, true, true},    // and its yes beats a pause
+      {std::nullopt, false, true, false}, {std::nullopt, true, true, true},
+      {std::nullopt, false, false, true},
+  };
+  for (const Case& c : cases) {
+    storyline->interactionAnswer = c.answer;
+    player->OverrideCanInteract = c.override;
+    if (c.paused) control->Pause(true, false);
+    EXPECT_EQ(player->CanInteract(), c.expected)
+        << "answer " << (c.answer ? (*c.answer ? "yes" : "no") : "none") << ", override "
+        << c.override << ", paused " << c.paused;
+    if (c.paused) control->Pause(false, false);
+  }
+}
+
+TEST_F(PlayerTest, StartDialogFreezesTheControlAndOpensTheViewWithoutASpeaker) {
+  testsupport::ScriptedDialogPanel panel;
+  auto* manager = engine::SceneObject::Create("Dialogs")->AddComponent<Dialogs::DialogManager>();
+  manager->SetDialogPanel(&panel);
+  control->GiveBackPlayerControlNextTick(State::PLAYER_CONTROLLER);
+
+  player->StartDialog({});
+  EXPECT_EQ(control->State(), State::FREEZE);
+  EXPECT_FALSE(control->ReturnToPlayerControlNextTick()) << "a pending give-back is cancelled";
+  EXPECT_EQ(panel.calls, (std::vector<std::string>{"StartDialog "}));
+
+  player->EndDialog();
+  EXPECT_EQ(control->State(), State::FREEZE) << "control comes back through the control itself";
+  manager->SetDialogPanel(nullptr);
+}
+
+TEST_F(PlayerTest, CanInteractOnlyWhileTheLearnerHasTheControlOrItIsFrozen) {
+  hub->SetIsRunning(true);
+  struct Case {
+    State state;
+    bool expected;
+  };
+  const Case cases[] = {
+      {State::PLAYER_CONTROLLER, true}, {State::NAV_MESH_CONTROLLER, false},
+      {State::LOOK_AT_TARGET, false},   {State::LOOK_AT_ABOVE, false},
+      {State::RETURNING, false},        {State::FREEZE, true},
+  };
+  for (const Case& c : cases) {
+    control->SetState(c.state);
+    EXPECT_EQ(player->CanInteract(), c.expected) << PlayerControl::SmoothMotionName(c.state);
+  }
+}
+
+TEST_F(PlayerTest, APauseAStoppedHubOrAConversationForbidInteractionUnlessOverridden) {
+  hub->SetIsRunning(true);
+  control->SetState(State::PLAYER_CONTROLLER);
+  ASSERT_TRUE(player->CanInteract());
+
+  control->SetIsTalking(true);
+  EXPECT_FALSE(player->CanInteract()) << "talking";
+  player->OverrideCanInteract = true;
+  EXPECT_TRUE(player->CanInteract()) << "overridden while talking";
+  player->OverrideCanInteract = false;
+  control->SetIsTalking(false);
+
+  hub->SetIsRunning(false);
+  EXPECT_FALSE(player->CanInteract()) << "hub stopped";
+  hub->SetIsRunning(true);
+
+  control->Pause(true, false);
+  EXPECT_FALSE(player->CanInteract()) << "paused (the pause also freezes, which alone is fine)";
+  player->OverrideCanInteract = true;
+  EXPECT_TRUE(player->CanInteract()) << "overridden while paused";
+  player->OverrideCanInteract = false;
+  control->Pause(false, false);
+  EXPECT_TRUE(player->CanInteract());
+}
+
+TEST_F(PlayerTest, IgnoringNavigationFreezesAndArrangesTheGiveBackOnlyWhenNotFrozen) {
+  struct Case {
+    State before;
+    bool giveBack;
+  };
+  const Case cases[] = {
+      {State::PLAYER_CONTROLLER, true},
+      {State::NAV_MESH_CONTROLLER, true},
+      {State::FREEZE, false},
+  };
+  for (const Case& c : cases) {
+    control->SetState(c.before);
+    player->IgnoreNavigationUntilInteractionComplete();
+    EXPECT_EQ(control->State(), State::FREEZE) << PlayerControl::SmoothMotionName(c.before);
+    EXPECT_EQ(control->ReturnToPlayerControlNextTick(), c.giveBack)
+        << PlayerControl::SmoothMotionName(c.before);
+  }
+}
+
+TEST_F(PlayerTest, TeleportKeepsTheHeightOnRequestAndFacesTheTargetsHeading) {
+  engine::SceneObject* marker = engine::SceneObject::Create("Marker");
+  marker->GetTransform().SetPosition({5, 9, -3});
+  marker->GetTransform().SetLocalEulerAngles({30, 45, 10});
+  struct Case {
+    bool ignoreY;
+    float expectedY;
+  };
+  for (const Case& c : {Case{true, 2.0f}, Case{false, 9.0f}}) {
+    body->GetTransform().SetPosition({1, 2, 3});
+    player->Teleport(marker->GetTransform(), c.ignoreY);
+    const engine::Vector3 at = body->GetTransform().position();
+    EXPECT_NEAR(at.x, 5, 1e-4f);
+    EXPECT_NEAR(at.y, c.expectedY, 1e-4f);
+    EXPECT_NEAR(at.z, -3, 1e-4f);
+    const engine::Vector3 facing = body->GetTransform().eulerAngles();
+    EXPECT_NEAR(facing.x, 0, 1e-3f);
+    EXPECT_NEAR(facing.y, 45, 1e-3f);
+    EXPECT_NEAR(facing.z, 0, 1e-3f);
+  }
+
+  body->GetTransform().SetEulerAngles({0, 120, 0});
+  player->Teleport(engine::Vector3(7, 8, 9), true);
+  EXPECT_NEAR(body->GetTransform().position().y, 9.0f, 1e-4f) << "height kept from before";
+  EXPECT_NEAR(body->GetTransform().position().x, 7.0f, 1e-4f);
+  EXPECT_NEAR(body->GetTransform().eulerAngles().y, 120, 1e-3f) << "rotation left alone";
+
+  player->MovePlayer({1, 2, 3}, {0, 90, 0});
+  EXPECT_TRUE(log.Contains("MOVE PLAYER: (1.00, 2.00, 3.00) (0.00, 90.00, 0.00)"));
+  EXPECT_NEAR(body->GetTransform().eulerAngles().y, 90, 1e-3f);
+}
+
+TEST_F(PlayerTest, FeedbackTextsGoOutOnTheBus) {
+  auto feedback = Listen(Message::Type::DIALOG_FEEDBACK);
+  auto context = Listen(Message::Type::DIALOG_CONTEXT_FEEDBACK);
+  player->ShowFeedback("Well spotted");
+  player->ShowContextFeedback("The hatch is open");
+  Pump();
+  ASSERT_EQ(feedback->size(), 1u);
+  ASSERT_EQ(context->size(), 1u);
+  EXPECT_EQ(std::any_cast<std::string>((*feedback)[0]), "Well spotted");
+  EXPECT_EQ(std::any_cast<std::string>((*context)[0]), "The hatch is open");
+}
+
+TEST_F(PlayerTest, ASceneFileSetsThePersonAndWhetherThePlayerTakesTheControl) {
+  engine::Scenes::RegisterBuilder("Ship", [](engine::Scene& scene) {
+    const auto document = nlohmann::json::parse(R"({"objects": [
+      {"name": "BrisdalSim", "components": [{"type": "Core.BrisdalSim"}]},
+      {"name": "Learner", "components": [
+        {"type": "Core.PlayerControl", "fields": {"debug": false}},
+        {"type": "Core.Player",
+         "fields": {"hasCamera": false, "Tags": ["cadet"], "Gender": "Female"}}]},
+      {"name": "Officer", "components": [
+        {"type": "Core.PlayerControl", "fields": {"debug": false}},
+        {"type": "Core.Player"}]}]})");
+    ASSERT_TRUE(engine::SceneFile::Build(scene, document, "Ship"));
+  });
+  ASSERT_TRUE(engine::Scenes::LoadScene("Ship"));
+  Frames(1);
+
+  auto* learner = engine::Scenes::Find("Learner")->GetComponent<Player>();
+  auto* officer = engine::Scenes::Find("Officer")->GetComponent<Player>();
+  ASSERT_NE(learner, nullptr);
+  ASSERT_NE(officer, nullptr);
+  EXPECT_FALSE(learner->hasCamera);
+  EXPECT_EQ(learner->CameraControl(), nullptr) << "the scene said it has no camera";
+  EXPECT_EQ(learner->Tags, (std::vector<std::string>{"cadet"}));
+  EXPECT_EQ(learner->Gender, "Female");
+  EXPECT_NE(officer->CameraControl(), nullptr);
+  EXPECT_EQ(Player::Instance(), officer) << "the last to wake";
+}
+
+}  // namespace
+}  // namespace Core

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+
+namespace Core {
+
+class Mission;
+
+// The scene's store of mission templates. The storyline spawns a fresh copy of a template for
+// the learner when a game event or a dialog tag names it. It registers itself as the hub's
+// mission manager when it wakes. Main thread only.
+class MissionManager : public engine::Component {
+ public:
+  // Scene settings: whether objectives put their items and characters on the minimap.
+  bool addInteractObjectivesToMap = true;
+  bool addTalkToObjectivesToMap = false;
+
+  // The templates, in script order; they are never begun.
+  std::vector<std::shared_ptr<Mission>> Missions;
+  // Data for a view that lists objectives; true from the moment the manager wakes.
+  bool DisplayObjectives = false;
+
+  // True when a template of exactly that name (case-sensitive) exists.
+  bool MissionExists(const std::string& missionName) const;
+  // A fresh copy of the first template of that name, put first in the player's missions and
+  // begun; null, with a warning, when there is no such template. Without a player record the
+  // copy is returned unbegun, with a warning.
+  std::shared_ptr<Mission> SpawnMission(const std::string& missionName);
+
+ protected:
+  void Awake() override;
+
+ private:
+  const Mission* FindTemplate(const std::string& missionName) const;
+};
+
+}  // namespace Core
