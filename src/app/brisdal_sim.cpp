@@ -1,22 +1,47 @@
 #include "app/brisdal_sim.h"
 
-#include "app/console.h"
-#include "app/fps_maintainer.h"
-#include "dialogs/audio/audio_collection_base.h"
-#include "dialogs/audio/audio_manager.h"
+#include <cctype>
+#include <charconv>
+#include <optional>
 
 #include "app/c.h"
+#include "app/console.h"
+#include "app/fps_maintainer.h"
+#include "app/js_mediator.h"
+#include "app/log.h"
 #include "app/settings.h"
 #include "app/string_extensions.h"
+#include "dialogs/audio/audio_collection_base.h"
+#include "dialogs/audio/audio_manager.h"
+#include "dialogs/dialog_cache.h"
+#include "dialogs/game_event_csv_parser.h"
+#include "dialogs/game_event_manager.h"
+#include "dialogs/game_event_manager_driver.h"
 #include "dialogs/game_interaction_manager.h"
 #include "dialogs/requirements_manager.h"
+#include "dialogs/sim_description.h"
+#include "dialogs/storyline.h"
 #include "engine/core/debug.h"
 #include "engine/core/scene.h"
 #include "engine/core/type_registry.h"
+#include "engine/resources/resources.h"
 #include "foundation/texts.h"
 
 namespace Core {
 namespace {
+
+std::string ToLower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::optional<std::int32_t> ParseInt32(const std::string& text) {
+  std::int32_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
 
 const bool kRegistered = [] {
   engine::TypeRegistry::Register<BrisdalSim>("Core.BrisdalSim").Field("debug", &BrisdalSim::debug);
@@ -51,6 +76,97 @@ BrisdalSim* BrisdalSim::Instance() {
 }
 
 void BrisdalSim::Awake() { s_exists = true; }
+
+void BrisdalSim::Start() {
+  Core::Storyline* story = storyline_.Get();
+  if (!story) return;
+  if (debug) engine::Debug::Log(story->Owner().Name() + " (" + story->TypeName() + ")", this);
+  story->ConfigureGameDescription();
+}
+
+void BrisdalSim::SetGameDescription(const std::string& text) {
+  std::string description = text;
+  if (description.empty()) {
+    if (debug) engine::Debug::Log("START GAMEDESCRIPTION LOAD", this);
+    if (const std::optional<std::string>& downloaded = JSMediator::GameDescription()) {
+      description = *downloaded;
+    } else {
+      if (debug) engine::Debug::Log("LOADING GD FROM TEXT RESOURCE", this);
+      const std::optional<std::string> resource =
+          engine::Resources::LoadText(ToLower(JSMediator::ModuleName()) + "/GameDescription");
+      if (debug) {
+        engine::Debug::Log(std::string("LOADED GameDescription ") + (resource ? "True" : "False"),
+                           this);
+      }
+      // Without any description the session runs as an empty one.
+      if (resource) description = *resource;
+    }
+  }
+  try {
+    SetGameDescription(SimDescription(description));
+  } catch (const std::exception& error) {
+    engine::Debug::LogError(std::string("The game description is not applied: ") + error.what(),
+                            this);
+  }
+}
+
+void BrisdalSim::SetGameDescription(const SimDescription& gameDescription) {
+  Dialogs::DialogCache::LoadAllDialogs();
+  if (gameDescription.ContainsKey("PlayTimeInSeconds")) {
+    const std::string value = gameDescription.GetPropertyValue("PlayTimeInSeconds").value_or("");
+    const std::optional<std::int32_t> seconds = ParseInt32(value);
+    if (!seconds) {
+      engine::Debug::LogError("The game description's PlayTimeInSeconds is not a whole number: \"" +
+                                  value + "\"; its game events and dialogs are not applied",
+                              this);
+      return;
+    }
+    if (Core::Storyline* story = storyline_.Get()) story->OverrideRunTime(*seconds);
+  }
+  if (const std::vector<std::string>* lines = gameDescription.GetGameEvents()) {
+    auto events = GameEventCSVParser::ParseGameEvents(*lines);
+    if (debug) {
+      engine::Debug::Log(
+          Extension::Log::Message(this, "Parsed " + std::to_string(events.size()) + " game events",
+                                  engine::LogLevel::Message),
+          this);
+    }
+    if (GameEventManagerDriver* driver = gameEventManager_.Get()) {
+      driver->SetEventManager(std::make_shared<Core::GameEventManager>(events));
+    } else {
+      engine::Debug::LogWarning(
+          "The game description has game events but the scene has no "
+          "game-event driver",
+          this);
+    }
+  }
+  if (const std::vector<std::string>* dialogs = gameDescription.GetAvailableDialogs()) {
+    if (!gameInteractionManager_) {
+      gameInteractionManager_ = std::make_shared<Core::GameInteractionManager>();
+    }
+    for (const std::string& entry : *dialogs) {
+      std::string name = entry;
+      int weight = 0;
+      if (const std::size_t at = entry.find(';'); at != std::string::npos) {
+        const std::string rest = entry.substr(at + 1);
+        if (const std::optional<std::int32_t> parsed = ParseInt32(rest.substr(0, rest.find(';')))) {
+          name = entry.substr(0, at);
+          weight = *parsed;
+        }
+      }
+      gameInteractionManager_->AddDialog(name, weight);
+    }
+  }
+}
+
+void BrisdalSim::SetGameDescription(const std::vector<std::string>* gameEvents,
+                                    const std::vector<std::string>* availableDialogs) {
+  if (!gameEvents && !availableDialogs) return;
+  SimDescription::ListProperties lists;
+  if (gameEvents) lists["GameEvents"] = *gameEvents;
+  if (availableDialogs) lists["AvailableDialogs"] = *availableDialogs;
+  SetGameDescription(SimDescription(std::move(lists)));
+}
 
 void BrisdalSim::SetIsRunning(bool value) {
   if (isRunning_.Value() == value) return;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/event.h"
 #include "engine/core/object.h"
@@ -30,6 +31,7 @@ class NavPointIcon;
 class SceneLoader;
 class ScoreUi;
 class Settings;
+class SimDescription;
 class Storyline;
 class AudioManager;
 class FPSMaintainer;
@@ -140,6 +142,16 @@ class BrisdalSim : public PropertyBindingSystem::ObservableBehaviour {
     requirementsManager_ = std::move(value);
   }
 
+  // Applies a game description: its session length, its game events and the dialogs characters
+  // may offer. The text form parses it first; an empty text takes the description of the session
+  // context, else the module's built-in "GameDescription" resource. A description that does not
+  // parse, or a session length that is not a whole number, is logged and applies nothing more.
+  void SetGameDescription(const std::string& text);
+  void SetGameDescription(const Core::SimDescription& gameDescription);
+  // A description made of the two lists, either of which may be absent; nothing when both are.
+  void SetGameDescription(const std::vector<std::string>* gameEvents,
+                          const std::vector<std::string>* availableDialogs);
+
   // The session's tuning values (the singleton).
   static Core::Settings& Settings();
   // Forward to the singletons' instances.
@@ -152,6 +164,8 @@ class BrisdalSim : public PropertyBindingSystem::ObservableBehaviour {
 
  protected:
   void Awake() override;
+  // Asks a registered storyline to configure the session.
+  void Start() override;
 
  private:
   static inline engine::Ref<BrisdalSim> s_instance;

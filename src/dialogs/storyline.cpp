@@ -25,6 +25,10 @@
 #include "dialogs/dialog_frame.h"
 #include "dialogs/dialog_manager.h"
 #include "dialogs/dialog_parser.h"
+#include "dialogs/game_event.h"
+#include "dialogs/game_event_manager.h"
+#include "dialogs/game_event_manager_driver.h"
+#include "dialogs/game_interaction_manager.h"
 #include "dialogs/models/dialog.h"
 #include "engine/core/application.h"
 #include "engine/core/debug.h"
@@ -44,12 +48,22 @@
 #include "foundation/execute.h"
 #include "foundation/texts.h"
 #include "foundation/web_request_extensions.h"
+#include "player/player.h"
 #include "player/player_control.h"
+#include "scoring/achievement.h"
+#include "scoring/achievement_manager.h"
+#include "scoring/mission.h"
+#include "scoring/mission_manager.h"
 #include "scoring/score.h"
+#include "scoring/score_manager.h"
 #include "scoring/score_modificator.h"
+#include "scoring/score_renderer.h"
+#include "ui/widgets/combat_text_spawner.h"
+#include "ui/widgets/floating_text_spawner.h"
 #include "ui/widgets/gui_manager.h"
 #include "ui/widgets/info_box_manager.h"
 #include "ui/widgets/map_base.h"
+#include "ui/widgets/mouse_drawing.h"
 
 namespace Core {
 
@@ -75,7 +89,7 @@ MessageSystem::MessageBus& Bus() { return DataCarrier::Instance().MessageBus(); 
 
 BrisdalSim* Hub() { return BrisdalSim::Exists() ? BrisdalSim::Instance() : nullptr; }
 
-[[maybe_unused]] std::optional<int> ParseInt(std::string_view text) {
+std::optional<int> ParseInt(std::string_view text) {
   int value = 0;
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
@@ -94,15 +108,15 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   }
 }
 
-[[maybe_unused]] bool StartsWith(std::string_view text, std::string_view prefix) {
+bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-[[maybe_unused]] std::string LocalizedScoreName(const std::string& type) {
+std::string LocalizedScoreName(const std::string& type) {
   return Utilities::Texts::Exists() ? Utilities::Texts::Instance().GetText(type) : type;
 }
 
-[[maybe_unused]] std::string ToUpper(std::string text) {
+std::string ToUpper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return text;
@@ -244,7 +258,35 @@ void Storyline::RegisterBusHandlers() {
   bus.Register(Message::Type::TRIGGER, MessageListener::Member(this, &Storyline::TriggerHandler));
 }
 
-void Storyline::Update() { TickClock(); }
+void Storyline::Update() {
+  Player* player = Player::Exists() ? Player::Instance() : nullptr;
+  const bool playerTalking = player && player->IsTalking();
+  if (SecondsRemaining() <= 0 && !playerTalking && !IsDone && IsTimedGame) {
+    Bus().SendMessage(Message::Type::GAME_END, MessageSystem::MessageData());
+    if (Traces(TraceLevel::Info)) engine::Debug::Log("This story is at an end...", this);
+    IsDone = true;
+  }
+
+  if (UnderTest) {
+    if (engine::Input::GetKeyDown(engine::KeyCode::PageUp)) {
+      engine::Time::SetTimeScale(engine::Time::timeScale() + 5.0f);
+    }
+    if (engine::Input::GetKeyDown(engine::KeyCode::PageDown)) engine::Time::SetTimeScale(1.0f);
+  }
+
+  const bool showRecovery = ShouldShowRecovery();
+  if (supportsRecovery && isRecoveryReady_ && ActiveEvent && ActiveEvent->Name != "Intro" &&
+      ActiveEvent->Name != "Slutt" && showRecovery) {
+    if (PlayerControl* control = player ? player->CameraControl() : nullptr) {
+      control->SetState(PlayerControl::SmoothMotion::FREEZE);
+    }
+  }
+  if (showRecovery && !isShowingRecovery_) {
+    isShowingRecovery_ = true;
+    HandleShowRecovery();
+  }
+  TickClock();
+}
 
 void Storyline::TickClock() {
   BrisdalSim* hub = Hub();
@@ -296,8 +338,12 @@ engine::Vector3 Storyline::LookAtAveragePositionOffset(const engine::Transform& 
 }
 
 void Storyline::ShowScoreText(const std::string& type, int value) {
-  (void)type;
-  (void)value;
+  const std::string text = LocalizedScoreName(type);
+  if (FloatingTextSpawner::Exists()) {
+    FloatingTextSpawner::Instance().SpawnText(text, value, false);
+  } else {
+    CombatTextSpawner::Instance().SpawnText(text, value);
+  }
 }
 
 void Storyline::HandleDialogScoreFeedback(const std::string& type, int value) {
@@ -312,7 +358,9 @@ void Storyline::HandleDialogScoreFeedback(const std::string& type, int value) {
 
 void Storyline::MissionBegin(Mission&) {}
 
-void Storyline::MissionEnd(Mission&) {}
+void Storyline::MissionEnd(Mission& mission) {
+  if (ActiveEvent && mission.Name == ActiveEvent->Name) ActiveEvent->Active = false;
+}
 
 void Storyline::MissionUpdate(Mission&) {}
 void Storyline::MissionObjectiveEnd(MissionObjective&) {}
@@ -352,9 +400,19 @@ std::string Storyline::GetIconForCharacter(Character* character) {
 
 float Storyline::MaxScore(const std::string&) { return 0.0f; }
 
-void Storyline::ShowFeedback(const std::string& text) { (void)text; }
+void Storyline::ShowFeedback(const std::string& text) {
+  BrisdalSim* hub = Hub();
+  if (InfoBoxManager* infoBox = hub ? hub->InfoBoxManager().Get() : nullptr) {
+    infoBox->CreateInfoBubble(text);
+  }
+}
 
-void Storyline::HandleDisorder(const engine::Transform& transform) { (void)transform; }
+void Storyline::HandleDisorder(const engine::Transform& transform) {
+  const Score* tidy = Score::KEEP_STORE_TIDY();
+  if (!tidy) return;
+  Bus().SendMessage(Message::Type::SCORE, ScoreModificator(tidy, 5, transform.position()));
+  ShowScoreText(tidy->Name(), 5);
+}
 
 void Storyline::ShowReflection(const NodePtr& node) {
   BrisdalSim* hub = Hub();
@@ -363,13 +421,40 @@ void Storyline::ShowReflection(const NodePtr& node) {
   }
 }
 
-bool Storyline::ShouldShowRecovery() { return false; }
+bool Storyline::ShouldShowRecovery() {
+  if (!ActiveEvent) return false;
+  return supportsRecovery && isRecoveryReady_ && ActiveEvent->Name != "Intro" &&
+         ActiveEvent->Name != "Slutt";
+}
 
 // --- bus handlers
 
-void Storyline::InternalGameEventHandler(const std::any& payload) { (void)payload; }
+void Storyline::InternalGameEventHandler(const std::any& payload) {
+  if (const auto* gameEvent = std::any_cast<GameEventPtr>(&payload); gameEvent && *gameEvent) {
+    OnGameEvent(*gameEvent);
+  }
+}
 
-void Storyline::OnGameEvent(const GameEventPtr& gameEvent) { (void)gameEvent; }
+void Storyline::OnGameEvent(const GameEventPtr& gameEvent) {
+  if (!gameEvent) return;
+  if (Traces(TraceLevel::Info)) {
+    engine::Debug::Log(
+        Extension::Log::Method(this, "OnGameEvent", {Extension::Log::Value(gameEvent->Name)},
+                               "SecondsRemaining = " + std::to_string(SecondsRemaining())),
+        this);
+  }
+  ActiveEvent = gameEvent;
+  BrisdalSim* hub = Hub();
+  if (!hub) return;
+  if (MissionManager* missions = hub->MissionManager().Get();
+      missions && missions->MissionExists(gameEvent->Name)) {
+    missions->SpawnMission(gameEvent->Name);
+  }
+  GameEventManagerDriver* driver = hub->GameEventManager().Get();
+  if (driver && driver->EventManager() && driver->EventManager()->IsLastEvent(gameEvent)) {
+    OnLastEvent();
+  }
+}
 
 void Storyline::OnLastEvent() {
   BrisdalSim* hub = Hub();
@@ -395,16 +480,60 @@ void Storyline::OnGameEnd() {
   DoGameEnd();
 }
 
-void Storyline::DoGameEnd() {}
+void Storyline::DoGameEnd() {
+  if (!ScoreManager::Exists()) return;
+  ScoreManager* scores = ScoreManager::Instance();
+  if (!scores) return;
+  if (Traces(TraceLevel::Verbose)) {
+    std::string names;
+    for (const auto& readout : scores->ScoreRendrers) {
+      if (!readout) continue;
+      if (!names.empty()) names += ", ";
+      names += readout->Name();
+    }
+    engine::Debug::Log("Readying scores: " + names, this);
+  }
+  DataCarrier::Instance().SetScores(scores->ScoreRendrers);
+}
 
 void Storyline::DialogFeedbackHandler(const std::any& payload) {
   const auto* text = std::any_cast<std::string>(&payload);
   ShowFeedback(text ? *text : std::string());
 }
 
-void Storyline::DialogContextFeedbackHandler(const std::any& payload) { (void)payload; }
+void Storyline::DialogContextFeedbackHandler(const std::any& payload) {
+  const auto* text = std::any_cast<std::string>(&payload);
+  BrisdalSim* hub = Hub();
+  if (InfoBoxManager* infoBox = hub ? hub->InfoBoxManager().Get() : nullptr) {
+    infoBox->CreateInfoBubble(text ? *text : std::string());
+  }
+}
 
-void Storyline::DialogTagHandler(const std::any& payload) { (void)payload; }
+void Storyline::DialogTagHandler(const std::any& payload) {
+  const auto* tag = std::any_cast<std::string>(&payload);
+  if (!tag) return;
+  static constexpr std::string_view kSpawnMission = "spawn_mission:";
+  static constexpr std::string_view kTeleport = "teleport:";
+  if (StartsWith(*tag, kSpawnMission)) {
+    BrisdalSim* hub = Hub();
+    MissionManager* missions = hub ? hub->MissionManager().Get() : nullptr;
+    if (!missions) return;
+    const std::shared_ptr<Mission> mission =
+        missions->SpawnMission(tag->substr(kSpawnMission.size()));
+    if (mission && !mission->MissionGiver) {
+      Dialogs::DialogParser* parser =
+          Dialogs::DialogManager::Exists() ? Dialogs::DialogManager::Instance().Parser() : nullptr;
+      if (parser) mission->MissionGiver = parser->CurrentNpc;
+    }
+    return;
+  }
+  if (StartsWith(*tag, kTeleport)) {
+    Storyline* hubStoryline = HubStoryline();
+    if (hubStoryline && hubStoryline->SecondsRemaining() > 10) {
+      Teleport(tag->substr(kTeleport.size()));
+    }
+  }
+}
 
 void Storyline::DialogStartHandler(const std::any& payload) {
   const auto* items = std::any_cast<MessageSystem::ObjectArray>(&payload);
@@ -421,7 +550,59 @@ void Storyline::DialogEndHandler(const std::any&) {
 
 // --- story operations
 
-void Storyline::Teleport(const std::string& location) { (void)location; }
+void Storyline::Teleport(const std::string& location) {
+  engine::SceneObject* target = engine::Scenes::Find(location);
+  engine::SceneObject* playerSpot = target ? target->FindChild("Player") : nullptr;
+  engine::SceneObject* npcSpot = target ? target->FindChild("NPC") : nullptr;
+  if (!playerSpot || !npcSpot) return;
+
+  Dialogs::DialogManager* dialogs =
+      Dialogs::DialogManager::Exists() ? &Dialogs::DialogManager::Instance() : nullptr;
+  if (dialogs) dialogs->PauseDialog();
+  BrisdalSim* hub = Hub();
+  if (GUIManager* gui = hub ? hub->GUIManager().Get() : nullptr) {
+    gui->HideGUI("DialogPanel");
+    gui->ShowGUI("GoToProduct");
+  }
+  auto resetCursor = [] {
+    Player* player = Player::Exists() ? Player::Instance() : nullptr;
+    PlayerControl* control = player ? player->CameraControl() : nullptr;
+    if (MouseDrawing* mouse = control ? control->Mouse() : nullptr) {
+      mouse->ChangeToDefaultImmediate();
+    }
+  };
+  resetCursor();
+
+  const engine::Ref<engine::SceneObject> playerRef(playerSpot);
+  const engine::Ref<engine::SceneObject> npcRef(npcSpot);
+  const engine::Ref<Storyline> self(this);
+  Utilities::Execute::Delayed(2.5f, [self, playerRef, npcRef, resetCursor] {
+    Storyline* storyline = self.Get();
+    if (!storyline) return;
+    Player* player = Player::Exists() ? Player::Instance() : nullptr;
+    if (player && playerRef) {
+      player->GetTransform().SetPosition(playerRef->GetTransform().position());
+      player->GetTransform().SetRotation(playerRef->GetTransform().rotation());
+    }
+    Character* partner = storyline->TalkingTo.Get();
+    if (partner && npcRef) {
+      partner->GetTransform().SetPosition(npcRef->GetTransform().position());
+      partner->GetTransform().SetRotation(npcRef->GetTransform().rotation());
+    }
+    if (partner && partner->CurrentDialogFrame && Dialogs::DialogManager::Exists()) {
+      Dialogs::DialogManager::Instance().StartDialog(partner->CurrentDialogFrame->Branch, player,
+                                                     partner, AudioManager::FilterSet::None);
+    }
+    resetCursor();
+    Utilities::Execute::Delayed(4.0f, [] {
+      BrisdalSim* hub = Hub();
+      if (GUIManager* gui = hub ? hub->GUIManager().Get() : nullptr) {
+        gui->ShowGUI("DialogPanel");
+        gui->HideGUI("GoToProduct");
+      }
+    });
+  });
+}
 
 void Storyline::LoadNextLevel() { engine::Scenes::LoadScene("EndScreen"); }
 
@@ -452,7 +633,120 @@ void Storyline::LogStuff(const std::string& text) { engine::Debug::LogError(text
 
 // --- console
 
-void Storyline::ConfigureConsole() { OnConfigureConsole(); }
+void Storyline::ConfigureConsole() {
+  using ConsoleSystem::ConsoleCommand;
+  ConsoleSystem::Console& console = BrisdalSim::Console();
+  const engine::Ref<Storyline> self(this);
+  auto add = [&console, self](const char* format,
+                              std::function<bool(Storyline&, const std::string&)> run) {
+    console.AddCommand(
+        std::make_shared<ConsoleCommand>(format, [self, run](const std::string& argument) {
+          Storyline* storyline = self.Get();
+          return storyline != nullptr && run(*storyline, argument);
+        }));
+  };
+
+  add("ge:event", [](Storyline& s, const std::string& name) {
+    auto gameEvent = std::make_shared<GameEvent>();
+    gameEvent->Name = name;
+    gameEvent->Active = true;
+    gameEvent->Index = 0;
+    s.OnGameEvent(gameEvent);
+    return true;
+  });
+  add("NextGameEvent", [](Storyline& s, const std::string&) {
+    if (s.ActiveEvent) s.ActiveEvent->Active = false;
+    return true;
+  });
+  add("ShowGUI:name", [](Storyline&, const std::string& name) {
+    BrisdalSim* hub = Hub();
+    if (GUIManager* gui = hub ? hub->GUIManager().Get() : nullptr) gui->ShowGUI(name);
+    return true;
+  });
+  add("HideGUI:name", [](Storyline&, const std::string& name) {
+    BrisdalSim* hub = Hub();
+    if (GUIManager* gui = hub ? hub->GUIManager().Get() : nullptr) gui->HideGUI(name);
+    return true;
+  });
+  add("ForceEndDialog", [](Storyline&, const std::string&) {
+    if (Dialogs::DialogManager::Exists()) Dialogs::DialogManager::Instance().EndDialog();
+    return true;
+  });
+  add("CheckSounds", [](Storyline&, const std::string&) {
+    BrisdalSim* hub = Hub();
+    if (hub && hub->GameInteractionManager())
+      hub->GameInteractionManager()->CheckForMissingSounds();
+    return true;
+  });
+  add("CompleteAch:title", [](Storyline&, const std::string& title) {
+    BrisdalSim* hub = Hub();
+    AchievementManager* achievements = hub ? hub->AchievementManager().Get() : nullptr;
+    if (!achievements) return true;
+    auto achievement = achievements->GetAchievementByTitle(title);
+    if (!achievement) achievement = achievements->GetAchievementBySystemName(title);
+    if (!achievement) {
+      engine::Debug::LogWarning("Achievement " + title + " not found!");
+      return true;
+    }
+    achievement->SetScoreValue(achievement->TargetScore());
+    return true;
+  });
+  add("SendTag:npcname;tag", [](Storyline&, const std::string& argument) {
+    const std::size_t at = argument.find(';');
+    if (at == std::string::npos) return true;
+    engine::SceneObject* object = engine::Scenes::Find(argument.substr(0, at));
+    if (Character* character = object ? object->GetComponent<Character>() : nullptr) {
+      character->ProcessTag(argument.substr(at + 1));
+    }
+    return true;
+  });
+  add("SendMessage:message", [](Storyline&, const std::string& name) {
+    const std::optional<Message::Type> type = Message::TypeFromName(ToUpper(name));
+    if (!type) return false;
+    Bus().SendMessage(*type, MessageSystem::MessageData());
+    return true;
+  });
+  add("Test", [](Storyline& s, const std::string&) {
+    s.UnderTest = !s.UnderTest;
+    return true;
+  });
+  add("mission:[add|remove];name", [](Storyline&, const std::string& argument) {
+    BrisdalSim* hub = Hub();
+    MissionManager* missions = hub ? hub->MissionManager().Get() : nullptr;
+    if (!missions) return false;
+    const std::size_t at = argument.find(';');
+    if (at == std::string::npos) return true;
+    const std::string verb = argument.substr(0, at);
+    const std::string name = argument.substr(at + 1);
+    if (verb == "add") {
+      if (missions->MissionExists(name)) missions->SpawnMission(name);
+    } else if (verb == "remove") {
+      Player* player = Player::Exists() ? Player::Instance() : nullptr;
+      if (player && player->IsInMission(name)) player->RemoveMission(name);
+    }
+    return true;
+  });
+  add("PlayerControl", [](Storyline&, const std::string&) {
+    Player* player = Player::Exists() ? Player::Instance() : nullptr;
+    if (PlayerControl* control = player ? player->CameraControl() : nullptr) {
+      control->SetState(PlayerControl::SmoothMotion::PLAYER_CONTROLLER);
+    }
+    return true;
+  });
+  add("SetTime:secondsRemaining", [](Storyline& s, const std::string& argument) {
+    const std::optional<int> seconds = ParseInt(argument);
+    if (!seconds || *seconds < 0) return false;
+    s.SetSecondsRemaining(*seconds);
+    return true;
+  });
+
+  // The console opens unlocked while the hub's storyline runs under test.
+  ConsoleSystem::Console::SetUnderTestSource([] {
+    Storyline* hubStoryline = HubStoryline();
+    return hubStoryline != nullptr && hubStoryline->UnderTest;
+  });
+  OnConfigureConsole();
+}
 
 // --- the older score service
 
@@ -493,7 +787,30 @@ void Storyline::ApplyRecoveryReply(const std::string& text) {
   if (!parts[2].empty()) RecoveredAchievements = Split(parts[2], ',');
 }
 
-void Storyline::RestorePreviousState() {}
+void Storyline::RestorePreviousState() {
+  if (RecoveredScores.empty()) return;
+  BrisdalSim* hub = Hub();
+  AchievementManager* achievements = hub ? hub->AchievementManager().Get() : nullptr;
+  if (achievements) achievements->SetEnabled(false);
+  for (const std::string& entry : RecoveredScores) {
+    const std::size_t at = entry.rfind(':');
+    const std::optional<int> value =
+        at == std::string::npos ? std::nullopt : ParseInt(entry.substr(at + 1));
+    if (!value) {
+      engine::Debug::LogWarning("Skipping recovered score that is not name:value: " + entry, this);
+      continue;
+    }
+    Bus().SendMessage(Message::Type::SCORE,
+                      ScoreModificator(Score::GetScoreForName(entry.substr(0, at)), *value,
+                                       engine::Vector3(0, 0, 0)));
+  }
+  if (achievements) {
+    const engine::Ref<AchievementManager> ref(achievements);
+    Utilities::Execute::Delayed(1.0f, [ref] {
+      if (AchievementManager* manager = ref.Get()) manager->SetEnabled(true);
+    });
+  }
+}
 
 engine::Routine Storyline::SaveScores(bool isEnd) {
   if (PlaythroughId <= 0) co_await engine::NextFrame();
@@ -508,8 +825,106 @@ engine::Routine Storyline::SaveScores(bool isEnd) {
 }
 
 engine::Routine Storyline::SaveScoresAzure(bool isEnd) {
-  (void)isEnd;
-  co_return;
+  // Scores, achievements and moods posted for playthrough 0 would land on no learner's record (or
+  // on a stranger's), so without a playthrough id nothing is sent.
+  if (PlaythroughId <= 0) {
+    engine::Debug::LogWarning("No playthrough id: scores, achievements and moods are not saved",
+                              this);
+    co_return;
+  }
+  const std::string root = JSMediator::URLScoreDB();
+  const std::string id = std::to_string(PlaythroughId);
+
+  if (Traces(TraceLevel::Verbose)) engine::Debug::Log("Saving data!", this);
+  if (!ScoresSaved) {
+    ScoreManager* scores = ScoreManager::Exists() ? ScoreManager::Instance() : nullptr;
+    if (scores) {
+      engine::WebForm form;
+      form.AddField("PlaythroughId", id);
+      for (const auto& readout : scores->ScoreRendrers) {
+        if (readout) form.AddField(readout->Name(), readout->ScoreModificator());
+      }
+      form.AddField("Passed", DidPassSimulation() ? "True" : "False");
+      const engine::WebRequest::Ptr request = engine::WebRequest::Post(root + "sim/save", form);
+      request->Send();
+      co_await engine::WaitUntilDone(request);
+      if (RequestSuccess(*request)) {
+        if (Traces(TraceLevel::Info)) engine::Debug::Log("Save scores was successful!", this);
+        ScoresSaved = isEnd;
+      } else {
+        engine::Debug::LogWarning("Save scores failed with return: " + request->Error(), this);
+      }
+    } else {
+      engine::Debug::LogWarning("No instance of ScoreManagerfound", this);
+    }
+  }
+
+  BrisdalSim* hub = Hub();
+  AchievementManager* achievements = hub ? hub->AchievementManager().Get() : nullptr;
+  if (!AchievementsSaved && achievements) {
+    const auto list = achievements->GetAchievements();
+    if (!list.empty()) {
+      engine::WebForm form;
+      form.AddField("PlaythroughId", id);
+      for (const auto& achievement : list) {
+        if (achievement) form.AddField(achievement->SystemName(), achievement->CurrentLevel());
+      }
+      const engine::WebRequest::Ptr request =
+          engine::WebRequest::Post(root + "sim/saveachievement", form);
+      request->Send();
+      co_await engine::WaitUntilDone(request);
+      if (RequestSuccess(*request)) {
+        AchievementsSaved = isEnd;
+        if (Traces(TraceLevel::Info)) engine::Debug::Log("Save achievements was successful!", this);
+      } else if (Traces(TraceLevel::Warning)) {
+        engine::Debug::LogWarning("Save achievements failed with return: " + request->Error(),
+                                  this);
+      }
+    } else if (ActiveEvent && ActiveEvent->Name == "Slutt") {
+      AchievementsSaved = isEnd;
+      if (Traces(TraceLevel::Info)) engine::Debug::Log("Skipping achievements saving...", this);
+    }
+  }
+
+  if (MoodsSaved) co_return;
+  const std::optional<std::array<int, 3>> summary = GetMoodSummary();
+  engine::WebForm form;
+  form.AddField("PlaythroughId", id);
+  if (RecoveredMoods.size() == 3) {
+    std::array<int, 3> counts = summary.value_or(std::array<int, 3>{0, 0, 0});
+    for (int i = 0; i < 3; ++i) {
+      const std::optional<int> recovered = ParseInt(RecoveredMoods[static_cast<std::size_t>(i)]);
+      if (recovered) {
+        counts[static_cast<std::size_t>(i)] += *recovered;
+      } else {
+        engine::Debug::LogWarning(
+            "Recovered mood count is not a number: " + RecoveredMoods[static_cast<std::size_t>(i)],
+            this);
+      }
+    }
+    for (int i = 0; i < 3; ++i) {
+      form.AddField("mood" + std::to_string(i), counts[static_cast<std::size_t>(i)]);
+    }
+  } else if (!summary) {
+    if (isEnd) {
+      MoodsSaved = true;
+      if (Traces(TraceLevel::Info)) engine::Debug::Log("Moods are null, breaking off...", this);
+      co_return;
+    }
+  } else {
+    for (int i = 0; i < 3; ++i) {
+      form.AddField("mood" + std::to_string(i), (*summary)[static_cast<std::size_t>(i)]);
+    }
+  }
+  const engine::WebRequest::Ptr request = engine::WebRequest::Post(root + "sim/savemoods", form);
+  request->Send();
+  co_await engine::WaitUntilDone(request);
+  if (RequestSuccess(*request)) {
+    MoodsSaved = isEnd;
+    if (Traces(TraceLevel::Info)) engine::Debug::Log("Save moods was successful!", this);
+  } else {
+    engine::Debug::LogWarning("Save moods failed with return: " + request->Error(), this);
+  }
 }
 
 engine::Routine Storyline::SaveAndFinish() {
@@ -518,7 +933,9 @@ engine::Routine Storyline::SaveAndFinish() {
   co_await StartRoutine(CloseSession(), "CloseSession");
 }
 
-void Storyline::SaveScoresOffline() {}
+void Storyline::SaveScoresOffline() {
+  if (ActiveEvent && ActiveEvent->Name == "Slutt") LoadNextLevel();
+}
 
 engine::Routine Storyline::CloseSession() {
   if (JSMediator::IsOffline()) {
@@ -543,13 +960,20 @@ engine::Routine Storyline::CloseSession() {
   static constexpr double kAttemptSeconds = 5.0;
   // A pause between attempts: a server that fails at once is not hammered ten times in a frame.
   static constexpr double kPauseSeconds = 1.0;
+  // Waits run on the unscaled clock: a paused game (time scale 0) still closes its session.
+  double waitEnd = 0;
+  auto waited = [&waitEnd] { return engine::Time::unscaledTime() >= waitEnd; };
   for (int attempt = 0; attempt < kAttempts && !sessionClosed_; ++attempt) {
-    if (attempt > 0) co_await engine::WaitForSeconds(kPauseSeconds);
+    if (attempt > 0) {
+      waitEnd = engine::Time::unscaledTime() + kPauseSeconds;
+      co_await engine::WaitUntil(waited);
+    }
     const engine::WebRequest::Ptr request = engine::WebRequest::Get(address());
     request->Send();
     const double started = engine::Time::unscaledTime();
     while (!request->IsDone() && engine::Time::unscaledTime() - started < kAttemptSeconds) {
-      co_await engine::WaitForSecondsRealtime(1.0);
+      waitEnd = engine::Time::unscaledTime() + 1.0;
+      co_await engine::WaitUntil(waited);
     }
     if (request->IsDone() && RequestSuccess(*request)) {
       sessionClosed_ = true;
