@@ -20,6 +20,7 @@
 #include "characters/character.h"
 #include "characters/mindset.h"
 #include "characters/mindsets.h"
+#include "dialogs/dialog_manager.h"
 #include "dialogs/game_event.h"
 #include "dialogs/game_event_manager.h"
 #include "dialogs/game_event_manager_driver.h"
@@ -34,11 +35,15 @@
 #include "scoring/achievement_manager.h"
 #include "scoring/mission.h"
 #include "scoring/mission_manager.h"
+#include "scoring/score.h"
 #include "scoring/score_manager.h"
+#include "scoring/score_modificator.h"
 #include "scoring/score_renderer.h"
+#include "tests/support/dialog_runner_doubles.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/loopback_server.h"
 #include "ui/widgets/floating_text_spawner.h"
+#include "ui/widgets/info_box_manager.h"
 #include "ui/widgets/map_base.h"
 
 namespace Core {
@@ -497,6 +502,67 @@ TEST_F(StorylineTest, DestructionOpensTheSurveyOncePerRun) {
   engine::DestroyImmediate(&second->Owner());
   EXPECT_EQ(engine::Application::openedURLs(),
             std::vector<std::string>{"https://survey.example/x"});
+}
+
+TEST_F(StorylineTest, FeedbackOfTheBaseGoesToTheInfoBoxAndWrongPayloadsShowNothing) {
+  auto* infoBox = hub->Owner().AddComponent<InfoBoxManager>();
+  (void)infoBox;
+  testsupport::ScriptedDialogPanel view;
+  Dialogs::DialogManager::Instance().SetDialogPanel(&view);
+  MakeStoryline<Storyline>();
+  Send(Message::Type::DIALOG_FEEDBACK, std::string("Mind the oil"));
+  Send(Message::Type::DIALOG_CONTEXT_FEEDBACK, std::string("Lifeboat drill"));
+  Send(Message::Type::DIALOG_FEEDBACK, 3);
+  Send(Message::Type::DIALOG_CONTEXT_FEEDBACK, 3.5f);
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"ShowFeedback Mind the oil 10",
+                                                  "ShowFeedback Lifeboat drill 10"}));
+  Dialogs::DialogManager::Instance().SetDialogPanel(nullptr);
+}
+
+TEST_F(StorylineTest, ACleanedDisorderScoresForATidyStore) {
+  auto* s = MakeStoryline();
+  auto scored = Record(Message::Type::SCORE);
+  engine::SceneObject* spill = engine::SceneObject::Create("Spill");
+  spill->GetTransform().SetPosition({2, 0, 1});
+  s->HandleDisorder(spill->GetTransform());
+  Frames(1);
+  ASSERT_EQ(scored->size(), 1u);
+  const auto& change = std::any_cast<const ScoreModificator&>(scored->front());
+  EXPECT_EQ(change.Score(), Score::KEEP_STORE_TIDY());
+  EXPECT_EQ(change.Value(), 5);
+  EXPECT_EQ(change.TargetPosition(), engine::Vector3(2, 0, 1));
+}
+
+TEST_F(StorylineTest, RestoringRecoveredScoresHoldsAchievementsBackForASecond) {
+  auto* s = MakeStoryline();
+  auto* achievements =
+      engine::SceneObject::Create("Achievements")->AddComponent<AchievementManager>();
+  auto scored = Record(Message::Type::SCORE);
+  s->RecoveredScores = {"safety:4", "leadership:-2", "broken"};
+  s->RestorePreviousState();
+  EXPECT_FALSE(achievements->Enabled());
+  Frames(1);
+  ASSERT_EQ(scored->size(), 2u) << "an entry that is not name:value is skipped";
+  EXPECT_EQ(std::any_cast<const ScoreModificator&>((*scored)[0]).Value(), 4);
+  EXPECT_EQ(std::any_cast<const ScoreModificator&>((*scored)[1]).Value(), -2);
+  Frames(12, 0.1f);
+  EXPECT_TRUE(achievements->Enabled());
+}
+
+TEST_F(StorylineTest, PageKeysChangeTheTimeScaleOnlyUnderTest) {
+  auto* s = MakeStoryline();
+  s->UnderTest = false;
+  // A tap is down for one frame; the frame after it releases the key.
+  engine::Input::PressKey(engine::KeyCode::PageUp);
+  Frames(2);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+  s->UnderTest = true;
+  engine::Input::PressKey(engine::KeyCode::PageUp);
+  Frames(2);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 6.0f);
+  engine::Input::PressKey(engine::KeyCode::PageDown);
+  Frames(2);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
 // --- reporting to the older score service
