@@ -1,7 +1,6 @@
 #include "scoring/achievement.h"
 
 #include <charconv>
-#include <cmath>
 
 #include "app/brisdal_sim.h"
 #include "app/data_carrier.h"
