@@ -25,6 +25,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/type_registry.h"
 #include "engine/resources/resources.h"
+#include "engine/text/number_text.h"
 #include "foundation/texts.h"
 
 namespace Core {
@@ -33,14 +34,6 @@ namespace {
 std::string ToLower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
-}
-
-std::optional<std::int32_t> ParseInt32(const std::string& text) {
-  std::int32_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
 }
 
 const bool kRegistered = [] {
@@ -114,7 +107,7 @@ void BrisdalSim::SetGameDescription(const SimDescription& gameDescription) {
   Dialogs::DialogCache::LoadAllDialogs();
   if (gameDescription.ContainsKey("PlayTimeInSeconds")) {
     const std::string value = gameDescription.GetPropertyValue("PlayTimeInSeconds").value_or("");
-    const std::optional<std::int32_t> seconds = ParseInt32(value);
+    const std::optional<std::int32_t> seconds = engine::ParseInteger<std::int32_t>(value);
     if (!seconds) {
       engine::Debug::LogError("The game description's PlayTimeInSeconds is not a whole number: \"" +
                                   value + "\"; its game events and dialogs are not applied",
@@ -149,7 +142,8 @@ void BrisdalSim::SetGameDescription(const SimDescription& gameDescription) {
       int weight = 0;
       if (const std::size_t at = entry.find(';'); at != std::string::npos) {
         const std::string rest = entry.substr(at + 1);
-        if (const std::optional<std::int32_t> parsed = ParseInt32(rest.substr(0, rest.find(';')))) {
+        if (const std::optional<std::int32_t> parsed =
+                engine::ParseInteger<std::int32_t>(rest.substr(0, rest.find(';')))) {
           name = entry.substr(0, at);
           weight = *parsed;
         }

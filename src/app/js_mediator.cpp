@@ -11,6 +11,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
+#include "engine/text/number_text.h"
 
 namespace Core {
 namespace {
@@ -20,24 +21,9 @@ const bool kRegistered = [] {
   return true;
 }();
 
-// A whole decimal integer of T's range, blanks around it allowed, as the page sends numbers.
-template <class T>
-std::optional<T> ParseInteger(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-    text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-    text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || text.front() == '+') return std::nullopt;
-  T value{};
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 template <class T>
 bool ParseInto(std::string_view receiver, std::string_view text, T& target) {
-  if (auto value = ParseInteger<T>(text)) {
+  if (auto value = engine::ParseInteger<T>(text)) {
     target = *value;
     return true;
   }

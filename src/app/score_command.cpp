@@ -7,6 +7,8 @@
 #include "app/data_carrier.h"
 #include "app/message.h"
 #include "engine/core/math_types.h"
+#include "engine/text/number_text.h"
+#include "engine/text/number_text.h"
 #include "scoring/score.h"
 #include "scoring/score_modificator.h"
 
@@ -26,17 +28,7 @@ std::vector<std::string> ScoreCommand::SplitArgument(std::string_view argument) 
 }
 
 std::optional<std::int32_t> ScoreCommand::ParseValue(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return std::nullopt;
-  text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
-  if (text.front() == '+') {
-    text.remove_prefix(1);
-    if (text.empty() || text.front() == '-') return std::nullopt;
-  }
-  std::int32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  return engine::ParseInteger<std::int32_t>(text);
 }
 
 bool ScoreCommand::Run(const std::string& argument) {

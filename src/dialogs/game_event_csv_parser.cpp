@@ -9,6 +9,7 @@
 
 #include "dialogs/game_event.h"
 #include "engine/core/debug.h"
+#include "engine/text/number_text.h"
 
 namespace Core {
 
@@ -16,17 +17,6 @@ namespace {
 
 constexpr std::string_view kMinutes = "min";
 constexpr std::string_view kSeconds = "sec";
-
-// A whole 32-bit number with an optional sign and nothing else around it.
-std::optional<int> ParseInt(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || text.front() == '+') return std::nullopt;
-  int value = 0;
-  const char* end = text.data() + text.size();
-  auto [at, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc() || at != end) return std::nullopt;
-  return value;
-}
 
 std::string RemoveAll(std::string text, std::string_view piece) {
   for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at)) {
@@ -49,7 +39,7 @@ int ParseTimeWindow(std::string_view text) {
     // Every amount needs its unit after it.
     if (unitAt == std::string_view::npos) return 0;
     // A unit with no amount in front counts as 0 ("min" alone).
-    std::optional<int> amount = unitAt == 0 ? 0 : ParseInt(text.substr(0, unitAt));
+    std::optional<int> amount = unitAt == 0 ? 0 : engine::ParseInteger<int>(text.substr(0, unitAt));
     if (!amount) return 0;
     bool minutes = text.substr(unitAt).starts_with(kMinutes);
     seconds += static_cast<std::int64_t>(*amount) * (minutes ? 60 : 1);
@@ -78,13 +68,13 @@ std::shared_ptr<GameEvent> Parse(const std::string& line, const std::string& whe
   }
 
   auto event = std::make_shared<GameEvent>();
-  event->Index = ParseInt(fields[0]).value_or(0);
+  event->Index = engine::ParseInteger<int>(fields[0]).value_or(0);
   event->Name = std::string(fields[1]);
   std::string constraint(fields[2]);
   if (Contains(constraint, kMinutes) || Contains(constraint, kSeconds)) {
     event->TimeConstraintInSeconds = ParseTimeWindow(constraint);
   } else {
-    event->Iterations = ParseInt(RemoveAll(constraint, "#")).value_or(0);
+    event->Iterations = engine::ParseInteger<int>(RemoveAll(constraint, "#")).value_or(0);
   }
   return event;
 }

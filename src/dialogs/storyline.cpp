@@ -42,6 +42,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
+#include "engine/text/number_text.h"
 #include "engine/web/web_form.h"
 #include "engine/web/web_request.h"
 #include "engine/web/web_utility.h"
@@ -88,14 +89,6 @@ const bool kRegistered = [] {
 MessageSystem::MessageBus& Bus() { return DataCarrier::Instance().MessageBus(); }
 
 BrisdalSim* Hub() { return BrisdalSim::Exists() ? BrisdalSim::Instance() : nullptr; }
-
-std::optional<int> ParseInt(std::string_view text) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
-  return value;
-}
 
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> parts;
@@ -734,7 +727,7 @@ void Storyline::ConfigureConsole() {
     return true;
   });
   add("SetTime:secondsRemaining", [](Storyline& s, const std::string& argument) {
-    const std::optional<int> seconds = ParseInt(argument);
+    const std::optional<int> seconds = engine::ParseInteger<int>(argument);
     if (!seconds || *seconds < 0) return false;
     s.SetSecondsRemaining(*seconds);
     return true;
@@ -795,7 +788,7 @@ void Storyline::RestorePreviousState() {
   for (const std::string& entry : RecoveredScores) {
     const std::size_t at = entry.rfind(':');
     const std::optional<int> value =
-        at == std::string::npos ? std::nullopt : ParseInt(entry.substr(at + 1));
+        at == std::string::npos ? std::nullopt : engine::ParseInteger<int>(entry.substr(at + 1));
     if (!value) {
       engine::Debug::LogWarning("Skipping recovered score that is not name:value: " + entry, this);
       continue;
@@ -893,7 +886,8 @@ engine::Routine Storyline::SaveScoresAzure(bool isEnd) {
   if (RecoveredMoods.size() == 3) {
     std::array<int, 3> counts = summary.value_or(std::array<int, 3>{0, 0, 0});
     for (int i = 0; i < 3; ++i) {
-      const std::optional<int> recovered = ParseInt(RecoveredMoods[static_cast<std::size_t>(i)]);
+      const std::optional<int> recovered =
+          engine::ParseInteger<int>(RecoveredMoods[static_cast<std::size_t>(i)]);
       if (recovered) {
         counts[static_cast<std::size_t>(i)] += *recovered;
       } else {
