@@ -26,8 +26,14 @@ void InfoBoxManager::Clear() {
   engine::Debug::Log("Clearing message boxes!", this);
   if (Utilities::UserMessageProvider::Exists())
     Utilities::UserMessageProvider::Instance().StopAllMessages();
-  // The feedback box of the bound dialog view and the narrator voice are cleared here as those
-  // services join the scene.
+  if (Dialogs::DialogManager::Exists()) {
+    if (Gui::IDialogPanel* panel = Dialogs::DialogManager::Instance().DialogPanel()) {
+      panel->HideFeedback(true);
+    }
+  }
+  if (AudioManager::Exists() && AudioManager::Instance().IsPlayingNarrator()) {
+    AudioManager::Instance().FadeOutNarrator();
+  }
 }
 
 void InfoBoxManager::CreateInfoBubble(const std::string& text) {

@@ -69,5 +69,13 @@ TEST_F(InfoBubbleTest, WithoutABoundViewTheSoundPlaysAndTheTextIsReported) {
   EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Nobody sees this"), 1);
 }
 
+TEST_F(InfoBubbleTest, ClearingHidesTheFeedbackBoxAtOnce) {
+  manager_->CreateInfoBubble("Check the lifeboat");
+  view_.calls.clear();
+  manager_->Clear();
+  EXPECT_EQ(view_.calls, std::vector<std::string>{"HideFeedback"});
+  EXPECT_TRUE(log.Contains("Clearing message boxes!"));
+}
+
 }  // namespace
 }  // namespace Core
