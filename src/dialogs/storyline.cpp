@@ -403,7 +403,8 @@ void Storyline::ShowFeedback(const std::string& text) {
 void Storyline::HandleDisorder(const engine::Transform& transform) {
   const Score* tidy = Score::KEEP_STORE_TIDY();
   if (!tidy) return;
-  Bus().SendMessage(Message::Type::SCORE, ScoreModificator(tidy, 5, transform.position()));
+  Bus().SendMessage(Message::Type::SCORE,
+                    std::make_shared<ScoreModificator>(tidy, 5, transform.position()));
   ShowScoreText(tidy->Name(), 5);
 }
 
@@ -620,6 +621,18 @@ std::optional<std::array<int, 3>> Storyline::GetMoodSummary() {
   return counts;
 }
 
+bool Storyline::AddRecoveredMoods(std::array<int, 3>& counts) const {
+  if (RecoveredMoods.size() != 3) return false;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (const std::optional<int> recovered = engine::ParseInteger<int>(RecoveredMoods[i])) {
+      counts[i] += *recovered;
+    } else {
+      engine::Debug::LogWarning("Recovered mood count is not a number: " + RecoveredMoods[i], this);
+    }
+  }
+  return true;
+}
+
 void Storyline::SaveAndQuit() { StartRoutine(GoToSurveyAndQuit(), "GoToSurveyAndQuit"); }
 
 void Storyline::LogStuff(const std::string& text) { engine::Debug::LogError(text); }
@@ -793,9 +806,10 @@ void Storyline::RestorePreviousState() {
       engine::Debug::LogWarning("Skipping recovered score that is not name:value: " + entry, this);
       continue;
     }
-    Bus().SendMessage(Message::Type::SCORE,
-                      ScoreModificator(Score::GetScoreForName(entry.substr(0, at)), *value,
-                                       engine::Vector3(0, 0, 0)));
+    // Every sender puts the change behind a shared pointer; the listeners read it so.
+    Bus().SendMessage(Message::Type::SCORE, std::make_shared<ScoreModificator>(
+                                                Score::GetScoreForName(entry.substr(0, at)), *value,
+                                                engine::Vector3(0, 0, 0)));
   }
   if (achievements) {
     const engine::Ref<AchievementManager> ref(achievements);
@@ -883,19 +897,8 @@ engine::Routine Storyline::SaveScoresAzure(bool isEnd) {
   const std::optional<std::array<int, 3>> summary = GetMoodSummary();
   engine::WebForm form;
   form.AddField("PlaythroughId", id);
-  if (RecoveredMoods.size() == 3) {
-    std::array<int, 3> counts = summary.value_or(std::array<int, 3>{0, 0, 0});
-    for (int i = 0; i < 3; ++i) {
-      const std::optional<int> recovered =
-          engine::ParseInteger<int>(RecoveredMoods[static_cast<std::size_t>(i)]);
-      if (recovered) {
-        counts[static_cast<std::size_t>(i)] += *recovered;
-      } else {
-        engine::Debug::LogWarning(
-            "Recovered mood count is not a number: " + RecoveredMoods[static_cast<std::size_t>(i)],
-            this);
-      }
-    }
+  if (std::array<int, 3> counts = summary.value_or(std::array<int, 3>{0, 0, 0});
+      AddRecoveredMoods(counts)) {
     for (int i = 0; i < 3; ++i) {
       form.AddField("mood" + std::to_string(i), counts[static_cast<std::size_t>(i)]);
     }

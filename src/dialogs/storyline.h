@@ -194,6 +194,9 @@ class Storyline : public PropertyBindingSystem::ObservableBehaviour {
   virtual void SaveGameState();
   // Negative, neutral and positive counts; empty when there is no character list.
   virtual std::optional<std::array<int, 3>> GetMoodSummary();
+  // Adds the recovered mood counts of an interrupted play to `counts`; false, changing nothing,
+  // unless exactly three were recovered. A count that is no number adds nothing (logged).
+  bool AddRecoveredMoods(std::array<int, 3>& counts) const;
   virtual void DoGameEnd();
   virtual engine::Routine SaveScores(bool isEnd);
 

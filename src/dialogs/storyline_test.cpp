@@ -527,7 +527,7 @@ TEST_F(StorylineTest, ACleanedDisorderScoresForATidyStore) {
   s->HandleDisorder(spill->GetTransform());
   Frames(1);
   ASSERT_EQ(scored->size(), 1u);
-  const auto& change = std::any_cast<const ScoreModificator&>(scored->front());
+  const auto& change = *std::any_cast<std::shared_ptr<ScoreModificator>>(scored->front());
   EXPECT_EQ(change.Score(), Score::KEEP_STORE_TIDY());
   EXPECT_EQ(change.Value(), 5);
   EXPECT_EQ(change.TargetPosition(), engine::Vector3(2, 0, 1));
@@ -543,8 +543,8 @@ TEST_F(StorylineTest, RestoringRecoveredScoresHoldsAchievementsBackForASecond) {
   EXPECT_FALSE(achievements->Enabled());
   Frames(1);
   ASSERT_EQ(scored->size(), 2u) << "an entry that is not name:value is skipped";
-  EXPECT_EQ(std::any_cast<const ScoreModificator&>((*scored)[0]).Value(), 4);
-  EXPECT_EQ(std::any_cast<const ScoreModificator&>((*scored)[1]).Value(), -2);
+  EXPECT_EQ(std::any_cast<std::shared_ptr<ScoreModificator>>((*scored)[0])->Value(), 4);
+  EXPECT_EQ(std::any_cast<std::shared_ptr<ScoreModificator>>((*scored)[1])->Value(), -2);
   Frames(12, 0.1f);
   EXPECT_TRUE(achievements->Enabled());
 }

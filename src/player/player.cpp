@@ -5,6 +5,7 @@
 #include "app/brisdal_sim.h"
 #include "app/data_carrier.h"
 #include "app/message.h"
+#include "characters/lipsync_manager.h"
 #include "dialogs/dialog_manager.h"
 #include "dialogs/storyline.h"
 #include "engine/core/debug.h"
@@ -219,6 +220,8 @@ void Player::StartDialog(const std::vector<Core::Character*>& /*characters*/) {
     panel->StartDialog("");
   }
 }
+
+Core::LipsyncManager* Player::Lipsync() { return LipsyncManager::Of(this); }
 
 void Player::GiveScore(const std::string& type, int value, const engine::Vector3& position) {
   engine::Vector3 target = position;

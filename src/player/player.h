@@ -93,8 +93,8 @@ class Player : public Model, public Dialogs::IDialogPlayer {
   void EndDialog() override {}
   void GiveScore(const std::string& type, int value, const engine::Vector3& position) override;
   Core::Model& PlayerModel() override { return *this; }
-  // The learner has no lip-sync of its own.
-  Core::LipsyncManager* Lipsync() override { return nullptr; }
+  // The lip-sync on the learner's object or below it; null when the learner has none.
+  Core::LipsyncManager* Lipsync() override;
 
  protected:
   void Awake() override;

@@ -10,6 +10,7 @@
 #include "app/brisdal_sim.h"
 #include "app/data_carrier.h"
 #include "app/message.h"
+#include "characters/lipsync_manager.h"
 #include "dialogs/dialog_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
@@ -94,6 +95,13 @@ TEST_F(PlayerTest, TheNewestLivingPlayerIsTheInstanceAndTheDialogEnginesLearner)
   EXPECT_EQ(Dialogs::IDialogPlayer::Instance(), nullptr);
   EXPECT_EQ(Player::Instance(), nullptr);
   EXPECT_FALSE(Player::Exists());
+}
+
+TEST_F(PlayerTest, TheLearnersLipSyncIsTheOneOnItsBody) {
+  EXPECT_EQ(player->Lipsync(), nullptr);
+  auto* head = engine::SceneObject::CreateChild("Head", *body);
+  auto* lips = head->AddComponent<LipsyncManager>();
+  EXPECT_EQ(player->Lipsync(), lips);
 }
 
 TEST_F(PlayerTest, WithoutAHubThePlayerTakesNoControl) {

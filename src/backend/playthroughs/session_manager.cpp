@@ -2,16 +2,22 @@
 
 #include <charconv>
 
+#include "app/brisdal_sim.h"
 #include "app/config.h"
 #include "app/data_carrier.h"
 #include "app/js_mediator.h"
 #include "app/log.h"
+#include "dialogs/storyline.h"
 #include "engine/core/application.h"
 #include "engine/core/debug.h"
 #include "engine/core/preferences.h"
 #include "engine/core/type_registry.h"
 #include "engine/web/web_form.h"
 #include "foundation/extensions.h"
+#include "scoring/achievement.h"
+#include "scoring/achievement_manager.h"
+#include "scoring/score_manager.h"
+#include "scoring/score_renderer.h"
 
 namespace Core::Utilities {
 namespace {
@@ -148,10 +154,50 @@ std::string SessionManager::StopPlaythroughRequestString() const {
 }
 
 void SessionManager::SendScoreUpdate() {
-  // The score, achievement and mood packets come from the scene's score manager, the hub's
-  // achievement manager and the storyline's characters; a scene without them queues none.
-  if (Traces(TraceLevel::Verbose)) engine::Debug::LogWarning("No achievements to save ...");
-  if (Traces(TraceLevel::Verbose)) engine::Debug::LogWarning("No moods to save ...");
+  if (ScoreManager* scores = ScoreManager::Exists() ? ScoreManager::Instance() : nullptr) {
+    auto packet = std::make_shared<SessionData>();
+    for (const auto& readout : scores->ScoreRendrers) {
+      if (readout) packet->Data[readout->Name()] = std::to_string(readout->ScoreModificator());
+    }
+    AddSessionData(packet);
+  }
+  BrisdalSim* hub = BrisdalSim::Exists() ? BrisdalSim::Instance() : nullptr;
+  AchievementManager* achievements = hub ? hub->AchievementManager().Get() : nullptr;
+  if (achievements && !achievements->GetAchievements().empty()) {
+    auto packet = std::make_shared<SessionData>();
+    packet->Name = "achievement";
+    for (const auto& achievement : achievements->GetAchievements()) {
+      if (!achievement) continue;
+      packet->Data[achievement->SystemName()] =
+          std::to_string(achievement->IsCertified() ? 3 : achievement->CurrentLevel());
+    }
+    AddSessionData(packet);
+  } else if (Traces(TraceLevel::Verbose)) {
+    engine::Debug::LogWarning("No achievements to save ...");
+  }
+  if (const std::optional<std::array<int, 3>> moods = MoodSummary()) {
+    auto packet = std::make_shared<SessionData>();
+    packet->Name = "moods";
+    for (std::size_t i = 0; i < moods->size(); ++i) {
+      packet->Data["mood" + std::to_string(i)] = std::to_string((*moods)[i]);
+    }
+    AddSessionData(packet);
+  } else if (Traces(TraceLevel::Verbose)) {
+    engine::Debug::LogWarning("No moods to save ...");
+  }
+}
+
+std::optional<std::array<int, 3>> SessionManager::MoodSummary() const {
+  Storyline* storyline = BrisdalSim::Exists() ? Storyline::HubStoryline() : nullptr;
+  if (!storyline) return std::nullopt;
+  std::optional<std::array<int, 3>> counts = storyline->GetMoodSummary();
+  if (!counts) return std::nullopt;
+  if (!storyline->RecoveredMoods.empty() && !storyline->AddRecoveredMoods(*counts)) {
+    engine::Debug::LogWarning("Unexpected Moods count " +
+                              std::to_string(storyline->RecoveredMoods.size()) +
+                              " ignoring recovered moods.");
+  }
+  return counts;
 }
 
 void SessionManager::OpenAttemptEnded(int attempt, std::optional<std::int32_t> id,

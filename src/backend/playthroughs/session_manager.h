@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -81,12 +82,15 @@ class SessionManager : public Highlander<SessionManager> {
   // Forgets the static session (tests and a full restart).
   static void ResetStatics();
 
+  // Queues the standard packets (the score readouts, the achievement levels and the characters'
+  // moods, each when the scene has what it needs); they go up with the next close. Scene controls
+  // call it; the REST variant replaces it.
+  virtual void SendScoreUpdate();
+
  protected:
   // The protocol operations; the REST variant replaces them.
   virtual std::string StartPlaythroughRequestString() const;
   virtual std::string StopPlaythroughRequestString() const;
-  // Queues the standard packets; they go up with the next close.
-  virtual void SendScoreUpdate();
   virtual engine::Routine OpenSessionOnServer(Completion onComplete);
   virtual engine::Routine CloseSessionOnServer(Completion onComplete);
 
@@ -102,6 +106,9 @@ class SessionManager : public Highlander<SessionManager> {
   void Closed(const Completion& onComplete);
 
  private:
+  // The characters' mood counts with an interrupted play's recovered counts; none without the
+  // hub's storyline and its character list.
+  std::optional<std::array<int, 3>> MoodSummary() const;
   engine::Routine SaveAndClose(Completion onComplete);
   engine::Routine UploadSessionData(std::shared_ptr<bool> success);
   engine::Routine GoToSurveyAndQuit();

@@ -8,9 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "app/brisdal_sim.h"
 #include "app/config.h"
 #include "app/data_carrier.h"
+#include "dialogs/storyline.h"
 #include "engine/core/application.h"
+#include "engine/core/scene_object.h"
+#include "scoring/achievement.h"
+#include "scoring/achievement_manager.h"
+#include "scoring/score_manager.h"
+#include "scoring/score_renderer.h"
 #include "tests/support/backend_platform_fixture.h"
 #include "tests/support/loopback_server.h"
 
@@ -99,6 +106,38 @@ TEST_F(SessionManagerTest, ClosingUploadsThePacketsThenStopsThePlaythrough) {
   EXPECT_EQ(platform_->Events("sim.save.moods").size(), 1u);
   EXPECT_FALSE(SessionManager::AddSessionData(Packet("achievement", {})))
       << "nothing queues without an open session";
+}
+
+TEST_F(SessionManagerTest, ScoreUpdateQueuesReadoutsAchievementsAndMoods) {
+  engine::SceneObject* hubObject = engine::SceneObject::Create("BrisdalSim");
+  hubObject->AddComponent<BrisdalSim>();
+  auto* achievements = hubObject->AddComponent<AchievementManager>();
+  auto tidy = Achievement::New();
+  tidy->SetSystemName("tidy");
+  achievements->AddAchievement(tidy);
+  engine::SceneObject::Create("Score")->AddComponent<ScoreManager>();
+  ScoreManager* scores = ScoreManager::Instance();
+  scores->ScoreRendrers.push_back(std::make_shared<ScoreRenderer>(scores, "safety", false));
+  scores->ScoreRendrers.back()->SetScore(6);
+  auto* story = engine::SceneObject::Create("Story")->AddComponent<Storyline>();
+  story->RecoveredMoods = {"1", "2"};
+  Frames(1);
+  Open();
+
+  SessionManager::Instance().SendScoreUpdate();
+  EXPECT_EQ(
+      log.Count(engine::LogLevel::Warning, "Unexpected Moods count 2 ignoring recovered moods."),
+      1);
+  SessionManager::CloseSession(Recorder());
+  ASSERT_TRUE(WaitForCompletions(1));
+  const auto fields = [&](const std::string& kind) {
+    const auto events = platform_->Events("sim.save." + kind);
+    return events.empty() ? nlohmann::json() : events.front().payload["fields"];
+  };
+  EXPECT_EQ(fields("score"), (nlohmann::json{{"safety", "6"}}));
+  EXPECT_EQ(fields("achievement"),
+            (nlohmann::json{{"tidy", std::to_string(tidy->CurrentLevel())}}));
+  EXPECT_EQ(fields("moods"), (nlohmann::json{{"mood0", "0"}, {"mood1", "0"}, {"mood2", "0"}}));
 }
 
 TEST_F(SessionManagerTest, ClosingWithoutSessionCallsNothingAndOfflineCloseSendsNothing) {
