@@ -640,6 +640,32 @@ TEST_F(StorylineReportingTest, ConversationEndPostsScoresAndMoodsForThePlaythrou
   EXPECT_TRUE(log.Contains("Save scores was successful!"));
 }
 
+TEST_F(StorylineReportingTest, AnInterruptedPlaythroughIsRecoveredThroughTheWebQueries) {
+  server.Server().Get("/sim/recover", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("safety:4,leadership:-1;2,0,1;tidy", "text/plain");
+  });
+  engine::SceneObject::Create("WebQueries")->AddComponent<Utilities::ProviderWebQuery>();
+  DataCarrier::playthroughId = 12;
+  DataCarrier::recover = true;
+  auto* s = MakeStoryline();
+  ASSERT_TRUE(RunUntil([&] { return s->IsRecoveryReady(); }));
+  const auto recover = RequestsTo("/sim/recover");
+  ASSERT_EQ(recover.size(), 1u);
+  EXPECT_EQ(recover[0].params.find("id")->second, "12");
+  EXPECT_EQ(s->RecoveredScores, (std::vector<std::string>{"safety:4", "leadership:-1"}));
+  EXPECT_EQ(s->RecoveredMoods, (std::vector<std::string>{"2", "0", "1"}));
+  EXPECT_EQ(s->RecoveredAchievements, std::vector<std::string>{"tidy"});
+  DataCarrier::recover = false;
+}
+
+TEST_F(StorylineReportingTest, WithoutTheRecoverFlagNoRecoveryIsAskedFor) {
+  engine::SceneObject::Create("WebQueries")->AddComponent<Utilities::ProviderWebQuery>();
+  DataCarrier::playthroughId = 12;
+  MakeStoryline();
+  Frames(10);
+  EXPECT_TRUE(RequestsTo("/sim/recover").empty());
+}
+
 TEST_F(StorylineReportingTest, RepliesThatOnlyContainSuccessInsideAWordAreFailures) {
   auto* s = MakeStoryline();
   s->PlaythroughId = 31;
