@@ -81,6 +81,20 @@ TEST_F(VersionedTextureTest, APictureAskedForBeforeTheListsIsAnsweredWhenTheyArr
   EXPECT_EQ(readWhenAnswered, 0) << "answered while the held requests were resolved";
 }
 
+TEST_F(VersionedTextureTest, ALaterRequestDoesNotJoinAHeldRequestThatWasAnsweredWithNothing) {
+  // Held before the lists, found nowhere: answered with nothing, and still held.
+  Answers held;
+  VersionedTexture::Get("logo", [&](const engine::Texture2DPtr& t) { held.push_back(t); });
+  ReadVersions("");
+  ASSERT_EQ(held, Answers{nullptr});
+
+  PutBuiltIn(JSMediator::ModuleName() + "/Images/logo.png", Png(6, 3));
+  const Answers later = Get("logo");
+  ASSERT_EQ(later.size(), 1u) << "the later caller is answered, not parked on the held request";
+  ASSERT_TRUE(later[0]);
+  EXPECT_EQ(later[0]->Width(), 6);
+}
+
 TEST_F(VersionedTextureTest, TwoRequestsDuringOneDownloadShareIt) {
   ReadVersions(Entry("logo", 1, "Images/logo.png"));
   PutContent("Images/logo.png", Png(8, 5));
