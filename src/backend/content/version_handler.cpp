@@ -7,12 +7,14 @@
 #include "backend/backend_settings.h"
 #include "backend/content/content_layout.h"
 #include "backend/content/content_mirror_settings.h"
+#include "backend/content/versioned_texture.h"
 #include "engine/core/application.h"
 #include "engine/core/debug.h"
 #include "engine/core/type_registry.h"
 #include "engine/resources/files.h"
 #include "engine/resources/resources.h"
 #include "engine/web/web_utility.h"
+#include "foundation/execute.h"
 
 namespace Core::Utilities {
 namespace {
@@ -53,6 +55,42 @@ typename List::value_type FindByName(const List& list, const std::string& name) 
   return nullptr;
 }
 
+// Adds the callback to a download of that name still waiting for its item; false when there is
+// none to join (or no callback).
+template <class List, class Callback>
+bool JoinInFlight(const List& list, const std::string& name, Callback& callback) {
+  auto existing = FindByName(list, name);
+  if (!existing || !existing->IsWaitingForCallback() || !callback) return false;
+  existing->Callbacks().push_back(std::move(callback));
+  return true;
+}
+
+// Holds a request made before the lists arrive, joining a held one of the same name.
+template <class List, class Callback>
+void HoldUntilListsArrive(List& list, const std::string& name, Callback callback) {
+  if (auto pending = FindByName(list, name)) {
+    if (callback) pending->Callbacks().push_back(std::move(callback));
+    return;
+  }
+  using Request = typename List::value_type::element_type;
+  list.push_back(std::make_shared<Request>(name, std::move(callback)));
+}
+
+// A routine run on the framework's scheduler, to be awaited with engine::WaitUntilDone.
+struct ScheduledStep {
+  std::shared_ptr<IRoutineHandle> handle;
+  bool IsDone() const {
+    const RoutineState state = handle->State();
+    return state == RoutineState::Stopped || state == RoutineState::Finished;
+  }
+};
+
+// Stops with `owner`, so no step outlives the handler it works for.
+std::shared_ptr<ScheduledStep> Schedule(engine::Routine routine, engine::Component& owner) {
+  return std::make_shared<ScheduledStep>(
+      ScheduledStep{Execute::Routine(std::move(routine), owner)});
+}
+
 }  // namespace
 
 void VersionHandler::OnAwake() {
@@ -61,6 +99,9 @@ void VersionHandler::OnAwake() {
   shouldCacheText_ = true;
   hasLoadedVersions_ = false;
   alwaysLoadFromWeb_ = false;
+  bufferedTextures_.clear();
+  downloadingTextures_.clear();
+  bufferedAssetBundles_.clear();
   bufferedVideos_.clear();
   bufferedAudioClips_.clear();
   bufferedTexts_.clear();
@@ -219,8 +260,12 @@ void VersionHandler::ReadLocalVersions() {
 }
 
 void VersionHandler::ClearBuffer() {
+  for (const TextureRequest& request : std::vector<TextureRequest>(bufferedTextures_))
+    StartTexture(request);
   for (const AudioRequest& request : std::vector<AudioRequest>(bufferedAudioClips_))
     StartAudioClip(request);
+  for (const BundleRequest& request : std::vector<BundleRequest>(bufferedAssetBundles_))
+    StartAssetBundle(request, true);
   for (const TextRequest& request : std::vector<TextRequest>(bufferedTexts_)) StartText(request);
   for (const VideoRequest& request : std::vector<VideoRequest>(bufferedVideos_))
     StartVideo(request);
@@ -529,6 +574,167 @@ engine::Routine VersionHandler::DownloadAudioClip(AudioRequest request) {
   Leave(bufferedAudioClips_, request);
   Leave(downloadingAudioClips_, request);
   request->SetResource(clip);
+}
+
+// ---------------------------------------------------------------- pictures
+
+void VersionHandler::GetTexture(const std::string& name, TextureCallback callback) {
+  if (!hasLoadedVersions_) {
+    HoldUntilListsArrive(bufferedTextures_, name, std::move(callback));
+    return;
+  }
+  // Only a download can still bring the item; a request answered with nothing earlier is done.
+  if (JoinInFlight(downloadingTextures_, name, callback)) return;
+  StartTexture(std::make_shared<VersionedTexture>(name, std::move(callback)));
+}
+
+void VersionHandler::StartTexture(const TextureRequest& request) {
+  const BrisdalVersion* entry = ServerEntry(request->Name());
+  if (!entry) {
+    ResolveTexture(request, false);
+    return;
+  }
+  request->SetVersionPath(entry->Path.value_or(""));
+  if (ShouldDownloadResource(request->Name())) {
+    StartRoutine(DownloadTexture(request), "DownloadTexture");
+  } else {
+    ResolveTexture(request, true);
+  }
+}
+
+engine::Texture2DPtr VersionHandler::TextureFromDisk(const std::string& path) const {
+  auto bytes = engine::Files::ReadAllBytes(path);
+  if (!bytes) {
+    engine::Debug::LogWarning("VersionHandler: cannot read " + path + " (" + bytes.Error() + ")");
+    return nullptr;
+  }
+  engine::Texture2DPtr texture = VersionedTexture::Decode(path, *bytes);
+  if (!texture)
+    engine::Debug::LogWarning("VersionHandler: " + path + " is not a PNG or JPEG picture");
+  return texture;
+}
+
+void VersionHandler::ResolveTexture(const TextureRequest& request, bool fallbackToWeb) {
+  if (request->VersionPath().empty())
+    request->SetVersionPath(VersionedTexture::DefaultPath(request->Name()));
+  const std::string path = GetDataPath(request->VersionPath());
+  if (engine::Files::Exists(path)) {
+    Debug("Get texture from disk: " + path);
+    request->SetResource(TextureFromDisk(path));
+    return;
+  }
+  const std::string resourcePath =
+      VersionedTexture::ResourcePath(JSMediator::ModuleName(), request->Name());
+  Debug("Loading texture from resources: " + resourcePath);
+  engine::Texture2DPtr texture;
+  if (auto bytes = engine::Resources::LoadBytes(resourcePath, {".png", ".jpg", ".jpeg"})) {
+    texture = VersionedTexture::Decode(resourcePath, *bytes);
+    if (!texture)
+      engine::Debug::LogWarning("VersionHandler: the built-in picture " + resourcePath +
+                                " is not a PNG or JPEG picture");
+  }
+  request->SetResource(texture);
+  if (fallbackToWeb && !texture) StartRoutine(DownloadTexture(request), "DownloadTexture");
+}
+
+engine::Routine VersionHandler::DownloadTexture(TextureRequest request) {
+  Join(bufferedTextures_, request);
+  Join(downloadingTextures_, request);
+  const std::string url = GetUrlFor(request->Name(), request->VersionPath());
+  const std::string path = GetDataPath(request->VersionPath());
+  Debug("Download texture: " + ForLog(url));
+  auto web = engine::WebRequest::GetTexture(url);
+  web->Send();
+  co_await engine::WaitUntilDone(web);
+  engine::Texture2DPtr texture;
+  if (Delivered(*web)) {
+    texture = VersionedTexture::Decode(request->VersionPath(), web->Data());
+    Debug("Texture downloaded: " + request->Name() + " " + (texture ? texture->Name() : "null"));
+  }
+  if (texture) {
+    // Kept in the encoding its path names; a picture served in the other encoding is kept as it
+    // came, as nothing here converts between the two.
+    const bool jpeg = request->VersionPath().find(".jpg") != std::string::npos;
+    std::optional<engine::Bytes> encoded = jpeg ? texture->EncodeToJPG() : texture->EncodeToPNG();
+    if (WriteToDevice(path, encoded ? *encoded : texture->EncodedBytes()))
+      UpdateLocalVersion(request->Name());
+  } else {
+    engine::Debug::LogWarning("VersionHandler: download of picture " + request->Name() +
+                              " failed (" + (web->Error().empty() ? "BlobNotFound" : web->Error()) +
+                              ")");
+    if (engine::Files::Exists(path)) {
+      texture = TextureFromDisk(path);
+      if (texture)
+        engine::Debug::LogWarning("VersionHandler: using the cached copy of " + request->Name());
+    }
+  }
+  Leave(bufferedTextures_, request);
+  Leave(downloadingTextures_, request);
+  request->SetResource(texture);
+}
+
+// ---------------------------------------------------------------- bundles
+
+void VersionHandler::GetAssetBundle(const std::string& bundleName, AssetBundleCallback callback,
+                                    bool fallbackToWeb) {
+  if (JoinInFlight(bufferedAssetBundles_, bundleName, callback)) return;
+  StartAssetBundle(std::make_shared<VersionedAssetBundle>(bundleName, std::move(callback)),
+                   fallbackToWeb);
+}
+
+float VersionHandler::Progress() const { return bundleRequest_ ? bundleRequest_->Progress() : 0; }
+
+void VersionHandler::StartAssetBundle(const BundleRequest& request, bool fallbackToWeb) {
+  if (const BrisdalVersion* entry = ServerEntry(request->Name())) {
+    request->SetVersionPath(entry->Path.value_or(""));
+    if (ShouldDownloadAsset(request->Name())) {
+      Execute::Routine(DownloadAssetBundle(request), *this);
+      return;
+    }
+  }
+  Execute::Routine(GetAssetBundleFromDisk(request, fallbackToWeb), *this);
+}
+
+engine::Routine VersionHandler::GetAssetBundleFromDisk(BundleRequest request, bool fallbackToWeb) {
+  if (request->VersionPath().empty()) request->SetVersionPath(request->Name());
+  const std::string path = GetDataPath(request->VersionPath());
+  const bool onDevice = engine::Files::Exists(path);
+  if (onDevice) {
+    if (AssetBundlePtr bundle = engine::AssetBundle::LoadFromFile(path)) {
+      request->SetResource(std::move(bundle));
+      co_return;
+    }
+    engine::Debug::Log("Failed to load AssetBundle!");
+  }
+  if (fallbackToWeb) {
+    auto download = Schedule(DownloadAssetBundle(request), *this);
+    if (!download->IsDone()) co_await engine::WaitUntilDone(download);
+    // For a file that was missing, the download's own answer (or DownloadError) is the last word.
+    if (!onDevice) co_return;
+  }
+  if (request->IsWaitingForCallback()) request->SetResource(nullptr);
+}
+
+engine::Routine VersionHandler::DownloadAssetBundle(BundleRequest request) {
+  Join(bufferedAssetBundles_, request);
+  const std::string url = GetUrlFor(request->Name(), request->VersionPath());
+  Debug("Download asset bundle: " + ForLog(url));
+  // Streamed to disk; the file handler moves the file into place only once the whole reply
+  // arrived, so a broken download leaves no partial bundle behind.
+  auto web = engine::WebRequest::GetFile(url, GetDataPath(request->VersionPath()));
+  bundleRequest_ = web;
+  web->Send();
+  co_await engine::WaitUntilDone(web);
+  if (!web->IsNetworkError() && !web->IsHttpError()) {
+    auto load = Schedule(GetAssetBundleFromDisk(request, false), *this);
+    if (!load->IsDone()) co_await engine::WaitUntilDone(load);
+    // Recorded only once it loads, so a reply that is not a bundle is fetched again next time.
+    if (request->Resource()) UpdateLocalVersion(request->Name());
+  } else {
+    engine::Debug::LogError("Failed to download asset bundle: " + web->Error());
+    DownloadError.Invoke();
+  }
+  Leave(bufferedAssetBundles_, request);
 }
 
 }  // namespace Core::Utilities

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "app/scene_event.h"
+#include "backend/content/versioned_asset_bundle.h"
 #include "backend/content/versioned_audio_clip.h"
 #include "backend/content/versioned_text.h"
+#include "backend/content/versioned_texture.h"
 #include "backend/content/versioned_video.h"
 #include "backend/content/versions.h"
 #include "engine/web/web_request.h"
@@ -24,18 +26,21 @@ namespace Core::Utilities {
 //
 // Beyond the plain rules: a reply with an HTTP error status is a failed download for every kind
 // (an error page is never cached as content), and a failed download of an item that the device
-// still holds answers with that cached copy.
+// still holds answers with that cached copy (bundles excepted: a failed bundle download raises
+// DownloadError and calls nobody back).
 class VersionHandler : public Highlander<VersionHandler> {
  public:
   using TextCallback = VersionedText::Callback;
   using VideoCallback = VersionedVideo::Callback;
   using AudioClipCallback = VersionedAudioClip::Callback;
+  using TextureCallback = VersionedTexture::Callback;
+  using AssetBundleCallback = VersionedAssetBundle::Callback;
 
   // Enables the lines marked as debug output.
   bool debug = false;
   // After the version lists were read.
   SceneEvent<> VersionsRead;
-  // When the versions file could be had from neither host.
+  // When the versions file could be had from neither host, and when a bundle download fails.
   SceneEvent<> DownloadError;
 
   bool IsTransient() const override { return false; }
@@ -46,6 +51,13 @@ class VersionHandler : public Highlander<VersionHandler> {
   void GetVideo(const std::string& name, VideoCallback callback);
   void GetAudioClip(const std::string& audioName, const std::optional<std::string>& language,
                     AudioClipCallback callback);
+  void GetTexture(const std::string& name, TextureCallback callback);
+  // Not held until the lists arrive: a bundle asked for earlier is resolved as unlisted.
+  // `fallbackToWeb` downloads a bundle that the device lacks or cannot load.
+  void GetAssetBundle(const std::string& bundleName, AssetBundleCallback callback,
+                      bool fallbackToWeb);
+  // Download progress of the last bundle download started (0 to 1); 0 when none.
+  float Progress() const;
   // Whether a clip of that name is being downloaded: an answer of nothing meanwhile is not the
   // last one.
   bool IsFetchingAudioClip(const std::string& audioName) const;
@@ -113,6 +125,8 @@ class VersionHandler : public Highlander<VersionHandler> {
   using TextRequest = std::shared_ptr<VersionedText>;
   using VideoRequest = std::shared_ptr<VersionedVideo>;
   using AudioRequest = std::shared_ptr<VersionedAudioClip>;
+  using TextureRequest = std::shared_ptr<VersionedTexture>;
+  using BundleRequest = std::shared_ptr<VersionedAssetBundle>;
 
   engine::Routine ReadVersions();
   // Fetches the versions file from the current root; the finished request.
@@ -132,6 +146,16 @@ class VersionHandler : public Highlander<VersionHandler> {
   void ResolveAudioClip(const AudioRequest& request, bool fallbackToWeb);
   engine::Routine DownloadAudioClip(AudioRequest request);
 
+  void StartTexture(const TextureRequest& request);
+  void ResolveTexture(const TextureRequest& request, bool fallbackToWeb);
+  // The picture in the device cache; null (logged) when it is missing or not a picture.
+  engine::Texture2DPtr TextureFromDisk(const std::string& path) const;
+  engine::Routine DownloadTexture(TextureRequest request);
+
+  void StartAssetBundle(const BundleRequest& request, bool fallbackToWeb);
+  engine::Routine GetAssetBundleFromDisk(BundleRequest request, bool fallbackToWeb);
+  engine::Routine DownloadAssetBundle(BundleRequest request);
+
   const BrisdalVersion* ServerEntry(const std::string& name) const;
   // True for a reply that brought the item: no network error, no HTTP error, no "BlobNotFound".
   static bool Delivered(const engine::WebRequest& request);
@@ -145,10 +169,15 @@ class VersionHandler : public Highlander<VersionHandler> {
   std::optional<Versions> localVersions_;
   bool hasLoadedVersions_ = false;
   bool alwaysLoadFromWeb_ = false;
+  engine::WebRequest::Ptr bundleRequest_;
+  std::vector<TextureRequest> bufferedTextures_;
+  // The pictures being downloaded: the only ones a later request joins.
+  std::vector<TextureRequest> downloadingTextures_;
   std::vector<VideoRequest> bufferedVideos_;
   std::vector<AudioRequest> bufferedAudioClips_;
   std::vector<AudioRequest> downloadingAudioClips_;
   std::vector<TextRequest> bufferedTexts_;
+  std::vector<BundleRequest> bufferedAssetBundles_;
   std::vector<TextRequest> cachedTexts_;
   std::string cdnPath_;
   std::string ftpPath_;

@@ -1,0 +1,53 @@
+#include "engine/render/texture_2d.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "engine/web/image_header.h"
+
+namespace engine {
+namespace {
+
+int FullMipChain(int width, int height) {
+  const auto largest = static_cast<unsigned>(std::max({width, height, 1}));
+  return static_cast<int>(std::bit_width(largest));
+}
+
+}  // namespace
+
+Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
+    : width_(width),
+      height_(height),
+      format_(format),
+      mipmapCount_(mipChain ? FullMipChain(width, height) : 1) {}
+
+std::shared_ptr<Texture2D> Texture2D::Decode(std::string name,
+                                             std::span<const std::uint8_t> bytes) {
+  auto texture = std::make_shared<Texture2D>(2, 2);
+  if (!texture->LoadImage(bytes)) return nullptr;
+  texture->SetName(std::move(name));
+  return texture;
+}
+
+bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
+  auto size = ImageHeader::ReadSize(bytes);
+  if (!size) return false;
+  const bool mipChain = mipmapCount_ > 1;
+  width_ = size->width;
+  height_ = size->height;
+  mipmapCount_ = mipChain ? FullMipChain(width_, height_) : 1;
+  encodedFormat_ = size->format;
+  encoded_.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+std::optional<Bytes> Texture2D::EncodeToPNG() const { return EncodedAs("png"); }
+
+std::optional<Bytes> Texture2D::EncodeToJPG() const { return EncodedAs("jpeg"); }
+
+std::optional<Bytes> Texture2D::EncodedAs(const std::string& format) const {
+  if (encodedFormat_ != format) return std::nullopt;
+  return encoded_;
+}
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+#include "engine/render/texture_2d.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/web_test_png.h"
+
+namespace engine {
+namespace {
+
+Bytes Jpeg(int width, int height) {
+  return {0xFF,
+          0xD8,
+          0xFF,
+          0xE0,
+          0x00,
+          0x10,
+          'J',
+          'F',
+          'I',
+          'F',
+          0,
+          1,
+          1,
+          0,
+          0,
+          1,
+          0,
+          1,
+          0,
+          0,
+          0xFF,
+          0xC0,
+          0x00,
+          0x11,
+          0x08,
+          static_cast<std::uint8_t>(height >> 8),
+          static_cast<std::uint8_t>(height & 0xFF),
+          static_cast<std::uint8_t>(width >> 8),
+          static_cast<std::uint8_t>(width & 0xFF),
+          3,
+          1,
+          0x22,
+          0,
+          2,
+          0x11,
+          1,
+          3,
+          0x11,
+          1,
+          0xFF,
+          0xD9};
+}
+
+TEST(Texture2DTest, DecodeTakesTheSizeAndKeepsTheBytes) {
+  const Bytes png = testsupport::MakeTestPng(7, 3);
+  Bytes cutShort(png.begin(), png.begin() + 12);
+  struct Case {
+    const char* label;
+    Bytes bytes;
+    bool picture;
+    int width, height;
+    const char* format;
+  };
+  const std::vector<Case> cases = {
+      {"png", png, true, 7, 3, "png"},
+      {"jpeg", Jpeg(640, 480), true, 640, 480, "jpeg"},
+      {"text", ToBytes("<html>not found</html>"), false, 0, 0, ""},
+      {"png header cut short", cutShort, false, 0, 0, ""},
+      {"empty", {}, false, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Texture2DPtr texture = Texture2D::Decode("logo", c.bytes);
+    ASSERT_EQ(texture != nullptr, c.picture);
+    if (!texture) continue;
+    EXPECT_EQ(texture->Name(), "logo");
+    EXPECT_EQ(texture->Width(), c.width);
+    EXPECT_EQ(texture->Height(), c.height);
+    EXPECT_EQ(texture->Format(), TextureFormat::ARGB32);
+    EXPECT_EQ(texture->MipmapCount(), 1);
+    EXPECT_EQ(texture->EncodedFormat(), c.format);
+    EXPECT_EQ(texture->EncodedBytes(), c.bytes);
+  }
+}
+
+TEST(Texture2DTest, AFailedLoadLeavesThePictureAsItWas) {
+  Texture2D texture(2, 2);
+  ASSERT_TRUE(texture.LoadImage(testsupport::MakeTestPng(5, 4)));
+  EXPECT_FALSE(texture.LoadImage(ToBytes("garbage")));
+  EXPECT_EQ(texture.Width(), 5);
+  EXPECT_EQ(texture.Height(), 4);
+  EXPECT_EQ(texture.EncodedBytes(), testsupport::MakeTestPng(5, 4));
+}
+
+TEST(Texture2DTest, EncodesOnlyInTheEncodingItWasReadIn) {
+  auto png = Texture2D::Decode("a", testsupport::MakeTestPng(2, 2));
+  auto jpeg = Texture2D::Decode("b", Jpeg(2, 2));
+  ASSERT_TRUE(png && jpeg);
+  EXPECT_EQ(png->EncodeToPNG(), testsupport::MakeTestPng(2, 2));
+  EXPECT_FALSE(png->EncodeToJPG());
+  EXPECT_EQ(jpeg->EncodeToJPG(), Jpeg(2, 2));
+  EXPECT_FALSE(jpeg->EncodeToPNG());
+  EXPECT_FALSE(Texture2D(2, 2).EncodeToPNG()) << "nothing read, nothing to write";
+}
+
+TEST(Texture2DTest, AMipChainFollowsTheReadSize) {
+  Texture2D texture(2, 2, TextureFormat::RGBA32, true);
+  EXPECT_EQ(texture.MipmapCount(), 2);
+  ASSERT_TRUE(texture.LoadImage(testsupport::MakeTestPng(16, 4)));
+  EXPECT_EQ(texture.MipmapCount(), 5);
+  EXPECT_EQ(texture.Format(), TextureFormat::RGBA32);
+}
+
+}  // namespace
+}  // namespace engine
