@@ -166,11 +166,8 @@ void VersionHandler::GetAudioClip(const std::string& audioName,
         std::make_shared<VersionedAudioClip>(audioName, language, std::move(callback)));
     return;
   }
-  if (AudioRequest existing = FindByName(bufferedAudioClips_, audioName);
-      existing && existing->IsWaitingForCallback() && callback) {
-    existing->Callbacks().push_back(std::move(callback));
-    return;
-  }
+  // Only a download can still bring the clip; a request answered with nothing earlier is done.
+  if (JoinInFlight(downloadingAudioClips_, audioName, callback)) return;
   StartAudioClip(std::make_shared<VersionedAudioClip>(audioName, language, std::move(callback)));
 }
 

@@ -330,6 +330,22 @@ TEST_F(VersionHandlerAudioTest, TheVoiceClipProviderCallsBackOnceWithTheFinalAns
   }
 }
 
+TEST_F(VersionHandlerAudioTest, ALaterRequestIsAnsweredAfterAHeldOneGotNothing) {
+  // Asked for before the lists arrive, "hi" is on neither the host's list nor the device: that
+  // request gets nothing. A later request must get its own answer, not wait behind it.
+  PutContent("Versions.xml", ServerList(""));
+  std::vector<engine::AudioClipPtr> first;
+  VersionedAudioClip::Get("hi", std::string("english"),
+                          [&](const engine::AudioClipPtr& clip) { first.push_back(clip); });
+  handler_->GetVersions();
+  ASSERT_TRUE(RunFrames([&] { return versionsRead_ == 1 && !first.empty(); }));
+  EXPECT_FALSE(first.back());
+  PutOnDevice("Sounds/english/hi.wav", Wav(10));
+  const auto later = Get("hi", std::string("english"));
+  ASSERT_EQ(later.size(), 1u);
+  EXPECT_TRUE(later[0]);
+}
+
 TEST_F(VersionHandlerAudioTest, AFailedClipDownloadAnswersNothing) {
   PutContent("Versions.xml",
              ServerList("<Version name=\"bye\" versionnumber=\"1\" path=\"Sounds/bye.wav\" />"
