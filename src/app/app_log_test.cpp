@@ -99,17 +99,6 @@ class AppLogUploadTest : public testsupport::EngineTest {
     return entry;
   }
 
-  // Steps frames until `done` holds or 10 s of real time pass.
-  static bool FramesUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      engine::Engine::Step(1.0f / 60.0f);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
-
   testsupport::LoopbackServer server;
   std::atomic<int> status{200};
 };
@@ -122,7 +111,7 @@ TEST_F(AppLogUploadTest, PostsEveryQueuedRecordInOrderAndEmptiesTheQueue) {
   appLog.DoSave();
   EXPECT_TRUE(appLog.entered());
   appLog.DoSave();  // a second call while one runs starts nothing
-  ASSERT_TRUE(FramesUntil([&] { return !appLog.entered(); }));
+  ASSERT_TRUE(RunFrames([&] { return !appLog.entered(); }, 10, 1.0f / 60.0f));
 
   EXPECT_TRUE(appLog.logQueue().empty());
   auto requests = server.Requests();
@@ -151,7 +140,7 @@ TEST_F(AppLogUploadTest, RecordsQueuedDuringTheUploadGoOutInTheSameRun) {
   appLog.Queue(Entry("first"));
   appLog.DoSave();
   appLog.Queue(Entry("late"));
-  ASSERT_TRUE(FramesUntil([&] { return !appLog.entered(); }));
+  ASSERT_TRUE(RunFrames([&] { return !appLog.entered(); }, 10, 1.0f / 60.0f));
   ASSERT_EQ(server.RequestCount(), 2u);
   EXPECT_EQ(server.Requests()[1].params.find("message")->second, "late");
 }
@@ -162,7 +151,7 @@ TEST_F(AppLogUploadTest, FailedRecordStaysForTheNextSave) {
   appLog.Queue(Entry("second"));
   status = 503;
   appLog.DoSave();
-  ASSERT_TRUE(FramesUntil([&] { return !appLog.entered(); }));
+  ASSERT_TRUE(RunFrames([&] { return !appLog.entered(); }, 10, 1.0f / 60.0f));
   EXPECT_EQ(server.RequestCount(), 1u) << "the run stops at the failure, keeping the order";
   ASSERT_EQ(appLog.logQueue().size(), 2u);
   EXPECT_EQ(appLog.logQueue()[0].Message, "first");
@@ -170,7 +159,7 @@ TEST_F(AppLogUploadTest, FailedRecordStaysForTheNextSave) {
 
   status = 200;
   appLog.DoSave();
-  ASSERT_TRUE(FramesUntil([&] { return !appLog.entered(); }));
+  ASSERT_TRUE(RunFrames([&] { return !appLog.entered(); }, 10, 1.0f / 60.0f));
   EXPECT_TRUE(appLog.logQueue().empty());
   auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 3u);
@@ -184,7 +173,7 @@ TEST_F(AppLogUploadTest, UnreachableServiceKeepsTheRecords) {
                  "/api/log.jsonp");
   appLog.Queue(Entry("first"));
   appLog.DoSave();
-  ASSERT_TRUE(FramesUntil([&] { return !appLog.entered(); }));
+  ASSERT_TRUE(RunFrames([&] { return !appLog.entered(); }, 10, 1.0f / 60.0f));
   EXPECT_EQ(appLog.logQueue().size(), 1u);
 }
 
@@ -193,7 +182,7 @@ TEST_F(AppLogUploadTest, RecordTheServiceRefusesIsDroppedAndTheRestGoOut) {
   status = 400;
   appLog.Queue(Entry("malformed"));
   appLog.DoSave();
-  ASSERT_TRUE(FramesUntil([&] { return !appLog.entered(); }));
+  ASSERT_TRUE(RunFrames([&] { return !appLog.entered(); }, 10, 1.0f / 60.0f));
   EXPECT_TRUE(appLog.logQueue().empty());
   EXPECT_EQ(log.Count(LogLevel::Warning, "refused a record"), 1);
 }

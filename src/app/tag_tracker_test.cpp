@@ -51,17 +51,6 @@ class TagTrackerTest : public testsupport::EngineTest {
     DataCarrier::Instance().MessageBus().SendMessage(Message::Type::DIALOG_TAG, MessageData(tag));
   }
 
-  // Steps frames until `done` holds or 10 s of real time pass.
-  static bool FramesUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      engine::Engine::Step(1.0f / 60.0f);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
-
   static std::string Param(const testsupport::LoopbackServer::RecordedRequest& request,
                            const std::string& key) {
     auto it = request.params.find(key);
@@ -75,7 +64,7 @@ class TagTrackerTest : public testsupport::EngineTest {
 
 TEST_F(TagTrackerTest, ReservedCharactersReachTheServerAsOneValueEach) {
   SendTag("track:fire & smoke=yes?:big #1 & more=2");
-  ASSERT_TRUE(FramesUntil([&] { return server_.RequestCount() == 1; }));
+  ASSERT_TRUE(RunFrames([&] { return server_.RequestCount() == 1; }, 10, 1.0f / 60.0f));
 
   const auto request = server_.LastRequest();
   EXPECT_EQ(request.path, "/sim/track");
@@ -107,7 +96,8 @@ TEST_F(TagTrackerTest, SplitsNameAndValueAndIgnoresOtherTags) {
     server_.ClearRequests();
     SendTag(c.tag);
     SendTag("track:marker");  // proves the case above has been handled
-    ASSERT_TRUE(FramesUntil([&] { return server_.RequestCount() == (c.tracked ? 2u : 1u); }));
+    ASSERT_TRUE(RunFrames([&] { return server_.RequestCount() == (c.tracked ? 2u : 1u); }, 10,
+                          1.0f / 60.0f));
     ASSERT_EQ(tracked_.size(), c.tracked ? 2u : 1u);
     if (!c.tracked) continue;
     EXPECT_EQ(tracked_[0], (std::vector<std::string>{"D3N12", c.name, c.value}));
@@ -123,7 +113,7 @@ TEST_F(TagTrackerTest, SplitsNameAndValueAndIgnoresOtherTags) {
 TEST_F(TagTrackerTest, WithoutADialogTheContextIsEmpty) {
   TagTracker::SetContextProvider(nullptr);
   SendTag("track:alarm:on");
-  ASSERT_TRUE(FramesUntil([&] { return server_.RequestCount() == 1; }));
+  ASSERT_TRUE(RunFrames([&] { return server_.RequestCount() == 1; }, 10, 1.0f / 60.0f));
   EXPECT_EQ(Param(server_.LastRequest(), "context"), "");
   ASSERT_EQ(tracked_.size(), 1u);
   EXPECT_EQ(tracked_[0][0], "");

@@ -5,11 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/brisdal_sim.h"
@@ -146,14 +144,6 @@ class StorySessionTest : public testsupport::EngineTest {
     EngineTest::TearDown();
   }
 
-  bool RunUntil(const std::function<bool()>& done, int maxFrames = 400) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      Frames(1, 0.1f);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return done();
-  }
   std::vector<testsupport::LoopbackServer::RecordedRequest> To(const std::string& path) const {
     std::vector<testsupport::LoopbackServer::RecordedRequest> matching;
     for (const auto& request : server.Requests()) {
@@ -186,23 +176,23 @@ TEST_F(StorySessionTest, AConsoleLineStartsAConversationWhoseScoresAndTagsReachT
   console.Execute("talk:40_GalleyRound");
   EXPECT_EQ(output, std::vector<std::string>{"executed: talk:40_GalleyRound"});
 
-  ASSERT_TRUE(RunUntil([&] { return story->TalkingTo.Get() == captain; }));
-  ASSERT_TRUE(RunUntil([&] { return view.IndexOf(2) >= 0; }));
+  ASSERT_TRUE(RunFrames([&] { return story->TalkingTo.Get() == captain; }));
+  ASSERT_TRUE(RunFrames([&] { return view.IndexOf(2) >= 0; }));
   EXPECT_TRUE(player->IsInMission("CheckGalley")) << "the NPC line's tag spawned the mission";
   ASSERT_EQ(player->Missions().size(), 1u);
   EXPECT_EQ(player->Missions().front()->MissionGiver.Get(), captain);
 
   view.Choose(view.IndexOf(2));
-  ASSERT_TRUE(RunUntil([&] { return !dialogs->IsInDialog(); }));
-  EXPECT_TRUE(RunUntil([&] { return !story->TalkingTo; }))
+  ASSERT_TRUE(RunFrames([&] { return !dialogs->IsInDialog(); }));
+  EXPECT_TRUE(RunFrames([&] { return !story->TalkingTo; }))
       << "the end of the conversation clears the partner";
   EXPECT_TRUE(player->HasTag("galley_round"));
 
   // The score went through the player to the score manager's readout.
-  ASSERT_TRUE(RunUntil([&] { return scores->ValueFor("safety") == 3; }));
+  ASSERT_TRUE(RunFrames([&] { return scores->ValueFor("safety") == 3; }));
 
   // The end of the conversation saves scores and moods for the playthrough.
-  ASSERT_TRUE(RunUntil([&] { return To("/sim/savemoods").size() == 1; }));
+  ASSERT_TRUE(RunFrames([&] { return To("/sim/savemoods").size() == 1; }));
   const auto save = To("/sim/save");
   ASSERT_EQ(save.size(), 1u);
   EXPECT_EQ(Field(save[0], "PlaythroughId"), "77");
@@ -225,18 +215,18 @@ TEST_F(StorySessionTest, AConsoleLineStartsAConversationWhoseScoresAndTagsReachT
 TEST_F(StorySessionTest, TheLastGameEventEndsTheSessionAndClosesItOnTheScoreService) {
   hub->SetIsRunning(true);
   hub->SetGameDescription("GameEvents==[\n1;Intro;#0\n2;Slutt;#0\n]\n");
-  ASSERT_TRUE(RunUntil([&] { return story->ActiveEvent && story->ActiveEvent->Name == "Intro"; }));
+  ASSERT_TRUE(RunFrames([&] { return story->ActiveEvent && story->ActiveEvent->Name == "Intro"; }));
   Frames(20, 0.1f);
   EXPECT_EQ(story->ActiveEvent->Name, "Intro") << "Intro holds the timetable while it is active";
 
   ConsoleSystem::Console& console = BrisdalSim::Console();
   console.Execute(kCode);
   console.Execute("NextGameEvent");
-  ASSERT_TRUE(RunUntil([&] { return story->ActiveEvent->Name == "Slutt"; }));
+  ASSERT_TRUE(RunFrames([&] { return story->ActiveEvent->Name == "Slutt"; }));
   EXPECT_FALSE(hub->IsRunning()) << "the last listed event ends the session";
   EXPECT_TRUE(DataCarrier::Instance().HasPlayed());
 
-  ASSERT_TRUE(RunUntil([&] { return story->IsSessionClosed(); }));
+  ASSERT_TRUE(RunFrames([&] { return story->IsSessionClosed(); }));
   const auto stops = To("/sim/stop");
   ASSERT_EQ(stops.size(), 1u);
   EXPECT_EQ(Field(stops[0], "playthroughId"), "77");

@@ -594,15 +594,6 @@ class StorylineReportingTest : public StorylineTest {
     };
   }
 
-  // Steps frames until the condition holds, giving the loopback server real time to answer.
-  bool RunUntil(const std::function<bool()>& done, int maxFrames = 600, float dt = 0.1f) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      Frames(1, dt);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return done();
-  }
   std::vector<testsupport::LoopbackServer::RecordedRequest> RequestsTo(const std::string& path) {
     std::vector<testsupport::LoopbackServer::RecordedRequest> matching;
     for (const auto& request : server.Requests()) {
@@ -625,7 +616,7 @@ TEST_F(StorylineReportingTest, ConversationEndPostsScoresAndMoodsForThePlaythrou
   scores->ScoreRendrers.push_back(std::make_shared<ScoreRenderer>(scores, "relation", false));
   scores->ScoreRendrers.back()->SetScore(4);
   Send(Message::Type::DIALOG_END, ObjectArray{std::any(), std::any(), std::any()});
-  ASSERT_TRUE(RunUntil([&] { return RequestsTo("/sim/savemoods").size() == 1; }));
+  ASSERT_TRUE(RunFrames([&] { return RequestsTo("/sim/savemoods").size() == 1; }));
   const auto save = RequestsTo("/sim/save");
   ASSERT_EQ(save.size(), 1u);
   EXPECT_EQ(save[0].method, "POST");
@@ -648,7 +639,7 @@ TEST_F(StorylineReportingTest, AnInterruptedPlaythroughIsRecoveredThroughTheWebQ
   DataCarrier::playthroughId = 12;
   DataCarrier::recover = true;
   auto* s = MakeStoryline();
-  ASSERT_TRUE(RunUntil([&] { return s->IsRecoveryReady(); }));
+  ASSERT_TRUE(RunFrames([&] { return s->IsRecoveryReady(); }));
   const auto recover = RequestsTo("/sim/recover");
   ASSERT_EQ(recover.size(), 1u);
   EXPECT_EQ(recover[0].params.find("id")->second, "12");
@@ -671,7 +662,7 @@ TEST_F(StorylineReportingTest, RepliesThatOnlyContainSuccessInsideAWordAreFailur
   s->PlaythroughId = 31;
   saveReply = "unsuccessful";
   s->StartRoutine(s->SaveScores(true));
-  ASSERT_TRUE(RunUntil([&] { return RequestsTo("/sim/savemoods").size() == 1; }));
+  ASSERT_TRUE(RunFrames([&] { return RequestsTo("/sim/savemoods").size() == 1; }));
   Frames(3);
   EXPECT_FALSE(s->ScoresSaved);
   EXPECT_FALSE(s->MoodsSaved);
@@ -682,7 +673,7 @@ TEST_F(StorylineReportingTest, EndSaveMarksEachKindAndLaterSavesSkipIt) {
   auto* s = MakeStoryline();
   s->PlaythroughId = 31;
   s->StartRoutine(s->SaveScores(true));
-  ASSERT_TRUE(RunUntil([&] { return s->MoodsSaved; }));
+  ASSERT_TRUE(RunFrames([&] { return s->MoodsSaved; }));
   EXPECT_TRUE(s->ScoresSaved);
   server.ClearRequests();
   s->StartRoutine(s->SaveScores(true));
@@ -697,7 +688,7 @@ TEST_F(StorylineReportingTest, RecoveredMoodsAreAddedToTheLiveCounts) {
   s->PlaythroughId = 31;
   s->RecoveredMoods = {"2", "0", "5"};
   s->StartRoutine(s->SaveScores(false));
-  ASSERT_TRUE(RunUntil([&] { return RequestsTo("/sim/savemoods").size() == 1; }));
+  ASSERT_TRUE(RunFrames([&] { return RequestsTo("/sim/savemoods").size() == 1; }));
   const auto moods = RequestsTo("/sim/savemoods")[0].params;
   EXPECT_EQ(moods.find("mood0")->second, "2");
   EXPECT_EQ(moods.find("mood2")->second, "5");
@@ -720,7 +711,7 @@ TEST_F(StorylineReportingTest, CloseSessionSendsPlaythroughAndCarrierScore) {
   s->PlaythroughId = 31;
   DataCarrier::Instance().SetHighScore(88);
   s->StartRoutine(s->CloseSession());
-  ASSERT_TRUE(RunUntil([&] { return s->IsSessionClosed(); }));
+  ASSERT_TRUE(RunFrames([&] { return s->IsSessionClosed(); }));
   const auto stops = RequestsTo("/sim/stop");
   ASSERT_EQ(stops.size(), 1u);
   EXPECT_EQ(stops[0].params.find("playthroughId")->second, "31");
@@ -736,8 +727,8 @@ TEST_F(StorylineReportingTest, AFailingCloseIsTriedTenTimesWithAPauseBetween) {
   stopReply = "error";
   s->StartRoutine(s->CloseSession());
   const double started = engine::Time::unscaledTime();
-  ASSERT_TRUE(RunUntil([&] { return dynamic_cast<RecordingStoryline*>(s)->sessionClosedCalls > 0; },
-                       2000, 0.25f));
+  ASSERT_TRUE(RunFrames(
+      [&] { return dynamic_cast<RecordingStoryline*>(s)->sessionClosedCalls > 0; }, 15, 0.25f));
   EXPECT_EQ(RequestsTo("/sim/stop").size(), 10u);
   EXPECT_GE(engine::Time::unscaledTime() - started, 9.0) << "a pause between the attempts";
   EXPECT_FALSE(s->IsSessionClosed());
@@ -773,7 +764,7 @@ TEST_F(StorylineReportingTest, SurveyAddressDependsOnTheSurveyStateAndHidesTheTo
     s->PlaythroughId = 31;
     engine::Application::ClearQuit();
     s->SaveAndQuit();
-    ASSERT_TRUE(RunUntil([] { return engine::Application::quitRequested(); }));
+    ASSERT_TRUE(RunFrames([] { return engine::Application::quitRequested(); }));
     EXPECT_EQ(s->surveyUrl, link +
                                 "?userId=5&scheduleId=9&store=Galley&region=North&env=Production"
                                 "&access=s3cr3t-token")

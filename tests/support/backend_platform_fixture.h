@@ -84,16 +84,6 @@ class BackendPlatformTest : public EngineTest {
     ASSERT_TRUE(engine::Files::WriteAllTextAtomic(path, text));
   }
 
-  // Steps frames of `dt` until `done` holds or `seconds` of real time have passed.
-  static bool RunFrames(const std::function<bool()>& done, double seconds = 15, float dt = 0.1f) {
-    return engine::WebRequestPump::RunUntil(
-        [&] {
-          Frames(1, dt);
-          return done();
-        },
-        seconds);
-  }
-
   TempDir root_;
   devplatform::DevPlatformConfig config_;
   std::unique_ptr<devplatform::DevPlatform> platform_;

@@ -1,21 +1,23 @@
 #include "tests/support/engine_fixture.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <random>
-#include <unistd.h>
 
 #include "engine/core/application.h"
 #include "engine/core/preferences.h"
 #include "engine/core/random.h"
+#include "engine/web/web_request_pump.h"
 
 namespace testsupport {
 
 LogCapture::LogCapture() : consoleWasOn_(engine::Debug::ConsoleSinkEnabled()) {
   engine::Debug::SetConsoleSinkEnabled(std::getenv("SIM_TEST_LOG") != nullptr);
-  id_ = engine::Debug::AddListener([this](const std::string& text, const std::string& trace,
-                                          engine::LogLevel level) {
-    lines_.push_back({text, trace, level});
-  });
+  id_ = engine::Debug::AddListener(
+      [this](const std::string& text, const std::string& trace, engine::LogLevel level) {
+        lines_.push_back({text, trace, level});
+      });
 }
 
 LogCapture::~LogCapture() {
@@ -60,7 +62,8 @@ TempDir& SharedDataDir() {
 
 void EngineTest::SetUp() {
   engine::Engine::Reset();
-  dataDir = SharedDataDir().path() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  dataDir =
+      SharedDataDir().path() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
   std::filesystem::remove_all(dataDir);
   std::filesystem::create_directories(dataDir);
   engine::Application::SetPersistentDataPath(dataDir.string());
@@ -77,6 +80,15 @@ void EngineTest::TearDown() {
 
 void EngineTest::Frames(int frames, float dt) {
   for (int i = 0; i < frames; ++i) engine::Engine::Step(dt);
+}
+
+bool EngineTest::RunFrames(const std::function<bool()>& done, double seconds, float dt) {
+  return engine::WebRequestPump::RunUntil(
+      [&] {
+        Frames(1, dt);
+        return done();
+      },
+      seconds);
 }
 
 }  // namespace testsupport

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/debug.h"
 #include "engine/core/engine.h"
@@ -44,6 +45,9 @@ class EngineTest : public ::testing::Test {
 
   // Steps `frames` frames of `dt` seconds each.
   static void Frames(int frames, float dt = 1.0f / 60.0f);
+  // Steps frames of `dt` until `done` holds after a frame, or `seconds` of real time pass. Between
+  // frames it waits on the web requests in flight, so loopback servers get their turn.
+  static bool RunFrames(const std::function<bool()>& done, double seconds = 15, float dt = 0.1f);
 
   LogCapture log;
   std::filesystem::path dataDir;

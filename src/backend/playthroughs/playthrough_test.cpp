@@ -91,14 +91,7 @@ class PlaythroughFixture : public testsupport::EngineTest {
   void Advance(std::chrono::milliseconds step) { now_ += step; }
 
   // Pumps frames (web requests and the scheduler) in real time until `done` or 10 s.
-  bool PumpUntil(const std::function<bool()>& done) {
-    return engine::WebRequestPump::RunUntil(
-        [&] {
-          Frames(1);
-          return done();
-        },
-        10);
-  }
+  bool PumpUntil(const std::function<bool()>& done) { return RunFrames(done, 10, 1.0f / 60.0f); }
   // Lets every request in flight come back.
   void Drain() {
     PumpUntil([] { return engine::WebRequestPump::InFlightCount() == 0; });
