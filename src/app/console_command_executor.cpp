@@ -5,6 +5,7 @@
 #include "engine/core/debug.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
+#include "player/key_event_listener.h"
 
 namespace Core::ConsoleSystem {
 namespace {
@@ -22,6 +23,14 @@ const bool kRegistered = [] {
 }();
 
 }  // namespace
+
+void ConsoleCommandExecutor::Awake() {
+  if (!autoAssignToSingleKeyListener) return;
+  const std::vector<KeyEventListener*> listeners = Owner().GetComponents<KeyEventListener>();
+  if (listeners.size() != 1) return;
+  listeners.front()->OnKeyEvent().AddListener(
+      SceneAction<>(this, "ExecuteStoredCommand", [this] { ExecuteStoredCommand(); }));
+}
 
 std::string ConsoleCommandExecutor::BuildCommand(const std::string& commandName,
                                                  const std::vector<std::string>& args) {

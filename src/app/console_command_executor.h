@@ -13,8 +13,8 @@ class ConsoleCommandExecutor : public engine::Component {
  public:
   static constexpr const char* kEmptyCommandError = "Stored command is empty";
 
-  // Kept for the scenes that set it: the wiring to a key listener on this object comes with the
-  // key listeners.
+  // When waking, run the stored command from the key listener on this object, if it has exactly
+  // one (with several, which key means what is the scene's to wire).
   bool autoAssignToSingleKeyListener = true;
   bool useObjectNameAsCommand = true;
   std::string commandName;
@@ -30,6 +30,9 @@ class ConsoleCommandExecutor : public engine::Component {
   void ExecuteStoredCommand();
   void ExecuteStoredCommandWithArg(const std::string& argument);
   void ExecuteStoredCommandWithArgs(const std::vector<std::string>& args);
+
+ protected:
+  void Awake() override;
 
  private:
   std::string StoredName() const;

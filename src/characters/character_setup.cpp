@@ -41,6 +41,8 @@ Character* CharacterSetup::GetCharacter() {
 
 IInteractable* CharacterSetup::InteractableCharacter() { return GetCharacter(); }
 
+void CharacterSetup::StopMoving() {}
+
 void CharacterSetup::StartLookAt(engine::Transform* lookAtTransform) {
   lookAtObject_ = lookAtTransform ? &lookAtTransform->Owner() : nullptr;
 }

@@ -30,6 +30,10 @@ class CharacterSetup : public engine::Component, public IInteractable {
   Character* GetCharacter() override;
   IInteractable* InteractableCharacter();
 
+  // Ends any walk the rig is doing. This rig does no walking yet, so there is nothing to stop;
+  // a rig that walks overrides it.
+  virtual void StopMoving();
+
   void StartLookAt(engine::Transform* lookAtTransform);
   void StopLookAt();
   // Null when nothing is set or the target is gone.

@@ -9,6 +9,7 @@
 #include "app/settings.h"
 #include "app/string_extensions.h"
 #include "backend/playthroughs/analytics.h"
+#include "characters/ai_agent.h"
 #include "characters/character.h"
 #include "characters/lipsync_manager.h"
 #include "dialogs/dialog_frame.h"
@@ -19,6 +20,7 @@
 #include "dialogs/storyline.h"
 #include "engine/core/debug.h"
 #include "engine/core/input.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "ui/widgets/i_dialog_panel.h"
 
@@ -38,6 +40,10 @@ void Send(Message::Type type, MessageSystem::MessageData data) {
 // Dialog names travel as text; a missing dialog as an empty payload.
 std::any NameOrNull(const std::shared_ptr<Models::Dialog>& dialog) {
   return dialog ? std::any(dialog->Name) : std::any();
+}
+
+Core::AIAgent* AgentOf(const Core::Character* npc) {
+  return npc && npc->HasOwner() ? npc->Owner().GetComponent<Core::AIAgent>() : nullptr;
 }
 
 std::string Archetype(const Core::Character* npc) { return npc ? npc->Archetype() : std::string(); }
@@ -118,6 +124,11 @@ bool DialogParser::Start(std::shared_ptr<Models::Dialog> dialog, IDialogPlayer* 
     if (view) view->ResumeDialog(single->Archetype());
     CurrentNpc = single;
     frame->DoResume();
+    if (Core::AIAgent* agent = AgentOf(single)) {
+      engine::Debug::Log("DialogParser prevents movement while in dialog");
+      agent->StopMoving();
+      agent->PauseBrain();
+    }
     frame->Parser = this;
     DialogFrame = frame;
     return true;
@@ -182,7 +193,7 @@ void DialogParser::EndDialog() {
     while (npc->RemoveTag("Talking")) {
     }
     npc->CurrentDialogFrame.reset();
-    // Behaviour agents resume here once characters carry them.
+    if (Core::AIAgent* agent = AgentOf(npc)) agent->ResumeBrain();
   }
   if (DialogFrame) {
     // Keep the frame alive until this call returns: it may be the caller.
@@ -313,11 +324,12 @@ void DialogParser::ParseScore(std::string type, int value) {
   }
   if (type == "sales" && company == "holvane") value *= 5;
   if (Contains(type, "npc:")) {
-    // NPC scores go to the character's behaviour agent; characters carry none in this build.
-    std::string property = type;
-    EraseAll(property, "npc:");
-    engine::Debug::Log("NPC score " + property + " not applied: " + Archetype(CurrentNpc.Get()) +
-                       " has no behaviour agent");
+    // NPC scores never reach the player: they count in the character's own bag, or nowhere.
+    if (Core::AIAgent* agent = AgentOf(CurrentNpc.Get())) {
+      std::string property = type;
+      EraseAll(property, "npc:");
+      agent->Properties().ModifyProperty(property, value);
+    }
     return;
   }
   if (Contains(type, "player:")) return;

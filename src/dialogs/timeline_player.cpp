@@ -1,6 +1,8 @@
 #include "dialogs/timeline_player.h"
 
 #include "characters/character.h"
+#include "characters/character_setup.h"
+#include "characters/fuse_character_setup.h"
 #include "dialogs/dialog_parser.h"
 #include "dialogs/timeline.h"
 #include "dialogs/timeline_item.h"
@@ -16,6 +18,10 @@
 #include "engine/core/scene_object.h"
 #include "foundation/execute.h"
 #include "foundation/ik_tween.h"
+#include "player/custom_camera_control.h"
+#include "player/player.h"
+#include "player/player_control.h"
+#include "ui/panels/fader.h"
 
 namespace Core::Dialogs {
 
@@ -66,6 +72,44 @@ void TimelinePlayer::StopItem(TimelineItem& item) {
   item.Finished = true;
 }
 
+engine::Transform* TimelinePlayer::LookTarget(TimelineItemSetLookAt& item) {
+  engine::Transform* target = nullptr;
+  if (item.Target == "PlayerCamera") {
+    item.Target = "CustomCamera";
+  } else if (item.Target == "Player" || item.Target == "PlayerTurn") {
+    if (CustomCameraControl::Exists() && CustomCameraControl::Instance().IsCustomCameraActive()) {
+      target = CustomCameraControl::Instance().GetCustomCamera();
+    } else if (PlayerControl* control =
+                   Player::Exists() ? Player::Instance()->CameraControl() : nullptr) {
+      target = control->PlayerCamera();
+    }
+  }
+  if (!target) {
+    if (engine::SceneObject* named = engine::Scenes::Find(item.Target)) {
+      target = &named->GetTransform();
+    }
+  }
+  return target;
+}
+
+void TimelinePlayer::StartLookAt(TimelineItemSetLookAt& item) {
+  Core::Character* npc = item.NPC.Get();
+  if (!npc) return;
+  engine::Transform* target = LookTarget(item);
+  if (!target) return;
+  CharacterSetup* setup = npc->Setup();
+  if (!setup) setup = npc->Owner().GetComponent<CharacterSetup>();
+  auto* rig = dynamic_cast<FuseCharacterSetup*>(setup);
+  if (!rig) rig = npc->Owner().GetComponent<FuseCharacterSetup>();
+  if (rig) {
+    rig->LookAtTrans(target, true);
+    // Only on the learner's turn does the whole character turn as well.
+    if (item.Target == "PlayerTurn" && setup) setup->StartLookAt(target);
+  } else if (setup) {
+    setup->StartLookAt(target);
+  }
+}
+
 void TimelinePlayer::OnStart(TimelineItem& item, DialogParser& parser) {
   if (auto* animation = dynamic_cast<TimelineItemPlayNPCAnimation*>(&item)) {
     Core::Character* npc = animation->NPC.Get();
@@ -76,18 +120,19 @@ void TimelinePlayer::OnStart(TimelineItem& item, DialogParser& parser) {
   } else if (auto* callback = dynamic_cast<TimelineItemCallback*>(&item)) {
     TimelineOperations::Invoke(callback->Method);
   } else if (dynamic_cast<TimelineItemFadeIn*>(&item)) {
-    if (FadeIn) FadeIn(item.Duration);
+    PlayerControl* control = Player::Exists() ? Player::Instance()->CameraControl() : nullptr;
+    if (Gui::Fader* fader = control ? control->Fader() : nullptr) {
+      fader->FadeIn(item.Duration, "", nullptr, 0.0f, std::nullopt);
+    }
   } else if (auto* camera = dynamic_cast<TimelineItemSetCameraPreset*>(&item)) {
     engine::Debug::Log("SETTING CAMERA: " + camera->CameraAngleName);
     // Presets always follow smoothly; the authored flag is not honoured yet.
     camera->SmoothFollow = true;
     const float blend = camera->BlendTime < 0.0f ? kDefaultBlendTime : camera->BlendTime;
-    if (SetCustomCamera) {
-      SetCustomCamera(camera->CameraAngleName, parser.CurrentNpc.Get(), blend, true);
-    }
+    CustomCameraControl::Instance().SetCustomCamera(camera->CameraAngleName,
+                                                    parser.CurrentNpc.Get(), blend, true);
   } else if (auto* lookAt = dynamic_cast<TimelineItemSetLookAt*>(&item)) {
-    if (lookAt->Target == "PlayerCamera") lookAt->Target = "CustomCamera";
-    // Characters carry no look-at rig in this build; the item resolves its target only.
+    StartLookAt(*lookAt);
   }
 }
 

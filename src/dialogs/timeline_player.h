@@ -1,8 +1,11 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
+
+namespace engine {
+class Transform;
+}
 
 namespace Core {
 class Character;
@@ -13,18 +16,12 @@ namespace Core::Dialogs {
 class DialogParser;
 class Timeline;
 class TimelineItem;
+class TimelineItemSetLookAt;
 
 // Runs a node's timeline while the node's frame is current. The items are the shared model's
 // objects, so a node reached again starts its items afresh.
 class TimelinePlayer {
  public:
-  // Where the cinematic camera and the screen fader live; set by the player's camera code. Unset,
-  // those items only log.
-  static inline std::function<void(const std::string& cameraAngleName, Core::Character* character,
-                                   float blendTime, bool smoothFollow)>
-      SetCustomCamera;
-  static inline std::function<void(float speed)> FadeIn;
-
   // The blend of a camera preset authored below 0.
   static constexpr float kDefaultBlendTime = 0.4f;
 
@@ -41,6 +38,9 @@ class TimelinePlayer {
 
  private:
   static void OnStart(TimelineItem& item, DialogParser& parser);
+  static void StartLookAt(TimelineItemSetLookAt& item);
+  // "PlayerCamera" is renamed "CustomCamera" in the shared model on the way.
+  static engine::Transform* LookTarget(TimelineItemSetLookAt& item);
 };
 
 }  // namespace Core::Dialogs

@@ -5,12 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "characters/character.h"
+#include "characters/fuse_character_setup.h"
 #include "dialogs/timeline.h"
 #include "dialogs/timeline_item_callback.h"
+#include "dialogs/timeline_item_fade_in.h"
 #include "dialogs/timeline_item_set_camera_preset.h"
 #include "dialogs/timeline_item_set_look_at.h"
 #include "dialogs/timeline_operations.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/ui/image.h"
+#include "player/custom_camera_control.h"
+#include "player/player.h"
+#include "player/player_control.h"
 #include "tests/support/dialog_runner_fixture.h"
+#include "ui/panels/fader.h"
 
 namespace Core::Dialogs {
 namespace {
@@ -19,7 +29,6 @@ class TimelinePlayerTest : public testsupport::DialogRunnerTest {
  protected:
   void TearDown() override {
     TimelineOperations::Clear();
-    TimelinePlayer::SetCustomCamera = nullptr;
     DialogRunnerTest::TearDown();
   }
   template <class T>
@@ -75,19 +84,31 @@ TEST_F(TimelinePlayerTest, CallbacksReachOnlyRegisteredOperations) {
 }
 
 TEST_F(TimelinePlayerTest, CameraPresetsBlendForTheirTimeOrTheDefault) {
-  std::vector<float> blends;
-  TimelinePlayer::SetCustomCamera = [&blends](const std::string&, Character*, float blend,
-                                              bool smooth) {
-    EXPECT_TRUE(smooth);
-    blends.push_back(blend);
+  struct Case {
+    float authored;
+    float expected;
   };
-  Add<TimelineItemSetCameraPreset>(0.0f, 0.0f).BlendTime = -1.0f;
-  auto& cut = Add<TimelineItemSetCameraPreset>(0.0f, 0.0f);
-  cut.BlendTime = 0.0f;
-  TimelinePlayer::Initialize(timeline, *manager->Parser());
-  Tick(0.1f);
-  EXPECT_EQ(blends, (std::vector<float>{TimelinePlayer::kDefaultBlendTime, 0.0f}));
-  EXPECT_TRUE(cut.SmoothFollow);
+  Character* captain = Npc("Captain");
+  engine::SceneObject::CreateChild("CloseUp", captain->Owner());
+  manager->Parser()->SetCharacter(captain);
+  CustomCameraControl& cameras = CustomCameraControl::Instance();
+  for (const Case& c :
+       {Case{-1.0f, TimelinePlayer::kDefaultBlendTime}, Case{0.0f, 0.0f}, Case{1.5f, 1.5f}}) {
+    SCOPED_TRACE(c.authored);
+    timeline.TimelineItems.clear();
+    auto& preset = Add<TimelineItemSetCameraPreset>(0.0f, 0.0f);
+    preset.CameraAngleName = "CloseUp";
+    preset.BlendTime = c.authored;
+    TimelinePlayer::Initialize(timeline, *manager->Parser());
+    Tick(0.1f);
+    // Presets always follow smoothly, whatever was authored.
+    EXPECT_TRUE(preset.SmoothFollow);
+    EXPECT_TRUE(cameras.InFollowMode());
+    EXPECT_FLOAT_EQ(cameras.CameraSmoothTime(), c.expected);
+    ASSERT_NE(cameras.FollowTransform(), nullptr);
+    EXPECT_EQ(cameras.FollowTransform()->Owner().Name(), "CloseUp");
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Message, "SETTING CAMERA: CloseUp"), 3);
 }
 
 TEST_F(TimelinePlayerTest, NpcItemsBindTheNamedCharacterOrTheCurrentOne) {
@@ -103,6 +124,122 @@ TEST_F(TimelinePlayerTest, NpcItemsBindTheNamedCharacterOrTheCurrentOne) {
   EXPECT_EQ(current.NPC.Get(), captain);
   Tick(0.1f);
   EXPECT_EQ(named.Target, "CustomCamera");
+}
+
+// A learner as a game scene has it: the record, its control, the fader and the cinematic camera on
+// one object, the eyes a child of it.
+class TimelineRigTest : public TimelinePlayerTest {
+ protected:
+  void SetUp() override {
+    TimelinePlayerTest::SetUp();
+    learnerObject = engine::SceneObject::Create("Learner");
+    engine::SceneObject* image = engine::SceneObject::CreateChild("FadeImage", *learnerObject);
+    learnerObject->SetActive(false);
+    learner = learnerObject->AddComponent<Player>();
+    control = learnerObject->AddComponent<PlayerControl>();
+    fader = learnerObject->AddComponent<Gui::Fader>();
+    fader->fadeImage = image->AddComponent<engine::ui::Image>();
+    cameras = learnerObject->AddComponent<CustomCameraControl>();
+    eyes = engine::SceneObject::CreateChild("Camera", *learnerObject);
+    learnerObject->SetActive(true);
+    learner->SetCameraControl(control);
+    captain = Npc("Captain");
+    engine::SceneObject::CreateChild("CloseUp", captain->Owner());
+    manager->Parser()->SetCharacter(captain);
+    Frames(1, testsupport::kDialogStep);
+  }
+  engine::SceneObject* learnerObject = nullptr;
+  engine::SceneObject* eyes = nullptr;
+  Player* learner = nullptr;
+  PlayerControl* control = nullptr;
+  Gui::Fader* fader = nullptr;
+  CustomCameraControl* cameras = nullptr;
+  Character* captain = nullptr;
+};
+
+TEST_F(TimelineRigTest, FadeCameraAndLookAtItemsReachTheFaderTheCameraAndTheRig) {
+  engine::SceneObject* cook = engine::SceneObject::Create("Cook");
+  auto* rig = cook->AddComponent<FuseCharacterSetup>();
+  cook->AddComponent<Character>()->SetArchetype("Cook");
+  auto& fade = Add<TimelineItemFadeIn>(0.0f, 1.0f);
+  auto& preset = Add<TimelineItemSetCameraPreset>(0.2f, 0.0f);
+  preset.CameraAngleName = "CloseUp";
+  preset.BlendTime = 0.0f;
+  auto& look = Add<TimelineItemSetLookAt>(0.4f, 0.0f);
+  look.NPCName = "Cook";
+  look.Target = "Player";
+  TimelinePlayer::Initialize(timeline, *manager->Parser());
+
+  EXPECT_FLOAT_EQ(fader->FadeAmount(), 1.0f);
+  Tick(0.1f);
+  EXPECT_TRUE(fade.Running);
+  EXPECT_EQ(log.Count(engine::LogLevel::Message, "FADE IN"), 1);
+  EXPECT_FALSE(cameras->IsCustomCameraActive());
+  Tick(0.3f);
+  EXPECT_TRUE(cameras->IsCustomCameraActive());
+  EXPECT_EQ(control->State(), PlayerControl::SmoothMotion::FREEZE);
+  Tick(0.5f);
+  // The learner is watched through the cinematic camera while it is on.
+  EXPECT_EQ(rig->LookTarget(), cameras->GetCustomCamera());
+  EXPECT_TRUE(rig->UseEyeLogic());
+  EXPECT_TRUE(look.Running);
+  Seconds(1.2f);
+  EXPECT_FLOAT_EQ(fader->FadeAmount(), 0.0f);
+  EXPECT_TRUE(fade.Finished);
+}
+
+TEST_F(TimelineRigTest, LookAtTargetsResolveByName) {
+  struct Case {
+    const char* target;
+    bool cinematicOn;
+    const char* expectedObject;  // null: nothing is looked at
+    bool bodyTurns;
+  };
+  engine::SceneObject::Create("Stove");
+  const Case cases[] = {
+      {"Player", false, "Camera", false},
+      {"Player", true, "CustomCamera", false},
+      {"PlayerTurn", true, "CustomCamera", true},
+      {"Stove", false, "Stove", false},
+      {"PlayerCamera", false, "CustomCamera", false},
+      {"Nowhere", false, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    engine::SceneObject* cook = engine::SceneObject::Create("Cook");
+    auto* rig = cook->AddComponent<FuseCharacterSetup>();
+    cook->AddComponent<Character>();
+    if (c.cinematicOn) {
+      cameras->EnableCustomCamera();
+    } else {
+      cameras->DisableCustomCamera();
+    }
+    timeline.TimelineItems.clear();
+    auto& look = Add<TimelineItemSetLookAt>(0.0f, 0.0f);
+    look.NPCName = "Cook";
+    look.Target = c.target;
+    TimelinePlayer::Initialize(timeline, *manager->Parser());
+    Tick(0.1f);
+    engine::Transform* seen = rig->LookTarget();
+    if (c.expectedObject) {
+      ASSERT_NE(seen, nullptr);
+      EXPECT_EQ(seen->Owner().Name(), c.expectedObject);
+      EXPECT_EQ(rig->CurrentLookAtTransform() != nullptr, c.bodyTurns);
+    } else {
+      EXPECT_EQ(seen, nullptr);
+      EXPECT_FALSE(rig->LookAtSpecificTrans());
+    }
+    engine::DestroyImmediate(cook);
+  }
+}
+
+TEST_F(TimelineRigTest, ACharacterWithThePlainRigStartsLookingThroughIt) {
+  auto& look = Add<TimelineItemSetLookAt>(0.0f, 0.0f);
+  look.Target = "Player";
+  TimelinePlayer::Initialize(timeline, *manager->Parser());
+  Tick(0.1f);
+  ASSERT_NE(captain->Setup(), nullptr);
+  EXPECT_EQ(captain->Setup()->CurrentLookAtTransform(), &eyes->GetTransform());
 }
 
 }  // namespace

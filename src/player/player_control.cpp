@@ -18,6 +18,7 @@
 #include "engine/core/type_registry.h"
 #include "foundation/argument_exception.h"
 #include "player/pointer.h"
+#include "ui/panels/fader.h"
 #include "ui/widgets/mouse_drawing.h"
 
 namespace Core {
@@ -200,6 +201,13 @@ void PlayerControl::Update() {
     returnToPlayerControlNextTick_ = false;
   }
   deltaPosition_ = body.position() - before;
+}
+
+Gui::Fader* PlayerControl::Fader() const { return Owner().GetComponent<Gui::Fader>(); }
+
+engine::Transform* PlayerControl::PlayerCamera() const {
+  engine::SceneObject* camera = Owner().FindChild("Camera");
+  return camera ? &camera->GetTransform() : nullptr;
 }
 
 }  // namespace Core

@@ -6,9 +6,16 @@
 #include "engine/core/math_types.h"
 #include "player/i_player_controller.h"
 
+namespace engine {
+class Transform;
+}
+
 namespace Core {
 
 class MouseDrawing;
+namespace Gui {
+class Fader;
+}
 
 // The learner's control state machine: decides each frame who moves the body
 // and the camera (the learner, click-to-walk, a camera move to a partner and
@@ -73,6 +80,11 @@ class PlayerControl : public engine::Component, public IPlayerController {
   // The scene's software cursor, found on first use (and again once it is gone); null when the
   // scene has none.
   MouseDrawing* Mouse();
+
+  // The screen fader on this control's own object, looked up at every call; null without one.
+  Gui::Fader* Fader() const;
+  // The learner's first-person camera: the child object named "Camera"; null without one.
+  engine::Transform* PlayerCamera() const;
 
   float StartPosY() const { return startPosY_; }
   bool CanPause() const { return canPause_; }
