@@ -69,7 +69,8 @@ void ReadPieces(std::string_view document, std::string_view source,
     }
     ++position;
     pugi::xml_document parsed;
-    const pugi::xml_parse_result result = parsed.load_buffer(piece.data(), piece.size());
+    const pugi::xml_parse_result result =
+        parsed.load_buffer(piece.data(), piece.size(), Models::DialogXml::kParseOptions);
     pugi::xml_node element = parsed.document_element();
     const std::string what =
         result ? Models::DialogXml::Describe(element, position) : NameInText(piece, position);
@@ -86,7 +87,8 @@ void ReadPieces(std::string_view document, std::string_view source,
 
 void DialogCache::ReadLibraryDocument(std::string_view document, std::string_view source) {
   pugi::xml_document parsed;
-  const pugi::xml_parse_result result = parsed.load_buffer(document.data(), document.size());
+  const pugi::xml_parse_result result =
+      parsed.load_buffer(document.data(), document.size(), Models::DialogXml::kParseOptions);
   if (!result) {
     engine::Debug::LogWarning(std::string(source) + " is not well-formed (" + result.description() +
                               " at offset " + std::to_string(result.offset) +

@@ -49,45 +49,59 @@ std::vector<std::string> Dialog::Categories() const {
   return result;
 }
 
-void Dialog::CollectNodes(const std::shared_ptr<DialogNode>& root, std::uint64_t mark,
-                          NodeList& out) {
+template <class Visit>
+void Dialog::VisitNodes(Visit&& visit) const {
+  const std::uint64_t mark = ++s_walks;
   // An explicit stack: generated or hostile trees may nest deeper than the call stack allows.
-  std::vector<const std::shared_ptr<DialogNode>*> stack{&root};
-  while (!stack.empty()) {
-    const std::shared_ptr<DialogNode>& current = *stack.back();
-    stack.pop_back();
-    if (!current || current->visitMark_ == mark) continue;
-    current->visitMark_ = mark;
-    out.push_back(current);
-    for (auto child = current->Children.rbegin(); child != current->Children.rend(); ++child) {
-      stack.push_back(&*child);
+  std::vector<const std::shared_ptr<DialogNode>*> stack;
+  for (const auto& root : Roots) {
+    stack.push_back(&root);
+    while (!stack.empty()) {
+      const std::shared_ptr<DialogNode>& current = *stack.back();
+      stack.pop_back();
+      if (!current || current->visitMark_ == mark) continue;
+      current->visitMark_ = mark;
+      if (visit(current)) return;
+      for (auto child = current->Children.rbegin(); child != current->Children.rend(); ++child) {
+        stack.push_back(&*child);
+      }
     }
   }
 }
 
 Dialog::NodeList Dialog::GetAllNodes() const {
   NodeList result;
-  const std::uint64_t mark = ++s_walks;
-  for (const auto& root : Roots) CollectNodes(root, mark, result);
+  VisitNodes([&](const std::shared_ptr<DialogNode>& node) {
+    result.push_back(node);
+    return false;
+  });
   return result;
 }
 
 std::shared_ptr<DialogNode> Dialog::GetNodeForId(std::int32_t nodeId,
                                                  bool includeExternalTreelinks) const {
-  for (auto& node : GetAllNodes()) {
-    if (node->Id != nodeId) continue;
-    if (includeExternalTreelinks || node->OwningDialog().get() == this) return node;
-  }
-  return nullptr;
+  std::shared_ptr<DialogNode> found;
+  VisitNodes([&](const std::shared_ptr<DialogNode>& node) {
+    if (node->Id != nodeId) return false;
+    if (!includeExternalTreelinks && node->OwningDialog().get() != this) return false;
+    found = node;
+    return true;
+  });
+  return found;
 }
 
 std::shared_ptr<DialogNode> Dialog::GetParent(const DialogNode& node) const {
-  for (auto& candidate : GetAllNodes()) {
+  std::shared_ptr<DialogNode> found;
+  VisitNodes([&](const std::shared_ptr<DialogNode>& candidate) {
     for (const auto& child : candidate->Children) {
-      if (child.get() == &node) return candidate;
+      if (child.get() == &node) {
+        found = candidate;
+        return true;
+      }
     }
-  }
-  return nullptr;
+    return false;
+  });
+  return found;
 }
 
 std::int32_t Dialog::GetMaxScore(const Core::Score& score) const {

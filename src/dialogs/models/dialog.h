@@ -57,8 +57,10 @@ class Dialog : public std::enable_shared_from_this<Dialog> {
 
  private:
   void ResolveLinks();
-  static void CollectNodes(const std::shared_ptr<DialogNode>& root, std::uint64_t mark,
-                           NodeList& out);
+  // Calls visit with each node reachable from Roots once, in GetAllNodes order, until it returns
+  // true; lookups use it so they copy no node list.
+  template <class Visit>
+  void VisitNodes(Visit&& visit) const;
 
   // Main thread only, like every use of the library.
   static inline std::uint64_t s_walks = 0;

@@ -23,8 +23,14 @@ namespace {
 // Deeper node trees are refused: the reader recurses once per level.
 constexpr int kMaxNodeDepth = 256;
 
-bool Is(const pugi::xml_node& node, const char* name) {
-  return std::strcmp(node.name(), name) == 0;
+// The first letter decides most tests without a call: each element is tested against several
+// names in turn.
+[[gnu::always_inline]] inline bool SameName(const char* own, const char* name) {
+  return own[0] == name[0] && std::strcmp(own, name) == 0;
+}
+
+[[gnu::always_inline]] inline bool Is(const pugi::xml_node& node, const char* name) {
+  return SameName(node.name(), name);
 }
 
 std::string_view Trim(std::string_view text) {
@@ -43,18 +49,23 @@ inline pugi::xml_node ChildNamed(const pugi::xml_node& parent, const char* name)
 
 inline const char* AttributeNamed(const pugi::xml_node& node, const char* name) {
   for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-    const char* own = a.name();
-    if (own[0] == name[0] && std::strcmp(own, name) == 0) return a.value();
+    if (SameName(a.name(), name)) return a.value();
   }
   return nullptr;
+}
+
+// Calls f for each child node. pugixml's iterators cost three library calls a step, this two.
+template <class F>
+inline void ForEachChild(const pugi::xml_node& parent, F&& f) {
+  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) f(child);
 }
 
 // Calls f for each child element named `name`.
 template <class F>
 inline void EachNamed(const pugi::xml_node& parent, const char* name, F&& f) {
-  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+  ForEachChild(parent, [&](const pugi::xml_node& child) {
     if (Is(child, name)) f(child);
-  }
+  });
 }
 
 // Collects the first error of a dialog with the path where it happened.
@@ -120,22 +131,23 @@ class Reader {
   void NPC(const pugi::xml_node& element, DialogNPC& npc) {
     for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
          attribute = attribute.next_attribute()) {
-      if (std::strcmp(attribute.name(), "name") == 0) {
+      if (SameName(attribute.name(), "name")) {
         npc.Name = attribute.value();
-      } else if (std::strcmp(attribute.name(), "gender") == 0) {
+      } else if (SameName(attribute.name(), "gender")) {
         Gender(element, attribute.value(), npc.Gender);
       }
     }
   }
 
   void RequirementOf(const pugi::xml_node& element, Models::Requirement& requirement) {
-    for (pugi::xml_node child : element.children()) {
-      if (Is(child, "Value")) {
+    ForEachChild(element, [&](const pugi::xml_node& child) {
+      const char* name = child.name();
+      if (SameName(name, "Value")) {
         requirement.Value = child.child_value();
-      } else if (Is(child, "Exclusive")) {
+      } else if (SameName(name, "Exclusive")) {
         Bool(child, {}, child.child_value(), requirement.Exclusive);
       }
-    }
+    });
   }
 
   void TimelineItemBase(const pugi::xml_node& child, TimelineItem& item) {
@@ -198,15 +210,49 @@ class Reader {
   }
 
   void NodeMeta(const pugi::xml_node& element, DialogNodeMeta& meta) {
-    for (pugi::xml_node child : element.children()) {
-      if (Is(child, "Timeline")) {
+    ForEachChild(element, [&](const pugi::xml_node& child) {
+      const char* name = child.name();
+      if (SameName(name, "Timeline")) {
         meta.Timeline = TimelineOf(child);
-      } else if (Is(child, "OverrideTime")) {
+      } else if (SameName(name, "OverrideTime")) {
         Float(child, child.child_value(), meta.OverrideTime);
-      } else if (Is(child, "Color")) {
+      } else if (SameName(name, "Color")) {
         meta.Color = child.child_value();
       }
-    }
+    });
+  }
+
+  void Children(const pugi::xml_node& element, DialogNode& node, int depth) {
+    std::size_t count = 0;
+    ForEachChild(element, [&](const pugi::xml_node&) { ++count; });
+    node.Children.reserve(count);
+    EachNamed(element, "DialogNode",
+              [&](const pugi::xml_node& item) { node.Children.push_back(Node(item, depth + 1)); });
+  }
+
+  void Scores(const pugi::xml_node& element, DialogNode& node) {
+    EachNamed(element, "Score", [&](const pugi::xml_node& item) {
+      DialogScore& score = node.Scores.emplace_back();
+      if (const char* name = AttributeNamed(item, "name")) score.Name = name;
+      if (const char* value = AttributeNamed(item, "value")) Int(item, "value", value, score.Value);
+    });
+  }
+
+  void Languages(const pugi::xml_node& element, DialogNode::LanguageList& languages) {
+    EachNamed(element, "LanguageSpecification", [&](const pugi::xml_node& item) {
+      LanguageSpecification& specification = languages.emplace_back();
+      if (const char* language = AttributeNamed(item, "language")) {
+        specification.Language = language;
+      }
+      ForEachChild(item, [&](const pugi::xml_node& part) {
+        const char* name = part.name();
+        if (SameName(name, "Phrase")) {
+          specification.Phrase = part.child_value();
+        } else if (SameName(name, "Feedback")) {
+          specification.Feedback = part.child_value();
+        }
+      });
+    });
   }
 
   std::shared_ptr<DialogNode> Node(const pugi::xml_node& element, int depth) {
@@ -215,60 +261,54 @@ class Reader {
       Fail(element, {}, "nodes nested deeper than " + std::to_string(kMaxNodeDepth) + " levels");
       return node;
     }
-    for (pugi::xml_attribute attribute : element.attributes()) {
-      if (std::strcmp(attribute.name(), "id") == 0) {
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
+      const char* name = attribute.name();
+      if (SameName(name, "id")) {
         Int(element, "id", attribute.value(), node->Id);
-      } else if (std::strcmp(attribute.name(), "player") == 0) {
+      } else if (SameName(name, "player")) {
         Bool(element, "player", attribute.value(), node->IsPlayer);
       }
     }
-    for (pugi::xml_node child : element.children()) {
-      if (child.type() != pugi::node_element) continue;
-      if (Is(child, "NPC")) {
-        NPC(child, node->NPC);
-      } else if (Is(child, "Children")) {
-        std::size_t count = 0;
-        for (pugi::xml_node item = child.first_child(); item; item = item.next_sibling()) ++count;
-        node->Children.reserve(count);
-        for (pugi::xml_node item = child.first_child(); item; item = item.next_sibling()) {
-          if (Is(item, "DialogNode")) node->Children.push_back(Node(item, depth + 1));
-        }
-      } else if (Is(child, "Scores")) {
-        EachNamed(child, "Score", [&](const pugi::xml_node& item) {
-          DialogScore& score = node->Scores.emplace_back();
-          if (const char* name = AttributeNamed(item, "name")) score.Name = name;
-          if (const char* value = AttributeNamed(item, "value")) {
-            Int(item, "value", value, score.Value);
+    // One test of the first letter picks the candidate, so each child costs one comparison.
+    ForEachChild(element, [&](const pugi::xml_node& child) {
+      const char* name = child.name();
+      switch (name[0]) {
+        case 'N':
+          if (SameName(name, "NPC")) NPC(child, node->NPC);
+          break;
+        case 'C':
+          if (SameName(name, "Children")) Children(child, *node, depth);
+          break;
+        case 'S':
+          if (SameName(name, "Scores")) Scores(child, *node);
+          break;
+        case 'T':
+          if (SameName(name, "Tags")) {
+            EachNamed(child, "Tag", [&](const pugi::xml_node& item) {
+              const char* tag = AttributeNamed(item, "name");
+              node->Tags.push_back({tag ? tag : ""});
+            });
           }
-        });
-      } else if (Is(child, "Tags")) {
-        EachNamed(child, "Tag", [&](const pugi::xml_node& item) {
-          const char* name = AttributeNamed(item, "name");
-          node->Tags.push_back({name ? name : ""});
-        });
-      } else if (Is(child, "Requirement")) {
-        RequirementOf(child, node->Requirement);
-      } else if (Is(child, "Meta")) {
-        NodeMeta(child, node->Meta);
-      } else if (Is(child, "LanguageSpecifications")) {
-        EachNamed(child, "LanguageSpecification", [&](const pugi::xml_node& item) {
-          LanguageSpecification& specification = node->LanguageSpecifications->emplace_back();
-          if (const char* language = AttributeNamed(item, "language")) {
-            specification.Language = language;
+          break;
+        case 'R':
+          if (SameName(name, "Requirement")) RequirementOf(child, node->Requirement);
+          break;
+        case 'M':
+          if (SameName(name, "Meta")) NodeMeta(child, node->Meta);
+          break;
+        case 'L':
+          if (SameName(name, "LanguageSpecifications")) {
+            Languages(child, *node->LanguageSpecifications);
+          } else if (SameName(name, "Links")) {
+            node->Links.push_back({ChildNamed(child, "TreeLink").child_value(),
+                                   ChildNamed(child, "NodeLink").child_value()});
           }
-          for (pugi::xml_node part = item.first_child(); part; part = part.next_sibling()) {
-            if (Is(part, "Phrase")) {
-              specification.Phrase = part.child_value();
-            } else if (Is(part, "Feedback")) {
-              specification.Feedback = part.child_value();
-            }
-          }
-        });
-      } else if (Is(child, "Links")) {
-        node->Links.push_back({ChildNamed(child, "TreeLink").child_value(),
-                               ChildNamed(child, "NodeLink").child_value()});
+          break;
+        default:
+          break;
       }
-    }
+    });
     return node;
   }
 
@@ -479,6 +519,8 @@ std::string Save(const pugi::xml_document& document) {
 
 }  // namespace
 
+const unsigned int DialogXml::kParseOptions = pugi::parse_default | pugi::parse_embed_pcdata;
+
 engine::Result<std::shared_ptr<Dialog>> DialogXml::Parse(std::string_view text,
                                                          std::string_view source) {
   const auto first = text.find('<');
@@ -487,7 +529,7 @@ engine::Result<std::shared_ptr<Dialog>> DialogXml::Parse(std::string_view text,
   }
   text.remove_prefix(first);
   pugi::xml_document document;
-  pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
+  pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size(), kParseOptions);
   if (!parsed) {
     return engine::Failure{std::string(source) + ": " + parsed.description() + " at offset " +
                            std::to_string(parsed.offset + first)};

@@ -21,6 +21,11 @@ namespace Core::Dialogs::Models {
 // where.
 class DialogXml {
  public:
+  // Options for parsing dialog documents: the defaults, with an element's text kept in the
+  // element itself rather than in a child node (child_value reads either), which halves the
+  // nodes the parser builds for a text-heavy library.
+  static const unsigned int kParseOptions;
+
   // Text before the first "<" (a byte-order mark, blank lines) is skipped.
   static engine::Result<std::shared_ptr<Dialog>> Parse(std::string_view text,
                                                        std::string_view source);

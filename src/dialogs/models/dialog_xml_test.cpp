@@ -127,6 +127,37 @@ TEST(DialogXml, ReadsEveryPartOfTheFormat) {
   EXPECT_TRUE(bare.LanguageSpecifications->empty());
 }
 
+// The forms an element's text may take in a document all read as the same text: the reader must
+// find it whether the parser keeps it in the element or in a child node.
+TEST(DialogXml, ElementTextReadsTheSameInEveryForm) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Stand by", "Stand by"},
+      {"<![CDATA[Stand <by>]]>", "Stand <by>"},
+      {"Fire &amp; flood &lt;now&gt;", "Fire & flood <now>"},
+      {"two\r\nlines", "two\nlines"},
+      {"<!-- note -->after a comment", "after a comment"},
+      {"first<b/>second", "first"},
+      {"<b/>after an element", "after an element"},
+      {"  \r\n  ", ""},
+      {"", ""},
+  };
+  for (const auto& [text, expected] : cases) {
+    const std::string document =
+        std::string("<Dialog><Name>") + text + "</Name><Roots><DialogNode><Requirement><Value>" +
+        text + "</Value></Requirement><LanguageSpecifications><LanguageSpecification " +
+        "language=\"english\"><Phrase>" + text + "</Phrase></LanguageSpecification>" +
+        "</LanguageSpecifications><Links><NodeLink>" + text +
+        "</NodeLink></Links></DialogNode></Roots></Dialog>";
+    auto dialog = DialogXml::Parse(document, "text.xml");
+    ASSERT_TRUE(dialog) << text << ": " << dialog.Error();
+    const DialogNode& node = *(*dialog)->Roots.at(0);
+    EXPECT_EQ((*dialog)->Name, expected) << text;
+    EXPECT_EQ(node.Requirement.Value, expected) << text;
+    EXPECT_EQ(node.GetPhrase("english"), expected) << text;
+    EXPECT_EQ(node.Links.at(0).NodeLink, expected) << text;
+  }
+}
+
 TEST(DialogXml, BadDocumentsFailNamingSourceAndPlace) {
   const std::pair<const char*, const char*> cases[] = {
       {"no element here", "no XML element"},
