@@ -45,51 +45,7 @@ class VersionedContentTest : public BackendPlatformTest {
     return std::string(bytes.begin(), bytes.end());
   }
   static std::string Png(int width, int height) { return Text(MakeTestPng(width, height)); }
-  // The header of a baseline JPEG of that size: enough for anything that reads the size.
-  static std::string Jpeg(int width, int height) {
-    const std::vector<std::uint8_t> bytes{0xFF,
-                                          0xD8,
-                                          0xFF,
-                                          0xE0,
-                                          0x00,
-                                          0x10,
-                                          'J',
-                                          'F',
-                                          'I',
-                                          'F',
-                                          0,
-                                          1,
-                                          1,
-                                          0,
-                                          0,
-                                          1,
-                                          0,
-                                          1,
-                                          0,
-                                          0,
-                                          0xFF,
-                                          0xC0,
-                                          0x00,
-                                          0x11,
-                                          0x08,
-                                          static_cast<std::uint8_t>(height >> 8),
-                                          static_cast<std::uint8_t>(height & 0xFF),
-                                          static_cast<std::uint8_t>(width >> 8),
-                                          static_cast<std::uint8_t>(width & 0xFF),
-                                          3,
-                                          1,
-                                          0x22,
-                                          0,
-                                          2,
-                                          0x11,
-                                          1,
-                                          3,
-                                          0x11,
-                                          1,
-                                          0xFF,
-                                          0xD9};
-    return Text(bytes);
-  }
+  static std::string Jpeg(int width, int height) { return Text(MakeTestJpeg(width, height)); }
 
   std::filesystem::path DevicePath(const std::string& relative) const {
     return dataDir / kCompany / Core::JSMediator::ModuleName() / relative;

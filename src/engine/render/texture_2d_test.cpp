@@ -10,49 +10,7 @@
 namespace engine {
 namespace {
 
-Bytes Jpeg(int width, int height) {
-  return {0xFF,
-          0xD8,
-          0xFF,
-          0xE0,
-          0x00,
-          0x10,
-          'J',
-          'F',
-          'I',
-          'F',
-          0,
-          1,
-          1,
-          0,
-          0,
-          1,
-          0,
-          1,
-          0,
-          0,
-          0xFF,
-          0xC0,
-          0x00,
-          0x11,
-          0x08,
-          static_cast<std::uint8_t>(height >> 8),
-          static_cast<std::uint8_t>(height & 0xFF),
-          static_cast<std::uint8_t>(width >> 8),
-          static_cast<std::uint8_t>(width & 0xFF),
-          3,
-          1,
-          0x22,
-          0,
-          2,
-          0x11,
-          1,
-          3,
-          0x11,
-          1,
-          0xFF,
-          0xD9};
-}
+Bytes Jpeg(int width, int height) { return testsupport::MakeTestJpeg(width, height); }
 
 TEST(Texture2DTest, DecodeTakesTheSizeAndKeepsTheBytes) {
   const Bytes png = testsupport::MakeTestPng(7, 3);
