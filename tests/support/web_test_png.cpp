@@ -72,13 +72,15 @@ std::vector<std::uint8_t> MakeTestPng(int width, int height) {
 std::vector<std::uint8_t> MakeTestJpeg(int width, int height) {
   const auto hi = [](int v) { return static_cast<std::uint8_t>((v >> 8) & 0xFF); };
   const auto lo = [](int v) { return static_cast<std::uint8_t>(v & 0xFF); };
-  return {
-      0xFF,      0xD8,  // start of image
-      0xFF,      0xE0,      0x00, 0x10, 'J',  'F',        'I',        'F',  0, 1, 1,  // JFIF marker
-      0,         0,         1,    0,    1,    0,          0,                          //
-      0xFF,      0xC0,      0x00, 0x11, 0x08, hi(height), lo(height),  // baseline frame
-      hi(width), lo(width), 3,    1,    0x22, 0,          2,          0x11, 1, 3, 0x11,
-      1,         0xFF,      0xD9};  // end of image
+  // clang-format off
+  return {0xFF, 0xD8,                                           // start of image
+          0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1,  // JFIF marker
+          0, 0, 1, 0, 1, 0, 0,
+          0xFF, 0xC0, 0x00, 0x11, 0x08,                         // baseline frame
+          hi(height), lo(height), hi(width), lo(width),
+          3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1,
+          0xFF, 0xD9};                                          // end of image
+  // clang-format on
 }
 
 }  // namespace testsupport
