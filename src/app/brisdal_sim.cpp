@@ -25,16 +25,12 @@
 #include "engine/core/scene.h"
 #include "engine/core/type_registry.h"
 #include "engine/resources/resources.h"
+#include "engine/text/ascii_case.h"
 #include "engine/text/number_text.h"
 #include "foundation/texts.h"
 
 namespace Core {
 namespace {
-
-std::string ToLower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 const bool kRegistered = [] {
   engine::TypeRegistry::Register<BrisdalSim>("Core.BrisdalSim").Field("debug", &BrisdalSim::debug);
@@ -85,8 +81,8 @@ void BrisdalSim::SetGameDescription(const std::string& text) {
       description = *downloaded;
     } else {
       if (debug) engine::Debug::Log("LOADING GD FROM TEXT RESOURCE", this);
-      const std::optional<std::string> resource =
-          engine::Resources::LoadText(ToLower(JSMediator::ModuleName()) + "/GameDescription");
+      const std::optional<std::string> resource = engine::Resources::LoadText(
+          engine::ToLowerAscii(JSMediator::ModuleName()) + "/GameDescription");
       if (debug) {
         engine::Debug::Log(std::string("LOADED GameDescription ") + (resource ? "True" : "False"),
                            this);

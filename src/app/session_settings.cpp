@@ -5,18 +5,13 @@
 #include "engine/core/application.h"
 #include "engine/core/debug.h"
 #include "engine/resources/files.h"
+#include "engine/text/ascii_case.h"
 #include "engine/text/json.h"
 
 namespace Core {
 namespace {
 
 const char* const kProductionRoot = "https://platform.example.com/";
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
 
 // Callers append paths to the roots directly, so each must end with "/".
 std::string AsRoot(std::string root) {
@@ -114,7 +109,7 @@ SessionSettings SessionSettings::Parse(std::string_view json, std::string_view s
   if (environments && environments->is_object()) {
     for (const auto& [name, root] : environments->items()) {
       if (root.is_string() && !root.get<std::string>().empty()) {
-        settings.environments[Lower(name)] = AsRoot(root.get<std::string>());
+        settings.environments[engine::ToLowerAscii(name)] = AsRoot(root.get<std::string>());
       } else {
         engine::Debug::LogWarning("Session settings: " + std::string(source) +
                                   " has no text root for the environment \"" + name +
@@ -137,7 +132,7 @@ SessionSettings SessionSettings::Parse(std::string_view json, std::string_view s
 }
 
 std::optional<std::string> SessionSettings::RootOf(std::string_view environment) const {
-  auto found = environments.find(Lower(environment));
+  auto found = environments.find(engine::ToLowerAscii(environment));
   if (found == environments.end()) return std::nullopt;
   return found->second;
 }

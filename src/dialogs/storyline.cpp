@@ -42,6 +42,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
+#include "engine/text/ascii_case.h"
 #include "engine/text/number_text.h"
 #include "engine/web/web_form.h"
 #include "engine/web/web_request.h"
@@ -107,18 +108,6 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 
 std::string LocalizedScoreName(const std::string& type) {
   return Utilities::Texts::Exists() ? Utilities::Texts::Instance().GetText(type) : type;
-}
-
-std::string ToUpper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
-
-std::string ToLower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
 }
 
 bool IsDesktopPlayer() {
@@ -707,7 +696,7 @@ void Storyline::ConfigureConsole() {
     return true;
   });
   add("SendMessage:message", [](Storyline&, const std::string& name) {
-    const std::optional<Message::Type> type = Message::TypeFromName(ToUpper(name));
+    const std::optional<Message::Type> type = Message::TypeFromName(engine::ToUpperAscii(name));
     if (!type) return false;
     Bus().SendMessage(*type, MessageSystem::MessageData());
     return true;
@@ -997,7 +986,8 @@ engine::Routine Storyline::GoToSurveyAndQuit() {
   engine::Debug::Log("GoToSurveyAndQuit " + engine::WebUtility::UrlForLog(request->Url()), this);
 
   const bool failed = !Extension::WebRequestExtensions::IsSuccess(*request);
-  const bool completed = !failed && ToLower(request->Text()).find("true") != std::string::npos;
+  const bool completed =
+      !failed && engine::ToLowerAscii(request->Text()).find("true") != std::string::npos;
   std::optional<std::string> link;
   if (completed) {
     engine::Debug::Log("Has Completed survey", this);

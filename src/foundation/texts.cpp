@@ -11,6 +11,7 @@
 #include "engine/core/culture.h"
 #include "engine/core/debug.h"
 #include "engine/resources/resources.h"
+#include "engine/text/ascii_case.h"
 #include "engine/text/xml_reader.h"
 
 namespace Core::Utilities {
@@ -19,13 +20,6 @@ namespace {
 using Extension::Log;
 
 // Culture-independent: language keys and element names are ASCII.
-std::string ToLower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  });
-  return lower;
-}
 
 std::string ExpandLineBreaks(const std::string& text) {
   std::string out;
@@ -119,7 +113,7 @@ int Texts::AddLanguageChanged(LanguageChangedListener listener) {
 void Texts::RemoveLanguageChanged(int id) { languageChanged_.Remove(id); }
 
 bool Texts::SetLanguageInternal(const std::string& language, bool forceLoad) {
-  currentLanguage_ = ToLower(language);
+  currentLanguage_ = engine::ToLowerAscii(language);
   // Numbers and dates follow the interface language, also when nothing is reloaded.
   if (*currentLanguage_ == "norwegian") {
     engine::Culture::SetCurrent("nb-NO");
@@ -153,7 +147,7 @@ bool Texts::LoadTexts(const std::string& language) {
   const bool coreHeld = LoadXml("Texts", language);
   bool moduleHeld = false;
   if (!textsResource_ || textsResource_->empty()) {
-    moduleHeld = LoadXml(ToLower(JSMediator::ModuleName()) + "/Texts", language);
+    moduleHeld = LoadXml(engine::ToLowerAscii(JSMediator::ModuleName()) + "/Texts", language);
   } else {
     engine::Debug::Log(
         Log::Message(Self(), "Loading texts from TextsResource...", engine::LogLevel::Message));
@@ -187,7 +181,8 @@ bool Texts::ParseXml(std::string_view text, std::string_view source, const std::
       if (elementName == kInfoBoxElement) {
         token = e.attributes.empty() ? std::string() : std::string(e.attributes.front().second);
       }
-    } else if (e.kind == engine::XmlEvent::Kind::Text && ToLower(elementName) == language) {
+    } else if (e.kind == engine::XmlEvent::Kind::Text &&
+               engine::ToLowerAscii(elementName) == language) {
       texts_[token] = std::string(e.text);
       held = true;
     }

@@ -10,6 +10,7 @@
 #include "backend/backend_settings.h"
 #include "engine/core/application.h"
 #include "engine/core/debug.h"
+#include "engine/text/ascii_case.h"
 
 namespace Core::Backend {
 namespace {
@@ -21,12 +22,6 @@ struct State {
   ContentServer server = ContentServer::Production;
   std::shared_ptr<Api::Tools::ApiWebRequestFactory> factory;
 };
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 // A launch argument: on the web-page build from the page's own address, elsewhere from the deep
 // link or the process arguments.
@@ -70,7 +65,7 @@ State& S() {
   if (slot) return *slot;
   slot.emplace();
   slot->baseUrl = API::Env::C_apiBaseUrlProduction();
-  const std::string value = Lower(LaunchArgument("env").value_or(""));
+  const std::string value = engine::ToLowerAscii(LaunchArgument("env").value_or(""));
   std::optional<BackendEnvironment> chosen;
   if (value == "rc") chosen = BackendEnvironment::ReleaseCandidate;
   if (value == "staging") chosen = BackendEnvironment::Staging;

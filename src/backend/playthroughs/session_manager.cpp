@@ -12,6 +12,7 @@
 #include "engine/core/debug.h"
 #include "engine/core/preferences.h"
 #include "engine/core/type_registry.h"
+#include "engine/text/ascii_case.h"
 #include "engine/web/web_form.h"
 #include "foundation/extensions.h"
 #include "scoring/achievement.h"
@@ -38,11 +39,6 @@ std::optional<std::int32_t> LeadingId(const std::string& answer) {
   const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), id);
   if (error != std::errc() || end != part.data() + part.size() || part.empty()) return std::nullopt;
   return id;
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
 }
 
 }  // namespace
@@ -339,7 +335,8 @@ engine::Routine SessionManager::GoToSurveyAndQuit() {
   co_await engine::WaitUntilDone(request);
   engine::Debug::Log("GoToSurveyAndQuit " + statusUrl);
   std::string link;
-  if (!request->Error().empty() || Lower(request->Text()).find("true") == std::string::npos) {
+  if (!request->Error().empty() ||
+      engine::ToLowerAscii(request->Text()).find("true") == std::string::npos) {
     engine::Debug::Log("Has Not Completed survey");
     link = Config::Instance().SurveyLink().value_or("");
   } else {

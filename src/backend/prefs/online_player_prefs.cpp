@@ -10,6 +10,7 @@
 #include "engine/core/preferences.h"
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
+#include "engine/text/ascii_case.h"
 #include "engine/web/web_form.h"
 #include "engine/web/web_utility.h"
 
@@ -20,11 +21,6 @@ const bool kRegistered = [] {
   engine::TypeRegistry::Register<OnlinePlayerPrefs>("Core.Utilities.OnlinePlayerPrefs");
   return true;
 }();
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 template <class N>
 N ParseNumber(const std::string& text, const char* kind) {
@@ -80,7 +76,7 @@ float OnlinePlayerPrefs::GetFloat(const std::string& name, float defaultValue) {
 }
 
 bool OnlinePlayerPrefs::GetBool(const std::string& name, bool defaultValue) {
-  const std::string text = Lower(GetString(name, defaultValue ? "True" : "False"));
+  const std::string text = engine::ToLowerAscii(GetString(name, defaultValue ? "True" : "False"));
   if (text == "true") return true;
   if (text == "false") return false;
   throw std::invalid_argument("'" + text + "' is not a boolean");

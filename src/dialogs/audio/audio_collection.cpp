@@ -6,16 +6,11 @@
 
 #include "engine/core/debug.h"
 #include "engine/core/type_registry.h"
+#include "engine/text/ascii_case.h"
 #include "foundation/extensions.h"
 
 namespace Core {
 namespace {
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 bool EndsWithVariant(const std::string& name) {
   return !name.empty() && (name.back() == 'M' || name.back() == 'K');
@@ -66,12 +61,14 @@ bool AudioCollection::GetClip(const std::string& clipName, PlayAction playAction
 
 bool AudioCollection::IsCorrectFile(const std::string& dialogNodeId, const std::string& audioName) {
   if (audioName.empty() || dialogNodeId.empty()) return false;
-  const std::string requested = Lower(dialogNodeId);
-  if (requested == Lower(audioName)) return true;
-  if (EndsWithVariant(audioName) && Lower(audioName.substr(0, audioName.size() - 1)) == requested)
+  const std::string requested = engine::ToLowerAscii(dialogNodeId);
+  if (requested == engine::ToLowerAscii(audioName)) return true;
+  if (EndsWithVariant(audioName) &&
+      engine::ToLowerAscii(audioName.substr(0, audioName.size() - 1)) == requested)
     return true;
   if (EndsWithVariant(dialogNodeId) &&
-      Lower(dialogNodeId.substr(0, dialogNodeId.size() - 1)) == Lower(audioName))
+      engine::ToLowerAscii(dialogNodeId.substr(0, dialogNodeId.size() - 1)) ==
+          engine::ToLowerAscii(audioName))
     return true;
   return false;
 }

@@ -5,14 +5,10 @@
 #include <stdexcept>
 
 #include "engine/core/culture.h"
+#include "engine/text/ascii_case.h"
 
 namespace engine {
 namespace {
-
-std::string Lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // Shortest round-tripping text, as the framework prints floats.
 template <class T>
@@ -73,7 +69,7 @@ bool Value::ToBool() const {
     case Kind::Float: return Get<float>() != 0;
     case Kind::Double: return Get<double>() != 0;
     case Kind::Text: {
-      std::string t = Lower(Get<std::string>());
+      std::string t = engine::ToLowerAscii(Get<std::string>());
       auto b = t.find_first_not_of(" \t");
       auto e = t.find_last_not_of(" \t");
       t = b == std::string::npos ? "" : t.substr(b, e - b + 1);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <thread>
 
+#include "engine/text/ascii_case.h"
 #include "engine/web/download_handler_asset_bundle.h"
 #include "engine/web/download_handler_audio_clip.h"
 #include "engine/web/download_handler_file.h"
@@ -28,11 +29,6 @@ using testsupport::LoopbackServer;
 
 std::string ToText(const std::vector<std::uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
 }
 
 // Echoes what arrived: "<method> <content type>|<body>".
@@ -325,7 +321,7 @@ TEST_F(WebRequestTest, ConnectionFailuresAreNetworkErrors) {
     EXPECT_TRUE(c.request->IsNetworkError()) << c.name;
     EXPECT_FALSE(c.request->IsHttpError()) << c.name;
     EXPECT_FALSE(c.request->Error().empty()) << c.name;
-    EXPECT_NE(Lower(c.request->Error()).find(c.errorPart), std::string::npos)
+    EXPECT_NE(engine::ToLowerAscii(c.request->Error()).find(c.errorPart), std::string::npos)
         << c.name << ": " << c.request->Error();
   }
 }
@@ -402,7 +398,8 @@ TEST(WebRequestTlsTest, RefusesAnUntrustedCertificate) {
   request->Send();
   ASSERT_TRUE(WebRequestPump::WaitFor(*request, 20.0));
   EXPECT_EQ(request->Result(), WebRequestResult::ConnectionError);
-  EXPECT_NE(Lower(request->Error()).find("certificate"), std::string::npos) << request->Error();
+  EXPECT_NE(engine::ToLowerAscii(request->Error()).find("certificate"), std::string::npos)
+      << request->Error();
   EXPECT_TRUE(request->Data().empty());
 }
 
