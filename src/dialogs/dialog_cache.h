@@ -9,6 +9,9 @@
 #include "dialogs/models/dialog.h"
 
 namespace Core::Dialogs {
+namespace Models {
+class DialogStorage;
+}
 
 // The process-wide store of the session's dialogs: read once, links resolved, identifiers
 // checked; then dialogs are looked up by name and nodes by reference. The Dialog objects are
@@ -22,8 +25,10 @@ class DialogCache {
   // built-in resources below "<module>/all_dialogs/".
   static std::string DialogsResource;
 
-  // Empties the store, reads every dialog, resolves links and validates identifiers. A dialog
-  // that does not read is reported by name and left out; the others load.
+  // Replaces the store: reads every dialog, resolves links and validates identifiers. A dialog
+  // that does not read is reported by name and left out; the others load. A Dialogs document
+  // that is not one (cut short in the download, or another document) is reported and leaves the
+  // store as it was.
   static void LoadAllDialogs();
   static void ResolveDialogs();
   static void ResolveLinks();
@@ -38,8 +43,17 @@ class DialogCache {
 
   // Reads a "Dialogs" document into AllDialogs (appending, no resolution). Parsed as XML, so line
   // ends do not matter; when the document as a whole is not well-formed, each "<Dialog " piece is
-  // read on its own so one broken dialog does not take the others with it.
-  static void ReadLibraryDocument(std::string_view document, std::string_view source);
+  // read on its own so one broken dialog does not take the others with it. False, with an error
+  // naming `source`, and nothing appended, when the document is cut short or is not a dialogs
+  // document.
+  static bool ReadLibraryDocument(std::string_view document, std::string_view source);
+
+ private:
+  struct Loaded;
+  static bool ReadLibraryDocument(std::string_view document, std::string_view source,
+                                  const std::shared_ptr<Models::DialogStorage>& storage,
+                                  std::vector<Loaded>& out);
+  static void ResolveLoaded(std::vector<Loaded>& loaded);
 };
 
 }  // namespace Core::Dialogs

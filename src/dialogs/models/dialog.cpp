@@ -116,18 +116,50 @@ std::int32_t Dialog::GetMaxScore(const std::string& scoreName) const {
   return std::max<std::int32_t>(0, best.value_or(0));
 }
 
-void Dialog::Resolve() { ResolveLinks(); }
+std::span<DialogNode* const> Dialog::TreeLinks::NodesOf(const Dialog& dialog) {
+  held_ = dialog.GetAllNodes();
+  nodes_.clear();
+  for (const auto& node : held_) nodes_.push_back(node.get());
+  return nodes_;
+}
 
-void Dialog::ResolveLinks() {
-  const NodeList nodes = GetAllNodes();
-  auto self = shared_from_this();
+std::shared_ptr<DialogNode> Dialog::TreeLinks::FindNode(std::string_view reference) {
+  return DialogCache::GetNodeFor(reference);
+}
 
-  for (const auto& node : nodes) {
-    node->Dialog = self;
+DialogNode* Dialog::TreeLinks::ParentOf(const Dialog& dialog, const DialogNode& node) {
+  return dialog.GetParent(node).get();
+}
+
+namespace {
+
+bool SameOwner(const std::weak_ptr<Dialog>& a, const std::shared_ptr<Dialog>& b) {
+  return !a.owner_before(b) && !b.owner_before(a);
+}
+
+}  // namespace
+
+void Dialog::Resolve() {
+  TreeLinks links;
+  Resolve(links);
+}
+
+void Dialog::Resolve(LinkContext& context) {
+  const std::span<DialogNode* const> nodes = context.NodesOf(*this);
+  const auto self = shared_from_this();
+  // Nodes taken out of the tree below stay alive until every pass has seen them.
+  NodeList removed;
+
+  for (DialogNode* node : nodes) {
+    if (!SameOwner(node->Dialog, self)) {
+      node->Dialog = self;
+      context.OwnerChanged(*node);
+    }
     if (node->Links.empty() || node->Links.front().NodeLink.empty()) continue;
-    const std::string reference = node->Links.front().NodeLink;
-    if (auto linked = DialogCache::GetNodeFor(reference)) {
-      node->AudioFileLink = reference;
+    DialogText& reference = node->Links.front().NodeLink;
+    if (auto linked = context.FindNode(reference)) {
+      // Moved, not copied: the links are emptied next.
+      node->AudioFileLink = std::move(reference);
       node->LanguageSpecifications = linked->LanguageSpecifications;
       node->Links.clear();
     } else {
@@ -135,24 +167,24 @@ void Dialog::ResolveLinks() {
     }
   }
 
-  for (const auto& node : nodes) {
+  for (DialogNode* node : nodes) {
     if (node->Links.empty() || node->Links.front().TreeLink.empty()) continue;
-    auto linked = DialogCache::GetNodeFor(node->Links.front().TreeLink);
+    auto linked = context.FindNode(node->Links.front().TreeLink);
     if (!linked) continue;
-    auto replace = [&](NodeList& list) {
-      auto it = std::find(list.begin(), list.end(), node);
-      if (it != list.end()) list.erase(it);
-      list.push_back(linked);
-    };
-    if (auto parent = GetParent(*node)) {
-      replace(parent->Children);
-    } else {
-      replace(Roots);
+    DialogNode* parent = context.ParentOf(*this, *node);
+    NodeList& list = parent ? parent->Children : Roots;
+    auto it = std::find_if(list.begin(), list.end(),
+                           [&](const std::shared_ptr<DialogNode>& n) { return n.get() == node; });
+    if (it != list.end()) {
+      removed.push_back(std::move(*it));
+      list.erase(it);
     }
+    list.push_back(std::move(linked));
+    context.ListChanged(*this, parent);
     node->Links.clear();
   }
 
-  for (const auto& node : nodes) {
+  for (DialogNode* node : nodes) {
     if (node->Links.empty()) continue;
     engine::Debug::LogWarning("Found unresolved content link after resolve " +
                               node->Links.front().TreeLink + " " + node->Links.front().NodeLink);

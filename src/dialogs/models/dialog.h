@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dialogs/models/dialog_meta.h"
@@ -52,11 +54,43 @@ class Dialog : public std::enable_shared_from_this<Dialog> {
   // The largest sum of that score along a root-to-leaf path; never below 0.
   std::int32_t GetMaxScore(const Core::Score& score) const;
   std::int32_t GetMaxScore(const std::string& scoreName) const;
+  // What resolving links asks of the library around the dialog. Resolve() asks the library
+  // itself (DialogCache::GetNodeFor) and walks the trees; a loader that knows the documents it
+  // has just read answers from what it noted while reading.
+  class LinkContext {
+   public:
+    virtual ~LinkContext() = default;
+    // The nodes to resolve, in GetAllNodes order.
+    virtual std::span<DialogNode* const> NodesOf(const Dialog& dialog) = 0;
+    virtual std::shared_ptr<DialogNode> FindNode(std::string_view reference) = 0;
+    // The first node of the dialog's tree holding `node` as a child; null for a root.
+    virtual DialogNode* ParentOf(const Dialog& dialog, const DialogNode& node) = 0;
+    // `node` was given another owning dialog.
+    virtual void OwnerChanged(const DialogNode& node) = 0;
+    // The children of `parent` (null: the roots of `dialog`) changed.
+    virtual void ListChanged(const Dialog& dialog, const DialogNode* parent) = 0;
+  };
+
+  // The context of Resolve(): the library's own lookups, and walks of the trees.
+  class TreeLinks : public LinkContext {
+   public:
+    std::span<DialogNode* const> NodesOf(const Dialog& dialog) override;
+    std::shared_ptr<DialogNode> FindNode(std::string_view reference) override;
+    DialogNode* ParentOf(const Dialog& dialog, const DialogNode& node) override;
+    // Nothing to note: every lookup here walks the trees as they are now.
+    void OwnerChanged(const DialogNode&) override {}
+    void ListChanged(const Dialog&, const DialogNode*) override {}
+
+   private:
+    NodeList held_;
+    std::vector<DialogNode*> nodes_;
+  };
+
   // Resolves this dialog's node and tree links against the dialog library.
   void Resolve();
+  void Resolve(LinkContext& context);
 
  private:
-  void ResolveLinks();
   // Calls visit with each node reachable from Roots once, in GetAllNodes order, until it returns
   // true; lookups use it so they copy no node list.
   template <class Visit>

@@ -6,6 +6,13 @@
 
 namespace Core::Dialogs::Models {
 
+DialogNode::DialogNode(const std::shared_ptr<DialogStorage>& storage)
+    : Scores(storage.get()),
+      Tags(storage.get()),
+      LanguageSpecifications(
+          std::allocate_shared<LanguageList>(StorageOwner<LanguageList>(storage), storage.get())),
+      Links(storage.get()) {}
+
 std::int32_t DialogNode::DialogId() const {
   auto owner = Dialog.lock();
   return owner ? owner->Id : 0;
@@ -16,7 +23,7 @@ std::string DialogNode::GetName() const {
 }
 
 std::string DialogNode::GetAudioFilename() const {
-  if (!AudioFileLink.empty()) return AudioFileLink;
+  if (!AudioFileLink.empty()) return AudioFileLink.Str();
   return "D" + std::to_string(DialogId()) + "F" + std::to_string(Id);
 }
 
@@ -36,12 +43,12 @@ const LanguageSpecification* DialogNode::GetLanguageSpecification(std::string_vi
 
 std::string DialogNode::GetPhrase() const {
   const LanguageSpecification* specification = GetLanguageSpecification();
-  return specification ? specification->Phrase : std::string();
+  return specification ? specification->Phrase.Str() : std::string();
 }
 
 std::string DialogNode::GetPhrase(std::string_view language) const {
   const LanguageSpecification* specification = GetLanguageSpecification(language);
-  return specification ? specification->Phrase : std::string();
+  return specification ? specification->Phrase.Str() : std::string();
 }
 
 bool DialogNode::HasTag(std::string_view t, bool caseSensitive) const {
@@ -53,8 +60,7 @@ bool DialogNode::HasTag(std::string_view t, bool caseSensitive) const {
 
 bool DialogNode::HasTagStartingWith(std::string_view t, bool caseSensitive) const {
   for (const auto& tag : Tags) {
-    if (caseSensitive ? std::string_view(tag.Name).starts_with(t)
-                      : StartsWithIgnoreCase(tag.Name, t)) {
+    if (caseSensitive ? tag.Name.starts_with(t) : StartsWithIgnoreCase(tag.Name, t)) {
       return true;
     }
   }

@@ -10,7 +10,9 @@
 #include "dialogs/models/dialog_node_meta.h"
 #include "dialogs/models/dialog_npc.h"
 #include "dialogs/models/dialog_score.h"
+#include "dialogs/models/dialog_storage.h"
 #include "dialogs/models/dialog_tag.h"
+#include "dialogs/models/dialog_text.h"
 #include "dialogs/models/language_specification.h"
 #include "dialogs/models/requirement.h"
 
@@ -22,9 +24,12 @@ class Dialog;
 // Nodes are shared, never copied: a tree link grafts the same node into a second dialog.
 class DialogNode {
  public:
-  using LanguageList = std::vector<LanguageSpecification>;
+  using LanguageList = List<LanguageSpecification>;
 
+  // A node of its own, on the heap.
   DialogNode() = default;
+  // A node whose lists live in `storage` (made with std::allocate_shared and a StorageOwner).
+  explicit DialogNode(const std::shared_ptr<DialogStorage>& storage);
   DialogNode(const DialogNode&) = delete;
   DialogNode& operator=(const DialogNode&) = delete;
 
@@ -32,20 +37,20 @@ class DialogNode {
   bool IsPlayer = false;
   DialogNPC NPC;
   std::vector<std::shared_ptr<DialogNode>> Children;
-  std::vector<DialogScore> Scores;
-  std::vector<DialogTag> Tags;
+  List<DialogScore> Scores;
+  List<DialogTag> Tags;
   Models::Requirement Requirement;
   DialogNodeMeta Meta;
   // Never null. A node link makes two nodes share one list object.
   std::shared_ptr<LanguageList> LanguageSpecifications = std::make_shared<LanguageList>();
   // Only the first entry is ever used; emptied once resolved.
-  std::vector<DialogNodeLinks> Links;
+  List<DialogNodeLinks> Links;
 
   // Run-time only: the owning dialog, set by the library after loading. Weak, so a node kept
   // after its library was reloaded never points at a freed dialog.
   std::weak_ptr<Models::Dialog> Dialog;
   // Run-time only: the voice clip taken over from a linked node; empty for the node's own clip.
-  std::string AudioFileLink;
+  DialogText AudioFileLink;
 
   std::shared_ptr<Models::Dialog> OwningDialog() const { return Dialog.lock(); }
   // "D<dialog id>N<node id>"; dialog id 0 before the node has an owner.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include "dialogs/models/dialog_text.h"
 
 namespace Core::Dialogs::Models {
 
@@ -8,8 +8,8 @@ namespace Core::Dialogs::Models {
 // this node's place; a node link takes over its texts and voice clip.
 class DialogNodeLinks {
  public:
-  std::string TreeLink;
-  std::string NodeLink;
+  DialogText TreeLink;
+  DialogText NodeLink;
   bool operator==(const DialogNodeLinks&) const = default;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
+#include "dialogs/models/dialog_text.h"
 #include "dialogs/timeline.h"
 
 namespace Core::Dialogs::Models {
@@ -16,7 +16,7 @@ class DialogNodeMeta {
   // the choice.
   float OverrideTime = 0.0f;
   // Reported with the node when the player chooses it.
-  std::string Color;
+  DialogText Color;
 };
 
 }  // namespace Core::Dialogs::Models

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <string>
-
+#include "dialogs/models/dialog_text.h"
 #include "dialogs/models/gender.h"
 
 namespace Core::Dialogs::Models {
@@ -9,7 +8,7 @@ namespace Core::Dialogs::Models {
 // A participant of a dialog, or the speaker or addressee of one node, by archetype name.
 class DialogNPC {
  public:
-  std::string Name;
+  DialogText Name;
   Models::Gender Gender = Models::Gender::Male;
   bool operator==(const DialogNPC&) const = default;
 };

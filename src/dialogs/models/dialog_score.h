@@ -1,14 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+
+#include "dialogs/models/dialog_text.h"
 
 namespace Core::Dialogs::Models {
 
 // One score a node awards: a catalogue key, "npc:" and a property name, or a "player:" name.
 class DialogScore {
  public:
-  std::string Name;
+  DialogText Name;
   std::int32_t Value = 0;
   bool operator==(const DialogScore&) const = default;
 };

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <string>
+#include "dialogs/models/dialog_text.h"
 
 namespace Core::Dialogs::Models {
 
 class DialogTag {
  public:
-  std::string Name;
+  DialogText Name;
   bool operator==(const DialogTag&) const = default;
 };
 

@@ -2,11 +2,14 @@
 
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <pugixml.hpp>
 #include <sstream>
 
 #include "dialogs/game_action_set_character_portrait_text.h"
 #include "dialogs/game_action_set_property.h"
+#include "dialogs/models/dialog_storage.h"
+#include "dialogs/models/xml_tree.h"
 #include "dialogs/timeline_item_callback.h"
 #include "dialogs/timeline_item_fade_in.h"
 #include "dialogs/timeline_item_fade_out.h"
@@ -23,72 +26,135 @@ namespace {
 // Deeper node trees are refused: the reader recurses once per level.
 constexpr int kMaxNodeDepth = 256;
 
-// The first letter decides most tests without a call: each element is tested against several
-// names in turn.
-[[gnu::always_inline]] inline bool SameName(const char* own, const char* name) {
-  return own[0] == name[0] && std::strcmp(own, name) == 0;
-}
-
-[[gnu::always_inline]] inline bool Is(const pugi::xml_node& node, const char* name) {
-  return SameName(node.name(), name);
-}
-
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && std::strchr(" \t\r\n", text.front())) text.remove_prefix(1);
   while (!text.empty() && std::strchr(" \t\r\n", text.back())) text.remove_suffix(1);
   return text;
 }
 
-// pugixml's named lookups compare every sibling with strcmp; these use the cheaper test above.
-inline pugi::xml_node ChildNamed(const pugi::xml_node& parent, const char* name) {
-  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-    if (Is(child, name)) return child;
+// An element of a document parsed by pugixml. Only elements are visited: the other nodes have
+// no name, so no name the reader asks for ever matched them.
+class PugiElement {
+ public:
+  explicit PugiElement(pugi::xml_node node) : node_(node) {}
+  static PugiElement None(const PugiElement&) { return PugiElement(pugi::xml_node()); }
+  explicit operator bool() const { return node_.type() == pugi::node_element; }
+  std::string_view Name() const { return node_.name(); }
+  // pugixml's child_value: the first text directly inside.
+  std::string_view Text() const { return node_.child_value(); }
+  PugiElement Parent() const { return PugiElement(node_.parent()); }
+  template <class F>
+  void EachChild(F&& f) const {
+    for (pugi::xml_node child = node_.first_child(); child; child = child.next_sibling()) {
+      if (child.type() == pugi::node_element) f(PugiElement(child));
+    }
   }
-  return {};
-}
-
-inline const char* AttributeNamed(const pugi::xml_node& node, const char* name) {
-  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-    if (SameName(a.name(), name)) return a.value();
+  template <class F>
+  void EachAttribute(F&& f) const {
+    for (pugi::xml_attribute a = node_.first_attribute(); a; a = a.next_attribute()) {
+      f(std::string_view(a.name()), std::string_view(a.value()));
+    }
   }
-  return nullptr;
+
+ private:
+  pugi::xml_node node_;
+};
+
+// An element of an XmlTree.
+class TreeElement {
+ public:
+  TreeElement(const XmlTree& tree, std::uint32_t index) : tree_(&tree), index_(index) {}
+  static TreeElement None(const TreeElement& like) { return {*like.tree_, XmlTree::kNone}; }
+  explicit operator bool() const { return index_ != XmlTree::kNone; }
+  std::string_view Name() const { return Get().name; }
+  std::string_view Text() const { return Get().text; }
+  TreeElement Parent() const { return {*tree_, Get().parent}; }
+  template <class F>
+  void EachChild(F&& f) const {
+    for (std::uint32_t child = Get().firstChild; child != XmlTree::kNone;
+         child = tree_->elements[child].nextSibling) {
+      f(TreeElement(*tree_, child));
+    }
+  }
+  template <class F>
+  void EachAttribute(F&& f) const {
+    const XmlTree::Element& element = Get();
+    for (std::uint32_t a = element.firstAttribute;
+         a < element.firstAttribute + element.attributeCount; ++a) {
+      f(tree_->attributes[a].name, tree_->attributes[a].value);
+    }
+  }
+
+ private:
+  // No element reads as one without name, text, attributes or children.
+  const XmlTree::Element& Get() const {
+    static const XmlTree::Element kEmpty;
+    return index_ == XmlTree::kNone ? kEmpty : tree_->elements[index_];
+  }
+
+  const XmlTree* tree_;
+  std::uint32_t index_;
+};
+
+// The first attribute of that name.
+template <class E>
+std::optional<std::string_view> AttributeNamed(const E& element, std::string_view name) {
+  std::optional<std::string_view> found;
+  element.EachAttribute([&](std::string_view n, std::string_view value) {
+    if (!found && n == name) found = value;
+  });
+  return found;
 }
 
-// Calls f for each child node. pugixml's iterators cost three library calls a step, this two.
-template <class F>
-inline void ForEachChild(const pugi::xml_node& parent, F&& f) {
-  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) f(child);
+// The first child element of that name; an empty element when there is none.
+template <class E>
+E ChildNamed(const E& parent, std::string_view name) {
+  std::optional<E> found;
+  parent.EachChild([&](const E& child) {
+    if (!found && child.Name() == name) found = child;
+  });
+  return found ? *found : E::None(parent);
 }
 
-// Calls f for each child element named `name`.
-template <class F>
-inline void EachNamed(const pugi::xml_node& parent, const char* name, F&& f) {
-  ForEachChild(parent, [&](const pugi::xml_node& child) {
-    if (Is(child, name)) f(child);
+template <class E, class F>
+void EachNamed(const E& parent, std::string_view name, F&& f) {
+  parent.EachChild([&](const E& child) {
+    if (child.Name() == name) f(child);
   });
 }
 
-// Collects the first error of a dialog with the path where it happened.
+template <class E>
+std::string Describe(const E& element, int position) {
+  std::string_view name = Trim(ChildNamed(element, "Name").Text());
+  if (!name.empty()) return "'" + std::string(name) + "'";
+  if (auto id = AttributeNamed(element, "id")) return "with id " + std::string(*id);
+  return "number " + std::to_string(position);
+}
+
+// Reads one "Dialog" element, collecting the first error with the path where it happened. The
+// node's texts view the document, which the storage keeps; the dialog's own fields are copies.
+template <class E>
 class Reader {
  public:
-  explicit Reader(std::string_view source) : source_(source) {}
+  Reader(std::string_view source, const std::shared_ptr<DialogStorage>& storage,
+         DialogXml::NodeOrder* order)
+      : source_(source), storage_(storage), order_(order) {}
 
   bool Failed() const { return !error_.empty(); }
   const std::string& Error() const { return error_; }
 
-  void Fail(const pugi::xml_node& where, std::string_view attribute, std::string_view message) {
+  void Fail(const E& where, std::string_view attribute, std::string_view message) {
     if (Failed()) return;
     std::string path;
-    for (pugi::xml_node n = where; n && n.type() == pugi::node_element; n = n.parent()) {
-      path = std::string(n.name()) + (path.empty() ? "" : "/") + path;
+    for (E n = where; n; n = n.Parent()) {
+      path = std::string(n.Name()) + (path.empty() ? "" : "/") + path;
     }
     error_ = std::string(source_) + ": " + path;
     if (!attribute.empty()) error_ += "/@" + std::string(attribute);
     error_ += ": " + std::string(message);
   }
 
-  void Int(const pugi::xml_node& where, std::string_view attribute, const char* text,
-           std::int32_t& out) {
+  void Int(const E& where, std::string_view attribute, std::string_view text, std::int32_t& out) {
     std::string_view value = Trim(text);
     if (!value.empty() && value.front() == '+') value.remove_prefix(1);
     auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), out);
@@ -97,7 +163,7 @@ class Reader {
     }
   }
 
-  void Float(const pugi::xml_node& where, const char* text, float& out) {
+  void Float(const E& where, std::string_view text, float& out) {
     std::string_view value = Trim(text);
     if (!value.empty() && value.front() == '+') value.remove_prefix(1);
     auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), out);
@@ -106,7 +172,7 @@ class Reader {
     }
   }
 
-  void Bool(const pugi::xml_node& where, std::string_view attribute, const char* text, bool& out) {
+  void Bool(const E& where, std::string_view attribute, std::string_view text, bool& out) {
     std::string_view value = Trim(text);
     if (value == "true" || value == "1") {
       out = true;
@@ -117,7 +183,7 @@ class Reader {
     }
   }
 
-  void Gender(const pugi::xml_node& where, const char* text, Models::Gender& out) {
+  void Gender(const E& where, std::string_view text, Models::Gender& out) {
     std::string_view value = Trim(text);
     if (value == "Male") {
       out = Models::Gender::Male;
@@ -128,254 +194,279 @@ class Reader {
     }
   }
 
-  void NPC(const pugi::xml_node& element, DialogNPC& npc) {
-    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
-         attribute = attribute.next_attribute()) {
-      if (SameName(attribute.name(), "name")) {
-        npc.Name = attribute.value();
-      } else if (SameName(attribute.name(), "gender")) {
-        Gender(element, attribute.value(), npc.Gender);
-      }
-    }
-  }
-
-  void RequirementOf(const pugi::xml_node& element, Models::Requirement& requirement) {
-    ForEachChild(element, [&](const pugi::xml_node& child) {
-      const char* name = child.name();
-      if (SameName(name, "Value")) {
-        requirement.Value = child.child_value();
-      } else if (SameName(name, "Exclusive")) {
-        Bool(child, {}, child.child_value(), requirement.Exclusive);
+  // `keep` makes the texts copies (the dialog's own fields) or views (a node's).
+  void NPC(const E& element, DialogNPC& npc, DialogText (*keep)(std::string_view)) {
+    element.EachAttribute([&](std::string_view name, std::string_view value) {
+      if (name == "name") {
+        npc.Name = keep(value);
+      } else if (name == "gender") {
+        Gender(element, value, npc.Gender);
       }
     });
   }
 
-  void TimelineItemBase(const pugi::xml_node& child, TimelineItem& item) {
-    if (Is(child, "Start")) {
-      Float(child, child.child_value(), item.Start);
-    } else if (Is(child, "Duration")) {
-      Float(child, child.child_value(), item.Duration);
+  void RequirementOf(const E& element, Models::Requirement& requirement,
+                     DialogText (*keep)(std::string_view)) {
+    element.EachChild([&](const E& child) {
+      const std::string_view name = child.Name();
+      if (name == "Value") {
+        requirement.Value = keep(child.Text());
+      } else if (name == "Exclusive") {
+        Bool(child, {}, child.Text(), requirement.Exclusive);
+      }
+    });
+  }
+
+  void TimelineItemBase(const E& child, TimelineItem& item) {
+    const std::string_view name = child.Name();
+    if (name == "Start") {
+      Float(child, child.Text(), item.Start);
+    } else if (name == "Duration") {
+      Float(child, child.Text(), item.Duration);
     } else if (auto* npcItem = dynamic_cast<TimelineItemNPCBase*>(&item);
-               npcItem && Is(child, "NPCName")) {
-      npcItem->NPCName = child.child_value();
+               npcItem && name == "NPCName") {
+      npcItem->NPCName = child.Text();
     }
   }
 
   template <class T>
-  std::unique_ptr<TimelineItem> Item(const pugi::xml_node& element) {
+  std::unique_ptr<TimelineItem> Item(const E& element) {
     auto item = std::make_unique<T>();
-    for (pugi::xml_node child : element.children()) {
-      if (child.type() != pugi::node_element) continue;
+    element.EachChild([&](const E& child) {
       TimelineItemBase(child, *item);
+      const std::string_view name = child.Name();
       if constexpr (requires { item->AnimationName; }) {
-        if (Is(child, "AnimationName")) item->AnimationName = child.child_value();
+        if (name == "AnimationName") item->AnimationName = child.Text();
       }
       if constexpr (std::is_same_v<T, TimelineItemCallback>) {
-        if (Is(child, "Method")) item->Method = child.child_value();
+        if (name == "Method") item->Method = child.Text();
       }
       if constexpr (std::is_same_v<T, TimelineItemSetCameraPreset>) {
-        if (Is(child, "CameraAngleName")) item->CameraAngleName = child.child_value();
-        if (Is(child, "BlendTime")) Float(child, child.child_value(), item->BlendTime);
-        if (Is(child, "SmoothFollow")) Bool(child, {}, child.child_value(), item->SmoothFollow);
+        if (name == "CameraAngleName") item->CameraAngleName = child.Text();
+        if (name == "BlendTime") Float(child, child.Text(), item->BlendTime);
+        if (name == "SmoothFollow") Bool(child, {}, child.Text(), item->SmoothFollow);
       }
       if constexpr (std::is_same_v<T, TimelineItemSetLookAt>) {
-        if (Is(child, "Target")) item->Target = child.child_value();
+        if (name == "Target") item->Target = child.Text();
       }
-    }
+    });
     return item;
   }
 
   // The item of the kind whose element name is `kind`; null for an unknown kind.
   template <class... Kinds>
-  std::unique_ptr<TimelineItem> ItemOfKind(std::string_view kind, const pugi::xml_node& element) {
+  std::unique_ptr<TimelineItem> ItemOfKind(std::string_view kind, const E& element) {
     std::unique_ptr<TimelineItem> item;
     ((kind == Kinds::kElementName ? (item = Item<Kinds>(element), true) : false) || ...);
     return item;
   }
 
-  std::unique_ptr<Timeline> TimelineOf(const pugi::xml_node& element) {
+  std::unique_ptr<Timeline> TimelineOf(const E& element) {
     auto timeline = std::make_unique<Timeline>();
-    pugi::xml_node items = element.child("TimelineItems");
-    for (pugi::xml_node child : items.children()) {
-      if (child.type() != pugi::node_element) continue;
-      std::string_view kind = child.name();
+    const E items = ChildNamed(element, "TimelineItems");
+    if (!items) return timeline;
+    items.EachChild([&](const E& child) {
       std::unique_ptr<TimelineItem> item =
           ItemOfKind<TimelineItemPlayNPCAnimation, TimelineItemPlayNPCFacialAnimation,
                      TimelineItemPlayPlayerAnimation, TimelineItemPlayPlayerFacialAnimation,
                      TimelineItemCallback, TimelineItemFadeIn, TimelineItemFadeOut,
-                     TimelineItemSetCameraPreset, TimelineItemSetLookAt>(kind, child);
+                     TimelineItemSetCameraPreset, TimelineItemSetLookAt>(child.Name(), child);
       if (item) timeline->TimelineItems.push_back(std::move(item));
-    }
+    });
     return timeline;
   }
 
-  void NodeMeta(const pugi::xml_node& element, DialogNodeMeta& meta) {
-    ForEachChild(element, [&](const pugi::xml_node& child) {
-      const char* name = child.name();
-      if (SameName(name, "Timeline")) {
+  void NodeMeta(const E& element, DialogNodeMeta& meta) {
+    element.EachChild([&](const E& child) {
+      const std::string_view name = child.Name();
+      if (name == "Timeline") {
         meta.Timeline = TimelineOf(child);
-      } else if (SameName(name, "OverrideTime")) {
-        Float(child, child.child_value(), meta.OverrideTime);
-      } else if (SameName(name, "Color")) {
-        meta.Color = child.child_value();
+      } else if (name == "OverrideTime") {
+        Float(child, child.Text(), meta.OverrideTime);
+      } else if (name == "Color") {
+        meta.Color = View(child.Text());
       }
     });
   }
 
-  void Children(const pugi::xml_node& element, DialogNode& node, int depth) {
-    std::size_t count = 0;
-    ForEachChild(element, [&](const pugi::xml_node&) { ++count; });
+  void Children(const E& element, DialogNode& node, int depth, std::uint32_t position) {
+    std::size_t count = node.Children.size();
+    EachNamed(element, "DialogNode", [&](const E&) { ++count; });
     node.Children.reserve(count);
     EachNamed(element, "DialogNode",
-              [&](const pugi::xml_node& item) { node.Children.push_back(Node(item, depth + 1)); });
+              [&](const E& item) { node.Children.push_back(Node(item, depth + 1, position)); });
   }
 
-  void Scores(const pugi::xml_node& element, DialogNode& node) {
-    EachNamed(element, "Score", [&](const pugi::xml_node& item) {
+  void Scores(const E& element, DialogNode& node) {
+    EachNamed(element, "Score", [&](const E& item) {
       DialogScore& score = node.Scores.emplace_back();
-      if (const char* name = AttributeNamed(item, "name")) score.Name = name;
-      if (const char* value = AttributeNamed(item, "value")) Int(item, "value", value, score.Value);
+      if (auto name = AttributeNamed(item, "name")) score.Name = View(*name);
+      if (auto value = AttributeNamed(item, "value")) Int(item, "value", *value, score.Value);
     });
   }
 
-  void Languages(const pugi::xml_node& element, DialogNode::LanguageList& languages) {
-    EachNamed(element, "LanguageSpecification", [&](const pugi::xml_node& item) {
+  void Tags(const E& element, DialogNode& node) {
+    EachNamed(element, "Tag", [&](const E& item) {
+      node.Tags.push_back({View(AttributeNamed(item, "name").value_or(std::string_view()))});
+    });
+  }
+
+  void Languages(const E& element, DialogNode::LanguageList& languages) {
+    EachNamed(element, "LanguageSpecification", [&](const E& item) {
       LanguageSpecification& specification = languages.emplace_back();
-      if (const char* language = AttributeNamed(item, "language")) {
-        specification.Language = language;
+      if (auto language = AttributeNamed(item, "language")) {
+        specification.Language = View(*language);
       }
-      ForEachChild(item, [&](const pugi::xml_node& part) {
-        const char* name = part.name();
-        if (SameName(name, "Phrase")) {
-          specification.Phrase = part.child_value();
-        } else if (SameName(name, "Feedback")) {
-          specification.Feedback = part.child_value();
+      item.EachChild([&](const E& part) {
+        const std::string_view name = part.Name();
+        if (name == "Phrase") {
+          specification.Phrase = View(part.Text());
+        } else if (name == "Feedback") {
+          specification.Feedback = View(part.Text());
         }
       });
     });
   }
 
-  std::shared_ptr<DialogNode> Node(const pugi::xml_node& element, int depth) {
-    auto node = std::make_shared<DialogNode>();
+  void Links(const E& element, DialogNode& node) {
+    node.Links.push_back({View(ChildNamed(element, "TreeLink").Text()),
+                          View(ChildNamed(element, "NodeLink").Text())});
+  }
+
+  std::shared_ptr<DialogNode> Node(const E& element, int depth, std::uint32_t parent) {
+    auto node = std::allocate_shared<DialogNode>(StorageOwner<DialogNode>(storage_), storage_);
     if (depth > kMaxNodeDepth) {
       Fail(element, {}, "nodes nested deeper than " + std::to_string(kMaxNodeDepth) + " levels");
       return node;
     }
-    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
-         attribute = attribute.next_attribute()) {
-      const char* name = attribute.name();
-      if (SameName(name, "id")) {
-        Int(element, "id", attribute.value(), node->Id);
-      } else if (SameName(name, "player")) {
-        Bool(element, "player", attribute.value(), node->IsPlayer);
-      }
+    const auto position = static_cast<std::uint32_t>(order_ ? order_->nodes.size() : 0);
+    if (order_) {
+      order_->nodes.push_back(node.get());
+      order_->parents.push_back(parent);
     }
-    // One test of the first letter picks the candidate, so each child costs one comparison.
-    ForEachChild(element, [&](const pugi::xml_node& child) {
-      const char* name = child.name();
-      switch (name[0]) {
-        case 'N':
-          if (SameName(name, "NPC")) NPC(child, node->NPC);
-          break;
-        case 'C':
-          if (SameName(name, "Children")) Children(child, *node, depth);
-          break;
-        case 'S':
-          if (SameName(name, "Scores")) Scores(child, *node);
-          break;
-        case 'T':
-          if (SameName(name, "Tags")) {
-            EachNamed(child, "Tag", [&](const pugi::xml_node& item) {
-              const char* tag = AttributeNamed(item, "name");
-              node->Tags.push_back({tag ? tag : ""});
-            });
-          }
-          break;
-        case 'R':
-          if (SameName(name, "Requirement")) RequirementOf(child, node->Requirement);
-          break;
-        case 'M':
-          if (SameName(name, "Meta")) NodeMeta(child, node->Meta);
-          break;
-        case 'L':
-          if (SameName(name, "LanguageSpecifications")) {
-            Languages(child, *node->LanguageSpecifications);
-          } else if (SameName(name, "Links")) {
-            node->Links.push_back({ChildNamed(child, "TreeLink").child_value(),
-                                   ChildNamed(child, "NodeLink").child_value()});
-          }
-          break;
-        default:
-          break;
+    element.EachAttribute([&](std::string_view name, std::string_view value) {
+      if (name == "id") {
+        Int(element, "id", value, node->Id);
+      } else if (name == "player") {
+        Bool(element, "player", value, node->IsPlayer);
+      }
+    });
+    element.EachChild([&](const E& child) {
+      const std::string_view name = child.Name();
+      if (name == "NPC") {
+        NPC(child, node->NPC, &View);
+      } else if (name == "Children") {
+        Children(child, *node, depth, position);
+      } else if (name == "Scores") {
+        Scores(child, *node);
+      } else if (name == "Tags") {
+        Tags(child, *node);
+      } else if (name == "Requirement") {
+        RequirementOf(child, node->Requirement, &View);
+      } else if (name == "Meta") {
+        NodeMeta(child, node->Meta);
+      } else if (name == "LanguageSpecifications") {
+        Languages(child, *node->LanguageSpecifications);
+      } else if (name == "Links") {
+        Links(child, *node);
       }
     });
     return node;
   }
 
-  void MetaOf(const pugi::xml_node& element, DialogMeta& meta) {
-    for (pugi::xml_node child : element.children()) {
-      if (Is(child, "GameActions")) {
-        for (pugi::xml_node action : child.children()) {
-          if (Is(action, "GameActionSetCharacterPortraitText")) {
+  void MetaOf(const E& element, DialogMeta& meta) {
+    element.EachChild([&](const E& child) {
+      const std::string_view name = child.Name();
+      if (name == "GameActions") {
+        child.EachChild([&](const E& action) {
+          if (action.Name() == "GameActionSetCharacterPortraitText") {
             auto portrait = std::make_unique<GameActionSetCharacterPortraitText>();
-            portrait->Text = action.child("Text").child_value();
+            portrait->Text = ChildNamed(action, "Text").Text();
             meta.SpawnGameActions.push_back(std::move(portrait));
-          } else if (Is(action, "GameActionSetProperty")) {
+          } else if (action.Name() == "GameActionSetProperty") {
             auto property = std::make_unique<GameActionSetProperty>();
-            property->PropertyName = action.child("PropertyName").child_value();
-            property->Value = action.child("Value").child_value();
+            property->PropertyName = ChildNamed(action, "PropertyName").Text();
+            property->Value = ChildNamed(action, "Value").Text();
             meta.SpawnGameActions.push_back(std::move(property));
           }
-        }
-      } else if (Is(child, "CameraTransform")) {
+        });
+      } else if (name == "CameraTransform") {
         CameraTransformMeta& camera = meta.CameraTransform.emplace();
         const std::pair<const char*, float*> axes[] = {
             {"XPos", &camera.XPos}, {"YPos", &camera.YPos}, {"ZPos", &camera.ZPos},
             {"XRot", &camera.XRot}, {"YRot", &camera.YRot}, {"ZRot", &camera.ZRot}};
-        for (const auto& [name, member] : axes) {
-          if (pugi::xml_node axis = child.child(name)) Float(axis, axis.child_value(), *member);
+        for (const auto& [axisName, member] : axes) {
+          if (const E axis = ChildNamed(child, axisName)) Float(axis, axis.Text(), *member);
         }
       }
-    }
+    });
   }
 
-  std::shared_ptr<Dialog> DialogOf(const pugi::xml_node& element) {
+  std::shared_ptr<Dialog> DialogOf(const E& element) {
     auto dialog = std::make_shared<Dialog>();
-    if (pugi::xml_attribute id = element.attribute("id")) {
-      Int(element, "id", id.value(), dialog->Id);
-    }
-    for (pugi::xml_node child : element.children()) {
-      if (child.type() != pugi::node_element) continue;
-      if (Is(child, "Name")) {
-        dialog->Name = child.child_value();
-      } else if (Is(child, "Description")) {
-        dialog->Description = child.child_value();
-      } else if (Is(child, "NPCs")) {
-        for (pugi::xml_node item : child.children("NPC")) NPC(item, dialog->NPCs.emplace_back());
-      } else if (Is(child, "Requirement")) {
-        RequirementOf(child, dialog->Requirement);
-      } else if (Is(child, "Roots")) {
-        for (pugi::xml_node item : child.children("DialogNode")) {
-          dialog->Roots.push_back(Node(item, 0));
-        }
-      } else if (Is(child, "Meta")) {
+    if (auto id = AttributeNamed(element, "id")) Int(element, "id", *id, dialog->Id);
+    element.EachChild([&](const E& child) {
+      const std::string_view name = child.Name();
+      if (name == "Name") {
+        dialog->Name = child.Text();
+      } else if (name == "Description") {
+        dialog->Description = child.Text();
+      } else if (name == "NPCs") {
+        EachNamed(child, "NPC",
+                  [&](const E& item) { NPC(item, dialog->NPCs.emplace_back(), &Copy); });
+      } else if (name == "Requirement") {
+        RequirementOf(child, dialog->Requirement, &Copy);
+      } else if (name == "Roots") {
+        EachNamed(child, "DialogNode", [&](const E& item) {
+          dialog->Roots.push_back(Node(item, 0, DialogXml::NodeOrder::kRoot));
+        });
+      } else if (name == "Meta") {
         MetaOf(child, dialog->Meta);
-      } else if (Is(child, "Category")) {
-        dialog->Category = child.child_value();
+      } else if (name == "Category") {
+        dialog->Category = child.Text();
       }
-    }
+    });
     return dialog;
   }
 
  private:
+  static DialogText View(std::string_view text) { return DialogText::Borrowed(text); }
+  static DialogText Copy(std::string_view text) { return DialogText(text); }
+
   std::string_view source_;
+  const std::shared_ptr<DialogStorage>& storage_;
+  DialogXml::NodeOrder* order_;
   std::string error_;
 };
 
+template <class E>
+engine::Result<std::shared_ptr<Dialog>> ReadDialog(const E& element, std::string_view source,
+                                                   const std::shared_ptr<DialogStorage>& storage,
+                                                   DialogXml::NodeOrder* order) {
+  if (order) {
+    order->nodes.clear();
+    order->parents.clear();
+  }
+  Reader<E> reader(source, storage, order);
+  auto dialog = reader.DialogOf(element);
+  if (reader.Failed()) return engine::Failure{reader.Error()};
+  return dialog;
+}
+
+// The parsed trees of one thread, kept so each document does not grow its own.
+XmlTree& ScratchTree() {
+  thread_local XmlTree tree;
+  return tree;
+}
+
 // ---- writing
 
-void Text(pugi::xml_node parent, const char* name, const std::string& value) {
-  parent.append_child(name).text().set(value.c_str());
+void Text(pugi::xml_node parent, const char* name, std::string_view value) {
+  parent.append_child(name).text().set(value.data(), value.size());
+}
+
+void Attribute(pugi::xml_node element, const char* name, std::string_view value) {
+  element.append_attribute(name).set_value(value.data(), value.size());
 }
 
 std::string FloatText(float value) {
@@ -395,7 +486,7 @@ void Flag(pugi::xml_node parent, const char* name, bool value) {
 const char* GenderName(Gender gender) { return gender == Gender::Female ? "Female" : "Male"; }
 
 void WriteNPC(pugi::xml_node element, const DialogNPC& npc) {
-  element.append_attribute("name").set_value(npc.Name.c_str());
+  Attribute(element, "name", npc.Name);
   element.append_attribute("gender").set_value(GenderName(npc.Gender));
 }
 
@@ -449,12 +540,12 @@ void WriteNode(pugi::xml_node element, const DialogNode& node, int depth) {
   pugi::xml_node scores = element.append_child("Scores");
   for (const auto& score : node.Scores) {
     pugi::xml_node item = scores.append_child("Score");
-    item.append_attribute("name").set_value(score.Name.c_str());
+    Attribute(item, "name", score.Name);
     item.append_attribute("value").set_value(score.Value);
   }
   pugi::xml_node tags = element.append_child("Tags");
   for (const auto& tag : node.Tags) {
-    tags.append_child("Tag").append_attribute("name").set_value(tag.Name.c_str());
+    Attribute(tags.append_child("Tag"), "name", tag.Name);
   }
   WriteRequirement(element, node.Requirement);
   pugi::xml_node meta = element.append_child("Meta");
@@ -465,7 +556,7 @@ void WriteNode(pugi::xml_node element, const DialogNode& node, int depth) {
   if (node.LanguageSpecifications) {
     for (const auto& specification : *node.LanguageSpecifications) {
       pugi::xml_node item = languages.append_child("LanguageSpecification");
-      item.append_attribute("language").set_value(specification.Language.c_str());
+      Attribute(item, "language", specification.Language);
       Text(item, "Phrase", specification.Phrase);
       Text(item, "Feedback", specification.Feedback);
     }
@@ -523,40 +614,60 @@ const unsigned int DialogXml::kParseOptions = pugi::parse_default | pugi::parse_
 
 engine::Result<std::shared_ptr<Dialog>> DialogXml::Parse(std::string_view text,
                                                          std::string_view source) {
+  return Parse(text, source, std::make_shared<DialogStorage>(), nullptr);
+}
+
+engine::Result<std::shared_ptr<Dialog>> DialogXml::Parse(
+    std::string_view text, std::string_view source, const std::shared_ptr<DialogStorage>& storage,
+    NodeOrder* order) {
   const auto first = text.find('<');
   if (first == std::string_view::npos) {
     return engine::Failure{std::string(source) + ": no XML element"};
   }
   text.remove_prefix(first);
-  pugi::xml_document document;
-  pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size(), kParseOptions);
+  XmlTree& tree = ScratchTree();
+  XmlTreeParser parser(storage->CopyText(text), text.size());
+  if (parser.OpenRoot(tree) && parser.ReadAll(tree)) {
+    if (tree.elements.front().name != "Dialog") {
+      return engine::Failure{std::string(source) + ": root element is '" +
+                             std::string(tree.elements.front().name) + "', not 'Dialog'"};
+    }
+    return Read(tree, 0, source, storage, order);
+  }
+  // Beyond the plain form: the general parser reads it, or says what is wrong.
+  auto document = std::make_shared<pugi::xml_document>();
+  pugi::xml_parse_result parsed = document->load_buffer(text.data(), text.size(), kParseOptions);
   if (!parsed) {
     return engine::Failure{std::string(source) + ": " + parsed.description() + " at offset " +
                            std::to_string(parsed.offset + first)};
   }
-  pugi::xml_node root = document.document_element();
-  if (!Is(root, "Dialog")) {
+  pugi::xml_node root = document->document_element();
+  if (std::string_view(root.name()) != "Dialog") {
     return engine::Failure{std::string(source) + ": root element is '" + root.name() +
                            "', not 'Dialog'"};
   }
-  return Read(root, source);
+  storage->Keep(document);
+  return Read(root, source, storage, order);
 }
 
-engine::Result<std::shared_ptr<Dialog>> DialogXml::Read(const pugi::xml_node& element,
-                                                        std::string_view source) {
-  Reader reader(source);
-  auto dialog = reader.DialogOf(element);
-  if (reader.Failed()) return engine::Failure{reader.Error()};
-  return dialog;
+engine::Result<std::shared_ptr<Dialog>> DialogXml::Read(
+    const pugi::xml_node& element, std::string_view source,
+    const std::shared_ptr<DialogStorage>& storage, NodeOrder* order) {
+  return ReadDialog(PugiElement(element), source, storage, order);
+}
+
+engine::Result<std::shared_ptr<Dialog>> DialogXml::Read(
+    const XmlTree& tree, std::uint32_t element, std::string_view source,
+    const std::shared_ptr<DialogStorage>& storage, NodeOrder* order) {
+  return ReadDialog(TreeElement(tree, element), source, storage, order);
 }
 
 std::string DialogXml::Describe(const pugi::xml_node& element, int position) {
-  std::string_view name = Trim(element.child("Name").child_value());
-  if (!name.empty()) return "'" + std::string(name) + "'";
-  if (pugi::xml_attribute id = element.attribute("id")) {
-    return "with id " + std::string(id.value());
-  }
-  return "number " + std::to_string(position);
+  return Models::Describe(PugiElement(element), position);
+}
+
+std::string DialogXml::Describe(const XmlTree& tree, std::uint32_t element, int position) {
+  return Models::Describe(TreeElement(tree, element), position);
 }
 
 std::string DialogXml::Write(const Dialog& dialog) {

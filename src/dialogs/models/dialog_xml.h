@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,11 +15,15 @@ class xml_node;
 
 namespace Core::Dialogs::Models {
 
+class DialogStorage;
+class XmlTree;
+
 // The XML form of dialogs: one "Dialog" element per dialog, or a "Dialogs" document holding many.
-// Read straight from the parsed tree (one pass over each element's children) because the whole
-// library is read at every session start. Unknown elements and attributes are ignored; a missing
-// one leaves its member at the default; a value that does not parse fails the dialog, naming
-// where.
+// Read in one pass over each element's children because the whole library is read at every
+// session start; plain documents are parsed in place by XmlTreeParser, others by pugixml, and
+// both read alike. Unknown elements and attributes are ignored; a missing one leaves its member
+// at the default; a value that does not parse fails the dialog, naming where. The texts of the
+// nodes view the document text, which the storage keeps.
 class DialogXml {
  public:
   // Options for parsing dialog documents: the defaults, with an element's text kept in the
@@ -26,14 +31,34 @@ class DialogXml {
   // nodes the parser builds for a text-heavy library.
   static const unsigned int kParseOptions;
 
+  // The nodes of a dialog as its document lists them (pre-order), each with the position of
+  // its parent in the same list: what the library's loader resolves links from. Valid while
+  // the dialog's tree holds the nodes.
+  struct NodeOrder {
+    static constexpr std::uint32_t kRoot = 0xFFFFFFFFu;
+    std::vector<DialogNode*> nodes;
+    std::vector<std::uint32_t> parents;
+  };
+
   // Text before the first "<" (a byte-order mark, blank lines) is skipped.
   static engine::Result<std::shared_ptr<Dialog>> Parse(std::string_view text,
                                                        std::string_view source);
-  // One "Dialog" element of a parsed document.
+  // The same, in the storage of a library; `order`, when given, receives the nodes as read.
+  static engine::Result<std::shared_ptr<Dialog>> Parse(
+      std::string_view text, std::string_view source, const std::shared_ptr<DialogStorage>& storage,
+      NodeOrder* order);
+  // One "Dialog" element of a parsed document whose texts `storage` keeps.
   static engine::Result<std::shared_ptr<Dialog>> Read(const pugi::xml_node& element,
-                                                      std::string_view source);
+                                                      std::string_view source,
+                                                      const std::shared_ptr<DialogStorage>& storage,
+                                                      NodeOrder* order);
+  static engine::Result<std::shared_ptr<Dialog>> Read(const XmlTree& tree, std::uint32_t element,
+                                                      std::string_view source,
+                                                      const std::shared_ptr<DialogStorage>& storage,
+                                                      NodeOrder* order);
   // A name for a dialog element in error reports: its "Name", else its id, else its position.
   static std::string Describe(const pugi::xml_node& element, int position);
+  static std::string Describe(const XmlTree& tree, std::uint32_t element, int position);
 
   // A document of its own, with an UTF-8 declaration.
   static std::string Write(const Dialog& dialog);

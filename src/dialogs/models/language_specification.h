@@ -1,15 +1,15 @@
 #pragma once
 
-#include <string>
+#include "dialogs/models/dialog_text.h"
 
 namespace Core::Dialogs::Models {
 
 // A node's line in one language. A literal backslash and "n" in the feedback marks a line break.
 class LanguageSpecification {
  public:
-  std::string Language;
-  std::string Phrase;
-  std::string Feedback;
+  DialogText Language;
+  DialogText Phrase;
+  DialogText Feedback;
   bool operator==(const LanguageSpecification&) const = default;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include "dialogs/models/dialog_text.h"
 
 namespace Core::Dialogs::Models {
 
@@ -8,7 +8,7 @@ namespace Core::Dialogs::Models {
 // exclusive. The compiled form is Core::Dialogs::Requirement.
 class Requirement {
  public:
-  std::string Value;
+  DialogText Value;
   bool Exclusive = false;
   bool operator==(const Requirement&) const = default;
 };

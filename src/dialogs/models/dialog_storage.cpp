@@ -1,0 +1,36 @@
+#include "dialogs/models/dialog_storage.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Core::Dialogs::Models {
+namespace {
+
+constexpr std::size_t kFirstBlock = 16 * 1024;
+constexpr std::size_t kLargestBlock = 4 * 1024 * 1024;
+
+}  // namespace
+
+char* DialogStorage::CopyText(std::string_view text) {
+  auto block = std::make_unique_for_overwrite<std::byte[]>(text.size() + 1);
+  char* copy = reinterpret_cast<char*>(block.get());
+  std::memcpy(copy, text.data(), text.size());
+  copy[text.size()] = '\0';
+  // A block of its own: the current block stays open for nodes.
+  blocks_.push_back(std::move(block));
+  return copy;
+}
+
+// A new block is aligned for every fundamental type, which is all the model holds.
+void* DialogStorage::AllocateInNewBlock(std::size_t bytes) {
+  // Each block doubles the last, so a large library needs few of them.
+  const std::size_t grown = std::min(std::max(capacity_ * 2, kFirstBlock), kLargestBlock);
+  const std::size_t size = std::max(grown, bytes);
+  blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
+  block_ = blocks_.back().get();
+  capacity_ = size;
+  used_ = bytes;
+  return block_;
+}
+
+}  // namespace Core::Dialogs::Models

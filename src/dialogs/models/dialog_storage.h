@@ -1,0 +1,163 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+#include <new>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Core::Dialogs::Models {
+
+// The memory of one loaded library (or one dialog read on its own): the document text that the
+// model's texts point into, and the nodes and their lists, carved out of a few large blocks.
+// Nothing is freed piece by piece; everything goes at once when the last node, list or dialog
+// made in it is gone, so neither loading nor dropping a library costs an allocation per line.
+// Main thread only, like the library.
+class DialogStorage {
+ public:
+  DialogStorage() = default;
+  DialogStorage(const DialogStorage&) = delete;
+  DialogStorage& operator=(const DialogStorage&) = delete;
+
+  // Zero-terminated copy of `text` that lives as long as the storage; the reader decodes the
+  // document in it, in place.
+  char* CopyText(std::string_view text);
+  // Keeps `owner` (a parsed document whose texts the model points into) as long as the storage.
+  void Keep(std::shared_ptr<const void> owner) { kept_.push_back(std::move(owner)); }
+
+  // `alignment` at most that of std::max_align_t.
+  void* Allocate(std::size_t bytes, std::size_t alignment) {
+    std::size_t at = (used_ + alignment - 1) & ~(alignment - 1);
+    if (at + bytes > capacity_) return AllocateInNewBlock(bytes);
+    used_ = at + bytes;
+    return block_ + at;
+  }
+
+ private:
+  void* AllocateInNewBlock(std::size_t bytes);
+
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::byte* block_ = nullptr;
+  std::size_t used_ = 0;
+  std::size_t capacity_ = 0;
+  std::vector<std::shared_ptr<const void>> kept_;
+};
+
+// The allocator of the model's lists: a storage's memory, or the heap when made without one
+// (lists built by hand). A copy of a list always goes to the heap, so it outlives the storage.
+template <class T>
+class StorageAllocator {
+ public:
+  using value_type = T;
+  using propagate_on_container_copy_assignment = std::false_type;
+  using propagate_on_container_move_assignment = std::false_type;
+  using propagate_on_container_swap = std::false_type;
+  using is_always_equal = std::false_type;
+
+  StorageAllocator() noexcept = default;
+  explicit StorageAllocator(DialogStorage* storage) noexcept : storage_(storage) {}
+  template <class U>
+  StorageAllocator(const StorageAllocator<U>& other) noexcept : storage_(other.Storage()) {}
+
+  T* allocate(std::size_t n) {
+    if (!storage_) return std::allocator<T>().allocate(n);
+    return static_cast<T*>(storage_->Allocate(n * sizeof(T), alignof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    if (!storage_) std::allocator<T>().deallocate(p, n);
+  }
+  StorageAllocator select_on_container_copy_construction() const noexcept { return {}; }
+
+  DialogStorage* Storage() const noexcept { return storage_; }
+  template <class U>
+  bool operator==(const StorageAllocator<U>& other) const noexcept {
+    return storage_ == other.Storage();
+  }
+
+ private:
+  DialogStorage* storage_ = nullptr;
+};
+
+// For std::allocate_shared of nodes and language lists: each object keeps its storage alive, so a
+// node handed out stays valid after its library was replaced.
+template <class T>
+class StorageOwner {
+ public:
+  using value_type = T;
+
+  explicit StorageOwner(std::shared_ptr<DialogStorage> storage) noexcept
+      : storage_(std::move(storage)) {}
+  template <class U>
+  StorageOwner(const StorageOwner<U>& other) noexcept : storage_(other.Storage()) {}
+
+  T* allocate(std::size_t n) {
+    return static_cast<T*>(storage_->Allocate(n * sizeof(T), alignof(T)));
+  }
+  void deallocate(T*, std::size_t) noexcept {}
+
+  const std::shared_ptr<DialogStorage>& Storage() const noexcept { return storage_; }
+  template <class U>
+  bool operator==(const StorageOwner<U>& other) const noexcept {
+    return storage_ == other.Storage();
+  }
+
+ private:
+  std::shared_ptr<DialogStorage> storage_;
+};
+
+// A list of the model: a std::vector in a storage (made by the loader) or on the heap (made by
+// hand). Assigns from and compares with a plain std::vector of the same elements. Moving a list
+// out of a storage copies its elements to the heap, like copying does.
+template <class T>
+class List : public std::vector<T, StorageAllocator<T>> {
+  using Base = std::vector<T, StorageAllocator<T>>;
+
+ public:
+  List() noexcept = default;
+  explicit List(DialogStorage* storage) noexcept : Base(StorageAllocator<T>(storage)) {}
+  List(std::initializer_list<T> items) : Base(items) {}
+  List(const std::vector<T>& items) : Base(items.begin(), items.end()) {}
+  List(const List& other) = default;
+  List(List&& other) {
+    if (other.get_allocator() == this->get_allocator()) {
+      Base::swap(other);
+    } else {
+      // Copied, not moved: moved texts would still point into the storage.
+      Base::assign(other.begin(), other.end());
+    }
+  }
+
+  List& operator=(const List& other) = default;
+  List& operator=(List&& other) {
+    if (other.get_allocator() == this->get_allocator()) {
+      Base::operator=(std::move(other));
+    } else {
+      Base::assign(other.begin(), other.end());
+    }
+    return *this;
+  }
+  List& operator=(std::initializer_list<T> items) {
+    Base::assign(items.begin(), items.end());
+    return *this;
+  }
+  List& operator=(const std::vector<T>& items) {
+    Base::assign(items.begin(), items.end());
+    return *this;
+  }
+  List& operator=(std::vector<T>&& items) {
+    Base::assign(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+    return *this;
+  }
+
+  friend bool operator==(const List& a, const List& b) {
+    return static_cast<const Base&>(a) == static_cast<const Base&>(b);
+  }
+  friend bool operator==(const List& a, const std::vector<T>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+};
+
+}  // namespace Core::Dialogs::Models
