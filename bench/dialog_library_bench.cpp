@@ -1,11 +1,17 @@
 // Loading the dialog library (parse, build the model, resolve links, check ids) against a bare
-// XML parse of the same bytes: the shipped content library, and a generated library of
-// 200 dialogs of 50 nodes each.
+// XML parse of the same bytes with the loader's own parse options: the shipped content library
+// and a generated library of 200 dialogs of 50 nodes each. Each library is timed three ways:
+// the bare parse, a first load into an empty library, and a reload (which also drops the
+// library loaded before). Every load is checked to have read the whole library; the ratios to
+// the bare parse of the same run are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -71,46 +77,209 @@ std::string GeneratedLibrary(int dialogs, int nodesPerDialog) {
   return DialogXml::WriteLibrary(all);
 }
 
-void LoadLibrary(benchmark::State& state, const std::string& document) {
-  engine::Debug::SetConsoleSinkEnabled(false);
-  DialogCache::DialogsResource = document;
-  for (auto _ : state) {
-    DialogCache::LoadAllDialogs();
-    benchmark::DoNotOptimize(DialogCache::AllDialogs.data());
+std::size_t Occurrences(std::string_view text, std::string_view part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) {
+    ++count;
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.size()));
+  return count;
+}
+
+// What a whole load of the document holds, counted in its text: every dialog, and every node
+// but those that a tree link replaces by a node of another place.
+struct Expected {
+  std::size_t dialogs;
+  std::size_t nodes;
+};
+
+Expected ExpectedOf(std::string_view document) {
+  return {Occurrences(document, "<Dialog "),
+          Occurrences(document, "<DialogNode ") - Occurrences(document, "<TreeLink>D")};
+}
+
+// The library as loaded: its dialogs, and the nodes each dialog owns.
+Expected Loaded() {
+  Expected loaded{DialogCache::AllDialogs.size(), 0};
+  for (const auto& dialog : DialogCache::AllDialogs) {
+    for (const auto& node : dialog->GetAllNodes()) {
+      if (node->OwningDialog() == dialog) ++loaded.nodes;
+    }
+  }
+  return loaded;
+}
+
+class Library {
+ public:
+  explicit Library(std::string document)
+      : document_(std::move(document)), expected_(ExpectedOf(document_)) {}
+  const std::string& Document() const { return document_; }
+
+  // False, with the state skipped, when the load left something out or said anything.
+  bool Check(benchmark::State& state, int complaints) const {
+    const Expected loaded = Loaded();
+    if (complaints == 0 && loaded.dialogs == expected_.dialogs && loaded.nodes == expected_.nodes) {
+      return true;
+    }
+    const std::string what = "loaded " + std::to_string(loaded.dialogs) + " dialogs and " +
+                             std::to_string(loaded.nodes) + " nodes of " +
+                             std::to_string(expected_.dialogs) + " and " +
+                             std::to_string(expected_.nodes) + ", with " +
+                             std::to_string(complaints) + " warnings or errors";
+    state.SkipWithError(what.c_str());
+    return false;
+  }
+  double Nodes() const { return static_cast<double>(expected_.nodes); }
+
+ private:
+  std::string document_;
+  Expected expected_;
+};
+
+const Library& Content() {
+  static const Library kLibrary(ContentLibrary());
+  return kLibrary;
+}
+
+const Library& Generated() {
+  static const Library kLibrary(GeneratedLibrary(200, 50));
+  return kLibrary;
+}
+
+// Warnings and errors of the engine log while a state runs.
+class Complaints {
+ public:
+  Complaints() {
+    engine::Debug::SetConsoleSinkEnabled(false);
+    id_ = engine::Debug::AddListener(
+        [this](const std::string&, const std::string&, engine::LogLevel level) {
+          if (level != engine::LogLevel::Message) ++count_;
+        });
+  }
+  ~Complaints() { engine::Debug::RemoveListener(id_); }
+  int Count() const { return count_; }
+
+ private:
+  int id_ = 0;
+  int count_ = 0;
+};
+
+template <class F>
+double Seconds(F&& f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Finish(benchmark::State& state, const Library& library) {
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * library.Document().size()));
+  state.counters["nodes"] = library.Nodes();
   DialogCache::AllDialogs.clear();
   DialogCache::DialogsResource.clear();
 }
 
-void ParseOnly(benchmark::State& state, const std::string& document) {
+void Parse(benchmark::State& state, const Library& library) {
+  const std::string& document = library.Document();
   for (auto _ : state) {
-    pugi::xml_document parsed;
-    benchmark::DoNotOptimize(parsed.load_buffer(document.data(), document.size()));
+    state.SetIterationTime(Seconds([&] {
+      pugi::xml_document parsed;
+      benchmark::DoNotOptimize(
+          parsed.load_buffer(document.data(), document.size(), DialogXml::kParseOptions));
+    }));
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.size()));
+  Finish(state, library);
 }
 
-const std::string& Content() {
-  static const std::string kText = ContentLibrary();
-  return kText;
+// `reload`: a library is loaded already, and the load replaces it.
+void Load(benchmark::State& state, const Library& library, bool reload) {
+  Complaints complaints;
+  DialogCache::DialogsResource = library.Document();
+  DialogCache::AllDialogs.clear();
+  if (reload) DialogCache::LoadAllDialogs();
+  bool checked = false;
+  for (auto _ : state) {
+    if (!reload) DialogCache::AllDialogs.clear();
+    state.SetIterationTime(Seconds([] { DialogCache::LoadAllDialogs(); }));
+    benchmark::DoNotOptimize(DialogCache::AllDialogs.data());
+    if (!checked && !library.Check(state, complaints.Count())) break;
+    checked = true;
+  }
+  if (checked) library.Check(state, complaints.Count());
+  Finish(state, library);
 }
 
-const std::string& Generated() {
-  static const std::string kText = GeneratedLibrary(200, 50);
-  return kText;
-}
+void BM_ContentLibrary_Parse(benchmark::State& state) { Parse(state, Content()); }
+void BM_ContentLibrary_FirstLoad(benchmark::State& state) { Load(state, Content(), false); }
+void BM_ContentLibrary_Reload(benchmark::State& state) { Load(state, Content(), true); }
+void BM_Generated200x50_Parse(benchmark::State& state) { Parse(state, Generated()); }
+void BM_Generated200x50_FirstLoad(benchmark::State& state) { Load(state, Generated(), false); }
+void BM_Generated200x50_Reload(benchmark::State& state) { Load(state, Generated(), true); }
 
-void BM_ContentLibraryLoad(benchmark::State& state) { LoadLibrary(state, Content()); }
-void BM_ContentLibraryPugiParse(benchmark::State& state) { ParseOnly(state, Content()); }
-void BM_GeneratedLibraryLoad(benchmark::State& state) { LoadLibrary(state, Generated()); }
-void BM_GeneratedLibraryPugiParse(benchmark::State& state) { ParseOnly(state, Generated()); }
+BENCHMARK(BM_ContentLibrary_Parse)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ContentLibrary_FirstLoad)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ContentLibrary_Reload)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Generated200x50_Parse)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Generated200x50_FirstLoad)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Generated200x50_Reload)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-BENCHMARK(BM_ContentLibraryLoad);
-BENCHMARK(BM_ContentLibraryPugiParse);
-BENCHMARK(BM_GeneratedLibraryLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GeneratedLibraryPugiParse)->Unit(benchmark::kMillisecond);
+// The console report, then each load against the bare parse of its library from the same run:
+// the ratio of the medians, and of the fastest runs (the steadier figure on a busy machine),
+// over the repetitions asked for.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      // With only the aggregates reported, the median stands for every run.
+      if (run.run_type == Run::RT_Aggregate) {
+        if (run.aggregate_name == "median") medians_[run.run_name.function_name] = run;
+        continue;
+      }
+      times_[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (const auto& [name, median] : medians_) {
+      if (!times_.count(name)) times_[name].push_back(median.GetAdjustedRealTime());
+    }
+    std::printf("\nLoad against the bare parse (same run): median, fastest\n");
+    for (const char* library : {"BM_ContentLibrary", "BM_Generated200x50"}) {
+      const auto parse = times_.find(std::string(library) + "_Parse");
+      if (parse == times_.end()) continue;
+      for (const char* kind : {"_FirstLoad", "_Reload"}) {
+        const auto load = times_.find(std::string(library) + kind);
+        if (load == times_.end()) continue;
+        std::printf("  %-28s %6.2fx %6.2fx\n", (std::string(library + 3) + kind).c_str(),
+                    Median(load->second) / Median(parse->second),
+                    Fastest(load->second) / Fastest(parse->second));
+      }
+    }
+  }
+
+ private:
+  static double Median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    const std::size_t n = times.size();
+    return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+  }
+  static double Fastest(const std::vector<double>& times) {
+    return *std::min_element(times.begin(), times.end());
+  }
+
+  std::map<std::string, std::vector<double>> times_;
+  std::map<std::string, Run> medians_;
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

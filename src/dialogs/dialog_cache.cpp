@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
-#include <map>
 #include <optional>
 #include <pugixml.hpp>
-#include <unordered_map>
+#include <span>
 
 #include "app/js_mediator.h"
 #include "dialogs/models/dialog_storage.h"
 #include "dialogs/models/dialog_xml.h"
-#include "dialogs/models/xml_tree.h"
+#include "dialogs/models/xml_stream.h"
 #include "engine/core/debug.h"
 #include "engine/resources/resources.h"
 
@@ -19,30 +18,37 @@ namespace Core::Dialogs {
 DialogCache::DialogList DialogCache::AllDialogs;
 std::string DialogCache::DialogsResource;
 
-// A dialog read while loading, with its nodes as read.
+// The dialogs read while loading, with their nodes as read: dialog i's nodes are
+// order.nodes[ranges[i].first, ranges[i].second).
 struct DialogCache::Loaded {
-  std::shared_ptr<Models::Dialog> dialog;
+  DialogList dialogs;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
   Models::DialogXml::NodeOrder order;
+
+  std::size_t size() const { return dialogs.size(); }
+  std::span<Models::DialogNode* const> NodesOf(std::size_t slot) const {
+    return std::span<Models::DialogNode* const>(order.nodes)
+        .subspan(ranges[slot].first, ranges[slot].second - ranges[slot].first);
+  }
+  // Drops the dialogs read from `dialogs` on and their nodes.
+  void Truncate(std::size_t dialogCount) {
+    if (dialogCount < ranges.size()) order.Truncate(ranges[dialogCount].first);
+    dialogs.resize(dialogCount);
+    ranges.resize(dialogCount);
+  }
 };
 
 namespace {
 
 using Models::DialogStorage;
 using Models::DialogXml;
-using Models::XmlTree;
-using Models::XmlTreeParser;
+using Models::XmlStream;
 
 constexpr std::string_view kDialogsClose = "</Dialogs>";
 
 void ReportUnreadable(std::string_view what, const std::string& error) {
   engine::Debug::LogError("Dialog " + std::string(what) +
                           " could not be read and is left out: " + error);
-}
-
-// The parsed trees of the loader, kept so each load does not grow its own.
-XmlTree& ScratchTree() {
-  static XmlTree tree;
-  return tree;
 }
 
 // The next "<Dialog" start tag at or after `from` ("<Dialogs" does not count).
@@ -104,29 +110,33 @@ namespace {
 // it is asked the way Resolve() asks (walking its tree), so the outcome is the same.
 class LoadedLinks final : public Models::Dialog::TreeLinks {
  public:
-  using Loaded = std::vector<std::pair<std::shared_ptr<Models::Dialog>, DialogXml::NodeOrder*>>;
+  using Loaded = DialogCache::Loaded;
 
-  explicit LoadedLinks(const Loaded& loaded) : loaded_(loaded), changed_(loaded.size(), false) {
+  explicit LoadedLinks(const Loaded& loaded)
+      : loaded_(loaded), changed_(loaded.size(), false), byId_(loaded.size()) {
+    ids_.reserve(loaded_.size());
     for (std::uint32_t slot = 0; slot < loaded_.size(); ++slot) {
-      firstById_.emplace(loaded_[slot].first->Id, slot);
+      ids_.emplace_back(loaded_.dialogs[slot]->Id, slot);
     }
+    // By id, and for each id the first in load order first.
+    std::sort(ids_.begin(), ids_.end());
   }
 
   void Resolve() {
     for (current_ = 0; current_ < loaded_.size(); ++current_) {
-      loaded_[current_].first->Resolve(*this);
+      loaded_.dialogs[current_]->Resolve(*this);
     }
   }
 
   std::span<Models::DialogNode* const> NodesOf(const Models::Dialog& dialog) override {
     if (changed_[current_]) return TreeLinks::NodesOf(dialog);
-    return loaded_[current_].second->nodes;
+    return loaded_.NodesOf(current_);
   }
 
   std::shared_ptr<Models::DialogNode> FindNode(std::string_view reference) override {
     const std::uint32_t slot = FirstDialogNamedIn(reference);
     if (slot == kNone) return nullptr;
-    const Models::Dialog& dialog = *loaded_[slot].first;
+    const Models::Dialog& dialog = *loaded_.dialogs[slot];
     const std::optional<std::int32_t> number = NodeNumber(reference, dialog.Id);
     if (!number) return nullptr;
     auto node = changed_[slot] ? dialog.GetNodeForId(*number, false) : NodeAsRead(slot, *number);
@@ -136,21 +146,27 @@ class LoadedLinks final : public Models::Dialog::TreeLinks {
 
   Models::DialogNode* ParentOf(const Models::Dialog& dialog,
                                const Models::DialogNode& node) override {
-    if (changed_[current_]) return TreeLinks::ParentOf(dialog, node);
-    const DialogXml::NodeOrder& order = *loaded_[current_].second;
-    const auto at = std::find(order.nodes.begin(), order.nodes.end(), &node);
-    const std::uint32_t parent = order.parents[static_cast<std::size_t>(at - order.nodes.begin())];
+    walked_ = changed_[current_];
+    if (walked_) return TreeLinks::ParentOf(dialog, node);
+    const DialogXml::NodeOrder& order = loaded_.order;
+    const auto nodes = loaded_.NodesOf(current_);
+    const auto at = std::find(nodes.begin(), nodes.end(), &node);
+    const std::uint32_t parent =
+        order
+            .parents[loaded_.ranges[current_].first + static_cast<std::size_t>(at - nodes.begin())];
     return parent == DialogXml::NodeOrder::kRoot ? nullptr : order.nodes[parent];
   }
 
   void OwnerChanged(const Models::DialogNode& node) override { MarkChanged(SlotOf(&node)); }
 
   void ListChanged(const Models::Dialog&, const Models::DialogNode* parent) override {
-    MarkChanged(parent ? SlotOf(parent) : current_);
+    // A parent found in the order read is a node of the dialog being resolved.
+    MarkChanged(parent && walked_ ? SlotOf(parent) : current_);
   }
 
  private:
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  using Entry = std::pair<std::int32_t, std::uint32_t>;
 
   // The first dialog in load order whose "D<id>F" occurs in the reference.
   std::uint32_t FirstDialogNamedIn(std::string_view reference) const {
@@ -167,9 +183,8 @@ class LoadedLinks final : public Models::Dialog::TreeLinks {
       if (ec != std::errc() || stop != digits.data() + digits.size()) continue;
       // Only the way an id is written: "D012F" names no dialog 12.
       if (std::to_string(id) != digits) continue;
-      if (auto found = firstById_.find(id); found != firstById_.end()) {
-        best = std::min(best, found->second);
-      }
+      const auto found = std::lower_bound(ids_.begin(), ids_.end(), Entry(id, 0));
+      if (found != ids_.end() && found->first == id) best = std::min(best, found->second);
     }
     return best;
   }
@@ -177,22 +192,20 @@ class LoadedLinks final : public Models::Dialog::TreeLinks {
   // GetNodeForId(number, false) of a dialog whose tree is as read: its first node of that id in
   // document order.
   std::shared_ptr<Models::DialogNode> NodeAsRead(std::uint32_t slot, std::int32_t number) {
-    const DialogXml::NodeOrder& order = *loaded_[slot].second;
+    const DialogXml::NodeOrder& order = loaded_.order;
+    const auto [begin, end] = loaded_.ranges[slot];
     auto& index = byId_[slot];
-    if (index.empty() && !order.nodes.empty()) {
-      index.reserve(order.nodes.size());
-      for (std::uint32_t i = 0; i < order.nodes.size(); ++i) {
-        index.emplace_back(order.nodes[i]->Id, i);
-      }
+    if (index.empty() && begin != end) {
+      index.reserve(end - begin);
+      for (std::uint32_t i = begin; i < end; ++i) index.emplace_back(order.nodes[i]->Id, i);
       std::sort(index.begin(), index.end());
     }
-    const auto found = std::lower_bound(index.begin(), index.end(),
-                                        std::pair<std::int32_t, std::uint32_t>(number, 0));
+    const auto found = std::lower_bound(index.begin(), index.end(), Entry(number, 0));
     if (found == index.end() || found->first != number) return nullptr;
     const Models::DialogNode* node = order.nodes[found->second];
     const std::uint32_t parent = order.parents[found->second];
     const Models::Dialog::NodeList& list = parent == DialogXml::NodeOrder::kRoot
-                                               ? loaded_[slot].first->Roots
+                                               ? loaded_.dialogs[slot]->Roots
                                                : order.nodes[parent]->Children;
     for (const auto& candidate : list) {
       if (candidate.get() == node) return candidate;
@@ -203,11 +216,13 @@ class LoadedLinks final : public Models::Dialog::TreeLinks {
   std::uint32_t SlotOf(const Models::DialogNode* node) {
     if (slots_.empty()) {
       for (std::uint32_t slot = 0; slot < loaded_.size(); ++slot) {
-        for (const Models::DialogNode* n : loaded_[slot].second->nodes) slots_.emplace(n, slot);
+        for (const Models::DialogNode* n : loaded_.NodesOf(slot)) slots_.emplace_back(n, slot);
       }
+      std::sort(slots_.begin(), slots_.end());
     }
-    const auto found = slots_.find(node);
-    return found == slots_.end() ? kNone : found->second;
+    const auto found = std::lower_bound(
+        slots_.begin(), slots_.end(), std::pair<const Models::DialogNode*, std::uint32_t>(node, 0));
+    return found == slots_.end() || found->first != node ? kNone : found->second;
   }
 
   void MarkChanged(std::uint32_t slot) {
@@ -217,26 +232,32 @@ class LoadedLinks final : public Models::Dialog::TreeLinks {
   const Loaded& loaded_;
   std::vector<bool> changed_;
   std::uint32_t current_ = 0;
-  std::unordered_map<std::int32_t, std::uint32_t> firstById_;
-  std::unordered_map<std::uint32_t, std::vector<std::pair<std::int32_t, std::uint32_t>>> byId_;
-  std::unordered_map<const Models::DialogNode*, std::uint32_t> slots_;
+  // Whether the last parent was found by walking the tree.
+  bool walked_ = false;
+  // (dialog id, slot), sorted.
+  std::vector<Entry> ids_;
+  // For each slot looked into: (node id, position read), sorted.
+  std::vector<std::vector<Entry>> byId_;
+  // Every node read, with its slot; made when a link first changes an owner.
+  std::vector<std::pair<const Models::DialogNode*, std::uint32_t>> slots_;
 };
 
-// Appends a dialog that read; reports one that did not under `what`.
-template <class Out>
+// Appends a dialog that read, whose nodes were the last appended to the order; reports one that
+// did not under `what`.
 void Keep(engine::Result<std::shared_ptr<Models::Dialog>> dialog, std::string_view what,
-          DialogXml::NodeOrder&& order, Out& out) {
+          std::size_t firstNode, DialogCache::Loaded& out) {
   if (dialog) {
-    out.push_back({std::move(dialog).Value(), std::move(order)});
+    out.dialogs.push_back(std::move(dialog).Value());
+    out.ranges.emplace_back(static_cast<std::uint32_t>(firstNode),
+                            static_cast<std::uint32_t>(out.order.size()));
   } else {
     ReportUnreadable(what, dialog.Error());
   }
 }
 
 // Piecewise recovery for a library document that is not well-formed as a whole.
-template <class Out>
-void ReadPieces(std::string_view document, std::string_view source,
-                const std::shared_ptr<DialogStorage>& storage, Out& out) {
+void ReadPieces(std::string_view document, std::string_view source, DialogStorage& storage,
+                DialogCache::Loaded& out) {
   int position = 0;
   for (std::size_t start = FindDialogStart(document, 0); start != std::string_view::npos;) {
     const std::size_t next = FindDialogStart(document, start + 1);
@@ -255,50 +276,45 @@ void ReadPieces(std::string_view document, std::string_view source,
     if (!result) {
       ReportUnreadable(what, std::string(source) + ": " + result.description());
     } else {
-      storage->Keep(parsed);
-      DialogXml::NodeOrder order;
-      Keep(DialogXml::Read(element, source, storage, &order), what, std::move(order), out);
+      storage.Keep(parsed);
+      const std::size_t first = out.order.size();
+      Keep(DialogXml::Read(element, source, storage, &out.order), what, first, out);
     }
     start = next;
   }
 }
 
-// The plain form of a library document, parsed in place. Nothing when the parser refused it;
-// otherwise whether it is a library document at all.
-template <class Out>
+// The plain form of a library document, read as it is parsed in place. Nothing, and nothing
+// added, when the parser refused it or when a dialog did not read (the general parser then
+// reads the document again, to report it as usual); otherwise whether it is a library document.
 std::optional<bool> ReadInPlace(std::string_view document, std::string_view source,
-                                const std::shared_ptr<DialogStorage>& storage, Out& out) {
-  XmlTree& tree = ScratchTree();
-  XmlTreeParser parser(storage->CopyText(document), document.size());
-  if (!parser.OpenRoot(tree)) return std::nullopt;
-  const std::string root(tree.elements.front().name);
-  if (root == "Dialogs") {
-    // Reports wait until the whole document has parsed: a refusal further on starts again.
-    struct Read {
-      engine::Result<std::shared_ptr<Models::Dialog>> dialog;
-      std::string what;
-      DialogXml::NodeOrder order;
-    };
-    std::vector<Read> read;
-    int position = 0;
-    while (parser.NextChild(tree)) {
-      if (tree.elements[1].name != "Dialog") continue;
-      DialogXml::NodeOrder order;
-      auto dialog = DialogXml::Read(tree, 1, source, storage, &order);
-      read.push_back(
-          {std::move(dialog), DialogXml::Describe(tree, 1, ++position), std::move(order)});
+                                DialogStorage& storage, DialogCache::Loaded& out) {
+  const std::size_t before = out.size();
+  XmlStream stream(storage.CopyText(document), document.size());
+  if (!stream.OpenRoot()) return std::nullopt;
+  const std::string root(stream.NameAt(0));
+  bool failed = false;
+  auto read = [&] {
+    const std::size_t first = out.order.size();
+    auto dialog = DialogXml::Read(stream, source, storage, &out.order);
+    if (dialog) {
+      Keep(std::move(dialog), {}, first, out);
+    } else {
+      failed = true;
     }
-    if (parser.Refused() || !parser.Finish()) return std::nullopt;
-    for (auto& r : read) Keep(std::move(r.dialog), r.what, std::move(r.order), out);
-    return true;
+  };
+  if (root == "Dialogs") {
+    stream.Children([&] {
+      if (!failed && stream.NameAt(1) == "Dialog") read();
+    });
+  } else if (root == "Dialog") {
+    read();
   }
-  if (!parser.ReadAll(tree)) return std::nullopt;
-  if (root == "Dialog") {
-    DialogXml::NodeOrder order;
-    auto dialog = DialogXml::Read(tree, 0, source, storage, &order);
-    Keep(std::move(dialog), DialogXml::Describe(tree, 0, 1), std::move(order), out);
-    return true;
+  if (failed || !stream.Finish()) {
+    out.Truncate(before);
+    return std::nullopt;
   }
+  if (root == "Dialogs" || root == "Dialog") return true;
   engine::Debug::LogError(std::string(source) + ": root element is '" + root +
                           "', not 'Dialogs'; no dialogs read, the library is left as it was");
   return false;
@@ -307,17 +323,20 @@ std::optional<bool> ReadInPlace(std::string_view document, std::string_view sour
 }  // namespace
 
 bool DialogCache::ReadLibraryDocument(std::string_view document, std::string_view source) {
-  std::vector<Loaded> loaded;
-  if (!ReadLibraryDocument(document, source, std::make_shared<DialogStorage>(), loaded)) {
-    return false;
-  }
-  for (auto& l : loaded) AllDialogs.push_back(std::move(l.dialog));
+  Loaded loaded;
+  const DialogStorage::Ref storage = DialogStorage::Create();
+  if (!ReadLibraryDocument(document, source, *storage, loaded)) return false;
+  AllDialogs.insert(AllDialogs.end(), loaded.dialogs.begin(), loaded.dialogs.end());
   return true;
 }
 
 bool DialogCache::ReadLibraryDocument(std::string_view document, std::string_view source,
-                                      const std::shared_ptr<Models::DialogStorage>& storage,
-                                      std::vector<Loaded>& out) {
+                                      Models::DialogStorage& storage, Loaded& out) {
+  // Room for the dialogs and nodes a document of this size holds, so the lists grow rarely.
+  out.dialogs.reserve(out.size() + document.size() / 2048 + 1);
+  out.ranges.reserve(out.dialogs.capacity());
+  out.order.nodes.reserve(out.order.size() + document.size() / 256 + 1);
+  out.order.parents.reserve(out.order.nodes.capacity());
   if (const auto plain = ReadInPlace(document, source, storage, out)) return *plain;
 
   auto parsed = std::make_shared<pugi::xml_document>();
@@ -337,12 +356,12 @@ bool DialogCache::ReadLibraryDocument(std::string_view document, std::string_vie
     ReadPieces(document, source, storage, out);
     return true;
   }
-  storage->Keep(parsed);
+  storage.Keep(parsed);
   pugi::xml_node root = parsed->document_element();
   if (std::string_view(root.name()) == "Dialog") {
-    DialogXml::NodeOrder order;
-    Keep(DialogXml::Read(root, source, storage, &order), DialogXml::Describe(root, 1),
-         std::move(order), out);
+    const std::size_t first = out.order.size();
+    Keep(DialogXml::Read(root, source, storage, &out.order), DialogXml::Describe(root, 1), first,
+         out);
     return true;
   }
   if (std::string_view(root.name()) != "Dialogs") {
@@ -353,16 +372,16 @@ bool DialogCache::ReadLibraryDocument(std::string_view document, std::string_vie
   int position = 0;
   for (pugi::xml_node element : root.children("Dialog")) {
     ++position;
-    DialogXml::NodeOrder order;
-    Keep(DialogXml::Read(element, source, storage, &order), DialogXml::Describe(element, position),
-         std::move(order), out);
+    const std::size_t first = out.order.size();
+    Keep(DialogXml::Read(element, source, storage, &out.order),
+         DialogXml::Describe(element, position), first, out);
   }
   return true;
 }
 
 void DialogCache::LoadAllDialogs() {
-  const auto storage = std::make_shared<DialogStorage>();
-  std::vector<Loaded> loaded;
+  const DialogStorage::Ref storage = DialogStorage::Create();
+  Loaded loaded;
   if (DialogsResource.empty()) {
     const std::string folder = JSMediator::ModuleName() + "/all_dialogs/";
     const auto resources = engine::Resources::LoadAllTexts(folder);
@@ -370,32 +389,26 @@ void DialogCache::LoadAllDialogs() {
     engine::Debug::Log("Path: " + JSMediator::ModuleName() +
                        "/all_dialogs/   Count: " + std::to_string(resources.size()));
     for (const auto& resource : resources) {
-      DialogXml::NodeOrder order;
-      auto dialog = DialogXml::Parse(resource.text, resource.path, storage, &order);
-      Keep(std::move(dialog), "document " + resource.path, std::move(order), loaded);
+      const std::size_t first = loaded.order.size();
+      auto dialog = DialogXml::Parse(resource.text, resource.path, *storage, &loaded.order);
+      Keep(std::move(dialog), "document " + resource.path, first, loaded);
     }
-  } else if (!ReadLibraryDocument(DialogsResource, "Dialogs document", storage, loaded)) {
+  } else if (!ReadLibraryDocument(DialogsResource, "Dialogs document", *storage, loaded)) {
     return;
   }
-  DialogList dialogs;
-  dialogs.reserve(loaded.size());
-  for (const auto& l : loaded) dialogs.push_back(l.dialog);
   // The previous library goes once the new one stands.
-  const DialogList previous = std::exchange(AllDialogs, std::move(dialogs));
+  const DialogList previous = std::exchange(AllDialogs, loaded.dialogs);
   ResolveLoaded(loaded);
   if (!ValidateDialogs()) {
     engine::Debug::LogError("VALIDATION OF DIALOGS FAILED, FIND THE ERRORS ABOVE");
   }
 }
 
-void DialogCache::ResolveLoaded(std::vector<Loaded>& loaded) {
-  LoadedLinks::Loaded dialogs;
-  dialogs.reserve(loaded.size());
-  for (auto& l : loaded) {
-    for (Models::DialogNode* node : l.order.nodes) node->Dialog = l.dialog;
-    dialogs.emplace_back(l.dialog, &l.order);
+void DialogCache::ResolveLoaded(Loaded& loaded) {
+  for (std::size_t slot = 0; slot < loaded.size(); ++slot) {
+    for (Models::DialogNode* node : loaded.NodesOf(slot)) node->Dialog = loaded.dialogs[slot];
   }
-  LoadedLinks links(dialogs);
+  LoadedLinks links(loaded);
   links.Resolve();
 }
 
@@ -413,23 +426,29 @@ void DialogCache::ResolveLinks() {
 }
 
 bool DialogCache::ValidateDialogs() {
-  std::vector<std::int32_t> order;
-  std::map<std::int32_t, std::vector<const Models::Dialog*>> groups;
-  for (const auto& dialog : AllDialogs) {
-    auto& group = groups[dialog->Id];
-    if (group.empty()) order.push_back(dialog->Id);
-    group.push_back(dialog.get());
+  // (id, load position), sorted: each id's dialogs together, in load order.
+  std::vector<std::pair<std::int32_t, std::size_t>> byId;
+  byId.reserve(AllDialogs.size());
+  for (std::size_t i = 0; i < AllDialogs.size(); ++i) byId.emplace_back(AllDialogs[i]->Id, i);
+  std::sort(byId.begin(), byId.end());
+  // Each duplicated id as (load position of its first dialog, its first entry in byId).
+  std::vector<std::pair<std::size_t, std::size_t>> duplicated;
+  for (std::size_t i = 0; i + 1 < byId.size(); ++i) {
+    if (byId[i].first == byId[i + 1].first && (i == 0 || byId[i - 1].first != byId[i].first)) {
+      duplicated.emplace_back(byId[i].second, i);
+    }
   }
+  if (duplicated.empty()) return true;
+  // Reported in order of first appearance.
+  std::sort(duplicated.begin(), duplicated.end());
   std::string report = "Duplicate ID's";
-  bool duplicates = false;
-  for (std::int32_t id : order) {
-    const auto& group = groups[id];
-    if (group.size() < 2) continue;
-    duplicates = true;
+  for (const auto& [position, first] : duplicated) {
+    const std::int32_t id = byId[first].first;
     report += "\nId: " + std::to_string(id) + ", Files:";
-    for (const Models::Dialog* dialog : group) report += "\n  " + dialog->Name;
+    for (std::size_t i = first; i < byId.size() && byId[i].first == id; ++i) {
+      report += "\n  " + AllDialogs[byId[i].second]->Name;
+    }
   }
-  if (!duplicates) return true;
   engine::Debug::LogError(std::string(Models::Dialog::kFullName) + ":Duplicates detected!");
   engine::Debug::LogError(report);
   return false;

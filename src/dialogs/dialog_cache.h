@@ -48,12 +48,13 @@ class DialogCache {
   // document.
   static bool ReadLibraryDocument(std::string_view document, std::string_view source);
 
- private:
+  // A library being loaded: its dialogs and their nodes as read (defined by the loader).
   struct Loaded;
+
+ private:
   static bool ReadLibraryDocument(std::string_view document, std::string_view source,
-                                  const std::shared_ptr<Models::DialogStorage>& storage,
-                                  std::vector<Loaded>& out);
-  static void ResolveLoaded(std::vector<Loaded>& loaded);
+                                  Models::DialogStorage& storage, Loaded& out);
+  static void ResolveLoaded(Loaded& loaded);
 };
 
 }  // namespace Core::Dialogs

@@ -21,16 +21,22 @@ namespace Core::Dialogs::Models {
 // One branching conversation, loaded once per session and shared by everything that reads it.
 class Dialog : public std::enable_shared_from_this<Dialog> {
  public:
-  using NodeList = std::vector<std::shared_ptr<DialogNode>>;
+  using NodeList = List<std::shared_ptr<DialogNode>>;
 
   static constexpr const char* kFullName = "Core.Dialogs.Models.Dialog";
+
+  // A dialog of its own, on the heap.
+  Dialog() = default;
+  // A dialog whose lists live in `storage` (made with std::allocate_shared and a StorageOwner,
+  // so its texts may view the storage too).
+  explicit Dialog(DialogStorage& storage) : NPCs(&storage), Roots(&storage) {}
   // Trees deeper than this below a root add nothing to GetMaxScore.
   static constexpr int kMaxScoreDepth = 20;
 
   std::int32_t Id = 0;
   std::string Name;
   std::string Description;
-  std::vector<DialogNPC> NPCs;
+  List<DialogNPC> NPCs;
   Models::Requirement Requirement;
   NodeList Roots;
   DialogMeta Meta;

@@ -6,12 +6,13 @@
 
 namespace Core::Dialogs::Models {
 
-DialogNode::DialogNode(const std::shared_ptr<DialogStorage>& storage)
-    : Scores(storage.get()),
-      Tags(storage.get()),
+DialogNode::DialogNode(DialogStorage& storage)
+    : Children(&storage),
+      Scores(&storage),
+      Tags(&storage),
       LanguageSpecifications(
-          std::allocate_shared<LanguageList>(StorageOwner<LanguageList>(storage), storage.get())),
-      Links(storage.get()) {}
+          std::allocate_shared<LanguageList>(StorageOwner<LanguageList>(storage), &storage)),
+      Links(&storage) {}
 
 std::int32_t DialogNode::DialogId() const {
   auto owner = Dialog.lock();

@@ -29,14 +29,14 @@ class DialogNode {
   // A node of its own, on the heap.
   DialogNode() = default;
   // A node whose lists live in `storage` (made with std::allocate_shared and a StorageOwner).
-  explicit DialogNode(const std::shared_ptr<DialogStorage>& storage);
+  explicit DialogNode(DialogStorage& storage);
   DialogNode(const DialogNode&) = delete;
   DialogNode& operator=(const DialogNode&) = delete;
 
   std::int32_t Id = 0;
   bool IsPlayer = false;
   DialogNPC NPC;
-  std::vector<std::shared_ptr<DialogNode>> Children;
+  List<std::shared_ptr<DialogNode>> Children;
   List<DialogScore> Scores;
   List<DialogTag> Tags;
   Models::Requirement Requirement;

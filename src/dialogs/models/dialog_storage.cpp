@@ -12,11 +12,19 @@ constexpr std::size_t kLargestBlock = 4 * 1024 * 1024;
 }  // namespace
 
 char* DialogStorage::CopyText(std::string_view text) {
-  auto block = std::make_unique_for_overwrite<std::byte[]>(text.size() + 1);
+  constexpr std::size_t kPadding = 32;
+  // The nodes read from a text take about as much room as the text: the same block serves them.
+  const std::size_t textRoom = (text.size() + kPadding + 15) & ~std::size_t{15};
+  const std::size_t nodeRoom = std::max(kFirstBlock, text.size());
+  auto block = std::make_unique_for_overwrite<std::byte[]>(textRoom + nodeRoom);
   char* copy = reinterpret_cast<char*>(block.get());
   std::memcpy(copy, text.data(), text.size());
-  copy[text.size()] = '\0';
-  // A block of its own: the current block stays open for nodes.
+  std::memset(copy + text.size(), 0, kPadding);
+  if (capacity_ - used_ < nodeRoom) {
+    block_ = block.get() + textRoom;
+    capacity_ = nodeRoom;
+    used_ = 0;
+  }
   blocks_.push_back(std::move(block));
   return copy;
 }

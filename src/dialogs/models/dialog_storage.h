@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
@@ -13,17 +14,46 @@ namespace Core::Dialogs::Models {
 
 // The memory of one loaded library (or one dialog read on its own): the document text that the
 // model's texts point into, and the nodes and their lists, carved out of a few large blocks.
-// Nothing is freed piece by piece; everything goes at once when the last node, list or dialog
+// Nothing is freed piece by piece; everything goes at once when the last reference, node or list
 // made in it is gone, so neither loading nor dropping a library costs an allocation per line.
+// Counted by hand, once per object made in it, so making one costs a single atomic step.
 // Main thread only, like the library.
 class DialogStorage {
  public:
-  DialogStorage() = default;
+  // A counted reference to a storage.
+  class Ref {
+   public:
+    Ref() noexcept = default;
+    explicit Ref(DialogStorage* storage) noexcept : storage_(storage) {
+      if (storage_) storage_->Hold();
+    }
+    Ref(const Ref& other) noexcept : Ref(other.storage_) {}
+    Ref(Ref&& other) noexcept : storage_(std::exchange(other.storage_, nullptr)) {}
+    Ref& operator=(Ref other) noexcept {
+      std::swap(storage_, other.storage_);
+      return *this;
+    }
+    ~Ref() {
+      if (storage_) storage_->Drop();
+    }
+    DialogStorage& operator*() const noexcept { return *storage_; }
+    DialogStorage* operator->() const noexcept { return storage_; }
+
+   private:
+    DialogStorage* storage_ = nullptr;
+  };
+
+  static Ref Create() { return Ref(new DialogStorage()); }
   DialogStorage(const DialogStorage&) = delete;
   DialogStorage& operator=(const DialogStorage&) = delete;
 
-  // Zero-terminated copy of `text` that lives as long as the storage; the reader decodes the
-  // document in it, in place.
+  void Hold() noexcept { references_.fetch_add(1, std::memory_order_relaxed); }
+  void Drop() noexcept {
+    if (references_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+  }
+
+  // Copy of `text` that lives as long as the storage, followed by 32 bytes of '\0' (the padding
+  // that XmlStream asks for); the reader decodes the document in it, in place.
   char* CopyText(std::string_view text);
   // Keeps `owner` (a parsed document whose texts the model points into) as long as the storage.
   void Keep(std::shared_ptr<const void> owner) { kept_.push_back(std::move(owner)); }
@@ -37,8 +67,11 @@ class DialogStorage {
   }
 
  private:
+  DialogStorage() = default;
+  ~DialogStorage() = default;
   void* AllocateInNewBlock(std::size_t bytes);
 
+  std::atomic<std::size_t> references_{0};
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
   std::byte* block_ = nullptr;
   std::size_t used_ = 0;
@@ -81,31 +114,34 @@ class StorageAllocator {
   DialogStorage* storage_ = nullptr;
 };
 
-// For std::allocate_shared of nodes and language lists: each object keeps its storage alive, so a
-// node handed out stays valid after its library was replaced.
+// For std::allocate_shared of nodes and language lists: each object holds its storage while it
+// lives, so a node handed out stays valid after its library was replaced. Copies of the
+// allocator itself hold nothing.
 template <class T>
 class StorageOwner {
  public:
   using value_type = T;
 
-  explicit StorageOwner(std::shared_ptr<DialogStorage> storage) noexcept
-      : storage_(std::move(storage)) {}
+  explicit StorageOwner(DialogStorage& storage) noexcept : storage_(&storage) {}
   template <class U>
   StorageOwner(const StorageOwner<U>& other) noexcept : storage_(other.Storage()) {}
 
   T* allocate(std::size_t n) {
-    return static_cast<T*>(storage_->Allocate(n * sizeof(T), alignof(T)));
+    void* memory = storage_->Allocate(n * sizeof(T), alignof(T));
+    storage_->Hold();
+    return static_cast<T*>(memory);
   }
-  void deallocate(T*, std::size_t) noexcept {}
+  // Last, since it may free the storage this memory is in.
+  void deallocate(T*, std::size_t) noexcept { storage_->Drop(); }
 
-  const std::shared_ptr<DialogStorage>& Storage() const noexcept { return storage_; }
+  DialogStorage* Storage() const noexcept { return storage_; }
   template <class U>
   bool operator==(const StorageOwner<U>& other) const noexcept {
     return storage_ == other.Storage();
   }
 
  private:
-  std::shared_ptr<DialogStorage> storage_;
+  DialogStorage* storage_;
 };
 
 // A list of the model: a std::vector in a storage (made by the loader) or on the heap (made by
@@ -151,6 +187,9 @@ class List : public std::vector<T, StorageAllocator<T>> {
     Base::assign(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
     return *this;
   }
+
+  // A plain copy, for code that works on std::vector.
+  operator std::vector<T>() const { return std::vector<T>(this->begin(), this->end()); }
 
   friend bool operator==(const List& a, const List& b) {
     return static_cast<const Base&>(a) == static_cast<const Base&>(b);

@@ -1,7 +1,9 @@
 #include "dialogs/models/dialog_xml.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <pugixml.hpp>
 #include <sstream>
@@ -9,7 +11,7 @@
 #include "dialogs/game_action_set_character_portrait_text.h"
 #include "dialogs/game_action_set_property.h"
 #include "dialogs/models/dialog_storage.h"
-#include "dialogs/models/xml_tree.h"
+#include "dialogs/models/xml_stream.h"
 #include "dialogs/timeline_item_callback.h"
 #include "dialogs/timeline_item_fade_in.h"
 #include "dialogs/timeline_item_fade_out.h"
@@ -26,10 +28,33 @@ namespace {
 // Deeper node trees are refused: the reader recurses once per level.
 constexpr int kMaxNodeDepth = 256;
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 std::string_view Trim(std::string_view text) {
-  while (!text.empty() && std::strchr(" \t\r\n", text.front())) text.remove_prefix(1);
-  while (!text.empty() && std::strchr(" \t\r\n", text.back())) text.remove_suffix(1);
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
+}
+
+// A name against a literal, compared with the literal's length known, which the compiler turns
+// into a few loads: each element is tested against several names in turn.
+template <std::size_t N>
+[[gnu::always_inline]] inline bool Named(std::string_view name, const char (&literal)[N]) {
+  if (name.size() != N - 1) return false;
+  // Eight bytes at a time, the tail overlapping: no call, whatever the length.
+  if constexpr (N - 1 >= 8) {
+    for (std::size_t at = 0;; at += 8) {
+      const std::size_t from = std::min(at, N - 1 - 8);
+      std::uint64_t a;
+      std::uint64_t b;
+      std::memcpy(&a, name.data() + from, 8);
+      std::memcpy(&b, literal + from, 8);
+      if (a != b) return false;
+      if (from == N - 1 - 8) return true;
+    }
+  } else {
+    return std::memcmp(name.data(), literal, N - 1) == 0;
+  }
 }
 
 // An element of a document parsed by pugixml. Only elements are visited: the other nodes have
@@ -60,66 +85,56 @@ class PugiElement {
   pugi::xml_node node_;
 };
 
-// An element of an XmlTree.
-class TreeElement {
+// An element of a document read by XmlStream. Asked in document order: its attributes first,
+// then its children or its text, each element while it is open.
+class StreamElement {
  public:
-  TreeElement(const XmlTree& tree, std::uint32_t index) : tree_(&tree), index_(index) {}
-  static TreeElement None(const TreeElement& like) { return {*like.tree_, XmlTree::kNone}; }
-  explicit operator bool() const { return index_ != XmlTree::kNone; }
-  std::string_view Name() const { return Get().name; }
-  std::string_view Text() const { return Get().text; }
-  TreeElement Parent() const { return {*tree_, Get().parent}; }
+  StreamElement(XmlStream& stream, std::uint32_t depth) : stream_(&stream), depth_(depth) {}
+  explicit operator bool() const { return depth_ != kNone; }
+  std::string_view Name() const { return stream_->NameAt(depth_); }
+  std::string_view Text() const { return stream_->Text(); }
+  StreamElement Parent() const { return {*stream_, depth_ == 0 ? kNone : depth_ - 1}; }
   template <class F>
   void EachChild(F&& f) const {
-    for (std::uint32_t child = Get().firstChild; child != XmlTree::kNone;
-         child = tree_->elements[child].nextSibling) {
-      f(TreeElement(*tree_, child));
-    }
+    stream_->Children([&] { f(StreamElement(*stream_, depth_ + 1)); });
   }
   template <class F>
   void EachAttribute(F&& f) const {
-    const XmlTree::Element& element = Get();
-    for (std::uint32_t a = element.firstAttribute;
-         a < element.firstAttribute + element.attributeCount; ++a) {
-      f(tree_->attributes[a].name, tree_->attributes[a].value);
-    }
+    for (const XmlStream::Attribute& a : stream_->Attributes()) f(a.name, a.value);
   }
 
  private:
-  // No element reads as one without name, text, attributes or children.
-  const XmlTree::Element& Get() const {
-    static const XmlTree::Element kEmpty;
-    return index_ == XmlTree::kNone ? kEmpty : tree_->elements[index_];
-  }
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
-  const XmlTree* tree_;
-  std::uint32_t index_;
+  XmlStream* stream_;
+  std::uint32_t depth_;
 };
 
 // The first attribute of that name.
-template <class E>
-std::optional<std::string_view> AttributeNamed(const E& element, std::string_view name) {
+template <class E, std::size_t N>
+std::optional<std::string_view> AttributeNamed(const E& element, const char (&name)[N]) {
   std::optional<std::string_view> found;
   element.EachAttribute([&](std::string_view n, std::string_view value) {
-    if (!found && n == name) found = value;
+    if (!found && Named(n, name)) found = value;
   });
   return found;
 }
 
-// The first child element of that name; an empty element when there is none.
-template <class E>
-E ChildNamed(const E& parent, std::string_view name) {
+// The first child element of that name; an empty element when there is none. Only for elements
+// that may be asked in any order (a parsed tree).
+template <class E, std::size_t N>
+E ChildNamed(const E& parent, const char (&name)[N]) {
   std::optional<E> found;
   parent.EachChild([&](const E& child) {
-    if (!found && child.Name() == name) found = child;
+    if (!found && Named(child.Name(), name)) found = child;
   });
   return found ? *found : E::None(parent);
 }
 
-template <class E, class F>
-void EachNamed(const E& parent, std::string_view name, F&& f) {
+template <class E, std::size_t N, class F>
+void EachNamed(const E& parent, const char (&name)[N], F&& f) {
   parent.EachChild([&](const E& child) {
-    if (child.Name() == name) f(child);
+    if (Named(child.Name(), name)) f(child);
   });
 }
 
@@ -132,12 +147,12 @@ std::string Describe(const E& element, int position) {
 }
 
 // Reads one "Dialog" element, collecting the first error with the path where it happened. The
-// node's texts view the document, which the storage keeps; the dialog's own fields are copies.
+// texts of the model view the document, which the storage keeps; the dialog's own text fields
+// are std::string copies.
 template <class E>
 class Reader {
  public:
-  Reader(std::string_view source, const std::shared_ptr<DialogStorage>& storage,
-         DialogXml::NodeOrder* order)
+  Reader(std::string_view source, DialogStorage& storage, DialogXml::NodeOrder* order)
       : source_(source), storage_(storage), order_(order) {}
 
   bool Failed() const { return !error_.empty(); }
@@ -194,24 +209,22 @@ class Reader {
     }
   }
 
-  // `keep` makes the texts copies (the dialog's own fields) or views (a node's).
-  void NPC(const E& element, DialogNPC& npc, DialogText (*keep)(std::string_view)) {
+  void NPC(const E& element, DialogNPC& npc) {
     element.EachAttribute([&](std::string_view name, std::string_view value) {
-      if (name == "name") {
-        npc.Name = keep(value);
-      } else if (name == "gender") {
+      if (Named(name, "name")) {
+        npc.Name = View(value);
+      } else if (Named(name, "gender")) {
         Gender(element, value, npc.Gender);
       }
     });
   }
 
-  void RequirementOf(const E& element, Models::Requirement& requirement,
-                     DialogText (*keep)(std::string_view)) {
+  void RequirementOf(const E& element, Models::Requirement& requirement) {
     element.EachChild([&](const E& child) {
       const std::string_view name = child.Name();
-      if (name == "Value") {
-        requirement.Value = keep(child.Text());
-      } else if (name == "Exclusive") {
+      if (Named(name, "Value")) {
+        requirement.Value = View(child.Text());
+      } else if (Named(name, "Exclusive")) {
         Bool(child, {}, child.Text(), requirement.Exclusive);
       }
     });
@@ -219,12 +232,12 @@ class Reader {
 
   void TimelineItemBase(const E& child, TimelineItem& item) {
     const std::string_view name = child.Name();
-    if (name == "Start") {
+    if (Named(name, "Start")) {
       Float(child, child.Text(), item.Start);
-    } else if (name == "Duration") {
+    } else if (Named(name, "Duration")) {
       Float(child, child.Text(), item.Duration);
     } else if (auto* npcItem = dynamic_cast<TimelineItemNPCBase*>(&item);
-               npcItem && name == "NPCName") {
+               npcItem && Named(name, "NPCName")) {
       npcItem->NPCName = child.Text();
     }
   }
@@ -236,18 +249,18 @@ class Reader {
       TimelineItemBase(child, *item);
       const std::string_view name = child.Name();
       if constexpr (requires { item->AnimationName; }) {
-        if (name == "AnimationName") item->AnimationName = child.Text();
+        if (Named(name, "AnimationName")) item->AnimationName = child.Text();
       }
       if constexpr (std::is_same_v<T, TimelineItemCallback>) {
-        if (name == "Method") item->Method = child.Text();
+        if (Named(name, "Method")) item->Method = child.Text();
       }
       if constexpr (std::is_same_v<T, TimelineItemSetCameraPreset>) {
-        if (name == "CameraAngleName") item->CameraAngleName = child.Text();
-        if (name == "BlendTime") Float(child, child.Text(), item->BlendTime);
-        if (name == "SmoothFollow") Bool(child, {}, child.Text(), item->SmoothFollow);
+        if (Named(name, "CameraAngleName")) item->CameraAngleName = child.Text();
+        if (Named(name, "BlendTime")) Float(child, child.Text(), item->BlendTime);
+        if (Named(name, "SmoothFollow")) Bool(child, {}, child.Text(), item->SmoothFollow);
       }
       if constexpr (std::is_same_v<T, TimelineItemSetLookAt>) {
-        if (name == "Target") item->Target = child.Text();
+        if (Named(name, "Target")) item->Target = child.Text();
       }
     });
     return item;
@@ -263,15 +276,19 @@ class Reader {
 
   std::unique_ptr<Timeline> TimelineOf(const E& element) {
     auto timeline = std::make_unique<Timeline>();
-    const E items = ChildNamed(element, "TimelineItems");
-    if (!items) return timeline;
-    items.EachChild([&](const E& child) {
-      std::unique_ptr<TimelineItem> item =
-          ItemOfKind<TimelineItemPlayNPCAnimation, TimelineItemPlayNPCFacialAnimation,
-                     TimelineItemPlayPlayerAnimation, TimelineItemPlayPlayerFacialAnimation,
-                     TimelineItemCallback, TimelineItemFadeIn, TimelineItemFadeOut,
-                     TimelineItemSetCameraPreset, TimelineItemSetLookAt>(child.Name(), child);
-      if (item) timeline->TimelineItems.push_back(std::move(item));
+    // The first "TimelineItems" only.
+    bool read = false;
+    element.EachChild([&](const E& items) {
+      if (read || !Named(items.Name(), "TimelineItems")) return;
+      read = true;
+      items.EachChild([&](const E& child) {
+        std::unique_ptr<TimelineItem> item =
+            ItemOfKind<TimelineItemPlayNPCAnimation, TimelineItemPlayNPCFacialAnimation,
+                       TimelineItemPlayPlayerAnimation, TimelineItemPlayPlayerFacialAnimation,
+                       TimelineItemCallback, TimelineItemFadeIn, TimelineItemFadeOut,
+                       TimelineItemSetCameraPreset, TimelineItemSetLookAt>(child.Name(), child);
+        if (item) timeline->TimelineItems.push_back(std::move(item));
+      });
     });
     return timeline;
   }
@@ -279,22 +296,25 @@ class Reader {
   void NodeMeta(const E& element, DialogNodeMeta& meta) {
     element.EachChild([&](const E& child) {
       const std::string_view name = child.Name();
-      if (name == "Timeline") {
+      if (Named(name, "Timeline")) {
         meta.Timeline = TimelineOf(child);
-      } else if (name == "OverrideTime") {
+      } else if (Named(name, "OverrideTime")) {
         Float(child, child.Text(), meta.OverrideTime);
-      } else if (name == "Color") {
+      } else if (Named(name, "Color")) {
         meta.Color = View(child.Text());
       }
     });
   }
 
+  // The children are gathered first, so the list is allocated once at its size.
   void Children(const E& element, DialogNode& node, int depth, std::uint32_t position) {
-    std::size_t count = node.Children.size();
-    EachNamed(element, "DialogNode", [&](const E&) { ++count; });
-    node.Children.reserve(count);
+    Models::Dialog::NodeList& gathered = Gathered(depth);
+    gathered.clear();
     EachNamed(element, "DialogNode",
-              [&](const E& item) { node.Children.push_back(Node(item, depth + 1, position)); });
+              [&](const E& item) { gathered.push_back(Node(item, depth + 1, position)); });
+    node.Children.reserve(node.Children.size() + gathered.size());
+    for (auto& child : gathered) node.Children.push_back(std::move(child));
+    gathered.clear();
   }
 
   void Scores(const E& element, DialogNode& node) {
@@ -319,18 +339,30 @@ class Reader {
       }
       item.EachChild([&](const E& part) {
         const std::string_view name = part.Name();
-        if (name == "Phrase") {
+        if (Named(name, "Phrase")) {
           specification.Phrase = View(part.Text());
-        } else if (name == "Feedback") {
+        } else if (Named(name, "Feedback")) {
           specification.Feedback = View(part.Text());
         }
       });
     });
   }
 
+  // The first "TreeLink" and the first "NodeLink".
   void Links(const E& element, DialogNode& node) {
-    node.Links.push_back({View(ChildNamed(element, "TreeLink").Text()),
-                          View(ChildNamed(element, "NodeLink").Text())});
+    DialogNodeLinks& links = node.Links.emplace_back();
+    bool tree = false;
+    bool linked = false;
+    element.EachChild([&](const E& child) {
+      const std::string_view name = child.Name();
+      if (!tree && Named(name, "TreeLink")) {
+        tree = true;
+        links.TreeLink = View(child.Text());
+      } else if (!linked && Named(name, "NodeLink")) {
+        linked = true;
+        links.NodeLink = View(child.Text());
+      }
+    });
   }
 
   std::shared_ptr<DialogNode> Node(const E& element, int depth, std::uint32_t parent) {
@@ -345,84 +377,112 @@ class Reader {
       order_->parents.push_back(parent);
     }
     element.EachAttribute([&](std::string_view name, std::string_view value) {
-      if (name == "id") {
+      if (Named(name, "id")) {
         Int(element, "id", value, node->Id);
-      } else if (name == "player") {
+      } else if (Named(name, "player")) {
         Bool(element, "player", value, node->IsPlayer);
       }
     });
     element.EachChild([&](const E& child) {
       const std::string_view name = child.Name();
-      if (name == "NPC") {
-        NPC(child, node->NPC, &View);
-      } else if (name == "Children") {
+      if (Named(name, "NPC")) {
+        NPC(child, node->NPC);
+      } else if (Named(name, "Children")) {
         Children(child, *node, depth, position);
-      } else if (name == "Scores") {
+      } else if (Named(name, "Scores")) {
         Scores(child, *node);
-      } else if (name == "Tags") {
+      } else if (Named(name, "Tags")) {
         Tags(child, *node);
-      } else if (name == "Requirement") {
-        RequirementOf(child, node->Requirement, &View);
-      } else if (name == "Meta") {
+      } else if (Named(name, "Requirement")) {
+        RequirementOf(child, node->Requirement);
+      } else if (Named(name, "Meta")) {
         NodeMeta(child, node->Meta);
-      } else if (name == "LanguageSpecifications") {
+      } else if (Named(name, "LanguageSpecifications")) {
         Languages(child, *node->LanguageSpecifications);
-      } else if (name == "Links") {
+      } else if (Named(name, "Links")) {
         Links(child, *node);
       }
     });
     return node;
   }
 
-  void MetaOf(const E& element, DialogMeta& meta) {
+  // The first element of each name in `names` gets its text into the matching target.
+  template <std::size_t K>
+  void FirstTexts(const E& element, const std::array<std::string_view, K>& names,
+                  const std::array<std::string*, K>& targets) {
+    std::array<bool, K> found{};
     element.EachChild([&](const E& child) {
-      const std::string_view name = child.Name();
-      if (name == "GameActions") {
-        child.EachChild([&](const E& action) {
-          if (action.Name() == "GameActionSetCharacterPortraitText") {
-            auto portrait = std::make_unique<GameActionSetCharacterPortraitText>();
-            portrait->Text = ChildNamed(action, "Text").Text();
-            meta.SpawnGameActions.push_back(std::move(portrait));
-          } else if (action.Name() == "GameActionSetProperty") {
-            auto property = std::make_unique<GameActionSetProperty>();
-            property->PropertyName = ChildNamed(action, "PropertyName").Text();
-            property->Value = ChildNamed(action, "Value").Text();
-            meta.SpawnGameActions.push_back(std::move(property));
-          }
-        });
-      } else if (name == "CameraTransform") {
-        CameraTransformMeta& camera = meta.CameraTransform.emplace();
-        const std::pair<const char*, float*> axes[] = {
-            {"XPos", &camera.XPos}, {"YPos", &camera.YPos}, {"ZPos", &camera.ZPos},
-            {"XRot", &camera.XRot}, {"YRot", &camera.YRot}, {"ZRot", &camera.ZRot}};
-        for (const auto& [axisName, member] : axes) {
-          if (const E axis = ChildNamed(child, axisName)) Float(axis, axis.Text(), *member);
+      for (std::size_t i = 0; i < K; ++i) {
+        if (!found[i] && child.Name() == names[i]) {
+          found[i] = true;
+          *targets[i] = child.Text();
+          return;
         }
       }
     });
   }
 
+  void MetaOf(const E& element, DialogMeta& meta) {
+    element.EachChild([&](const E& child) {
+      const std::string_view name = child.Name();
+      if (Named(name, "GameActions")) {
+        child.EachChild([&](const E& action) {
+          if (Named(action.Name(), "GameActionSetCharacterPortraitText")) {
+            auto portrait = std::make_unique<GameActionSetCharacterPortraitText>();
+            FirstTexts<1>(action, {"Text"}, {&portrait->Text});
+            meta.SpawnGameActions.push_back(std::move(portrait));
+          } else if (Named(action.Name(), "GameActionSetProperty")) {
+            auto property = std::make_unique<GameActionSetProperty>();
+            FirstTexts<2>(action, {"PropertyName", "Value"},
+                          {&property->PropertyName, &property->Value});
+            meta.SpawnGameActions.push_back(std::move(property));
+          }
+        });
+      } else if (Named(name, "CameraTransform")) {
+        CameraTransformMeta& camera = meta.CameraTransform.emplace();
+        const std::pair<std::string_view, float*> axes[] = {
+            {"XPos", &camera.XPos}, {"YPos", &camera.YPos}, {"ZPos", &camera.ZPos},
+            {"XRot", &camera.XRot}, {"YRot", &camera.YRot}, {"ZRot", &camera.ZRot}};
+        // The first element of each axis.
+        bool found[std::size(axes)] = {};
+        child.EachChild([&](const E& axis) {
+          for (std::size_t i = 0; i < std::size(axes); ++i) {
+            if (!found[i] && axis.Name() == axes[i].first) {
+              found[i] = true;
+              Float(axis, axis.Text(), *axes[i].second);
+              return;
+            }
+          }
+        });
+      }
+    });
+  }
+
   std::shared_ptr<Dialog> DialogOf(const E& element) {
-    auto dialog = std::make_shared<Dialog>();
+    auto dialog = std::allocate_shared<Dialog>(StorageOwner<Dialog>(storage_), storage_);
     if (auto id = AttributeNamed(element, "id")) Int(element, "id", *id, dialog->Id);
     element.EachChild([&](const E& child) {
       const std::string_view name = child.Name();
-      if (name == "Name") {
+      if (Named(name, "Name")) {
         dialog->Name = child.Text();
-      } else if (name == "Description") {
+      } else if (Named(name, "Description")) {
         dialog->Description = child.Text();
-      } else if (name == "NPCs") {
-        EachNamed(child, "NPC",
-                  [&](const E& item) { NPC(item, dialog->NPCs.emplace_back(), &Copy); });
-      } else if (name == "Requirement") {
-        RequirementOf(child, dialog->Requirement, &Copy);
-      } else if (name == "Roots") {
+      } else if (Named(name, "NPCs")) {
+        EachNamed(child, "NPC", [&](const E& item) { NPC(item, dialog->NPCs.emplace_back()); });
+      } else if (Named(name, "Requirement")) {
+        RequirementOf(child, dialog->Requirement);
+      } else if (Named(name, "Roots")) {
+        Models::Dialog::NodeList& gathered = Gathered(-1);
+        gathered.clear();
         EachNamed(child, "DialogNode", [&](const E& item) {
-          dialog->Roots.push_back(Node(item, 0, DialogXml::NodeOrder::kRoot));
+          gathered.push_back(Node(item, 0, DialogXml::NodeOrder::kRoot));
         });
-      } else if (name == "Meta") {
+        dialog->Roots.reserve(dialog->Roots.size() + gathered.size());
+        for (auto& root : gathered) dialog->Roots.push_back(std::move(root));
+        gathered.clear();
+      } else if (Named(name, "Meta")) {
         MetaOf(child, dialog->Meta);
-      } else if (name == "Category") {
+      } else if (Named(name, "Category")) {
         dialog->Category = child.Text();
       }
     });
@@ -431,32 +491,34 @@ class Reader {
 
  private:
   static DialogText View(std::string_view text) { return DialogText::Borrowed(text); }
-  static DialogText Copy(std::string_view text) { return DialogText(text); }
+
+  // The gathering list of a nesting depth (-1: the roots), kept between dialogs.
+  static Models::Dialog::NodeList& Gathered(int depth) {
+    // A deque: growing it for a deeper level leaves the shallower lists in place.
+    static std::deque<Models::Dialog::NodeList> lists;
+    const auto at = static_cast<std::size_t>(depth + 1);
+    if (lists.size() <= at) lists.resize(at + 1);
+    return lists[at];
+  }
 
   std::string_view source_;
-  const std::shared_ptr<DialogStorage>& storage_;
+  DialogStorage& storage_;
   DialogXml::NodeOrder* order_;
   std::string error_;
 };
 
 template <class E>
 engine::Result<std::shared_ptr<Dialog>> ReadDialog(const E& element, std::string_view source,
-                                                   const std::shared_ptr<DialogStorage>& storage,
+                                                   DialogStorage& storage,
                                                    DialogXml::NodeOrder* order) {
-  if (order) {
-    order->nodes.clear();
-    order->parents.clear();
-  }
+  const std::size_t begin = order ? order->size() : 0;
   Reader<E> reader(source, storage, order);
   auto dialog = reader.DialogOf(element);
-  if (reader.Failed()) return engine::Failure{reader.Error()};
+  if (reader.Failed()) {
+    if (order) order->Truncate(begin);
+    return engine::Failure{reader.Error()};
+  }
   return dialog;
-}
-
-// The parsed trees of one thread, kept so each document does not grow its own.
-XmlTree& ScratchTree() {
-  thread_local XmlTree tree;
-  return tree;
 }
 
 // ---- writing
@@ -614,27 +676,27 @@ const unsigned int DialogXml::kParseOptions = pugi::parse_default | pugi::parse_
 
 engine::Result<std::shared_ptr<Dialog>> DialogXml::Parse(std::string_view text,
                                                          std::string_view source) {
-  return Parse(text, source, std::make_shared<DialogStorage>(), nullptr);
+  const DialogStorage::Ref storage = DialogStorage::Create();
+  return Parse(text, source, *storage, nullptr);
 }
 
-engine::Result<std::shared_ptr<Dialog>> DialogXml::Parse(
-    std::string_view text, std::string_view source, const std::shared_ptr<DialogStorage>& storage,
-    NodeOrder* order) {
+engine::Result<std::shared_ptr<Dialog>> DialogXml::Parse(std::string_view text,
+                                                         std::string_view source,
+                                                         DialogStorage& storage, NodeOrder* order) {
   const auto first = text.find('<');
   if (first == std::string_view::npos) {
     return engine::Failure{std::string(source) + ": no XML element"};
   }
   text.remove_prefix(first);
-  XmlTree& tree = ScratchTree();
-  XmlTreeParser parser(storage->CopyText(text), text.size());
-  if (parser.OpenRoot(tree) && parser.ReadAll(tree)) {
-    if (tree.elements.front().name != "Dialog") {
-      return engine::Failure{std::string(source) + ": root element is '" +
-                             std::string(tree.elements.front().name) + "', not 'Dialog'"};
-    }
-    return Read(tree, 0, source, storage, order);
+  XmlStream stream(storage.CopyText(text), text.size());
+  if (stream.OpenRoot() && stream.NameAt(0) == "Dialog") {
+    const std::size_t begin = order ? order->size() : 0;
+    auto dialog = Read(stream, source, storage, order);
+    if (dialog && stream.Finish()) return dialog;
+    if (order) order->Truncate(begin);
   }
-  // Beyond the plain form: the general parser reads it, or says what is wrong.
+  // Beyond the plain form, or not a dialog that reads: the general parser reads it, or says
+  // what is wrong.
   auto document = std::make_shared<pugi::xml_document>();
   pugi::xml_parse_result parsed = document->load_buffer(text.data(), text.size(), kParseOptions);
   if (!parsed) {
@@ -646,28 +708,29 @@ engine::Result<std::shared_ptr<Dialog>> DialogXml::Parse(
     return engine::Failure{std::string(source) + ": root element is '" + root.name() +
                            "', not 'Dialog'"};
   }
-  storage->Keep(document);
+  storage.Keep(document);
   return Read(root, source, storage, order);
 }
 
-engine::Result<std::shared_ptr<Dialog>> DialogXml::Read(
-    const pugi::xml_node& element, std::string_view source,
-    const std::shared_ptr<DialogStorage>& storage, NodeOrder* order) {
+engine::Result<std::shared_ptr<Dialog>> DialogXml::Read(const pugi::xml_node& element,
+                                                        std::string_view source,
+                                                        DialogStorage& storage, NodeOrder* order) {
   return ReadDialog(PugiElement(element), source, storage, order);
 }
 
-engine::Result<std::shared_ptr<Dialog>> DialogXml::Read(
-    const XmlTree& tree, std::uint32_t element, std::string_view source,
-    const std::shared_ptr<DialogStorage>& storage, NodeOrder* order) {
-  return ReadDialog(TreeElement(tree, element), source, storage, order);
+engine::Result<std::shared_ptr<Dialog>> DialogXml::Read(XmlStream& stream, std::string_view source,
+                                                        DialogStorage& storage, NodeOrder* order) {
+  const std::size_t begin = order ? order->size() : 0;
+  auto dialog = ReadDialog(StreamElement(stream, stream.Depth()), source, storage, order);
+  if (stream.Refused()) {
+    if (order) order->Truncate(begin);
+    return engine::Failure{std::string(source) + ": not a plain document"};
+  }
+  return dialog;
 }
 
 std::string DialogXml::Describe(const pugi::xml_node& element, int position) {
   return Models::Describe(PugiElement(element), position);
-}
-
-std::string DialogXml::Describe(const XmlTree& tree, std::uint32_t element, int position) {
-  return Models::Describe(TreeElement(tree, element), position);
 }
 
 std::string DialogXml::Write(const Dialog& dialog) {

@@ -16,12 +16,12 @@ class xml_node;
 namespace Core::Dialogs::Models {
 
 class DialogStorage;
-class XmlTree;
+class XmlStream;
 
 // The XML form of dialogs: one "Dialog" element per dialog, or a "Dialogs" document holding many.
 // Read in one pass over each element's children because the whole library is read at every
-// session start; plain documents are parsed in place by XmlTreeParser, others by pugixml, and
-// both read alike. Unknown elements and attributes are ignored; a missing one leaves its member
+// session start; plain documents are read as XmlStream parses them, others from pugixml's tree,
+// by the same reader. Unknown elements and attributes are ignored; a missing one leaves its member
 // at the default; a value that does not parse fails the dialog, naming where. The texts of the
 // nodes view the document text, which the storage keeps.
 class DialogXml {
@@ -31,34 +31,39 @@ class DialogXml {
   // nodes the parser builds for a text-heavy library.
   static const unsigned int kParseOptions;
 
-  // The nodes of a dialog as its document lists them (pre-order), each with the position of
-  // its parent in the same list: what the library's loader resolves links from. Valid while
-  // the dialog's tree holds the nodes.
+  // The nodes of the dialogs read, each dialog's as its document lists them (pre-order), each
+  // node with the position of its parent in the same list: what the library's loader resolves
+  // links from. A reading appends the nodes of its dialog, or nothing when it fails. Valid while
+  // the dialogs' trees hold the nodes.
   struct NodeOrder {
     static constexpr std::uint32_t kRoot = 0xFFFFFFFFu;
     std::vector<DialogNode*> nodes;
     std::vector<std::uint32_t> parents;
+
+    std::size_t size() const { return nodes.size(); }
+    void Truncate(std::size_t size) {
+      nodes.resize(size);
+      parents.resize(size);
+    }
   };
 
   // Text before the first "<" (a byte-order mark, blank lines) is skipped.
   static engine::Result<std::shared_ptr<Dialog>> Parse(std::string_view text,
                                                        std::string_view source);
-  // The same, in the storage of a library; `order`, when given, receives the nodes as read.
-  static engine::Result<std::shared_ptr<Dialog>> Parse(
-      std::string_view text, std::string_view source, const std::shared_ptr<DialogStorage>& storage,
-      NodeOrder* order);
+  // The same, in the storage of a library; `order`, when given, gets the nodes as read.
+  static engine::Result<std::shared_ptr<Dialog>> Parse(std::string_view text,
+                                                       std::string_view source,
+                                                       DialogStorage& storage, NodeOrder* order);
   // One "Dialog" element of a parsed document whose texts `storage` keeps.
   static engine::Result<std::shared_ptr<Dialog>> Read(const pugi::xml_node& element,
                                                       std::string_view source,
-                                                      const std::shared_ptr<DialogStorage>& storage,
-                                                      NodeOrder* order);
-  static engine::Result<std::shared_ptr<Dialog>> Read(const XmlTree& tree, std::uint32_t element,
-                                                      std::string_view source,
-                                                      const std::shared_ptr<DialogStorage>& storage,
-                                                      NodeOrder* order);
+                                                      DialogStorage& storage, NodeOrder* order);
+  // The "Dialog" element that `stream` is reading, whose text `storage` keeps. Fails too when the
+  // stream refuses the document, which must then be read with the general parser.
+  static engine::Result<std::shared_ptr<Dialog>> Read(XmlStream& stream, std::string_view source,
+                                                      DialogStorage& storage, NodeOrder* order);
   // A name for a dialog element in error reports: its "Name", else its id, else its position.
   static std::string Describe(const pugi::xml_node& element, int position);
-  static std::string Describe(const XmlTree& tree, std::uint32_t element, int position);
 
   // A document of its own, with an UTF-8 declaration.
   static std::string Write(const Dialog& dialog);

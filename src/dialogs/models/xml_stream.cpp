@@ -1,7 +1,11 @@
-#include "dialogs/models/xml_tree.h"
+#include "dialogs/models/xml_stream.h"
 
 #include <array>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Core::Dialogs::Models {
 namespace {
@@ -33,11 +37,78 @@ constexpr std::array<std::uint8_t, 256> MakeClasses() {
 
 constexpr std::array<std::uint8_t, 256> kClasses = MakeClasses();
 
-inline bool Is(char c, CharClass k) { return kClasses[static_cast<unsigned char>(c)] & k; }
+[[gnu::always_inline]] inline bool Is(char c, CharClass k) {
+  return kClasses[static_cast<unsigned char>(c)] & k;
+}
 
-inline char* SkipSpace(char* s) {
+// The scans below read 16 or 32 bytes at a time: the text is padded (XmlStream::kPadding), and
+// every scan stops at the '\0' that ends it.
+#if defined(__SSE2__)
+inline __m128i Load(const char* s) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)); }
+#endif
+
+// Past blanks: mostly a line end and the indentation after it, 32 bytes at a time.
+[[gnu::always_inline]] inline char* SkipSpace(char* s) {
+#if defined(__SSE2__)
+  if (!Is(*s, kSpace)) return s;
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i tab = _mm_set1_epi8('\t');
+  auto blanks = [&](__m128i v) {
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, lf)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, tab)))));
+  };
+  for (;; s += 32) {
+    const std::uint32_t mask = ~(blanks(Load(s)) | blanks(Load(s + 16)) << 16);
+    if (mask) return s + __builtin_ctz(mask);
+  }
+#else
   while (Is(*s, kSpace)) ++s;
   return s;
+#endif
+}
+
+// Past the characters of a name: a few bytes, where a table costs fewer steps than vectors.
+[[gnu::always_inline]] inline char* SkipName(char* s) {
+  for (;; s += 4) {
+    if (!Is(s[0], kName)) return s;
+    if (!Is(s[1], kName)) return s + 1;
+    if (!Is(s[2], kName)) return s + 2;
+    if (!Is(s[3], kName)) return s + 3;
+  }
+}
+
+// To the next quote, '&', blank other than a space, or '\0': the end of a plain attribute value,
+// mostly a few bytes away.
+[[gnu::always_inline]] inline char* ScanValue(char* s) {
+  for (;; s += 4) {
+    if (Is(s[0], kValueStop)) return s;
+    if (Is(s[1], kValueStop)) return s + 1;
+    if (Is(s[2], kValueStop)) return s + 2;
+    if (Is(s[3], kValueStop)) return s + 3;
+  }
+}
+
+// To the next '<', '&', CR or '\0'.
+[[gnu::always_inline]] inline char* ScanText(char* s) {
+#if defined(__SSE2__)
+  const __m128i lt = _mm_set1_epi8('<');
+  const __m128i amp = _mm_set1_epi8('&');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i zero = _mm_setzero_si128();
+  for (;; s += 16) {
+    const __m128i v = Load(s);
+    const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)),
+                                      _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, zero)));
+    if (const int mask = _mm_movemask_epi8(stop))
+      return s + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#else
+  while (!Is(*s, kTextStop)) ++s;
+  return s;
+#endif
 }
 
 inline bool StartsWith(const char* s, std::string_view prefix) {
@@ -116,130 +187,103 @@ bool IsUtf8Name(std::string_view name) {
 
 }  // namespace
 
-bool XmlTreeParser::OpenRoot(XmlTree& tree) {
-  tree.elements.clear();
-  tree.attributes.clear();
+bool XmlStream::OpenRoot() {
+  open_.clear();
   if (StartsWith(p_, "\xEF\xBB\xBF")) p_ += 3;
   for (;;) {
     p_ = SkipSpace(p_);
-    if (*p_ != '<') return Refuse();
+    if (*p_ != '<') return false;
     if (p_[1] == '?') {
-      if (!Declaration()) return Refuse();
+      if (!Declaration()) return false;
     } else if (StartsWith(p_, "<!--")) {
-      if (!Comment()) return Refuse();
+      if (!Comment()) return false;
     } else if (Is(p_[1], kNameStart)) {
-      bool selfClosing = false;
-      if (!StartTag(tree, XmlTree::kNone, selfClosing)) return Refuse();
-      rootOpen_ = !selfClosing;
-      return true;
+      return StartTag();
     } else {
-      return Refuse();
+      return false;
     }
   }
 }
 
-bool XmlTreeParser::NextChild(XmlTree& tree) {
-  if (refused_ || !rootOpen_) return false;
-  XmlTree::Element& root = tree.elements.front();
-  root.firstChild = XmlTree::kNone;
-  tree.elements.resize(1);
-  tree.attributes.resize(root.attributeCount);
-  open_.assign(1, 0);
-  last_.assign(1, XmlTree::kNone);
-  return Content(tree, true);
-}
-
-bool XmlTreeParser::ReadAll(XmlTree& tree) {
-  if (refused_) return false;
-  if (rootOpen_) {
-    open_.assign(1, 0);
-    last_.assign(1, XmlTree::kNone);
-    if (!Content(tree, false)) return false;
+std::string_view XmlStream::Text() {
+  FirstText first;
+  if (done_) return {};
+  for (;;) {
+    const Token token = Next(&first);
+    if (token == Token::Refused) return {};
+    if (token == Token::End) {
+      done_ = true;
+      return first.text;
+    }
+    if (!done_ && !Skip()) return {};
+    CloseChild();
   }
-  return Finish();
 }
 
-bool XmlTreeParser::Finish() {
-  if (refused_ || rootOpen_) return false;
+bool XmlStream::Skip() {
+  const std::size_t depth = open_.size();
+  for (;;) {
+    const Token token = Next(nullptr);
+    if (token == Token::Refused) return false;
+    if (token == Token::End) {
+      if (open_.size() == depth) {
+        done_ = true;
+        return true;
+      }
+      CloseChild();
+    } else if (done_) {
+      CloseChild();
+    }
+  }
+}
+
+bool XmlStream::Finish() {
+  if (refused_ || open_.empty() || (!done_ && !Skip())) return false;
   for (;;) {
     p_ = SkipSpace(p_);
     // The end of the text, not a '\0' inside it.
-    if (*p_ == '\0') return p_ == end_ || Refuse();
-    if (!StartsWith(p_, "<!--") || !Comment()) return Refuse();
+    if (*p_ == '\0') return p_ == end_;
+    if (!StartsWith(p_, "<!--") || !Comment()) return false;
   }
 }
 
-bool XmlTreeParser::Content(XmlTree& tree, bool oneChild) {
+XmlStream::Token XmlStream::Next(FirstText* first) {
   for (;;) {
     const char c = *p_;
     if (c == '<') {
       const char next = p_[1];
-      if (Is(next, kNameStart)) {
-        const std::uint32_t parent = open_.back();
-        bool selfClosing = false;
-        if (!StartTag(tree, parent, selfClosing)) return Refuse();
-        const auto index = static_cast<std::uint32_t>(tree.elements.size() - 1);
-        std::uint32_t& last = last_.back();
-        if (last == XmlTree::kNone) {
-          tree.elements[parent].firstChild = index;
-        } else {
-          tree.elements[last].nextSibling = index;
-        }
-        last = index;
-        if (!selfClosing) {
-          open_.push_back(index);
-          last_.push_back(XmlTree::kNone);
-        } else if (oneChild && open_.size() == 1) {
-          return true;
-        }
-      } else if (next == '/') {
-        if (!EndTag(tree.elements[open_.back()].name)) return Refuse();
-        open_.pop_back();
-        last_.pop_back();
-        if (open_.empty()) {
-          rootOpen_ = false;
-          return !oneChild;
-        }
-        if (oneChild && open_.size() == 1) return true;
-      } else if (next == '!') {
-        XmlTree::Element& element = tree.elements[open_.back()];
-        if (StartsWith(p_, "<!--")) {
-          if (!Comment()) return Refuse();
-        } else if (StartsWith(p_, "<![CDATA[")) {
-          if (!CData(element)) return Refuse();
-        } else {
-          return Refuse();
-        }
-      } else {
-        // Processing instructions, and markup that is not XML.
+      if (Is(next, kNameStart)) return StartTag() ? Token::Child : Refuse();
+      if (next == '/') return EndTag() ? Token::End : Refuse();
+      if (next != '!') return Refuse();  // processing instructions, and markup that is not XML
+      if (StartsWith(p_, "<!--")) {
+        if (!Comment()) return Refuse();
+      } else if (!StartsWith(p_, "<![CDATA[") || !CData(first)) {
         return Refuse();
       }
     } else if (c == '\0') {
       // The text ends inside an element, or holds a '\0'.
       return Refuse();
-    } else if (!Text(tree.elements[open_.back()])) {
+    } else if (!Text(first)) {
       return Refuse();
     }
   }
 }
 
-bool XmlTreeParser::StartTag(XmlTree& tree, std::uint32_t parent, bool& selfClosing) {
+bool XmlStream::StartTag() {
   char* s = p_ + 1;
   char* const nameStart = s;
-  while (Is(*s, kName)) ++s;
-  XmlTree::Element& element = tree.elements.emplace_back();
-  element.name = std::string_view(nameStart, static_cast<std::size_t>(s - nameStart));
-  element.parent = parent;
-  element.firstAttribute = static_cast<std::uint32_t>(tree.attributes.size());
+  s = SkipName(s);
+  open_.emplace_back(nameStart, static_cast<std::size_t>(s - nameStart));
+  attributes_.clear();
   for (;;) {
     if (*s == '>') {
-      selfClosing = false;
+      done_ = false;
       ++s;
       break;
     }
     if (*s == '/') {
       if (s[1] != '>') return false;
-      selfClosing = true;
+      done_ = true;
       s += 2;
       break;
     }
@@ -249,7 +293,7 @@ bool XmlTreeParser::StartTag(XmlTree& tree, std::uint32_t parent, bool& selfClos
     if (*s == '>' || *s == '/') continue;
     if (!Is(*s, kNameStart)) return false;
     char* const attributeStart = s;
-    while (Is(*s, kName)) ++s;
+    s = SkipName(s);
     const std::string_view name(attributeStart, static_cast<std::size_t>(s - attributeStart));
     s = SkipSpace(s);
     if (*s != '=') return false;
@@ -257,10 +301,10 @@ bool XmlTreeParser::StartTag(XmlTree& tree, std::uint32_t parent, bool& selfClos
     const char quote = *s;
     if (quote != '"' && quote != '\'') return false;
     char* const valueStart = ++s;
+    s = ScanValue(s);
     // Blanks read as spaces (a CR LF pair as one); references are decoded.
     char* out = s;
     for (;;) {
-      while (!Is(*s, kValueStop)) *out++ = *s++;
       const char c = *s;
       if (c == quote) break;
       if (c == '"' || c == '\'') {
@@ -276,28 +320,44 @@ bool XmlTreeParser::StartTag(XmlTree& tree, std::uint32_t parent, bool& selfClos
       } else {
         return false;
       }
+      char* const run = ScanValue(s);
+      if (out != s) std::memmove(out, s, static_cast<std::size_t>(run - s));
+      out += run - s;
+      s = run;
     }
-    tree.attributes.push_back(
+    attributes_.push_back(
         {name, std::string_view(valueStart, static_cast<std::size_t>(out - valueStart))});
-    ++element.attributeCount;
     ++s;
   }
   p_ = s;
   return true;
 }
 
-bool XmlTreeParser::EndTag(std::string_view name) {
+bool XmlStream::EndTag() {
+  const std::string_view name = open_.back();
   char* s = p_ + 2;
-  char* const nameStart = s;
-  while (Is(*s, kName)) ++s;
-  if (std::string_view(nameStart, static_cast<std::size_t>(s - nameStart)) != name) return false;
-  s = SkipSpace(s);
+  if (static_cast<std::size_t>(end_ - s) < name.size()) return false;
+#if defined(__SSE2__)
+  // Both names are followed by at least 16 readable bytes (the padding at the latest).
+  if (name.size() <= 16) {
+    const unsigned same =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load(s), Load(name.data()))));
+    const unsigned wanted = (1u << name.size()) - 1;
+    if ((same & wanted) != wanted) return false;
+  } else if (std::memcmp(s, name.data(), name.size()) != 0) {
+    return false;
+  }
+#else
+  if (std::memcmp(s, name.data(), name.size()) != 0) return false;
+#endif
+  if (Is(s[name.size()], kName)) return false;
+  s = SkipSpace(s + name.size());
   if (*s != '>') return false;
   p_ = s + 1;
   return true;
 }
 
-bool XmlTreeParser::Text(XmlTree::Element& element) {
+bool XmlStream::Text(FirstText* first) {
   char* const mark = p_;
   char* s = SkipSpace(p_);
   // Blank text between tags is not text.
@@ -305,16 +365,15 @@ bool XmlTreeParser::Text(XmlTree::Element& element) {
     p_ = s;
     return true;
   }
-  if (element.hasText) {
-    while (*s != '<' && *s != '\0') ++s;
+  if (!first || first->found) {
+    for (s = ScanText(s); *s != '<' && *s != '\0';) s = ScanText(s + 1);
     p_ = s;
     return true;
   }
   // Line ends read as LF; references are decoded.
-  s = mark;
+  s = ScanText(s);
   char* out = s;
   for (;;) {
-    while (!Is(*s, kTextStop)) *out++ = *s++;
     const char c = *s;
     if (c == '<' || c == '\0') break;
     if (c == '\r') {
@@ -323,14 +382,18 @@ bool XmlTreeParser::Text(XmlTree::Element& element) {
     } else if (!Entity(s, out)) {
       return false;
     }
+    char* const run = ScanText(s);
+    std::memmove(out, s, static_cast<std::size_t>(run - s));
+    out += run - s;
+    s = run;
   }
-  element.text = std::string_view(mark, static_cast<std::size_t>(out - mark));
-  element.hasText = true;
+  first->text = std::string_view(mark, static_cast<std::size_t>(out - mark));
+  first->found = true;
   p_ = s;
   return true;
 }
 
-bool XmlTreeParser::CData(XmlTree::Element& element) {
+bool XmlStream::CData(FirstText* first) {
   char* s = p_ + 9;
   char* const start = s;
   char* out = s;
@@ -345,15 +408,15 @@ bool XmlTreeParser::CData(XmlTree::Element& element) {
       *out++ = *s++;
     }
   }
-  if (!element.hasText) {
-    element.text = std::string_view(start, static_cast<std::size_t>(out - start));
-    element.hasText = true;
+  if (first && !first->found) {
+    first->text = std::string_view(start, static_cast<std::size_t>(out - start));
+    first->found = true;
   }
   p_ = s + 3;
   return true;
 }
 
-bool XmlTreeParser::Comment() {
+bool XmlStream::Comment() {
   for (char* s = p_ + 4; *s != '\0'; ++s) {
     if (s[0] == '-' && s[1] == '-' && s[2] == '>') {
       p_ = s + 3;
@@ -363,7 +426,7 @@ bool XmlTreeParser::Comment() {
   return false;
 }
 
-bool XmlTreeParser::Declaration() {
+bool XmlStream::Declaration() {
   char* s = p_ + 2;
   char* const nameStart = s;
   while (Is(*s, kName)) ++s;
