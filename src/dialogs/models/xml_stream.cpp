@@ -370,8 +370,8 @@ bool XmlStream::Text(FirstText* first) {
     p_ = s;
     return true;
   }
-  // Line ends read as LF; references are decoded.
-  s = ScanText(s);
+  // Line ends read as LF (the blanks before the text included); references are decoded.
+  s = ScanText(mark);
   char* out = s;
   for (;;) {
     const char c = *s;

@@ -135,6 +135,8 @@ const std::pair<const char*, std::string> kPlain[] = {
      "player=\"false\"><NPC name=\"a\" name=\"b\"/><Scores><Score name=\"x\" name=\"y\" "
      "value=\"1\" "
      "value=\"2\"/></Scores></DialogNode></Roots></Dialog>"},
+    {"a line end before the text",
+     "<Dialog id=\"1\"><Name>\r\n  x\ry</Name><Description>\rz</Description></Dialog>"},
     {"bad values fail the dialog alike",
      "<Dialog id=\"1\"><Roots><DialogNode id=\"x\"/></Roots></Dialog>"},
     {"self-closing root", "<Dialog id=\"4\"/>"},
