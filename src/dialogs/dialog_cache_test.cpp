@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "app/js_mediator.h"
@@ -43,6 +47,12 @@ class DialogCacheTest : public testsupport::EngineTest {
   void Load(const std::vector<std::string>& dialogs, const std::string& newline = "\r\n") {
     DialogCache::DialogsResource = Library(dialogs, newline);
     DialogCache::LoadAllDialogs();
+  }
+
+  // A library of two dialogs, or none.
+  void AllDialogsBefore(bool loaded) {
+    DialogCache::AllDialogs.clear();
+    if (loaded) Load({DialogXmlText(7, "Before", Node(1, "b")), DialogXmlText(8, "Too", "")});
   }
 };
 
@@ -189,6 +199,169 @@ TEST_F(DialogCacheTest, AReloadReplacesEveryDialogObject) {
   // The old node outlives its dialog without a dangling owner.
   EXPECT_EQ(node->OwningDialog(), nullptr);
   EXPECT_EQ(node->GetName(), "D0N1");
+}
+
+// A download cut short, or another document in its place, must not cost the library it was to
+// replace: the dialogs loaded before stay, the very same objects, and the error names the
+// document.
+TEST_F(DialogCacheTest, ADamagedDownloadLeavesTheLibraryAsItWas) {
+  const std::string full = Library(
+      {DialogXmlText(1, "A", Node(1, "a")), DialogXmlText(2, "B", Node(1, "b") + Node(2, "c"))},
+      "\r\n");
+  const auto at = [&](std::string_view marker) { return full.find(marker); };
+  const std::pair<const char*, std::string> cases[] = {
+      {"in the declaration", full.substr(0, 12)},
+      {"after the opening tag", full.substr(0, at("<Dialog "))},
+      {"in the first dialog's name", full.substr(0, at("<Name>A") + 7)},
+      {"between the dialogs", full.substr(0, at("</Dialog>") + 9)},
+      {"in the last dialog", full.substr(0, at("<Name>B") + 20)},
+      {"before the closing tag", full.substr(0, at("</Dialogs>"))},
+      {"in the closing tag", full.substr(0, at("</Dialogs>") + 5)},
+      {"all but the last bracket", full.substr(0, at("</Dialogs>") + 9)},
+      {"blanks only", "\r\n  \r\n"},
+      {"an error page", "<html><body><h1>502 Bad Gateway</h1></body></html>"},
+      {"an error page cut short", "<html><body><h1>502 Bad"},
+  };
+  for (const bool loadedBefore : {true, false}) {
+    for (const auto& [what, document] : cases) {
+      AllDialogsBefore(loadedBefore);
+      const auto before = DialogCache::AllDialogs;
+      log.Clear();
+      DialogCache::DialogsResource = document;
+      DialogCache::LoadAllDialogs();
+      EXPECT_EQ(DialogCache::AllDialogs, before) << what;
+      EXPECT_EQ(log.Count(engine::LogLevel::Error, "Dialogs document"), 1) << what;
+      EXPECT_EQ(log.Count(engine::LogLevel::Error, "left as it was"), 1) << what;
+    }
+  }
+  // The whole document, even without its last line end, replaces the library.
+  AllDialogsBefore(true);
+  DialogCache::DialogsResource = full.substr(0, full.size() - 2);
+  DialogCache::LoadAllDialogs();
+  ASSERT_EQ(DialogCache::AllDialogs.size(), 2u);
+  EXPECT_EQ(DialogCache::AllDialogs[1]->Name, "B");
+}
+
+// A library resolved while it loads must come out as the same library resolved afterwards the
+// slow way, node by node, with the same reports: links of every kind, in every order.
+TEST_F(DialogCacheTest, LinksResolveWhileLoadingAsTheyResolveAfterwards) {
+  const auto links = [](const std::string& tree, const std::string& node) {
+    return "<Links><TreeLink>" + tree + "</TreeLink><NodeLink>" + node + "</NodeLink></Links>";
+  };
+  const auto children = [](const std::string& nodes) {
+    return "<Children>" + nodes + "</Children>";
+  };
+  const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
+      {"node links",
+       {DialogXmlText(1, "A", Node(1, "a1", children(Node(2, "a2")))),
+        DialogXmlText(2, "B",
+                      Node(1, "b1", links("", "D1F2")) + Node(2, "b2", links("", "D3F1M")) +
+                          Node(3, "b3", links("", "KD2F1")) + Node(4, "b4", links("", "D1F9")) +
+                          Node(5, "b5", links("", "D9F1")) + Node(6, "b6", links("", "D01F1")) +
+                          Node(7, "b7", links("", "D1Fx"))),
+        DialogXmlText(3, "C", Node(1, "c1", links("", "D2F2")))}},
+      {"tree links",
+       {DialogXmlText(1, "A",
+                      Node(1, "a1", children(Node(2, "a2", links("D2F3", "")) + Node(3, "a3")))),
+        DialogXmlText(2, "B",
+                      Node(1, "b1", children(Node(2, "b2", links("D1F3", "")))) +
+                          Node(3, "b3", children(Node(4, "b4"))) +
+                          Node(5, "b5", links("D2F4", ""))),
+        DialogXmlText(3, "C",
+                      Node(1, "c1", links("D3F2", "")) + Node(2, "c2") +
+                          Node(3, "c3", links("D1F2", "D2F1")))}},
+      {"links into trees that links changed",
+       {DialogXmlText(1, "A", Node(1, "a1", children(Node(2, "a2", links("D2F1", ""))))),
+        DialogXmlText(2, "B", Node(1, "b1", children(Node(2, "b2", links("D1F1", ""))))),
+        DialogXmlText(3, "C",
+                      Node(1, "c1", links("", "D1F2")) + Node(2, "c2", links("", "D2F2")) +
+                          Node(3, "c3", links("D1F1", "")) + Node(4, "c4", links("", "D1F1")))}},
+      {"nodes below a replaced node",
+       {DialogXmlText(
+            1, "A",
+            Node(1, "a1", children(Node(2, "a2", links("D2F1", "") + children(Node(3, "a3")))))),
+        DialogXmlText(2, "B", Node(1, "b1")),
+        DialogXmlText(3, "C",
+                      Node(1, "c1", links("", "D1F3")) + Node(2, "c2", links("", "D1F2")))}},
+      {"a parent that an earlier link made",
+       {DialogXmlText(1, "A", Node(1, "a1")),
+        DialogXmlText(2, "B",
+                      Node(1, "b1", children(Node(2, "b2", links("D2F3", "")))) +
+                          Node(3, "b3", links("D1F1", "")))}},
+      {"a parent in another dialog's tree",
+       {DialogXmlText(1, "A", Node(1, "a1", children(Node(2, "a2", links("D2F2", ""))))),
+        DialogXmlText(
+            2, "B",
+            Node(10, "b0", children(Node(1, "b1", links("D1F1", "")))) +
+                Node(3, "b3",
+                     children(Node(2, "b2", links("D3F1", "") + children(Node(4, "b4")))))),
+        DialogXmlText(
+            3, "C",
+            Node(1, "c1") + Node(2, "c2", links("", "D2F4")) + Node(3, "c3", links("", "D1F2")))}},
+      {"duplicate ids",
+       {DialogXmlText(1, "A", Node(1, "first", children(Node(2, "a2"))) + Node(1, "second")),
+        DialogXmlText(1, "A again", Node(1, "other")),
+        DialogXmlText(-5, "Negative",
+                      Node(2, "n2", links("", "D1F1")) + Node(3, "n3", links("D-5F2", "")))}},
+      {"links beyond the first and both at once",
+       {DialogXmlText(1, "A", Node(1, "a1") + Node(2, "a2")),
+        DialogXmlText(2, "B",
+                      "<DialogNode id=\"1\">" + links("D1F1", "D1F2") + links("D1F2", "") +
+                          "</DialogNode><DialogNode id=\"2\">" + links("", "") + links("D1F1", "") +
+                          "</DialogNode>")}},
+  };
+  const auto describe = [] {
+    std::string out;
+    for (const auto& dialog : DialogCache::AllDialogs) {
+      out += "dialog " + std::to_string(dialog->Id) + " " + dialog->Name + ":";
+      for (const auto& node : dialog->GetAllNodes()) {
+        const auto owner = node->OwningDialog();
+        out += " " + std::to_string(node->Id) + "/" + (owner ? std::to_string(owner->Id) : "-") +
+               "/" + node->GetAudioFilename() + "/" + node->GetPhrase("english") + "/" +
+               std::to_string(node->Links.size());
+      }
+      out += "\n";
+    }
+    return out;
+  };
+  const auto reports = [&] {
+    std::string out;
+    for (const auto& line : log.Lines()) {
+      if (line.level != engine::LogLevel::Message) out += line.text + "\n";
+    }
+    return out;
+  };
+  std::vector<std::string> content;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(SIM_CONTENT_DIR) / "dialogs")) {
+    if (entry.path().extension() != ".xml") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string body = text.str();
+    content.push_back(body.substr(body.find("<Dialog ")));
+  }
+  std::sort(content.begin(), content.end());
+  auto all = cases;
+  all.emplace_back("the content library", content);
+  for (const auto& [what, dialogs] : all) {
+    const std::string document = Library(dialogs, "\r\n");
+    log.Clear();
+    DialogCache::AllDialogs.clear();
+    DialogCache::DialogsResource = document;
+    DialogCache::LoadAllDialogs();
+    const std::string loaded = describe();
+    const std::string loadReports = reports();
+    log.Clear();
+    DialogCache::AllDialogs.clear();
+    ASSERT_TRUE(DialogCache::ReadLibraryDocument(document, "Dialogs document"));
+    DialogCache::ResolveDialogs();
+    if (!DialogCache::ValidateDialogs()) {
+      engine::Debug::LogError("VALIDATION OF DIALOGS FAILED, FIND THE ERRORS ABOVE");
+    }
+    EXPECT_EQ(loaded, describe()) << what;
+    EXPECT_EQ(loadReports, reports()) << what;
+  }
 }
 
 // The shipped library: every document reads, links resolve, ids are unique.
