@@ -2,15 +2,19 @@
 
 #include <cstring>
 #include <ostream>
+#include <stdexcept>
 
 namespace Core::Dialogs::Models {
 
+void DialogText::TooLong() { throw std::length_error("a dialog text of 4 GB or more"); }
+
 void DialogText::Assign(std::string_view text) {
   if (text.empty()) return;
-  char* copy = new char[text.size()];
-  std::memcpy(copy, text.data(), text.size());
+  const std::uint32_t size = Size(text);
+  char* copy = new char[size];
+  std::memcpy(copy, text.data(), size);
   data_ = copy;
-  size_ = text.size();
+  size_ = size;
   owned_ = true;
 }
 

@@ -49,10 +49,10 @@ class DialogText {
   DialogText& operator=(const std::string& text) { return *this = std::string_view(text); }
 
   // Not a copy: `text` must outlive this object and every move of it (the storage of a library).
-  static DialogText Borrowed(std::string_view text) noexcept {
+  static DialogText Borrowed(std::string_view text) {
     DialogText result;
     result.data_ = text.data();
-    result.size_ = text.size();
+    result.size_ = Size(text);
     return result;
   }
 
@@ -94,6 +94,12 @@ class DialogText {
   friend std::ostream& operator<<(std::ostream& out, const DialogText& text);
 
  private:
+  static std::uint32_t Size(std::string_view text) {
+    if (text.size() > 0xFFFFFFFFu) [[unlikely]]
+      TooLong();
+    return static_cast<std::uint32_t>(text.size());
+  }
+  [[noreturn]] static void TooLong();
   void Assign(std::string_view text);
   void Replace(std::string_view text);
   void Clear() noexcept {
@@ -107,7 +113,8 @@ class DialogText {
   }
 
   const char* data_ = nullptr;
-  std::size_t size_ = 0;
+  // Sixteen bytes in all: a node holds many.
+  std::uint32_t size_ = 0;
   bool owned_ = false;
 };
 
