@@ -17,6 +17,7 @@ namespace Core::Dialogs {
 
 DialogCache::DialogList DialogCache::AllDialogs;
 std::string DialogCache::DialogsResource;
+bool DialogCache::treesLinked_ = false;
 
 // The dialogs read while loading, with their nodes as read: dialog i's nodes are
 // order.nodes[ranges[i].first, ranges[i].second).
@@ -160,9 +161,13 @@ class LoadedLinks final : public Models::Dialog::TreeLinks {
   void OwnerChanged(const Models::DialogNode& node) override { MarkChanged(SlotOf(&node)); }
 
   void ListChanged(const Models::Dialog&, const Models::DialogNode* parent) override {
+    treesLinked_ = true;
     // A parent found in the order read is a node of the dialog being resolved.
     MarkChanged(parent && walked_ ? SlotOf(parent) : current_);
   }
+
+  // Whether a tree link put a node in another place.
+  bool TreesLinked() const { return treesLinked_; }
 
  private:
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
@@ -234,6 +239,7 @@ class LoadedLinks final : public Models::Dialog::TreeLinks {
   std::uint32_t current_ = 0;
   // Whether the last parent was found by walking the tree.
   bool walked_ = false;
+  bool treesLinked_ = false;
   // (dialog id, slot), sorted.
   std::vector<Entry> ids_;
   // For each slot looked into: (node id, position read), sorted.
@@ -241,6 +247,36 @@ class LoadedLinks final : public Models::Dialog::TreeLinks {
   // Every node read, with its slot; made when a link first changes an owner.
   std::vector<std::pair<const Models::DialogNode*, std::uint32_t>> slots_;
 };
+
+// Drops a library that was replaced. Tree links can make nodes hold each other in a ring (a
+// conversation that loops back), which would keep them, and the storage they live in, for
+// good; when nothing outside the library holds any of them, the rings are cut so it all goes.
+// Without tree links there are no rings.
+void Release(DialogCache::DialogList&& dialogs, bool treesLinked) {
+  if (!treesLinked) return;
+  std::vector<std::shared_ptr<Models::DialogNode>> nodes;
+  for (const auto& dialog : dialogs) {
+    if (dialog.use_count() > 1) return;
+    for (auto& node : dialog->GetAllNodes()) nodes.push_back(std::move(node));
+  }
+  std::sort(nodes.begin(), nodes.end());
+  nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+  // How often the library itself holds each node.
+  std::vector<const Models::DialogNode*> held;
+  for (const auto& dialog : dialogs) {
+    for (const auto& root : dialog->Roots) held.push_back(root.get());
+  }
+  for (const auto& node : nodes) {
+    for (const auto& child : node->Children) held.push_back(child.get());
+  }
+  std::sort(held.begin(), held.end());
+  for (const auto& node : nodes) {
+    const auto [first, last] = std::equal_range(held.begin(), held.end(), node.get());
+    // One more for the list here.
+    if (node.use_count() != (last - first) + 1) return;
+  }
+  for (const auto& node : nodes) node->Children.clear();
+}
 
 // Appends a dialog that read, whose nodes were the last appended to the order; reports one that
 // did not under `what`.
@@ -397,22 +433,26 @@ void DialogCache::LoadAllDialogs() {
     return;
   }
   // The previous library goes once the new one stands.
-  const DialogList previous = std::exchange(AllDialogs, loaded.dialogs);
-  ResolveLoaded(loaded);
+  DialogList previous = std::exchange(AllDialogs, loaded.dialogs);
+  const bool previousTreesLinked = std::exchange(treesLinked_, ResolveLoaded(loaded));
   if (!ValidateDialogs()) {
     engine::Debug::LogError("VALIDATION OF DIALOGS FAILED, FIND THE ERRORS ABOVE");
   }
+  Release(std::move(previous), previousTreesLinked);
 }
 
-void DialogCache::ResolveLoaded(Loaded& loaded) {
+bool DialogCache::ResolveLoaded(Loaded& loaded) {
   for (std::size_t slot = 0; slot < loaded.size(); ++slot) {
     for (Models::DialogNode* node : loaded.NodesOf(slot)) node->Dialog = loaded.dialogs[slot];
   }
   LoadedLinks links(loaded);
   links.Resolve();
+  return links.TreesLinked();
 }
 
 void DialogCache::ResolveDialogs() {
+  // Not known here whether a tree link moved a node: when the library is replaced, it is looked.
+  treesLinked_ = true;
   for (const auto& dialog : AllDialogs) {
     for (const auto& node : dialog->GetAllNodes()) node->Dialog = dialog;
   }

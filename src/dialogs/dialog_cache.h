@@ -54,7 +54,11 @@ class DialogCache {
  private:
   static bool ReadLibraryDocument(std::string_view document, std::string_view source,
                                   Models::DialogStorage& storage, Loaded& out);
-  static void ResolveLoaded(Loaded& loaded);
+  // True when a tree link put a node in another place.
+  static bool ResolveLoaded(Loaded& loaded);
+
+  // Whether a tree link moved a node of the library in AllDialogs.
+  static bool treesLinked_;
 };
 
 }  // namespace Core::Dialogs

@@ -39,9 +39,17 @@ std::string Library(const std::vector<std::string>& dialogs, const std::string& 
 class DialogCacheTest : public testsupport::EngineTest {
  protected:
   void TearDown() override {
+    Release();
     DialogCache::DialogsResource.clear();
     DialogCache::AllDialogs.clear();
     EngineTest::TearDown();
+  }
+
+  // Replaces the library by an empty one, the way a load lets the previous library go.
+  static void Release() {
+    DialogCache::DialogsResource = "<Dialogs></Dialogs>";
+    DialogCache::LoadAllDialogs();
+    DialogCache::DialogsResource.clear();
   }
 
   void Load(const std::vector<std::string>& dialogs, const std::string& newline = "\r\n") {
@@ -51,7 +59,7 @@ class DialogCacheTest : public testsupport::EngineTest {
 
   // A library of two dialogs, or none.
   void AllDialogsBefore(bool loaded) {
-    DialogCache::AllDialogs.clear();
+    Release();
     if (loaded) Load({DialogXmlText(7, "Before", Node(1, "b")), DialogXmlText(8, "Too", "")});
   }
 };
@@ -346,14 +354,14 @@ TEST_F(DialogCacheTest, LinksResolveWhileLoadingAsTheyResolveAfterwards) {
   all.emplace_back("the content library", content);
   for (const auto& [what, dialogs] : all) {
     const std::string document = Library(dialogs, "\r\n");
+    Release();
     log.Clear();
-    DialogCache::AllDialogs.clear();
     DialogCache::DialogsResource = document;
     DialogCache::LoadAllDialogs();
     const std::string loaded = describe();
     const std::string loadReports = reports();
+    Release();
     log.Clear();
-    DialogCache::AllDialogs.clear();
     ASSERT_TRUE(DialogCache::ReadLibraryDocument(document, "Dialogs document"));
     DialogCache::ResolveDialogs();
     if (!DialogCache::ValidateDialogs()) {
@@ -362,6 +370,29 @@ TEST_F(DialogCacheTest, LinksResolveWhileLoadingAsTheyResolveAfterwards) {
     EXPECT_EQ(loaded, describe()) << what;
     EXPECT_EQ(loadReports, reports()) << what;
   }
+}
+
+// A tree link to an ancestor makes a ring of nodes (a conversation that loops back). A library
+// with one that nothing holds any more goes when it is replaced; one that something still holds
+// stays whole.
+TEST_F(DialogCacheTest, AReplacedLibraryWithARingOfNodesGoesUnlessSomethingHoldsIt) {
+  const std::string ring = DialogXmlText(
+      1, "Ring",
+      Node(1, "a",
+           "<Children>" + Node(2, "b", "<Links><TreeLink>D1F1</TreeLink><NodeLink/></Links>") +
+               "</Children>"));
+  Load({ring});
+  auto held = DialogCache::GetDialog(1)->Roots.at(0);
+  ASSERT_EQ(held->Children.at(0), held);
+  Load({ring});
+  EXPECT_EQ(held->Children.at(0), held);
+  std::weak_ptr<Models::DialogNode> unheld = DialogCache::GetDialog(1)->Roots.at(0);
+  std::weak_ptr<Dialog> unheldDialog = DialogCache::GetDialog(1);
+  Load({ring});
+  EXPECT_TRUE(unheld.expired());
+  EXPECT_TRUE(unheldDialog.expired());
+  // The test's own ring, let go.
+  held->Children.clear();
 }
 
 // The shipped library: every document reads, links resolve, ids are unique.
