@@ -17,7 +17,7 @@ namespace Core::Dialogs {
 
 DialogCache::DialogList DialogCache::AllDialogs;
 std::string DialogCache::DialogsResource;
-bool DialogCache::treesLinked_ = false;
+bool DialogCache::ring_ = false;
 
 // The dialogs read while loading, with their nodes as read: dialog i's nodes are
 // order.nodes[ranges[i].first, ranges[i].second).
@@ -161,13 +161,14 @@ class LoadedLinks final : public Models::Dialog::TreeLinks {
   void OwnerChanged(const Models::DialogNode& node) override { MarkChanged(SlotOf(&node)); }
 
   void ListChanged(const Models::Dialog&, const Models::DialogNode* parent) override {
-    treesLinked_ = true;
+    // The node grafted last closes a ring when the parent can be reached from it.
+    if (parent && !ring_) ring_ = Reaches(*parent->Children.back(), *parent);
     // A parent found in the order read is a node of the dialog being resolved.
     MarkChanged(parent && walked_ ? SlotOf(parent) : current_);
   }
 
-  // Whether a tree link put a node in another place.
-  bool TreesLinked() const { return treesLinked_; }
+  // Whether tree links made a ring of nodes.
+  bool Ring() const { return ring_; }
 
  private:
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
@@ -230,6 +231,22 @@ class LoadedLinks final : public Models::Dialog::TreeLinks {
     return found == slots_.end() || found->first != node ? kNone : found->second;
   }
 
+  static bool Reaches(const Models::DialogNode& from, const Models::DialogNode& to) {
+    std::vector<const Models::DialogNode*> stack{&from};
+    std::vector<const Models::DialogNode*> seen;
+    while (!stack.empty()) {
+      const Models::DialogNode* node = stack.back();
+      stack.pop_back();
+      if (node == &to) return true;
+      if (std::find(seen.begin(), seen.end(), node) != seen.end()) continue;
+      seen.push_back(node);
+      for (const auto& child : node->Children) {
+        if (child) stack.push_back(child.get());
+      }
+    }
+    return false;
+  }
+
   void MarkChanged(std::uint32_t slot) {
     if (slot != kNone) changed_[slot] = true;
   }
@@ -239,7 +256,7 @@ class LoadedLinks final : public Models::Dialog::TreeLinks {
   std::uint32_t current_ = 0;
   // Whether the last parent was found by walking the tree.
   bool walked_ = false;
-  bool treesLinked_ = false;
+  bool ring_ = false;
   // (dialog id, slot), sorted.
   std::vector<Entry> ids_;
   // For each slot looked into: (node id, position read), sorted.
@@ -251,9 +268,8 @@ class LoadedLinks final : public Models::Dialog::TreeLinks {
 // Drops a library that was replaced. Tree links can make nodes hold each other in a ring (a
 // conversation that loops back), which would keep them, and the storage they live in, for
 // good; when nothing outside the library holds any of them, the rings are cut so it all goes.
-// Without tree links there are no rings.
-void Release(DialogCache::DialogList&& dialogs, bool treesLinked) {
-  if (!treesLinked) return;
+void Release(DialogCache::DialogList&& dialogs, bool ring) {
+  if (!ring) return;
   std::vector<std::shared_ptr<Models::DialogNode>> nodes;
   for (const auto& dialog : dialogs) {
     if (dialog.use_count() > 1) return;
@@ -434,11 +450,11 @@ void DialogCache::LoadAllDialogs() {
   }
   // The previous library goes once the new one stands.
   DialogList previous = std::exchange(AllDialogs, loaded.dialogs);
-  const bool previousTreesLinked = std::exchange(treesLinked_, ResolveLoaded(loaded));
+  const bool previousRing = std::exchange(ring_, ResolveLoaded(loaded));
   if (!ValidateDialogs()) {
     engine::Debug::LogError("VALIDATION OF DIALOGS FAILED, FIND THE ERRORS ABOVE");
   }
-  Release(std::move(previous), previousTreesLinked);
+  Release(std::move(previous), previousRing);
 }
 
 bool DialogCache::ResolveLoaded(Loaded& loaded) {
@@ -447,12 +463,12 @@ bool DialogCache::ResolveLoaded(Loaded& loaded) {
   }
   LoadedLinks links(loaded);
   links.Resolve();
-  return links.TreesLinked();
+  return links.Ring();
 }
 
 void DialogCache::ResolveDialogs() {
-  // Not known here whether a tree link moved a node: when the library is replaced, it is looked.
-  treesLinked_ = true;
+  // Not known here whether tree links made a ring: when the library is replaced, it is looked.
+  ring_ = true;
   for (const auto& dialog : AllDialogs) {
     for (const auto& node : dialog->GetAllNodes()) node->Dialog = dialog;
   }

@@ -54,11 +54,11 @@ class DialogCache {
  private:
   static bool ReadLibraryDocument(std::string_view document, std::string_view source,
                                   Models::DialogStorage& storage, Loaded& out);
-  // True when a tree link put a node in another place.
+  // True when tree links made a ring of nodes.
   static bool ResolveLoaded(Loaded& loaded);
 
-  // Whether a tree link moved a node of the library in AllDialogs.
-  static bool treesLinked_;
+  // Whether the library in AllDialogs may hold a ring of nodes.
+  static bool ring_;
 };
 
 }  // namespace Core::Dialogs

@@ -230,15 +230,15 @@ class Reader {
     });
   }
 
-  void TimelineItemBase(const E& child, TimelineItem& item) {
+  template <class T>
+  void TimelineItemBase(const E& child, T& item) {
     const std::string_view name = child.Name();
     if (Named(name, "Start")) {
       Float(child, child.Text(), item.Start);
     } else if (Named(name, "Duration")) {
       Float(child, child.Text(), item.Duration);
-    } else if (auto* npcItem = dynamic_cast<TimelineItemNPCBase*>(&item);
-               npcItem && Named(name, "NPCName")) {
-      npcItem->NPCName = child.Text();
+    } else if constexpr (std::is_base_of_v<TimelineItemNPCBase, T>) {
+      if (Named(name, "NPCName")) item.NPCName = child.Text();
     }
   }
 

@@ -70,8 +70,23 @@ inline __m128i Load(const char* s) { return _mm_loadu_si128(reinterpret_cast<con
 #endif
 }
 
-// Past the characters of a name: a few bytes, where a table costs fewer steps than vectors.
+// Past the characters of a name. Names are mostly letters: sixteen bytes are tested for
+// letters at once, and only a name that goes on past them with another name character (a digit,
+// '_', ':', '.', '-', a byte of a multi-byte character) is stepped through byte by byte.
 [[gnu::always_inline]] inline char* SkipName(char* s) {
+#if defined(__SSE2__)
+  const __m128i folded = _mm_or_si128(Load(s), _mm_set1_epi8(0x20));
+  const __m128i offset = _mm_sub_epi8(folded, _mm_set1_epi8('a'));
+  const __m128i letter =
+      _mm_cmpeq_epi8(_mm_subs_epu8(offset, _mm_set1_epi8(25)), _mm_setzero_si128());
+  const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(letter)) & 0xFFFFu;
+  if (others) {
+    s += __builtin_ctz(others);
+    if (!Is(*s, kName)) return s;
+  } else {
+    s += 16;
+  }
+#endif
   for (;; s += 4) {
     if (!Is(s[0], kName)) return s;
     if (!Is(s[1], kName)) return s + 1;
