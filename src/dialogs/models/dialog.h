@@ -24,14 +24,14 @@ class Dialog : public std::enable_shared_from_this<Dialog> {
   using NodeList = List<std::shared_ptr<DialogNode>>;
 
   static constexpr const char* kFullName = "Core.Dialogs.Models.Dialog";
+  // Trees deeper than this below a root add nothing to GetMaxScore.
+  static constexpr int kMaxScoreDepth = 20;
 
   // A dialog of its own, on the heap.
   Dialog() = default;
   // A dialog whose lists live in `storage` (made with std::allocate_shared and a StorageOwner,
   // so its texts may view the storage too).
   explicit Dialog(DialogStorage& storage) : NPCs(&storage), Roots(&storage) {}
-  // Trees deeper than this below a root add nothing to GetMaxScore.
-  static constexpr int kMaxScoreDepth = 20;
 
   std::int32_t Id = 0;
   std::string Name;
