@@ -2,8 +2,8 @@
 // XML parse of the same bytes with the loader's own parse options: the shipped content library
 // and a generated library of 200 dialogs of 50 nodes each. Each library is timed three ways:
 // the bare parse, a first load into an empty library, and a reload (which also drops the
-// library loaded before). Every load is checked to have read the whole library; the ratios to
-// the bare parse of the same run are printed at the end.
+// library loaded before); then the three in turn, for their ratios, which are printed at the
+// end. Every load is checked to have read the whole library.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -178,14 +178,15 @@ void Finish(benchmark::State& state, const Library& library) {
   DialogCache::DialogsResource.clear();
 }
 
+void BareParse(const std::string& document) {
+  pugi::xml_document parsed;
+  benchmark::DoNotOptimize(
+      parsed.load_buffer(document.data(), document.size(), DialogXml::kParseOptions));
+}
+
 void Parse(benchmark::State& state, const Library& library) {
-  const std::string& document = library.Document();
   for (auto _ : state) {
-    state.SetIterationTime(Seconds([&] {
-      pugi::xml_document parsed;
-      benchmark::DoNotOptimize(
-          parsed.load_buffer(document.data(), document.size(), DialogXml::kParseOptions));
-    }));
+    state.SetIterationTime(Seconds([&] { BareParse(library.Document()); }));
   }
   Finish(state, library);
 }
@@ -208,69 +209,90 @@ void Load(benchmark::State& state, const Library& library, bool reload) {
   Finish(state, library);
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The bare parse, a first load and a reload in turn, each timed on its own, for the ratios: a
+// busy machine slows the three alike within an iteration, where runs of their own, seconds
+// apart, drift. Reports the median ratio of the iterations; the time is the three together.
+void Ratios(benchmark::State& state, const Library& library) {
+  Complaints complaints;
+  DialogCache::DialogsResource = library.Document();
+  std::vector<double> first;
+  std::vector<double> reload;
+  std::vector<double> times[3];
+  bool checked = false;
+  for (auto _ : state) {
+    const double parse = Seconds([&] { BareParse(library.Document()); });
+    DialogCache::AllDialogs.clear();
+    const double load = Seconds([] { DialogCache::LoadAllDialogs(); });
+    if (!checked && !library.Check(state, complaints.Count())) break;
+    checked = true;
+    const double again = Seconds([] { DialogCache::LoadAllDialogs(); });
+    first.push_back(load / parse);
+    reload.push_back(again / parse);
+    times[0].push_back(parse);
+    times[1].push_back(load);
+    times[2].push_back(again);
+    state.SetIterationTime(parse + load + again);
+  }
+  if (!checked || !library.Check(state, complaints.Count())) return;
+  state.counters["first/parse"] = Median(first);
+  state.counters["reload/parse"] = Median(reload);
+  state.counters["p"] = Median(times[0]) * 1e3;
+  state.counters["f"] = Median(times[1]) * 1e3;
+  state.counters["r"] = Median(times[2]) * 1e3;
+  Finish(state, library);
+}
+
 void BM_ContentLibrary_Parse(benchmark::State& state) { Parse(state, Content()); }
 void BM_ContentLibrary_FirstLoad(benchmark::State& state) { Load(state, Content(), false); }
 void BM_ContentLibrary_Reload(benchmark::State& state) { Load(state, Content(), true); }
+void BM_ContentLibrary_Ratios(benchmark::State& state) { Ratios(state, Content()); }
 void BM_Generated200x50_Parse(benchmark::State& state) { Parse(state, Generated()); }
 void BM_Generated200x50_FirstLoad(benchmark::State& state) { Load(state, Generated(), false); }
 void BM_Generated200x50_Reload(benchmark::State& state) { Load(state, Generated(), true); }
+void BM_Generated200x50_Ratios(benchmark::State& state) { Ratios(state, Generated()); }
 
 BENCHMARK(BM_ContentLibrary_Parse)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ContentLibrary_FirstLoad)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ContentLibrary_Reload)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ContentLibrary_Ratios)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Generated200x50_Parse)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Generated200x50_FirstLoad)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Generated200x50_Reload)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Generated200x50_Ratios)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The console report, then each load against the bare parse of its library from the same run:
-// the ratio of the medians, and of the fastest runs (the steadier figure on a busy machine),
-// over the repetitions asked for.
+// The console report, then the ratios of each library's loads to its bare parse, measured in
+// turn (the median over the repetitions asked for).
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      // With only the aggregates reported, the median stands for every run.
-      if (run.run_type == Run::RT_Aggregate) {
-        if (run.aggregate_name == "median") medians_[run.run_name.function_name] = run;
-        continue;
+      if (run.error_occurred || run.run_type == Run::RT_Aggregate) continue;
+      const std::string name = run.run_name.function_name;
+      for (const char* ratio : {"first/parse", "reload/parse"}) {
+        if (const auto counter = run.counters.find(ratio); counter != run.counters.end()) {
+          ratios_[name + " " + ratio].push_back(counter->second.value);
+        }
       }
-      times_[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
     }
   }
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    for (const auto& [name, median] : medians_) {
-      if (!times_.count(name)) times_[name].push_back(median.GetAdjustedRealTime());
-    }
-    std::printf("\nLoad against the bare parse (same run): median, fastest\n");
-    for (const char* library : {"BM_ContentLibrary", "BM_Generated200x50"}) {
-      const auto parse = times_.find(std::string(library) + "_Parse");
-      if (parse == times_.end()) continue;
-      for (const char* kind : {"_FirstLoad", "_Reload"}) {
-        const auto load = times_.find(std::string(library) + kind);
-        if (load == times_.end()) continue;
-        std::printf("  %-28s %6.2fx %6.2fx\n", (std::string(library + 3) + kind).c_str(),
-                    Median(load->second) / Median(parse->second),
-                    Fastest(load->second) / Fastest(parse->second));
-      }
+    std::printf("\nLoads against the bare parse, measured in turn:\n");
+    for (const auto& [name, values] : ratios_) {
+      std::printf("  %-44s %5.2fx\n", name.c_str() + 3, Median(values));
     }
   }
 
  private:
-  static double Median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    const std::size_t n = times.size();
-    return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
-  }
-  static double Fastest(const std::vector<double>& times) {
-    return *std::min_element(times.begin(), times.end());
-  }
-
-  std::map<std::string, std::vector<double>> times_;
-  std::map<std::string, Run> medians_;
+  std::map<std::string, std::vector<double>> ratios_;
 };
 
 }  // namespace

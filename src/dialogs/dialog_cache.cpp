@@ -328,7 +328,6 @@ void ReadPieces(std::string_view document, std::string_view source, DialogStorag
     if (!result) {
       ReportUnreadable(what, std::string(source) + ": " + result.description());
     } else {
-      storage.Keep(parsed);
       const std::size_t first = out.order.size();
       Keep(DialogXml::Read(element, source, storage, &out.order), what, first, out);
     }
@@ -336,13 +335,18 @@ void ReadPieces(std::string_view document, std::string_view source, DialogStorag
   }
 }
 
-// The plain form of a library document, read as it is parsed in place. Nothing, and nothing
+// The plain form of a library document, read as XmlStream parses it. Nothing, and nothing
 // added, when the parser refused it or when a dialog did not read (the general parser then
 // reads the document again, to report it as usual); otherwise whether it is a library document.
-std::optional<bool> ReadInPlace(std::string_view document, std::string_view source,
+std::optional<bool> ReadInPlace(const std::string& document, std::string_view source,
                                 DialogStorage& storage, DialogCache::Loaded& out) {
   const std::size_t before = out.size();
-  XmlStream stream(storage.CopyText(document), document.size());
+  // A small document is copied whole, so its texts need no copies of their own; a large one is
+  // read where it stands, which spares copying and touching memory for its blanks and markup.
+  constexpr std::size_t kCopiedWhole = 1 << 20;
+  const bool whole = document.size() <= kCopiedWhole;
+  XmlStream stream(whole ? storage.CopyDocument(document) : document.data(), document.size(),
+                   whole);
   if (!stream.OpenRoot()) return std::nullopt;
   const std::string root(stream.NameAt(0));
   bool failed = false;
@@ -377,14 +381,15 @@ std::optional<bool> ReadInPlace(std::string_view document, std::string_view sour
 bool DialogCache::ReadLibraryDocument(std::string_view document, std::string_view source) {
   Loaded loaded;
   const DialogStorage::Ref storage = DialogStorage::Create();
-  if (!ReadLibraryDocument(document, source, *storage, loaded)) return false;
+  if (!ReadLibraryDocument(std::string(document), source, *storage, loaded)) return false;
   AllDialogs.insert(AllDialogs.end(), loaded.dialogs.begin(), loaded.dialogs.end());
   return true;
 }
 
-bool DialogCache::ReadLibraryDocument(std::string_view document, std::string_view source,
+bool DialogCache::ReadLibraryDocument(const std::string& document, std::string_view source,
                                       Models::DialogStorage& storage, Loaded& out) {
-  // Room for the dialogs and nodes a document of this size holds, so the lists grow rarely.
+  // Room for the dialogs, nodes and texts a document of this size holds, so little grows.
+  storage.Reserve(document.size() / 2);
   out.dialogs.reserve(out.size() + document.size() / 2048 + 1);
   out.ranges.reserve(out.dialogs.capacity());
   out.order.nodes.reserve(out.order.size() + document.size() / 256 + 1);
@@ -408,7 +413,6 @@ bool DialogCache::ReadLibraryDocument(std::string_view document, std::string_vie
     ReadPieces(document, source, storage, out);
     return true;
   }
-  storage.Keep(parsed);
   pugi::xml_node root = parsed->document_element();
   if (std::string_view(root.name()) == "Dialog") {
     const std::size_t first = out.order.size();

@@ -52,7 +52,7 @@ class DialogCache {
   struct Loaded;
 
  private:
-  static bool ReadLibraryDocument(std::string_view document, std::string_view source,
+  static bool ReadLibraryDocument(const std::string& document, std::string_view source,
                                   Models::DialogStorage& storage, Loaded& out);
   // True when tree links made a ring of nodes.
   static bool ResolveLoaded(Loaded& loaded);

@@ -395,6 +395,30 @@ TEST_F(DialogCacheTest, AReplacedLibraryWithARingOfNodesGoesUnlessSomethingHolds
   held->Children.clear();
 }
 
+// A large document is read where it stands: the texts the library keeps must be its own, so the
+// document may change or go once it is loaded.
+TEST_F(DialogCacheTest, TheTextsOfALargeDocumentOutliveIt) {
+  std::vector<std::string> dialogs;
+  std::size_t size = 0;
+  for (int id = 1; size < (3u << 19); ++id) {
+    dialogs.push_back(DialogXmlText(id, "Dialog" + std::to_string(id),
+                                    Node(1, "Fire &amp; flood\r\nnow, " + std::to_string(id))));
+    size += dialogs.back().size();
+  }
+  Load(dialogs);
+  ASSERT_EQ(DialogCache::AllDialogs.size(), dialogs.size());
+  std::fill(DialogCache::DialogsResource.begin(), DialogCache::DialogsResource.end(), '#');
+  DialogCache::DialogsResource.clear();
+  DialogCache::DialogsResource.shrink_to_fit();
+  for (std::size_t i = 0; i < dialogs.size(); ++i) {
+    const auto& dialog = *DialogCache::AllDialogs[i];
+    ASSERT_EQ(dialog.Name, "Dialog" + std::to_string(i + 1));
+    ASSERT_EQ(dialog.Roots.at(0)->GetPhrase("english"),
+              "Fire & flood\nnow, " + std::to_string(i + 1));
+    ASSERT_EQ(dialog.Roots.at(0)->LanguageSpecifications->at(0).Language, "english");
+  }
+}
+
 // The shipped library: every document reads, links resolve, ids are unique.
 TEST_F(DialogCacheTest, ContentLibraryLoadsFromTheBuiltInResources) {
   engine::Resources::SetContentRoot(SIM_CONTENT_DIR);

@@ -11,21 +11,29 @@ constexpr std::size_t kLargestBlock = 4 * 1024 * 1024;
 
 }  // namespace
 
-char* DialogStorage::CopyText(std::string_view text) {
-  constexpr std::size_t kPadding = 32;
-  // The nodes read from a text take about as much room as the text: the same block serves them.
-  const std::size_t textRoom = (text.size() + kPadding + 15) & ~std::size_t{15};
+void DialogStorage::Reserve(std::size_t bytes) {
+  if (block_ || bytes <= kFirstBlock) return;
+  blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
+  block_ = blocks_.back().get();
+  capacity_ = bytes;
+  used_ = 0;
+}
+
+const char* DialogStorage::CopyDocument(std::string_view text) {
+  // The nodes read from a document take about as much room as it: the same block serves them.
+  const std::size_t textRoom = (text.size() + kDocumentPadding + 15) & ~std::size_t{15};
   const std::size_t nodeRoom = std::max(kFirstBlock, text.size());
   auto block = std::make_unique_for_overwrite<std::byte[]>(textRoom + nodeRoom);
   char* copy = reinterpret_cast<char*>(block.get());
   std::memcpy(copy, text.data(), text.size());
-  std::memset(copy + text.size(), 0, kPadding);
+  std::memset(copy + text.size(), 0, kDocumentPadding);
   if (capacity_ - used_ < nodeRoom) {
     block_ = block.get() + textRoom;
     capacity_ = nodeRoom;
     used_ = 0;
   }
   blocks_.push_back(std::move(block));
+  document_ = std::string_view(copy, text.size());
   return copy;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <new>
@@ -12,8 +14,8 @@
 
 namespace Core::Dialogs::Models {
 
-// The memory of one loaded library (or one dialog read on its own): the document text that the
-// model's texts point into, and the nodes and their lists, carved out of a few large blocks.
+// The memory of one loaded library (or one dialog read on its own): the texts of its model, the
+// dialogs, the nodes and their lists, carved out of a few large blocks.
 // Nothing is freed piece by piece; everything goes at once when the last reference, node or list
 // made in it is gone, so neither loading nor dropping a library costs an allocation per line.
 // Counted by hand, once per object made in it, so making one costs a single atomic step; the
@@ -53,14 +55,49 @@ class DialogStorage {
     if (references_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
   }
 
-  // Copy of `text` that lives as long as the storage, followed by 32 bytes of '\0' (the padding
-  // that XmlStream asks for); the reader decodes the document in it, in place.
-  char* CopyText(std::string_view text);
-  // Keeps `owner` (a parsed document whose texts the model points into) as long as the storage.
-  void Keep(std::shared_ptr<const void> owner) { kept_.push_back(std::move(owner)); }
+  // A copy of `text` that lives as long as the storage. Most texts of a library are names of a
+  // few bytes: those are moved in two overlapping words instead of a call.
+  [[gnu::always_inline]] std::string_view Copy(std::string_view text) {
+    const std::size_t n = text.size();
+    if (n == 0) return {};
+    char* copy = static_cast<char*>(Allocate(n, 1));
+    const char* from = text.data();
+    if (n >= 8 && n <= 16) {
+      std::uint64_t head;
+      std::uint64_t tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + n - 8, 8);
+      std::memcpy(copy, &head, 8);
+      std::memcpy(copy + n - 8, &tail, 8);
+    } else if (n >= 4 && n < 8) {
+      std::uint32_t head;
+      std::uint32_t tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + n - 4, 4);
+      std::memcpy(copy, &head, 4);
+      std::memcpy(copy + n - 4, &tail, 4);
+    } else if (n < 4) {
+      for (std::size_t i = 0; i < n; ++i) copy[i] = from[i];
+    } else {
+      std::memcpy(copy, from, n);
+    }
+    return {copy, n};
+  }
+  // Makes the first block hold `bytes`: the room a library is expected to need.
+  void Reserve(std::size_t bytes);
+  // Bytes of '\0' after a copied document: as many as XmlStream reads at once.
+  static constexpr std::size_t kDocumentPadding = 32;
+  // A copy of a whole document, padded, for the texts read from it to view (Holds) rather than
+  // copy.
+  const char* CopyDocument(std::string_view text);
+  // Whether `text` lies in the document copied here last, the one being read.
+  bool Holds(std::string_view text) const noexcept {
+    return text.data() >= document_.data() &&
+           text.data() + text.size() <= document_.data() + document_.size();
+  }
 
   // `alignment` at most that of std::max_align_t.
-  void* Allocate(std::size_t bytes, std::size_t alignment) {
+  [[gnu::always_inline]] void* Allocate(std::size_t bytes, std::size_t alignment) {
     std::size_t at = (used_ + alignment - 1) & ~(alignment - 1);
     if (at + bytes > capacity_) return AllocateInNewBlock(bytes);
     used_ = at + bytes;
@@ -77,7 +114,7 @@ class DialogStorage {
   std::byte* block_ = nullptr;
   std::size_t used_ = 0;
   std::size_t capacity_ = 0;
-  std::vector<std::shared_ptr<const void>> kept_;
+  std::string_view document_;
 };
 
 // The allocator of the model's lists: a storage's memory, or the heap when made without one

@@ -8,10 +8,11 @@
 
 namespace Core::Dialogs::Models {
 
-// A text of the dialog model. The library's loader makes views into the document text it keeps
-// (DialogStorage), so reading thousands of lines copies none of them; every other way of making
-// one (from a literal, a std::string, a copy of another) holds its own characters, so a copy
-// taken out of the model stays valid after the library is gone. Reads like a std::string_view.
+// A text of the dialog model. The library's loader makes views into the storage of the library
+// (DialogStorage), so reading thousands of lines allocates for none of them; every other way of
+// making one (from a literal, a std::string, a copy of another) holds its own characters, so a
+// copy taken out of the model stays valid after the library is gone. Reads like a
+// std::string_view.
 class DialogText {
  public:
   DialogText() noexcept = default;

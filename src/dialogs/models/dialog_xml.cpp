@@ -25,6 +25,8 @@
 namespace Core::Dialogs::Models {
 namespace {
 
+static_assert(DialogStorage::kDocumentPadding >= XmlStream::kPadding);
+
 // Deeper node trees are refused: the reader recurses once per level.
 constexpr int kMaxNodeDepth = 256;
 
@@ -147,8 +149,7 @@ std::string Describe(const E& element, int position) {
 }
 
 // Reads one "Dialog" element, collecting the first error with the path where it happened. The
-// texts of the model view the document, which the storage keeps; the dialog's own text fields
-// are std::string copies.
+// texts of the model are copied into the storage; the dialog's own text fields are std::strings.
 template <class E>
 class Reader {
  public:
@@ -490,7 +491,11 @@ class Reader {
   }
 
  private:
-  static DialogText View(std::string_view text) { return DialogText::Borrowed(text); }
+  // A text of the model: a view of the document when the storage holds it, else copied into
+  // the storage, which the model's objects hold.
+  DialogText View(std::string_view text) {
+    return DialogText::Borrowed(storage_.Holds(text) ? text : storage_.Copy(text));
+  }
 
   // The gathering list of a nesting depth (-1: the roots), kept between dialogs.
   static Models::Dialog::NodeList& Gathered(int depth) {
@@ -688,7 +693,7 @@ engine::Result<std::shared_ptr<Dialog>> DialogXml::Parse(std::string_view text,
     return engine::Failure{std::string(source) + ": no XML element"};
   }
   text.remove_prefix(first);
-  XmlStream stream(storage.CopyText(text), text.size());
+  XmlStream stream(storage.CopyDocument(text), text.size(), true);
   if (stream.OpenRoot() && stream.NameAt(0) == "Dialog") {
     const std::size_t begin = order ? order->size() : 0;
     auto dialog = Read(stream, source, storage, order);
@@ -708,7 +713,6 @@ engine::Result<std::shared_ptr<Dialog>> DialogXml::Parse(std::string_view text,
     return engine::Failure{std::string(source) + ": root element is '" + root.name() +
                            "', not 'Dialog'"};
   }
-  storage.Keep(document);
   return Read(root, source, storage, order);
 }
 

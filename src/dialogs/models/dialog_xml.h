@@ -23,7 +23,7 @@ class XmlStream;
 // session start; plain documents are read as XmlStream parses them, others from pugixml's tree,
 // by the same reader. Unknown elements and attributes are ignored; a missing one leaves its member
 // at the default; a value that does not parse fails the dialog, naming where. The texts of the
-// nodes view the document text, which the storage keeps.
+// model are copied into the storage.
 class DialogXml {
  public:
   // Options for parsing dialog documents: the defaults, with an element's text kept in the
@@ -54,12 +54,12 @@ class DialogXml {
   static engine::Result<std::shared_ptr<Dialog>> Parse(std::string_view text,
                                                        std::string_view source,
                                                        DialogStorage& storage, NodeOrder* order);
-  // One "Dialog" element of a parsed document whose texts `storage` keeps.
+  // One "Dialog" element of a parsed document, its texts copied into `storage`.
   static engine::Result<std::shared_ptr<Dialog>> Read(const pugi::xml_node& element,
                                                       std::string_view source,
                                                       DialogStorage& storage, NodeOrder* order);
-  // The "Dialog" element that `stream` is reading, whose text `storage` keeps. Fails too when the
-  // stream refuses the document, which must then be read with the general parser.
+  // The "Dialog" element that `stream` is reading, its texts copied into `storage`. Fails too
+  // when the stream refuses the document, which must then be read with the general parser.
   static engine::Result<std::shared_ptr<Dialog>> Read(XmlStream& stream, std::string_view source,
                                                       DialogStorage& storage, NodeOrder* order);
   // A name for a dialog element in error reports: its "Name", else its id, else its position.

@@ -41,16 +41,16 @@ constexpr std::array<std::uint8_t, 256> kClasses = MakeClasses();
   return kClasses[static_cast<unsigned char>(c)] & k;
 }
 
-// The scans below read 16 or 32 bytes at a time: the text is padded (XmlStream::kPadding), and
-// every scan stops at the '\0' that ends it.
+// The scans below read 16 or 32 bytes at a time while that many remain before `wide` (the end of
+// the text less 31 bytes), then a byte at a time; every scan stops at the '\0' that ends the text.
 #if defined(__SSE2__)
 inline __m128i Load(const char* s) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)); }
 #endif
 
-// Past blanks: mostly a line end and the indentation after it, 32 bytes at a time.
-[[gnu::always_inline]] inline char* SkipSpace(char* s) {
-#if defined(__SSE2__)
+// Past blanks: mostly a line end and the indentation after it.
+[[gnu::always_inline]] inline const char* SkipSpace(const char* s, const char* wide) {
   if (!Is(*s, kSpace)) return s;
+#if defined(__SSE2__)
   const __m128i space = _mm_set1_epi8(' ');
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i cr = _mm_set1_epi8('\r');
@@ -60,32 +60,35 @@ inline __m128i Load(const char* s) { return _mm_loadu_si128(reinterpret_cast<con
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, lf)),
                      _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, tab)))));
   };
-  for (;; s += 32) {
+  for (; s < wide; s += 32) {
     const std::uint32_t mask = ~(blanks(Load(s)) | blanks(Load(s + 16)) << 16);
     if (mask) return s + __builtin_ctz(mask);
   }
-#else
+#endif
   while (Is(*s, kSpace)) ++s;
   return s;
-#endif
 }
 
 // Past the characters of a name. Names are mostly letters: sixteen bytes are tested for
 // letters at once, and only a name that goes on past them with another name character (a digit,
 // '_', ':', '.', '-', a byte of a multi-byte character) is stepped through byte by byte.
-[[gnu::always_inline]] inline char* SkipName(char* s) {
+[[gnu::always_inline]] inline const char* SkipName(const char* s, const char* wide) {
 #if defined(__SSE2__)
-  const __m128i folded = _mm_or_si128(Load(s), _mm_set1_epi8(0x20));
-  const __m128i offset = _mm_sub_epi8(folded, _mm_set1_epi8('a'));
-  const __m128i letter =
-      _mm_cmpeq_epi8(_mm_subs_epu8(offset, _mm_set1_epi8(25)), _mm_setzero_si128());
-  const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(letter)) & 0xFFFFu;
-  if (others) {
-    s += __builtin_ctz(others);
-    if (!Is(*s, kName)) return s;
-  } else {
-    s += 16;
+  if (s < wide) {
+    const __m128i folded = _mm_or_si128(Load(s), _mm_set1_epi8(0x20));
+    const __m128i offset = _mm_sub_epi8(folded, _mm_set1_epi8('a'));
+    const __m128i letter =
+        _mm_cmpeq_epi8(_mm_subs_epu8(offset, _mm_set1_epi8(25)), _mm_setzero_si128());
+    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(letter)) & 0xFFFFu;
+    if (others) {
+      s += __builtin_ctz(others);
+      if (!Is(*s, kName)) return s;
+    } else {
+      s += 16;
+    }
   }
+#else
+  (void)wide;
 #endif
   for (;; s += 4) {
     if (!Is(s[0], kName)) return s;
@@ -97,7 +100,7 @@ inline __m128i Load(const char* s) { return _mm_loadu_si128(reinterpret_cast<con
 
 // To the next quote, '&', blank other than a space, or '\0': the end of a plain attribute value,
 // mostly a few bytes away.
-[[gnu::always_inline]] inline char* ScanValue(char* s) {
+[[gnu::always_inline]] inline const char* ScanValue(const char* s) {
   for (;; s += 4) {
     if (Is(s[0], kValueStop)) return s;
     if (Is(s[1], kValueStop)) return s + 1;
@@ -107,33 +110,35 @@ inline __m128i Load(const char* s) { return _mm_loadu_si128(reinterpret_cast<con
 }
 
 // To the next '<', '&', CR or '\0'.
-[[gnu::always_inline]] inline char* ScanText(char* s) {
+[[gnu::always_inline]] inline const char* ScanText(const char* s, const char* wide) {
 #if defined(__SSE2__)
   const __m128i lt = _mm_set1_epi8('<');
   const __m128i amp = _mm_set1_epi8('&');
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i zero = _mm_setzero_si128();
-  for (;; s += 16) {
+  for (; s < wide; s += 16) {
     const __m128i v = Load(s);
     const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)),
                                       _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, zero)));
-    if (const int mask = _mm_movemask_epi8(stop))
+    if (const int mask = _mm_movemask_epi8(stop)) {
       return s + __builtin_ctz(static_cast<unsigned>(mask));
+    }
   }
 #else
+  (void)wide;
+#endif
   while (!Is(*s, kTextStop)) ++s;
   return s;
-#endif
 }
 
 inline bool StartsWith(const char* s, std::string_view prefix) {
   return std::strncmp(s, prefix.data(), prefix.size()) == 0;
 }
 
-// At '&': decodes a predefined entity or a character reference to `out`, moving `s` past it.
+// At '&': appends a predefined entity or a character reference to `out`, moving `s` past it.
 // False for anything else; such documents go to the general parser, which keeps them as they
 // stand.
-bool Entity(char*& s, char*& out) {
+bool Entity(const char*& s, std::string& out) {
   const char* e = s + 1;
   if (*e == '#') {
     ++e;
@@ -158,31 +163,30 @@ bool Entity(char*& s, char*& out) {
         (value >= 0xD800 && value <= 0xDFFF)) {
       return false;
     }
-    // Never longer than the reference it replaces, so decoding in place is safe.
     if (value < 0x80) {
-      *out++ = static_cast<char>(value);
+      out += static_cast<char>(value);
     } else if (value < 0x800) {
-      *out++ = static_cast<char>(0xC0 | (value >> 6));
-      *out++ = static_cast<char>(0x80 | (value & 0x3F));
+      out += static_cast<char>(0xC0 | (value >> 6));
+      out += static_cast<char>(0x80 | (value & 0x3F));
     } else if (value < 0x10000) {
-      *out++ = static_cast<char>(0xE0 | (value >> 12));
-      *out++ = static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-      *out++ = static_cast<char>(0x80 | (value & 0x3F));
+      out += static_cast<char>(0xE0 | (value >> 12));
+      out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (value & 0x3F));
     } else {
-      *out++ = static_cast<char>(0xF0 | (value >> 18));
-      *out++ = static_cast<char>(0x80 | ((value >> 12) & 0x3F));
-      *out++ = static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-      *out++ = static_cast<char>(0x80 | (value & 0x3F));
+      out += static_cast<char>(0xF0 | (value >> 18));
+      out += static_cast<char>(0x80 | ((value >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (value & 0x3F));
     }
-    s = const_cast<char*>(e) + 1;
+    s = e + 1;
     return true;
   }
   static constexpr std::pair<std::string_view, char> kNamed[] = {
       {"lt;", '<'}, {"gt;", '>'}, {"amp;", '&'}, {"apos;", '\''}, {"quot;", '"'}};
   for (const auto& [name, c] : kNamed) {
     if (StartsWith(e, name)) {
-      *out++ = c;
-      s = const_cast<char*>(e) + name.size();
+      out += c;
+      s = e + name.size();
       return true;
     }
   }
@@ -202,11 +206,21 @@ bool IsUtf8Name(std::string_view name) {
 
 }  // namespace
 
+XmlStream::XmlStream(const char* text, std::size_t size, bool padded)
+    : p_(text),
+      end_(text + size),
+      wide_(padded       ? end_ + 1
+            : size >= 32 ? end_ - 31
+                         : text) {
+  open_.reserve(32);
+  attributes_.reserve(8);
+}
+
 bool XmlStream::OpenRoot() {
   open_.clear();
   if (StartsWith(p_, "\xEF\xBB\xBF")) p_ += 3;
   for (;;) {
-    p_ = SkipSpace(p_);
+    p_ = SkipSpace(p_, wide_);
     if (*p_ != '<') return false;
     if (p_[1] == '?') {
       if (!Declaration()) return false;
@@ -255,7 +269,7 @@ bool XmlStream::Skip() {
 bool XmlStream::Finish() {
   if (refused_ || open_.empty() || (!done_ && !Skip())) return false;
   for (;;) {
-    p_ = SkipSpace(p_);
+    p_ = SkipSpace(p_, wide_);
     // The end of the text, not a '\0' inside it.
     if (*p_ == '\0') return p_ == end_;
     if (!StartsWith(p_, "<!--") || !Comment()) return false;
@@ -285,11 +299,12 @@ XmlStream::Token XmlStream::Next(FirstText* first) {
 }
 
 bool XmlStream::StartTag() {
-  char* s = p_ + 1;
-  char* const nameStart = s;
-  s = SkipName(s);
+  const char* s = p_ + 1;
+  const char* const nameStart = s;
+  s = SkipName(s, wide_);
   open_.emplace_back(nameStart, static_cast<std::size_t>(s - nameStart));
   attributes_.clear();
+  if (!decoded_.empty()) decoded_.clear();
   for (;;) {
     if (*s == '>') {
       done_ = false;
@@ -304,57 +319,67 @@ bool XmlStream::StartTag() {
     }
     // Attributes are set apart by blanks.
     if (!Is(*s, kSpace)) return false;
-    s = SkipSpace(s);
+    s = SkipSpace(s, wide_);
     if (*s == '>' || *s == '/') continue;
     if (!Is(*s, kNameStart)) return false;
-    char* const attributeStart = s;
-    s = SkipName(s);
+    const char* const attributeStart = s;
+    s = SkipName(s, wide_);
     const std::string_view name(attributeStart, static_cast<std::size_t>(s - attributeStart));
-    s = SkipSpace(s);
+    s = SkipSpace(s, wide_);
     if (*s != '=') return false;
-    s = SkipSpace(s + 1);
+    s = SkipSpace(s + 1, wide_);
     const char quote = *s;
     if (quote != '"' && quote != '\'') return false;
-    char* const valueStart = ++s;
+    const char* const valueStart = ++s;
     s = ScanValue(s);
-    // Blanks read as spaces (a CR LF pair as one); references are decoded.
-    char* out = s;
-    for (;;) {
-      const char c = *s;
-      if (c == quote) break;
-      if (c == '"' || c == '\'') {
-        *out++ = *s++;
-      } else if (c == '\t' || c == '\n') {
-        *out++ = ' ';
-        ++s;
-      } else if (c == '\r') {
-        *out++ = ' ';
-        s += s[1] == '\n' ? 2 : 1;
-      } else if (c == '&') {
-        if (!Entity(s, out)) return false;
-      } else {
-        return false;
-      }
-      char* const run = ScanValue(s);
-      if (out != s) std::memmove(out, s, static_cast<std::size_t>(run - s));
-      out += run - s;
-      s = run;
+    if (*s == quote) {
+      attributes_.push_back(
+          {name, std::string_view(valueStart, static_cast<std::size_t>(s - valueStart))});
+      ++s;
+      continue;
     }
-    attributes_.push_back(
-        {name, std::string_view(valueStart, static_cast<std::size_t>(out - valueStart))});
+    const std::string* value = DecodeValue(valueStart, s, quote);
+    if (!value) return false;
+    attributes_.push_back({name, *value});
     ++s;
   }
   p_ = s;
   return true;
 }
 
+const std::string* XmlStream::DecodeValue(const char* start, const char*& s, char quote) {
+  // Blanks read as spaces (a CR LF pair as one); references are decoded.
+  std::string& out = *decoded_.emplace_back(
+      std::make_unique<std::string>(start, static_cast<std::size_t>(s - start)));
+  for (;;) {
+    const char c = *s;
+    if (c == quote) return &out;
+    if (c == '"' || c == '\'') {
+      out += *s++;
+    } else if (c == '\t' || c == '\n') {
+      out += ' ';
+      ++s;
+    } else if (c == '\r') {
+      out += ' ';
+      s += s[1] == '\n' ? 2 : 1;
+    } else if (c == '&') {
+      if (!Entity(s, out)) return nullptr;
+    } else {
+      return nullptr;
+    }
+    const char* const run = ScanValue(s);
+    out.append(s, static_cast<std::size_t>(run - s));
+    s = run;
+  }
+}
+
 bool XmlStream::EndTag() {
   const std::string_view name = open_.back();
-  char* s = p_ + 2;
+  const char* s = p_ + 2;
   if (static_cast<std::size_t>(end_ - s) < name.size()) return false;
 #if defined(__SSE2__)
-  // Both names are followed by at least 16 readable bytes (the padding at the latest).
-  if (name.size() <= 16) {
+  // Both names lie before `wide_` when this one does, so sixteen bytes of each may be read.
+  if (name.size() <= 16 && s < wide_) {
     const unsigned same =
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load(s), Load(name.data()))));
     const unsigned wanted = (1u << name.size()) - 1;
@@ -366,65 +391,83 @@ bool XmlStream::EndTag() {
   if (std::memcmp(s, name.data(), name.size()) != 0) return false;
 #endif
   if (Is(s[name.size()], kName)) return false;
-  s = SkipSpace(s + name.size());
+  s = SkipSpace(s + name.size(), wide_);
   if (*s != '>') return false;
   p_ = s + 1;
   return true;
 }
 
 bool XmlStream::Text(FirstText* first) {
-  char* const mark = p_;
-  char* s = SkipSpace(p_);
+  const char* const mark = p_;
+  const char* s = SkipSpace(p_, wide_);
   // Blank text between tags is not text.
   if (*s == '<' || *s == '\0') {
     p_ = s;
     return true;
   }
   if (!first || first->found) {
-    for (s = ScanText(s); *s != '<' && *s != '\0';) s = ScanText(s + 1);
+    for (s = ScanText(s, wide_); *s != '<' && *s != '\0';) s = ScanText(s + 1, wide_);
     p_ = s;
     return true;
   }
   // Line ends read as LF (the blanks before the text included); references are decoded.
-  s = ScanText(mark);
-  char* out = s;
-  for (;;) {
-    const char c = *s;
-    if (c == '<' || c == '\0') break;
-    if (c == '\r') {
-      *out++ = '\n';
-      s += s[1] == '\n' ? 2 : 1;
-    } else if (!Entity(s, out)) {
-      return false;
-    }
-    char* const run = ScanText(s);
-    std::memmove(out, s, static_cast<std::size_t>(run - s));
-    out += run - s;
-    s = run;
+  s = ScanText(mark, wide_);
+  if (*s == '<' || *s == '\0') {
+    first->text = std::string_view(mark, static_cast<std::size_t>(s - mark));
+  } else if (!DecodeText(mark, s)) {
+    return false;
+  } else {
+    first->text = text_;
   }
-  first->text = std::string_view(mark, static_cast<std::size_t>(out - mark));
   first->found = true;
   p_ = s;
   return true;
 }
 
-bool XmlStream::CData(FirstText* first) {
-  char* s = p_ + 9;
-  char* const start = s;
-  char* out = s;
+bool XmlStream::DecodeText(const char* start, const char*& s) {
+  text_.assign(start, static_cast<std::size_t>(s - start));
   for (;;) {
+    const char c = *s;
+    if (c == '<' || c == '\0') return true;
+    if (c == '\r') {
+      text_ += '\n';
+      s += s[1] == '\n' ? 2 : 1;
+    } else if (!Entity(s, text_)) {
+      return false;
+    }
+    const char* const run = ScanText(s, wide_);
+    text_.append(s, static_cast<std::size_t>(run - s));
+    s = run;
+  }
+}
+
+bool XmlStream::CData(FirstText* first) {
+  const char* s = p_ + 9;
+  const char* const start = s;
+  bool lineEnds = false;
+  for (;; ++s) {
     const char c = *s;
     if (c == '\0') return false;
     if (c == ']' && s[1] == ']' && s[2] == '>') break;
-    if (c == '\r') {
-      *out++ = '\n';
-      s += s[1] == '\n' ? 2 : 1;
-    } else {
-      *out++ = *s++;
-    }
+    lineEnds |= c == '\r';
   }
   if (first && !first->found) {
-    first->text = std::string_view(start, static_cast<std::size_t>(out - start));
+    const std::string_view raw(start, static_cast<std::size_t>(s - start));
+    if (lineEnds) {
+      // Line ends read as LF.
+      text_.clear();
+      for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '\r') {
+          text_ += raw[i];
+        } else {
+          text_ += '\n';
+          if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+        }
+      }
+      first->text = text_;
+    } else {
+      first->text = raw;
+    }
     first->found = true;
   }
   p_ = s + 3;
@@ -432,7 +475,7 @@ bool XmlStream::CData(FirstText* first) {
 }
 
 bool XmlStream::Comment() {
-  for (char* s = p_ + 4; *s != '\0'; ++s) {
+  for (const char* s = p_ + 4; *s != '\0'; ++s) {
     if (s[0] == '-' && s[1] == '-' && s[2] == '>') {
       p_ = s + 3;
       return true;
@@ -442,8 +485,8 @@ bool XmlStream::Comment() {
 }
 
 bool XmlStream::Declaration() {
-  char* s = p_ + 2;
-  char* const nameStart = s;
+  const char* s = p_ + 2;
+  const char* const nameStart = s;
   while (Is(*s, kName)) ++s;
   const std::string_view name(nameStart, static_cast<std::size_t>(s - nameStart));
   if (name.size() != 3 || (name[0] | ' ') != 'x' || (name[1] | ' ') != 'm' ||
@@ -452,7 +495,7 @@ bool XmlStream::Declaration() {
   }
   // "<?xml?>", or blanks and the pseudo-attributes.
   if (*s == '?' ? s[1] != '>' : !Is(*s, kSpace)) return false;
-  char* const body = s;
+  const char* const body = s;
   while (!(s[0] == '?' && s[1] == '>')) {
     if (*s == '\0') return false;
     ++s;

@@ -2,15 +2,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace Core::Dialogs::Models {
 
-// A pull parser over a document held in memory, parsed in place (texts are decoded where they
-// stand, so the views it hands out point into the document): the reader asks for an element's
-// attributes, its children or its text, and whatever it does not ask for is skipped. For the
+// A pull parser over a document held in memory: the reader asks for an element's attributes,
+// its children or its text, and whatever it does not ask for is skipped. The document is only
+// read; the names and texts it hands out view it, or, where references or line ends had to be
+// decoded, a buffer of the parser, and are valid until the parser reads on. For the
 // plain documents of the authoring tool, in UTF-8: elements, attributes, character data, CDATA
 // sections and comments, XML declarations before the root. What it accepts reads exactly as
 // pugixml reads it with DialogXml::kParseOptions (an element's text is what child_value gives).
@@ -25,15 +28,12 @@ class XmlStream {
     std::string_view value;
   };
 
-  // Bytes after the text that the parser may read; the first must be '\0'.
+  // Bytes after the text that a padded text has readable, all '\0'.
   static constexpr std::size_t kPadding = 32;
 
-  // `text` is changed; `text[size]` to `text[size + kPadding - 1]` must be readable, the first
-  // of them '\0'.
-  XmlStream(char* text, std::size_t size) : p_(text), end_(text + size) {
-    open_.reserve(32);
-    attributes_.reserve(8);
-  }
+  // `text[size]` must be '\0', as it is after the characters of a std::string; `padded`: the
+  // kPadding bytes from there on are readable, which lets every scan take whole vectors.
+  XmlStream(const char* text, std::size_t size, bool padded = false);
 
   // The prolog and the root's start tag: the root is open, at depth 0. False: refused.
   bool OpenRoot();
@@ -88,6 +88,10 @@ class XmlStream {
   [[gnu::always_inline]] inline bool EndTag();
   [[gnu::always_inline]] inline bool Text(FirstText* first);
   bool CData(FirstText* first);
+  // The slow ways, out of the parser's loop: a value or a text with something to decode, from
+  // `start` on, `s` at the first character to decode. Into decoded_ and text_.
+  [[gnu::noinline]] const std::string* DecodeValue(const char* start, const char*& s, char quote);
+  [[gnu::noinline]] bool DecodeText(const char* start, const char*& s);
   bool Comment();
   bool Declaration();
   Token Refuse() {
@@ -95,13 +99,19 @@ class XmlStream {
     return Token::Refused;
   }
 
-  char* p_;
-  char* end_;
+  const char* p_;
+  const char* end_;
+  // The last place from which 32 bytes may be read at once.
+  const char* wide_;
   bool refused_ = false;
   // Whether the element being read has been read to its end.
   bool done_ = false;
   std::vector<std::string_view> open_;
   std::vector<Attribute> attributes_;
+  // The decoded attribute values of the last start tag (each on its own, so views of them hold
+  // while more are decoded), and the last decoded text.
+  std::vector<std::unique_ptr<std::string>> decoded_;
+  std::string text_;
 };
 
 }  // namespace Core::Dialogs::Models

@@ -35,13 +35,15 @@ bool Walk(XmlStream& stream) {
   return stream.Children([&] { Walk(stream); });
 }
 
-// Whether the in-place parser takes the whole document (the text before the first '<' dropped,
-// as the reader drops it).
+// Whether the stream parser takes the whole document (the text before the first '<' dropped,
+// as the reader drops it). The copy is exactly as long as the text and its '\0', so the address
+// sanitizer sees a read beyond it.
 bool StreamAccepts(std::string_view text) {
   text.remove_prefix(std::min(text.find('<'), text.size()));
-  std::string copy(text);
-  copy.append(XmlStream::kPadding, '\0');
-  XmlStream stream(copy.data(), text.size());
+  const auto copy = std::make_unique<char[]>(text.size() + 1);
+  std::copy(text.begin(), text.end(), copy.get());
+  copy[text.size()] = '\0';
+  XmlStream stream(copy.get(), text.size());
   return stream.OpenRoot() && Walk(stream) && stream.Finish();
 }
 
@@ -55,20 +57,19 @@ std::string Failed(std::string error) {
   return "failed: " + error;
 }
 
-// The document as pugixml reads it, through the same reader: what the in-place parser must
+// The document as pugixml reads it, through the same reader: what the stream parser must
 // match.
 std::string ByPugixml(std::string_view text) {
   const auto first = text.find('<');
   if (first == std::string_view::npos) return Failed("no XML element");
   text.remove_prefix(first);
-  auto document = std::make_shared<pugi::xml_document>();
+  pugi::xml_document document;
   const pugi::xml_parse_result parsed =
-      document->load_buffer(text.data(), text.size(), DialogXml::kParseOptions);
+      document.load_buffer(text.data(), text.size(), DialogXml::kParseOptions);
   if (!parsed) return Failed(parsed.description());
-  if (std::string_view(document->document_element().name()) != "Dialog") return "failed: root";
+  if (std::string_view(document.document_element().name()) != "Dialog") return "failed: root";
   const DialogStorage::Ref storage = DialogStorage::Create();
-  storage->Keep(document);
-  auto dialog = DialogXml::Read(document->document_element(), "doc", *storage, nullptr);
+  auto dialog = DialogXml::Read(document.document_element(), "doc", *storage, nullptr);
   return dialog ? DialogXml::Write(**dialog) : Failed(dialog.Error());
 }
 
@@ -142,7 +143,7 @@ const std::pair<const char*, std::string> kPlain[] = {
     {"self-closing root", "<Dialog id=\"4\"/>"},
 };
 
-// Documents the in-place parser leaves to pugixml; they must still read as pugixml reads them.
+// Documents the stream parser leaves to pugixml; they must still read as pugixml reads them.
 const std::pair<const char*, std::string> kRefused[] = {
     {"document type", "<!DOCTYPE Dialog><Dialog id=\"1\"><Name>n</Name></Dialog>"},
     {"processing instruction", "<Dialog id=\"1\"><?pi x?><Name>n</Name></Dialog>"},
@@ -193,7 +194,7 @@ TEST(XmlStream, ContentDialogsReadInPlace) {
 }
 
 // Documents damaged at random, byte by byte, with the characters that matter to XML: whatever
-// the in-place parser accepts must read as pugixml reads it, and what it refuses too.
+// the stream parser accepts must read as pugixml reads it, and what it refuses too.
 TEST(XmlStream, DamagedDocumentsReadAsPugixmlReadsThem) {
   std::vector<std::string> seeds;
   for (const auto& entry :
@@ -230,7 +231,7 @@ TEST(XmlStream, DamagedDocumentsReadAsPugixmlReadsThem) {
     if (StreamAccepts(text)) ++accepted;
     ASSERT_EQ(ByLoader(text), ByPugixml(text)) << "case " << i << ":\n" << text;
   }
-  // The in-place parser must have had its share, or the comparison proves nothing.
+  // The stream parser must have had its share, or the comparison proves nothing.
   EXPECT_GT(accepted, 300);
 }
 
