@@ -242,9 +242,9 @@ void Ratios(benchmark::State& state, const Library& library) {
   if (!checked || !library.Check(state, complaints.Count())) return;
   state.counters["first/parse"] = Median(first);
   state.counters["reload/parse"] = Median(reload);
-  state.counters["p"] = Median(times[0]) * 1e3;
-  state.counters["f"] = Median(times[1]) * 1e3;
-  state.counters["r"] = Median(times[2]) * 1e3;
+  state.counters["parse_us"] = Median(times[0]) * 1e6;
+  state.counters["first_us"] = Median(times[1]) * 1e6;
+  state.counters["reload_us"] = Median(times[2]) * 1e6;
   Finish(state, library);
 }
 
