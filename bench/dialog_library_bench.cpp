@@ -273,11 +273,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type == Run::RT_Aggregate) continue;
+      if (run.error_occurred) continue;
+      // With only the aggregates reported, their medians stand for the runs.
+      const bool aggregate = run.run_type == Run::RT_Aggregate;
+      if (aggregate && run.aggregate_name != "median") continue;
       const std::string name = run.run_name.function_name;
       for (const char* ratio : {"first/parse", "reload/parse"}) {
         if (const auto counter = run.counters.find(ratio); counter != run.counters.end()) {
-          ratios_[name + " " + ratio].push_back(counter->second.value);
+          (aggregate ? medians_ : ratios_)[name + " " + ratio].push_back(counter->second.value);
         }
       }
     }
@@ -286,13 +289,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("\nLoads against the bare parse, measured in turn:\n");
-    for (const auto& [name, values] : ratios_) {
+    for (const auto& [name, values] : ratios_.empty() ? medians_ : ratios_) {
       std::printf("  %-44s %5.2fx\n", name.c_str() + 3, Median(values));
     }
   }
 
  private:
   std::map<std::string, std::vector<double>> ratios_;
+  std::map<std::string, std::vector<double>> medians_;
 };
 
 }  // namespace
