@@ -1,6 +1,7 @@
 #include "characters/character_setup.h"
 
 #include "characters/character.h"
+#include "engine/core/debug.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
@@ -41,7 +42,11 @@ Character* CharacterSetup::GetCharacter() {
 
 IInteractable* CharacterSetup::InteractableCharacter() { return GetCharacter(); }
 
-void CharacterSetup::StopMoving() {}
+void CharacterSetup::StopMoving() {
+  isNavigationStopped_ = true;
+  // With an agent on the navigation mesh this would stop it, and off the mesh reset its path.
+  engine::Debug::LogError("No NavmeshAgent!", this);
+}
 
 void CharacterSetup::StartLookAt(engine::Transform* lookAtTransform) {
   lookAtObject_ = lookAtTransform ? &lookAtTransform->Owner() : nullptr;

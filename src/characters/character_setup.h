@@ -30,9 +30,12 @@ class CharacterSetup : public engine::Component, public IInteractable {
   Character* GetCharacter() override;
   IInteractable* InteractableCharacter();
 
-  // Ends any walk the rig is doing. This rig does no walking yet, so there is nothing to stop;
-  // a rig that walks overrides it.
+  // Marks the navigation as stopped and stops the rig's navigation agent. The platform has no
+  // navigation agents yet, so no rig has one: it says so with the error a rig without an agent
+  // gives ("No NavmeshAgent!"). A rig that walks by other means overrides it.
   virtual void StopMoving();
+  // Set by StopMoving; the move orders clear it when they come with the navigation layer.
+  bool IsNavigationStopped() const { return isNavigationStopped_; }
 
   void StartLookAt(engine::Transform* lookAtTransform);
   void StopLookAt();
@@ -49,6 +52,7 @@ class CharacterSetup : public engine::Component, public IInteractable {
   engine::Ref<Character> character_;
   // A transform lives as long as its object, so the object tells whether the target is gone.
   engine::Ref<engine::SceneObject> lookAtObject_;
+  bool isNavigationStopped_ = false;
 };
 
 }  // namespace Core

@@ -87,5 +87,17 @@ TEST_F(CharacterSetupTest, TheLookTargetIsKeptUntilStoppedOrGone) {
   EXPECT_EQ(setup->CurrentLookAtTransform(), nullptr);
 }
 
+
+TEST_F(CharacterSetupTest, StoppingMarksTheNavigationStoppedAndSaysThereIsNoAgentToStop) {
+  auto* rig = engine::SceneObject::Create("Bosun")->AddComponent<CharacterSetup>();
+  EXPECT_FALSE(rig->IsNavigationStopped());
+  rig->StopMoving();
+  EXPECT_TRUE(rig->IsNavigationStopped());
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "No NavmeshAgent!"), 1);
+  rig->StopMoving();
+  EXPECT_TRUE(rig->IsNavigationStopped());
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "No NavmeshAgent!"), 2) << "said for every order";
+}
+
 }  // namespace
 }  // namespace Core

@@ -1,6 +1,4 @@
-#include <chrono>
 #include <iostream>
-#include <thread>
 
 #include "engine/core/application.h"
 #include "engine/core/debug.h"
@@ -9,6 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/ui/terminal_presenter.h"
 #include "main/app_options.h"
+#include "main/frame_loop.h"
 
 namespace {
 
@@ -54,21 +53,18 @@ int main(int argc, char** argv) {
 
   engine::Scenes::LoadScene(0);
 
-  // A script plays on fixed frame steps without waiting, so a run is the same
-  // every time; the terminal runs in real time.
-  using Clock = std::chrono::steady_clock;
-  const auto frameTime = std::chrono::duration<double>(1.0 / options.fps);
-  auto last = Clock::now();
-  for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
-    auto now = Clock::now();
-    float delta = static_cast<float>(frameTime.count());
-    if (!scripted && frame > 0) delta = static_cast<float>(std::chrono::duration<double>(now - last).count());
-    last = now;
+  // A script plays on fixed frame steps without waiting, so a run is the same every time; the
+  // terminal runs in real time.
+  FrameLoopOptions loop;
+  loop.frames = options.frames;
+  loop.fps = options.fps;
+  loop.realTime = !scripted;
+  SteadyFramePacer pacer;
+  RunFrameLoop(loop, pacer, [&](float delta) {
     engine::Engine::Step(delta);
-    if (engine::Application::quitRequested() || presenter.quitRequested()) break;
-    if (scripted && presenter.scriptEnded()) break;
-    if (!scripted) std::this_thread::sleep_until(now + frameTime);
-  }
+    if (engine::Application::quitRequested() || presenter.quitRequested()) return false;
+    return !(scripted && presenter.scriptEnded());
+  });
   engine::Engine::SendApplicationQuit();
   engine::Application::quitting.Invoke();
   engine::Preferences::Save();

@@ -7,6 +7,7 @@
 #include "characters/character.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/tween/tweens.h"
 #include "player/player_control.h"
 #include "tests/support/engine_fixture.h"
 
@@ -121,11 +122,19 @@ TEST_F(CustomCameraControlTest, AMissingPresetOrCharacterMovesNothing) {
   EXPECT_EQ(Camera().position(), before);
 }
 
-TEST_F(CustomCameraControlTest, ABlendRunningWhenTheControlIsDestroyedStopsSafely) {
+TEST_F(CustomCameraControlTest, ABlendRunningWhenTheControlIsDestroyedStopsWhereItIs) {
   ASSERT_TRUE(cameras->SetCustomCamera("CloseUp", npc, 1.0f, false));
+  Frames(10);
+  ASSERT_GT(DistanceToAngle(), 0.1f) << "still on its way";
+  // The camera is an object of its own and stays; only the blend that drove it goes.
+  engine::Ref<engine::SceneObject> camera = &Camera().Owner();
+  const Vector3 stoppedAt = camera->GetTransform().position();
   engine::DestroyImmediate(learner);
-  Frames(90);  // the blend's completion must not reach the destroyed control
-  SUCCEED();
+  EXPECT_EQ(engine::Tweens::TotalActiveTweens(), 0);
+  Frames(90);  // past the blend's end: its completion must not reach the destroyed control
+  ASSERT_TRUE(camera);
+  EXPECT_EQ(camera->GetTransform().position(), stoppedAt) << "nothing moves it any more";
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
 }
 
 }  // namespace

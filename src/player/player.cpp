@@ -14,6 +14,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/core/value.h"
 #include "player/player_control.h"
+#include "player/pointer.h"
 #include "scoring/mission.h"
 #include "scoring/score.h"
 #include "scoring/score_modificator.h"
@@ -137,9 +138,10 @@ bool Player::IsInMission(const std::string& name) const {
 }
 
 bool Player::IsInMission() const {
-  // The learner is in a mission only while an objective of the newest mission's current phase
-  // is in progress. Missions carry no phases yet, so none has a current phase.
-  return false;
+  // Only the newest mission counts, and only while one of its objectives is under way.
+  if (missions_.empty()) return false;
+  const Core::Mission& newest = *missions_.front();
+  return !newest.IsDone && newest.HasObjectiveInProgress();
 }
 
 void Player::Update() {
@@ -213,6 +215,8 @@ void Player::IgnoreNavigationUntilInteractionComplete() {
 }
 
 void Player::StartDialog(const std::vector<Core::Character*>& /*characters*/) {
+  // The image the pointer showed over the character (a talk bubble, say) goes with the click.
+  Pointer::PopCursor();
   if (!hasCamera) return;
   if (PlayerControl* control = CameraControl()) control->SetState(State::FREEZE);
   if (!Dialogs::DialogManager::Exists()) return;

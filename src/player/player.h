@@ -67,7 +67,8 @@ class Player : public Model, public Dialogs::IDialogPlayer {
   // Ends every mission in list order, then empties the list.
   void RemoveMissions();
   bool IsInMission(const std::string& name) const;
-  // Whether the newest mission has an objective in progress.
+  // Whether the newest mission is not done and has an objective of its current phase in progress
+  // (missions have no phases before the mission script compiler, so none has yet).
   bool IsInMission() const;
   const std::vector<std::shared_ptr<Core::Mission>>& Missions() const { return missions_; }
 

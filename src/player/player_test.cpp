@@ -18,9 +18,11 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "player/player_control.h"
+#include "player/pointer.h"
 #include "scoring/mission.h"
 #include "scoring/score.h"
 #include "scoring/score_modificator.h"
+#include "tests/support/cursor_doubles.h"
 #include "tests/support/dialog_runner_doubles.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/player_mission_doubles.h"
@@ -33,6 +35,20 @@ using MessageSystem::Message;
 using MessageSystem::MessageData;
 using State = PlayerControl::SmoothMotion;
 using Journal = std::vector<std::string>;
+
+// A mission whose current phase has (or has not) an objective in progress.
+class ObjectiveMission : public Mission {
+ public:
+  ObjectiveMission(const std::string& name, bool inProgress, bool done) : Mission(name) {
+    inProgress_ = inProgress;
+    IsDone = done;
+  }
+  bool HasObjectiveInProgress() const override { return inProgress_; }
+
+ private:
+  bool inProgress_ = false;
+};
+
 
 class PlayerTest : public testsupport::EngineTest {
  protected:
@@ -129,7 +145,6 @@ TEST_F(PlayerTest, AddedMissionsComeFirstAndAreBegunOnce) {
   EXPECT_TRUE(player->IsInMission("Inspect the hold"));
   EXPECT_FALSE(player->IsInMission("inspect the hold")) << "names match exactly";
   EXPECT_FALSE(player->IsInMission("Unknown"));
-  EXPECT_FALSE(player->IsInMission()) << "no mission has an objective in progress";
 
   Pump();
   ASSERT_EQ(started->size(), 2u);
@@ -457,6 +472,63 @@ TEST_F(PlayerTest, ASceneFileSetsThePersonAndWhetherThePlayerTakesTheControl) {
   EXPECT_EQ(learner->Gender, "Female");
   EXPECT_NE(officer->CameraControl(), nullptr);
   EXPECT_EQ(Player::Instance(), officer) << "the last to wake";
+}
+
+
+TEST_F(PlayerTest, TheLearnerIsInAMissionWhileTheNewestHasAnObjectiveUnderWay) {
+  struct Added {
+    bool inProgress;
+    bool done;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Added> added;  // oldest first
+    bool expected;
+  };
+  const Case cases[] = {
+      {"no mission", {}, false},
+      {"an objective under way", {{true, false}}, true},
+      {"none under way", {{false, false}}, false},
+      {"under way but done", {{true, true}}, false},
+      {"the newest has none under way", {{true, false}, {false, false}}, false},
+      {"the newest has one under way", {{false, false}, {true, false}}, true},
+      {"the newest is done", {{true, false}, {true, true}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    player->RemoveMissions();
+    int index = 0;
+    for (const Added& m : c.added) {
+      player->AddMission(
+          std::make_shared<ObjectiveMission>("m" + std::to_string(index++), m.inProgress, m.done));
+    }
+    EXPECT_EQ(player->IsInMission(), c.expected);
+  }
+  // A mission as the scripts make it today has no phases, so nothing is under way in it.
+  player->RemoveMissions();
+  player->AddMission(std::make_shared<Core::Mission>("Drill"));
+  EXPECT_FALSE(player->IsInMission());
+  EXPECT_TRUE(player->IsInMission("Drill"));
+}
+
+TEST_F(PlayerTest, StartingADialogTakesThePointersTopCursorAwayWithOrWithoutACamera) {
+  testsupport::CursorJournal drawn;
+  Pointer::Config::CursorChangeHandlers::Add(&drawn);
+  Pointer::PushCursor(testsupport::NamedCursor("hand"));
+  Pointer::PushCursor(testsupport::NamedCursor("talk"));
+  drawn.calls.clear();
+
+  player->StartDialog({});
+  EXPECT_EQ(drawn.calls, (Journal{"set hand"})) << "the image under the top comes back";
+  ASSERT_EQ(Pointer::CursorImages().size(), 1u);
+
+  player->hasCamera = false;
+  control->SetState(State::PLAYER_CONTROLLER);
+  player->StartDialog({});
+  EXPECT_EQ(drawn.calls, (Journal{"set hand", "reset"})) << "the last image goes: the default";
+  EXPECT_TRUE(Pointer::CursorImages().empty());
+  EXPECT_EQ(control->State(), State::PLAYER_CONTROLLER) << "without a camera nothing freezes";
+  Pointer::Config::CursorChangeHandlers::Remove(&drawn);
 }
 
 }  // namespace

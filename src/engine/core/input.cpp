@@ -45,6 +45,8 @@ struct ScreenState {
   bool fullScreen = false;
   bool cursorVisible = true;
   CursorLockMode lock = CursorLockMode::None;
+  std::shared_ptr<const Texture2D> cursorImage;
+  Vector2 cursorHotspot{0, 0};
 };
 
 ScreenState& Sc() {
@@ -180,5 +182,11 @@ bool Cursor::visible() { return Sc().cursorVisible; }
 void Cursor::SetVisible(bool v) { Sc().cursorVisible = v; }
 CursorLockMode Cursor::lockState() { return Sc().lock; }
 void Cursor::SetLockState(CursorLockMode m) { Sc().lock = m; }
+const std::shared_ptr<const Texture2D>& Cursor::image() { return Sc().cursorImage; }
+Vector2 Cursor::hotspot() { return Sc().cursorHotspot; }
+void Cursor::SetImage(std::shared_ptr<const Texture2D> texture, Vector2 hotspot) {
+  Sc().cursorImage = std::move(texture);
+  Sc().cursorHotspot = hotspot;
+}
 
 }  // namespace engine
