@@ -25,14 +25,6 @@ const engine::JsonSettings::Reporting kReporting{"Session settings", "using the 
                                                  engine::JsonSettings::MissingFile::Unreadable,
                                                  engine::LogLevel::Error};
 
-// A non-empty text member, else the fallback with a warning naming the member.
-std::string TextOr(const engine::JsonSettings& settings, const char* key, std::string fallback) {
-  return settings
-      .Text(key, "using the built-in value", engine::JsonSettings::Missing::Logged,
-            engine::JsonSettings::Empty::Refused)
-      .value_or(std::move(fallback));
-}
-
 }  // namespace
 
 SessionSettings SessionSettings::BuiltIn() {
@@ -87,8 +79,10 @@ SessionSettings From(const std::optional<engine::JsonSettings>& file, std::strin
     return fallback;
   }
   SessionSettings settings;
-  settings.apiRoot = AsRoot(TextOr(*file, "apiRoot", fallback.apiRoot));
-  settings.logServiceUrl = TextOr(*file, "logServiceUrl", fallback.logServiceUrl);
+  settings.apiRoot =
+      AsRoot(file->TextOr("apiRoot", fallback.apiRoot, engine::JsonSettings::Missing::Logged));
+  settings.logServiceUrl =
+      file->TextOr("logServiceUrl", fallback.logServiceUrl, engine::JsonSettings::Missing::Logged);
 
   if (const nlohmann::json* environments = file->Object("environments", "using the built-in roots",
                                                         engine::JsonSettings::Missing::Logged)) {

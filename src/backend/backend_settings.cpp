@@ -18,17 +18,9 @@ const engine::JsonSettings::Reporting kReporting{"Backend settings", "using the 
                                                  engine::JsonSettings::MissingFile::Noted,
                                                  engine::LogLevel::Warning};
 
-// A non-empty text member, else the fallback. Values never reach the log.
-std::string TextOr(const engine::JsonSettings& file, const char* key, std::string fallback) {
-  return file
-      .Text(key, "using the built-in value", engine::JsonSettings::Missing::Allowed,
-            engine::JsonSettings::Empty::Refused)
-      .value_or(std::move(fallback));
-}
-
 std::string CipherTextOr(const engine::JsonSettings& file, const char* key, std::size_t length,
                          std::string fallback) {
-  std::string value = TextOr(file, key, fallback);
+  std::string value = file.TextOr(key, fallback);
   if (BackendSettings::IsCipherText(value, length)) return value;
   file.Report(engine::LogLevel::Error, "member \"" + std::string(key) + "\" must be " +
                                            std::to_string(length) +
@@ -41,10 +33,10 @@ BackendSettings From(const std::optional<engine::JsonSettings>& file) {
   BackendSettings settings = BackendSettings::BuiltIn();
   if (!file) return settings;
   settings.contentHostRoot =
-      WithoutTrailingSlash(TextOr(*file, "contentHostRoot", settings.contentHostRoot));
+      WithoutTrailingSlash(file->TextOr("contentHostRoot", settings.contentHostRoot));
   settings.analyticsGatewayRoot =
-      WithoutTrailingSlash(TextOr(*file, "analyticsGatewayRoot", settings.analyticsGatewayRoot));
-  settings.analyticsApiKey = TextOr(*file, "analyticsApiKey", settings.analyticsApiKey);
+      WithoutTrailingSlash(file->TextOr("analyticsGatewayRoot", settings.analyticsGatewayRoot));
+  settings.analyticsApiKey = file->TextOr("analyticsApiKey", settings.analyticsApiKey);
   settings.localDataKey = CipherTextOr(*file, "localDataKey", BackendSettings::kLocalDataKeyLength,
                                        settings.localDataKey);
   settings.localDataIv =

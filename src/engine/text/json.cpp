@@ -153,6 +153,11 @@ std::optional<std::string> JsonSettings::Text(std::string_view key, std::string_
   return member->get<std::string>();
 }
 
+std::string JsonSettings::TextOr(std::string_view key, std::string builtIn, Missing missing) const {
+  return Text(key, "using the built-in value", missing, Empty::Refused)
+      .value_or(std::move(builtIn));
+}
+
 const nlohmann::json* JsonSettings::Object(std::string_view key, std::string_view consequence,
                                            Missing missing) const {
   const nlohmann::json* member = Member(key, "object", consequence, missing);

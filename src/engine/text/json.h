@@ -163,6 +163,9 @@ class JsonSettings {
   std::optional<std::string> Text(std::string_view key, std::string_view consequence,
                                   Missing missing = Missing::Allowed,
                                   Empty empty = Empty::Allowed) const;
+  // A non-empty text member, else `builtIn` with a warning as for Text.
+  std::string TextOr(std::string_view key, std::string builtIn,
+                     Missing missing = Missing::Allowed) const;
   // The object member `key`, or null with a warning as for Text.
   const nlohmann::json* Object(std::string_view key, std::string_view consequence,
                                Missing missing = Missing::Allowed) const;
