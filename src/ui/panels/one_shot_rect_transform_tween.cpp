@@ -11,7 +11,6 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/rect_transform.h"
 #include "ui/panels/animation_enum_converter.h"
-#include "ui/panels/material_ui_easings.h"
 
 namespace Core::Gui::Animation {
 
@@ -54,7 +53,7 @@ OneShotRectTransformTween::EaseChoice OneShotRectTransformTween::Choose(Easing e
 }
 
 OneShotRectTransformTween::EaseChoice OneShotRectTransformTween::Choose(MaterialEasing easing) {
-  return {engine::Ease::Linear, MaterialUiEasings::AsEaseFunction(easing)};
+  return {engine::Ease::Linear, AnimationEnumConverter::AsEaseFunction(easing)};
 }
 
 void OneShotRectTransformTween::StartTween(std::shared_ptr<RectTransformData> target,
