@@ -76,6 +76,14 @@ void CombatTextSpawner::Update() {
 }
 
 void CombatTextSpawner::SpawnNext() {
+  if (!combatTextPanel && !combatTextPanel.IsNull()) {
+    // The panel went while the request waited: a clone would land at the scene root for good.
+    engine::Debug::LogWarning(
+        "Combat text panel is gone! Not showing: " + pendingCombatTexts_.front().DisplayText(),
+        this);
+    pendingCombatTexts_.pop_front();
+    return;
+  }
   CombatTextUI shown{nullptr, pendingCombatTexts_.front(), pendingCombatTexts_.front().Value() < 0,
                      1};
   pendingCombatTexts_.pop_front();

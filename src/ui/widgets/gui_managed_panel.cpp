@@ -6,6 +6,7 @@
 #include "engine/core/debug.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
+#include "ui/panels/i_supervised_panel.h"
 #include "ui/widgets/gui_manager.h"
 
 namespace Core {
@@ -64,8 +65,13 @@ void GUIManagedPanel::Show() {
   Log("Show", DisableVisibilityLogic);
   if (ShowAction) ShowAction();
   onShow_->Invoke();
-  // Panels with transitions or supervision animate through those; a plain panel is switched.
-  if (!DisableVisibilityLogic) SetEnabled(true);
+  if (DisableVisibilityLogic) return;
+  // A supervised panel animates itself; a plain one is switched.
+  if (auto* panel = GetComponent<Gui::PanelSupervision::ISupervisedPanel>()) {
+    panel->Show();
+  } else {
+    SetEnabled(true);
+  }
 }
 
 void GUIManagedPanel::Hide() {
@@ -73,7 +79,12 @@ void GUIManagedPanel::Hide() {
   Log("Hide", DisableVisibilityLogic);
   if (HideAction) HideAction();
   onHide_->Invoke();
-  if (!DisableVisibilityLogic) SetEnabled(false);
+  if (DisableVisibilityLogic) return;
+  if (auto* panel = GetComponent<Gui::PanelSupervision::ISupervisedPanel>()) {
+    panel->Hide();
+  } else {
+    SetEnabled(false);
+  }
 }
 
 void GUIManagedPanel::SetVisible(bool visiblity) {
