@@ -43,7 +43,8 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
     if (TakeValue(args, i, "--script", o.scriptFile, o.error)) continue;
     if (TakeValue(args, i, "--config", o.configDir, o.error)) continue;
     if (TakeValue(args, i, "--frames", value, o.error)) {
-      if (o.error.empty() && !ParseNumber(value, o.frames)) o.error = "--frames needs a whole number";
+      if (o.error.empty() && !ParseNumber(value, o.frames))
+        o.error = "--frames needs a whole number";
       continue;
     }
     if (TakeValue(args, i, "--fps", value, o.error)) {

@@ -1,5 +1,6 @@
 #include <chrono>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "engine/core/application.h"
@@ -9,6 +10,7 @@
 #include "engine/core/scene.h"
 #include "engine/ui/terminal_presenter.h"
 #include "main/app_options.h"
+#include "main/talk_mode.h"
 
 namespace {
 
@@ -16,11 +18,12 @@ namespace {
 // screen stays readable.
 void QuietConsole() {
   engine::Debug::SetConsoleSinkEnabled(false);
-  engine::Debug::AddListener([](const std::string& text, const std::string&, engine::LogLevel level) {
-    if (engine::LogSeverity(level) >= engine::LogSeverity(engine::LogLevel::Warning)) {
-      std::cerr << engine::LogLevelName(level) << ": " << text << '\n';
-    }
-  });
+  engine::Debug::AddListener(
+      [](const std::string& text, const std::string&, engine::LogLevel level) {
+        if (engine::LogSeverity(level) >= engine::LogSeverity(engine::LogLevel::Warning)) {
+          std::cerr << engine::LogLevelName(level) << ": " << text << '\n';
+        }
+      });
 }
 
 }  // namespace
@@ -29,7 +32,8 @@ int main(int argc, char** argv) {
   AppOptions options = AppOptions::Parse(std::vector<std::string>(argv + 1, argv + argc));
   if (!options.error.empty()) {
     std::cerr << "sim_app: " << options.error << "\n"
-              << "usage: sim_app [--data-dir DIR] [--content DIR] [--config DIR] [--script FILE] [--frames N] "
+              << "usage: sim_app [--data-dir DIR] [--content DIR] [--config DIR] [--script FILE] "
+                 "[--frames N] "
                  "[--fps N] [--verbose] [launch arguments...]\n";
     return 2;
   }
@@ -52,7 +56,14 @@ int main(int argc, char** argv) {
   if (!presenter.Install()) return 1;
   const bool scripted = !options.scriptFile.empty();
 
-  engine::Scenes::LoadScene(0);
+  // "talk:<dialog>" plays that conversation instead of the build list's first scene.
+  std::optional<TalkMode> talk;
+  if (auto dialog = TalkMode::Requested(options.launchArguments)) {
+    talk.emplace(*dialog);
+    if (!talk->Begin()) return 1;
+  } else {
+    engine::Scenes::LoadScene(0);
+  }
 
   // A script plays on fixed frame steps without waiting, so a run is the same
   // every time; the terminal runs in real time.
@@ -62,9 +73,17 @@ int main(int argc, char** argv) {
   for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
     auto now = Clock::now();
     float delta = static_cast<float>(frameTime.count());
-    if (!scripted && frame > 0) delta = static_cast<float>(std::chrono::duration<double>(now - last).count());
+    if (!scripted && frame > 0)
+      delta = static_cast<float>(std::chrono::duration<double>(now - last).count());
     last = now;
     engine::Engine::Step(delta);
+    if (talk) {
+      talk->AfterFrame();
+      if (talk->QuitRequested()) {
+        if (!talk->Over()) engine::Application::Quit(1);
+        break;
+      }
+    }
     if (engine::Application::quitRequested() || presenter.quitRequested()) break;
     if (scripted && presenter.scriptEnded()) break;
     if (!scripted) std::this_thread::sleep_until(now + frameTime);
