@@ -79,8 +79,10 @@ bool TalkMode::Start() {
   }
   Core::Dialogs::DialogManager& manager = Core::Dialogs::DialogManager::Instance();
   // The view is bound the way scenarios bind theirs: the one on the object named "DialogPanel".
-  engine::SceneObject* viewObject = engine::Scenes::Find("DialogPanel");
-  auto* view = viewObject ? viewObject->GetComponent<Core::Gui::DialogPanel>() : nullptr;
+  // (hidden panels are inactive, so the lookup includes inactive objects).
+  Core::Gui::DialogPanel* view = nullptr;
+  for (auto* candidate : engine::Scenes::FindObjectsOfType<Core::Gui::DialogPanel>(true))
+    if (candidate->Owner().Name() == "DialogPanel") view = candidate;
   if (!view) {
     std::cerr << "talk: the conversation scene has no DialogPanel\n";
     return false;

@@ -16,6 +16,7 @@
 #include "dialogs/dialog_cache.h"
 #include "dialogs/dialog_manager.h"
 #include "dialogs/storyline.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/terminal_presenter.h"
@@ -24,9 +25,9 @@
 #include "player/player_control.h"
 #include "scoring/score_manager.h"
 #include "tests/support/conversation_view_fixture.h"
-#include "tests/support/misc_stepped_panel.h"
 #include "tests/support/ui_test_scene.h"
 #include "ui/panels/panel_supervisor.h"
+#include "ui/panels/two_state_panel.h"
 #include "ui/widgets/floating_text_spawner.h"
 #include "ui/widgets/gui_managed_panel.h"
 #include "ui/widgets/gui_manager.h"
@@ -36,6 +37,7 @@ namespace Core {
 namespace {
 
 using Gui::PanelSupervision::PanelSupervisor;
+using Gui::PanelSupervision::TwoStatePanel;
 using testing_support::UiBuilder;
 
 enum class Shows { ThroughSupervisor, ThroughGuiManager };
@@ -64,7 +66,7 @@ class ConversationOnScreenTest : public testing_support::UiTest,
       npcs.push_back(npc);
     }
 
-    view = testsupport::ConversationView<testsupport::SteppedPanel>::Build();
+    view = testsupport::ConversationView<TwoStatePanel>::Build();
     auto* layout = view.answers->Owner().AddComponent<engine::ui::VerticalLayoutGroup>();
     layout->spacing = 10;
     layout->childControlHeight = false;
@@ -81,13 +83,21 @@ class ConversationOnScreenTest : public testing_support::UiTest,
     spawner->textsContainer = &container;
     spawnerObject->SetActive(true);
 
+    // While the conversation is open the world is blocked, the pointer free and the session paused.
+    auto* viewPanel = view.view->GetComponent<TwoStatePanel>();
+    viewPanel->blockForWorld = true;
+    viewPanel->freeMouse = true;
+    viewPanel->pauseSim = true;
     if (GetParam() == Shows::ThroughSupervisor) {
+      // The supervisor initialises the sub-panels and the panels when it wakes.
       engine::SceneObject::Create("Supervisor")->AddComponent<PanelSupervisor>();
     } else {
       hubObject->AddComponent<GUIManager>();
       view.view->Owner().AddComponent<GUIManagedPanel>();
+      // A scene without a supervisor starts with its panels hidden and its sub-panels set up.
+      view.InitSubScripts();
+      for (auto* panel : engine::Scenes::FindObjectsOfType<TwoStatePanel>(true)) panel->Init();
     }
-    view.InitSubScripts();
 
     engine::ui::TerminalPresenter::Options options;
     options.input = &noInput;
@@ -121,13 +131,14 @@ class ConversationOnScreenTest : public testing_support::UiTest,
     for (const auto& line : log.Lines()) all += line.text + "\n";
     return all;
   }
+  TwoStatePanel* viewPanel() const { return view.view->GetComponent<TwoStatePanel>(); }
   bool AnswersShown() { return presenter->Snapshot().find("[1] ") != std::string::npos; }
 
   BrisdalSim* hub = nullptr;
   Dialogs::DialogManager* dialogs = nullptr;
   Player* player = nullptr;
   std::vector<Character*> npcs;
-  testsupport::ConversationView<testsupport::SteppedPanel> view;
+  testsupport::ConversationView<TwoStatePanel> view;
   FloatingTextSpawner* spawner = nullptr;
   std::istringstream noInput;
   std::ostringstream screen;
@@ -138,6 +149,10 @@ class ConversationOnScreenTest : public testing_support::UiTest,
 TEST_P(ConversationOnScreenTest, MorningMeetingIsPlayedToItsEnd) {
   ASSERT_TRUE(dialogs->StartDialog("9_MorningMeeting", player, {npcs[0], npcs[1]})) << LogText();
   ASSERT_TRUE(Until([this] { return AnswersShown(); }, 30));
+  if (GetParam() == Shows::ThroughSupervisor) {
+    EXPECT_FALSE(hub->IsRunning());
+    EXPECT_EQ(PanelSupervisor::Instance().WorldBlockers(), 1);
+  }
   const std::string first = screen.str();
   EXPECT_NE(first.find("Captain: Good morning. We sail at ten."), std::string::npos) << first;
   EXPECT_NE(first.find("[1] "), std::string::npos);
@@ -180,10 +195,16 @@ TEST_P(ConversationOnScreenTest, MorningMeetingIsPlayedToItsEnd) {
   Frames(5, 0.1f);
   EXPECT_FALSE(view.npc->IsVisible());
   EXPECT_FALSE(view.answers->IsVisible());
-  EXPECT_EQ(view.view->GetComponent<testsupport::SteppedPanel>()->State(),
-            Gui::PanelSupervision::TransitionState::Hidden);
+  EXPECT_EQ(viewPanel()->State(), Gui::PanelSupervision::TransitionState::Hidden);
+  EXPECT_FALSE(view.view->Owner().activeSelf());
   EXPECT_TRUE(hub->IsRunning());
   EXPECT_EQ(engine::Time::timeScale(), 1);
+  if (PanelSupervisor::Exists()) {
+    const PanelSupervisor& supervisor = PanelSupervisor::Instance();
+    EXPECT_EQ(supervisor.WorldBlockers(), 0);
+    EXPECT_EQ(supervisor.MouseFreers(), 0);
+    EXPECT_EQ(supervisor.SimPausers(), 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, ConversationOnScreenTest,

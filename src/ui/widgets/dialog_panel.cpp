@@ -85,7 +85,10 @@ void DialogPanel::SetAlternatives(const std::vector<const DialogNode*>& alternat
 
 void DialogPanel::ShowFeedback(const std::string& feedback, float time) {
   if (!feedbackPanel) return;
-  PanelSupervisor::Instance().ShowPanel(feedbackPanel->Owner().Name());
+  // Only a supervisor the scene has: one made here would initialise every panel again and hide
+  // the open view. The feedback box shows its own panel in any case.
+  if (PanelSupervisor::Exists())
+    PanelSupervisor::Instance().ShowPanel(feedbackPanel->Owner().Name());
   feedbackPanel->ShowFeedback(feedback, time, "", std::nullopt);
 }
 

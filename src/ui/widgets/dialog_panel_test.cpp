@@ -59,6 +59,18 @@ TEST_F(DialogPanelTest, WithoutSupervisorTheHubsGuiManagerShowsIt) {
   auto* managed = v.view->GetComponent<Core::GUIManagedPanel>();
   EXPECT_TRUE(managed->IsVisible);
   EXPECT_EQ(ViewState(), State::ShowTransition);
+  // Answers and feedback are shown without making a supervisor, which would initialise every
+  // panel again and hide the open view.
+  for (SteppedPanel* panel :
+       {v.answers->GetComponent<SteppedPanel>(), v.feedback->GetComponent<SteppedPanel>()})
+    panel->Init();
+  testsupport::NodeList nodes({"P:Yes"});
+  v.view->SetAlternatives(nodes.All());
+  v.view->ShowFeedback("Well done", 10);
+  EXPECT_FALSE(PanelSupervisor::Exists());
+  EXPECT_EQ(ViewState(), State::ShowTransition);
+  EXPECT_EQ(v.answers->GetComponent<SteppedPanel>()->State(), State::ShowTransition);
+  EXPECT_TRUE(v.feedback->IsVisible());
   v.view->PauseDialog();
   EXPECT_FALSE(managed->IsVisible);
   EXPECT_FALSE(PanelSupervisor::Exists());

@@ -4,8 +4,9 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
+#include "engine/ui/rect_transform.h"
 #include "foundation/user_message_provider.h"
-#include "ui/panels/supervised_panel_base.h"
+#include "ui/panels/two_state_panel.h"
 
 namespace Core::Gui {
 namespace {
@@ -42,9 +43,14 @@ PanelSupervision::ISupervisedPanel* FeedbackPanel::Panel() const {
   return dynamic_cast<PanelSupervision::ISupervisedPanel*>(panel_.Get());
 }
 
+PanelSupervision::TwoStatePanel* FeedbackPanel::MessagePanel() const {
+  if (!messagePanel_) messagePanel_ = GetComponent<PanelSupervision::TwoStatePanel>();
+  return messagePanel_.Get();
+}
+
 float FeedbackPanel::TransitionDuration() const {
-  auto* base = dynamic_cast<PanelSupervision::SupervisedPanelBase*>(Panel());
-  return base ? base->TransitionDuration() : 0;
+  PanelSupervision::TwoStatePanel* panel = MessagePanel();
+  return panel ? panel->TransitionDuration() : 0;
 }
 
 float FeedbackPanel::TimeLeftOnCurrentMessage() const {

@@ -10,6 +10,11 @@
 #include "foundation/color_observable.h"
 #include "foundation/observable_behaviour.h"
 #include "ui/panels/i_supervised_panel.h"
+#include "ui/panels/i_supervised_panel_sub_script.h"
+
+namespace Core::Gui::PanelSupervision {
+class TwoStatePanel;
+}
 
 namespace Core::Gui {
 
@@ -17,7 +22,8 @@ namespace Core::Gui {
 // colour) for a number of seconds on the scaled clock, then hides itself. A text that arrives
 // while another shows first hides the old one; the new one is shown once the hide is over. The
 // panel supervisor calls Init once when it wakes.
-class FeedbackPanel : public PropertyBindingSystem::ObservableBehaviour {
+class FeedbackPanel : public PropertyBindingSystem::ObservableBehaviour,
+                      public ISupervisedPanelSubScript {
  public:
   using Callback = std::function<void()>;
 
@@ -30,13 +36,14 @@ class FeedbackPanel : public PropertyBindingSystem::ObservableBehaviour {
   const engine::Color& Color() const { return color_.Value(); }
   void SetColor(const engine::Color& value);
   bool IsVisible() const { return isVisible_; }
-  // Of the supervised panel (the show and the hide each take it).
+  // Of the two-state panel on the same object (the show and the hide each take it); 0 without.
   float TransitionDuration() const;
+  PanelSupervision::TwoStatePanel* MessagePanel() const;
   PanelSupervision::ISupervisedPanel* Panel() const;
   float TimeLeftOnCurrentMessage() const;
   float HideFeedbackTime() const { return hideFeedbackTime_; }
 
-  virtual void Init() { InitInternal(); }
+  void Init() override { InitInternal(); }
   virtual void ShowFeedback(const std::string& feedback, float time, const std::string& title,
                             std::optional<engine::Color> displayColor = std::nullopt);
   virtual void InitInternal();
@@ -61,6 +68,7 @@ class FeedbackPanel : public PropertyBindingSystem::ObservableBehaviour {
   engine::Color nextColor_ = engine::Color::White();
   float hideFeedbackTime_ = 0;
   mutable engine::Ref<engine::Component> panel_;
+  mutable engine::Ref<PanelSupervision::TwoStatePanel> messagePanel_;
   bool isVisible_ = false;
 };
 

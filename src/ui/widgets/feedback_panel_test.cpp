@@ -4,8 +4,8 @@
 
 #include "engine/core/time.h"
 #include "tests/support/conversation_view_fixture.h"
-#include "tests/support/misc_stepped_panel.h"
 #include "tests/support/ui_test_scene.h"
+#include "ui/panels/two_state_panel.h"
 
 namespace Core::Gui {
 namespace {
@@ -16,12 +16,13 @@ class FeedbackPanelTest : public testing_support::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    v = testsupport::ConversationView<testsupport::SteppedPanel>::Build();
+    v = testsupport::ConversationView<PanelSupervision::TwoStatePanel>::Build();
+    panel = v.feedback->GetComponent<PanelSupervision::TwoStatePanel>();
+    panel->Init();
     v.InitSubScripts();
-    panel = v.feedback->GetComponent<testsupport::SteppedPanel>();
   }
-  testsupport::ConversationView<testsupport::SteppedPanel> v;
-  testsupport::SteppedPanel* panel = nullptr;
+  testsupport::ConversationView<PanelSupervision::TwoStatePanel> v;
+  PanelSupervision::TwoStatePanel* panel = nullptr;
 };
 
 TEST_F(FeedbackPanelTest, ABoxHidesWhenItsTimeAndBothTransitionsArePast) {

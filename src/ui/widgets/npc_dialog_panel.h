@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/ui/text.h"
 #include "ui/panels/i_supervised_panel.h"
+#include "ui/panels/i_supervised_panel_sub_script.h"
 
 namespace Core::Dialogs::Models {
 class DialogNode;
@@ -16,7 +17,7 @@ namespace Core::Gui {
 // The speaker line of the conversation view: "<speaker>: <phrase>" on its own supervised panel.
 // The panel supervisor calls Init once when it wakes. Text output is virtual so variants with
 // another text renderer can replace it.
-class NPCDialogPanel : public engine::Component {
+class NPCDialogPanel : public engine::Component, public ISupervisedPanelSubScript {
  public:
   using DialogNode = Dialogs::Models::DialogNode;
 
@@ -28,7 +29,7 @@ class NPCDialogPanel : public engine::Component {
   std::string Name;
   bool IsVisible() const { return isVisible_; }
 
-  virtual void Init();
+  void Init() override;
   virtual void SetText(const DialogNode* node);
   void SetText(const DialogNode& node) { SetText(&node); }
   virtual void Hide(bool snap);

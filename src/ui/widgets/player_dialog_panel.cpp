@@ -58,12 +58,22 @@ void PlayerDialogPanel::Subscribe(PlayerDialogPanelAlternative& button) {
 
 void PlayerDialogPanel::SetAlternatives(const std::vector<const DialogNode*>& alternatives) {
   dialogAlternatives_ = alternatives;
+  // Through the scene's supervisor when it has one. Making one here would initialise every panel
+  // of the scene again and hide the open conversation view, so a scene without one (shown through
+  // the GUI manager) has the panel shown and hidden directly.
+  PanelSupervision::ISupervisedPanel* panel = Panel();
   if (!isVisible_) {
     Owner().SetActive(true);
     UpdateAlternatives();
-    if (Panel()) PanelSupervisor::Instance().ShowPanel(Owner().Name(), nullptr, std::nullopt);
-  } else if (Panel()) {
+    if (panel && PanelSupervisor::Exists()) {
+      PanelSupervisor::Instance().ShowPanel(Owner().Name(), nullptr, std::nullopt);
+    } else if (panel) {
+      panel->Show();
+    }
+  } else if (panel && PanelSupervisor::Exists()) {
     PanelSupervisor::Instance().HidePanel(Owner().Name(), nullptr, std::nullopt);
+  } else if (panel) {
+    panel->Hide();
   }
   isVisible_ = true;
 }

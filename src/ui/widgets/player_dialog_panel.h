@@ -7,6 +7,7 @@
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "ui/panels/i_supervised_panel.h"
+#include "ui/panels/i_supervised_panel_sub_script.h"
 #include "ui/widgets/player_dialog_panel_alternative.h"
 
 namespace Core::Gui {
@@ -14,7 +15,7 @@ namespace Core::Gui {
 // The answer panel of the conversation view: one button per answer, taken from a pool that grows
 // by cloning the first button, and a click turned into the answer's position in the list. The
 // panel supervisor calls Init once when it wakes.
-class PlayerDialogPanel : public engine::Component {
+class PlayerDialogPanel : public engine::Component, public ISupervisedPanelSubScript {
  public:
   using DialogNode = Dialogs::Models::DialogNode;
 
@@ -26,7 +27,7 @@ class PlayerDialogPanel : public engine::Component {
   // Set by the dialog view; nothing here reads it.
   std::string Name;
 
-  virtual void Init();
+  void Init() override;
   // Shows the answers when the panel is not showing; while it counts as showing, the list is only
   // stored and the panel is asked to hide.
   void SetAlternatives(const std::vector<const DialogNode*>& alternatives);
