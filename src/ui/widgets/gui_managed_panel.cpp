@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
 #include "ui/panels/i_supervised_panel.h"
+#include "ui/panels/transition_animation_controller.h"
 #include "ui/widgets/gui_manager.h"
 
 namespace Core {
@@ -33,6 +34,7 @@ GUIManagedPanel::GUIManagedPanel(const GUIManagedPanel& other)
       _registrationName(other._registrationName),
       _mobileVersion(other._mobileVersion),
       _debug(other._debug),
+      _transition(other._transition),
       DisableVisibilityLogic(other.DisableVisibilityLogic) {}
 
 void GUIManagedPanel::Awake() {
@@ -66,8 +68,10 @@ void GUIManagedPanel::Show() {
   if (ShowAction) ShowAction();
   onShow_->Invoke();
   if (DisableVisibilityLogic) return;
-  // A supervised panel animates itself; a plain one is switched.
-  if (auto* panel = GetComponent<Gui::PanelSupervision::ISupervisedPanel>()) {
+  // A transition or a supervised panel animates the panel; a plain one is switched.
+  if (auto* transition = TransitionController()) {
+    transition->AnimateIn();
+  } else if (auto* panel = GetComponent<Gui::PanelSupervision::ISupervisedPanel>()) {
     panel->Show();
   } else {
     SetEnabled(true);
@@ -80,11 +84,18 @@ void GUIManagedPanel::Hide() {
   if (HideAction) HideAction();
   onHide_->Invoke();
   if (DisableVisibilityLogic) return;
-  if (auto* panel = GetComponent<Gui::PanelSupervision::ISupervisedPanel>()) {
+  if (auto* transition = TransitionController()) {
+    transition->AnimateOut();
+  } else if (auto* panel = GetComponent<Gui::PanelSupervision::ISupervisedPanel>()) {
     panel->Hide();
   } else {
     SetEnabled(false);
   }
+}
+
+Gui::TransitionAnimationController* GUIManagedPanel::TransitionController() {
+  if (!_transition) _transition = GetComponent<Gui::TransitionAnimationController>();
+  return _transition.Get();
 }
 
 void GUIManagedPanel::SetVisible(bool visiblity) {

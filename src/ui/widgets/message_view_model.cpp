@@ -17,7 +17,7 @@ const bool kRegistered = [] {
 }  // namespace
 
 MessageViewModel::MessageViewModel(const MessageViewModel& other)
-    : ObservableBehaviour(other), IMessage(other), title_(other.title_), body_(other.body_) {}
+    : TransitionedView(other), IMessage(other), title_(other.title_), body_(other.body_) {}
 
 void MessageViewModel::SetTitle(const std::string& value) {
   title_.Set(engine::Ref<engine::Object>(this), value, PropertyChanged(), {});

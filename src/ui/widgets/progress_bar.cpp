@@ -77,12 +77,11 @@ void ProgressBar::UpdateValue() {
     return;
   }
   const engine::Ref<ProgressBar> self(this);
-  tweener_ = engine::Tweens::To<float>(
-      [self] { return self ? self->Progress() : 0.0f; },
-      [self](float p) {
-        if (self) self->SetProgress(p);
-      },
-      target, animationDuration);
+  tweener_ = engine::Tweens::To<float>([self] { return self ? self->Progress() : 0.0f; },
+                                       [self](float p) {
+                                         if (self) self->SetProgress(p);
+                                       },
+                                       target, animationDuration);
   tweener_.SetEase(Animation::AnimationEnumConverter::AsTweenEase(animationEasing));
   tweener_.SetTarget(this);
   tweener_.OnKill([self] {

@@ -63,10 +63,10 @@ void ScoreUiBar::AssignScoreRenderer(const ScoreRenderer& scoreRenderer, engine:
   if (scoreNameText) scoreNameText->SetText(Utilities::Texts::Instance().GetText(scoreName_, this));
   Storyline* story = Storyline::HubStoryline();
   const float max = story ? story->MaxScore(scoreName_) : 0;
-  const float fill = max != 0 ? static_cast<float>(scoreRenderer.CommittedScore() +
-                                                   scoreRenderer.PendingScore()) /
-                                    max
-                              : 0;
+  const float fill =
+      max != 0
+          ? static_cast<float>(scoreRenderer.CommittedScore() + scoreRenderer.PendingScore()) / max
+          : 0;
   targetFillAmount = fill;
   lastFillAmmount = fill;
   if (scoreBar) scoreBar->SetFillAmount(fill);

@@ -53,7 +53,8 @@ TEST_F(ScoreUiTest, EveryCategoryGetsABarClonedFromTheFirstAndIconsWhileTheyLast
   EXPECT_EQ(ui->scoreBars[2]->scoreNameText->text(), "mood");
   EXPECT_NE(ui->scoreBars[2]->scoreNameText.Get(), bar->scoreNameText.Get());
   EXPECT_EQ(ui->scoreBars[1]->iconImage->sprite(), ui->scoreIcons[1]);
-  EXPECT_EQ(ui->scoreBars[2]->iconImage->sprite(), nullptr);  // two icons for three bars
+  // Two icons for three bars: the third is given none and keeps what it was cloned with.
+  EXPECT_EQ(ui->scoreBars[2]->iconImage->sprite(), ui->scoreIcons[0]);
 }
 
 TEST_F(ScoreUiTest, TheFillIsTheShareOfTheMaximumPendingChangeIncluded) {
