@@ -321,7 +321,7 @@ void PanelSupervisor::Release(ISupervisedPanel& panel, const std::string& name,
   }
   if ((touchPanels && panel.PauseSim()) || holds.sim) {
     if (holds.sim) simPausers_ = std::max(0, simPausers_ - 1);
-    if (simPausers_ == 0) SetSimRunning(true);
+    if (simPausers_ == 0) SetSimRunning(true, !touchPanels);
   }
   if (touchPanels) {
     HandleGroupsToShowOnHide(panel, skippedAnimation);
@@ -358,8 +358,18 @@ void PanelSupervisor::PauseCameraControl(bool pause) {
   }
 }
 
-void PanelSupervisor::SetSimRunning(bool running) {
-  BrisdalSim* hub = BrisdalSim::Exists() ? BrisdalSim::Instance() : nullptr;
+void PanelSupervisor::SetSimRunning(bool running, bool quietLookup) {
+  BrisdalSim* hub = nullptr;
+  if (BrisdalSim::Exists()) {
+    if (quietLookup) {
+      // A panel going with its scene may outlive the hub; asking the hub's accessor then would
+      // report a missing hub as an error.
+      engine::SceneObject* object = engine::Scenes::Find(BrisdalSim::kObjectName);
+      hub = object ? object->GetComponent<BrisdalSim>() : nullptr;
+    } else {
+      hub = BrisdalSim::Instance();
+    }
+  }
   std::string text;
   if (hub) {
     hub->SetIsRunning(running);

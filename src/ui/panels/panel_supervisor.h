@@ -129,7 +129,7 @@ class PanelSupervisor : public Core::Utilities::Highlander<PanelSupervisor>,
   void HandleGroupsToHideOnShow(ISupervisedPanel& panel, bool skippedAnimation);
   void HandleGroupsToShowOnHide(ISupervisedPanel& panel, bool skippedAnimation);
   void PauseCameraControl(bool pause);
-  void SetSimRunning(bool running);
+  void SetSimRunning(bool running, bool quietLookup = false);
   void PlaceBlocker(engine::Ref<engine::SceneObject>& blocker, const char* name,
                     engine::Transform& camera);
   // The registered panels in registration order (the registry's keys do not keep it).

@@ -275,6 +275,16 @@ TEST_F(PanelSupervisorWorldTest, APanelDestroyedWhileShownGivesBackWhatItHeld) {
   EXPECT_EQ(supervisor.GetPanel("Timer")->State(), TransitionState::Shown);
 }
 
+TEST_F(PanelSupervisorWorldTest, APanelGoingAfterTheHubLogsNoMissingHub) {
+  SteppedPanel* a = AddPanel("A", false, false, true);
+  PanelSupervisor& supervisor = Supervisor();
+  supervisor.ShowPanel("A", nullptr, true);
+  engine::DestroyImmediate(&hub->Owner());
+  engine::DestroyImmediate(&a->Owner());
+  EXPECT_EQ(supervisor.SimPausers(), 0);
+  EXPECT_FALSE(log.Contains("Could not find BrisdalSim GameObject"));
+}
+
 // A kind that moves between positions while shown and reports a show transition each time.
 class MovingPanel : public SteppedPanel {
  public:

@@ -127,10 +127,11 @@ class SupervisedPanelBase : public engine::Component, public ISupervisedPanel {
   void CompleteTransition(bool show, bool skippedAnimation, const Callback& onComplete);
   // The line a kind logs when a request interrupts the opposite transition.
   std::string InterruptLine(bool showInterruptsHide) const;
-
- private:
+  // Logs the method at Verbose and runs `request` after the delay (scaled time), unless the
+  // panel is destroyed or the request cancelled first.
   void Schedule(const char* method, float delaySeconds, std::function<void()> request);
 
+ private:
   PanelTransitionEvents transitionEvents_;
   TransitionState transitionState_ = TransitionState::Shown;
   IPanelSupervisor* panelSupervisor_ = nullptr;
