@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include "tests/support/ui_test_scene.h"
 #include "ui/widgets/gui_utils.h"
 
@@ -68,6 +71,44 @@ TEST_F(RoundedImageTest, ZeroRadiiPutTheCornersOnTheRectangle) {
   EXPECT_EQ(vertices[0].position, engine::Vector3(-50, 20, 0));
   EXPECT_EQ(vertices[image.GetCornerVertexIndex(2)].position, engine::Vector3(50, -20, 0));
   EXPECT_EQ(vertices[0].uv0, engine::Vector2(0, 1));
+}
+
+TEST_F(RoundedImageTest, AFittedTextureShrinksTheGeometryOrIsCroppedToCoverIt) {
+  RoundedImage& image = Make({100, 100});
+  auto wide = std::make_shared<engine::Sprite>();
+  wide->rect = engine::Rect(0, 0, 200, 100);
+  image.SetSprite(wide);
+  image.SetUniformRounding(0);
+  auto bounds = [&] {
+    image.SetVerticesDirty();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    float uvMin = 1, uvMax = 0;
+    for (const auto& v : image.mesh().vertices) {
+      x0 = std::min(x0, v.position.x);
+      y0 = std::min(y0, v.position.y);
+      x1 = std::max(x1, v.position.x);
+      y1 = std::max(y1, v.position.y);
+      uvMin = std::min({uvMin, v.uv0.x, v.uv0.y});
+      uvMax = std::max({uvMax, v.uv0.x, v.uv0.y});
+    }
+    const engine::Rect r = engine::Rect::MinMax(x0, y0, x1, y1);
+    return std::make_tuple(r, uvMin, uvMax);
+  };
+  image.preserveAspectMode = RoundedImage::PreserveAspectMode::NoClipping;
+  image.rectTransform().SetPivot({0, 0});
+  auto [bottom, lo, hi] = bounds();
+  EXPECT_EQ(bottom, engine::Rect(0, 0, 100, 50));  // at the bottom, by the pivot
+  image.usePivotOffset = false;
+  EXPECT_EQ(std::get<0>(bounds()), engine::Rect(0, 25, 100, 50));  // centred
+  EXPECT_FLOAT_EQ(image.MaxRounding(), 50);
+
+  image.preserveAspectMode = RoundedImage::PreserveAspectMode::Clipping;
+  auto [whole, uvLow, uvHigh] = bounds();
+  EXPECT_EQ(whole, engine::Rect(0, 0, 100, 100));
+  EXPECT_GE(uvLow, 0);
+  EXPECT_LE(uvHigh, 1);
+  (void)lo;
+  (void)hi;
 }
 
 TEST(GuiUtilsTest, AQuadRunsBottomLeftClockwiseWithTheDefaultUvs) {
