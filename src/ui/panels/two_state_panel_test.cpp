@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/random.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "tests/support/ui_test_scene.h"
 #include "ui/panels/material_ui_easings.h"
+#include "ui/panels/panel_supervisor.h"
 
 namespace Core::Gui::PanelSupervision {
 namespace {
@@ -207,6 +209,50 @@ TEST_F(TwoStatePanelTest, ADestroyedPanelLeavesNoRunningTween) {
   engine::DestroyImmediate(panel_);
   Seconds(1.2f);  // nothing may reach the destroyed panel
   EXPECT_FALSE(engine::Tweens::IsTweening(rect_));
+}
+
+TEST_F(TwoStatePanelTest, UnderTheSupervisorInterruptedTransitionsKeepTheHoldsRight) {
+  std::vector<TwoStatePanel*> panels{panel_};
+  for (const char* name : {"Second", "Third"}) {
+    auto& rect = UiBuilder::Rect(name, parent_->Owner(), {0, 0}, {100, 50});
+    rect.Owner().AddComponent<engine::ui::CanvasGroup>();
+    auto* p = rect.Owner().AddComponent<TwoStatePanel>();
+    p->startRectData = Layout({0, -100, 0}, {10, 10});
+    p->endRectData = Layout({0, 100, 0}, {100, 50});
+    panels.push_back(p);
+  }
+  for (TwoStatePanel* p : panels) p->blockForWorld = true;
+  engine::SceneObject::Create("Supervisor")->AddComponent<PanelSupervisor>();
+  PanelSupervisor& supervisor = PanelSupervisor::Instance();
+  engine::SeededRandom random(3);
+  const std::string names[] = {"Box", "Second", "Third"};
+  for (int step = 0; step < 300; ++step) {
+    const std::string& name = names[random.Next(0, 3)];
+    switch (random.Next(0, 4)) {
+      case 0:
+        supervisor.ShowPanel(name);
+        break;
+      case 1:
+        supervisor.HidePanel(name);
+        break;
+      case 2:
+        supervisor.ShowPanel(name, nullptr, random.Next(0, 2) == 1);
+        break;
+      default:
+        Frames(random.Next(1, 30), kDt);
+        break;
+    }
+    int open = 0;
+    for (TwoStatePanel* p : panels) open += p->IsShownOrInShowTransision() ? 1 : 0;
+    ASSERT_EQ(supervisor.WorldBlockers(), open) << "step " << step;
+  }
+  for (const std::string& name : names) supervisor.HidePanel(name);
+  Seconds(0.6f);
+  EXPECT_EQ(supervisor.WorldBlockers(), 0);
+  for (TwoStatePanel* p : panels) {
+    EXPECT_EQ(p->State(), TransitionState::Hidden);
+    EXPECT_FLOAT_EQ(p->RectTransform().anchoredPosition3D().y, -100);  // exactly on the layout
+  }
 }
 
 }  // namespace
