@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "tests/support/dialog_runner_doubles.h"
+#include "tests/support/waiting_conversation.h"
 
 // Counts heap allocations so the benchmark can report those of a steady frame. GCC 12 flags the
 // malloc/free pair of a replaced global new/delete once they are inlined; the pair is matched.
@@ -52,17 +53,7 @@ struct Conversation {
     auto* captain = engine::SceneObject::Create("Captain")->AddComponent<Core::Character>();
     captain->SetArchetype("Captain");
     engine::Engine::Step(1.0f / 60);
-    auto dialog = Core::Dialogs::Models::DialogXml::Parse(
-        "<Dialog id=\"1\"><Name>Wait</Name><Roots><DialogNode id=\"1\" player=\"false\">"
-        "<NPC name=\"Captain\" gender=\"Male\"/><LanguageSpecifications><LanguageSpecification "
-        "language=\"english\"><Phrase>Hold on.</Phrase></LanguageSpecification>"
-        "</LanguageSpecifications><Meta><OverrideTime>1000000</OverrideTime></Meta>"
-        "<Children><DialogNode id=\"2\" player=\"false\"/></Children></DialogNode></Roots>"
-        "</Dialog>",
-        "bench");
-    Core::Dialogs::DialogCache::AllDialogs = {*dialog};
-    Core::Dialogs::DialogCache::ResolveDialogs();
-    manager->StartDialog(*dialog, player, captain);
+    testsupport::StartWaitingConversation(*manager, player, captain);
     // Deliver the start messages once, so the frames measured see a quiet bus.
     for (int i = 0; i < 3; ++i) engine::Engine::Step(1.0f / 60);
   }

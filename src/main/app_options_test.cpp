@@ -6,7 +6,8 @@ namespace {
 
 TEST(AppOptionsTest, PlatformOptionsAreTakenAndTheRestKept) {
   auto o = AppOptions::Parse({"--data-dir", "/tmp/d", "env=staging&apiToken=abc=", "--frames=5",
-                              "--script", "play.txt", "--fps", "30", "--verbose", "--config=/etc/sim", "extra"});
+                              "--script", "play.txt", "--fps", "30", "--verbose",
+                              "--config=/etc/sim", "extra"});
   EXPECT_EQ(o.error, "");
   EXPECT_EQ(o.dataDir, "/tmp/d");
   EXPECT_EQ(o.frames, 5);

@@ -1,4 +1,5 @@
 #include <iostream>
+#include <optional>
 
 #include "engine/core/application.h"
 #include "engine/core/debug.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/terminal_presenter.h"
 #include "main/app_options.h"
 #include "main/frame_loop.h"
+#include "main/talk_mode.h"
 
 namespace {
 
@@ -15,11 +17,12 @@ namespace {
 // screen stays readable.
 void QuietConsole() {
   engine::Debug::SetConsoleSinkEnabled(false);
-  engine::Debug::AddListener([](const std::string& text, const std::string&, engine::LogLevel level) {
-    if (engine::LogSeverity(level) >= engine::LogSeverity(engine::LogLevel::Warning)) {
-      std::cerr << engine::LogLevelName(level) << ": " << text << '\n';
-    }
-  });
+  engine::Debug::AddListener(
+      [](const std::string& text, const std::string&, engine::LogLevel level) {
+        if (engine::LogSeverity(level) >= engine::LogSeverity(engine::LogLevel::Warning)) {
+          std::cerr << engine::LogLevelName(level) << ": " << text << '\n';
+        }
+      });
 }
 
 }  // namespace
@@ -28,7 +31,8 @@ int main(int argc, char** argv) {
   AppOptions options = AppOptions::Parse(std::vector<std::string>(argv + 1, argv + argc));
   if (!options.error.empty()) {
     std::cerr << "sim_app: " << options.error << "\n"
-              << "usage: sim_app [--data-dir DIR] [--content DIR] [--config DIR] [--script FILE] [--frames N] "
+              << "usage: sim_app [--data-dir DIR] [--content DIR] [--config DIR] [--script FILE] "
+                 "[--frames N] "
                  "[--fps N] [--verbose] [launch arguments...]\n";
     return 2;
   }
@@ -51,7 +55,14 @@ int main(int argc, char** argv) {
   if (!presenter.Install()) return 1;
   const bool scripted = !options.scriptFile.empty();
 
-  engine::Scenes::LoadScene(0);
+  // "talk:<dialog>" plays that conversation instead of the build list's first scene.
+  std::optional<TalkMode> talk;
+  if (auto dialog = TalkMode::Requested(options.launchArguments)) {
+    talk.emplace(*dialog);
+    if (!talk->Begin()) return 1;
+  } else {
+    engine::Scenes::LoadScene(0);
+  }
 
   // A script plays on fixed frame steps without waiting, so a run is the same every time; the
   // terminal runs in real time.
@@ -62,6 +73,13 @@ int main(int argc, char** argv) {
   SteadyFramePacer pacer;
   RunFrameLoop(loop, pacer, [&](float delta) {
     engine::Engine::Step(delta);
+    if (talk) {
+      talk->AfterFrame();
+      if (talk->QuitRequested()) {
+        if (!talk->Over()) engine::Application::Quit(1);
+        return false;
+      }
+    }
     if (engine::Application::quitRequested() || presenter.quitRequested()) return false;
     return !(scripted && presenter.scriptEnded());
   });
