@@ -1,7 +1,6 @@
 #include "engine/core/transform.h"
 
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/scene_object.h"
@@ -65,6 +64,7 @@ Vector3 Transform::position() const {
 void Transform::SetPosition(const Vector3& world) {
   Transform* p = parent();
   localPosition_ = p ? p->InverseTransformPoint(world) : world;
+  NoteChange();
 }
 
 Quaternion Transform::rotation() const {
@@ -75,6 +75,7 @@ Quaternion Transform::rotation() const {
 void Transform::SetRotation(const Quaternion& world) {
   Transform* p = parent();
   localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+  NoteChange();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -100,6 +101,7 @@ void Transform::Rotate(const Vector3& eulerDegrees, bool worldSpace) {
     SetRotation(r * rotation());
   } else {
     localRotation_ = glm::normalize(localRotation_ * r);
+    NoteChange();
   }
 }
 
