@@ -37,8 +37,7 @@ Value ValueFromJson(const nlohmann::json& j) {
   if (j.is_string()) return Value(j.get<std::string>());
   if (j.is_object() && j.contains("ref")) return Value(SceneFile::ResolveRef(j));
   if (j.is_object() && j.contains("r")) {
-    return Value(
-        Color(j.value("r", 0.0f), j.value("g", 0.0f), j.value("b", 0.0f), j.value("a", 1.0f)));
+    return Value(Color(j.value("r", 0.0f), j.value("g", 0.0f), j.value("b", 0.0f), j.value("a", 1.0f)));
   }
   if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number())
     return Value(Vector2(j[0].get<float>(), j[1].get<float>()));
@@ -60,34 +59,24 @@ SceneObject* BuildTree(Scene& scene, SceneObject* parent, const nlohmann::json& 
     return nullptr;
   }
   std::string name = desc.value("name", std::string("New Object"));
-  SceneObject* object =
-      parent ? SceneObject::CreateChild(name, *parent) : SceneObject::Create(name, &scene);
-  if (desc.contains("tag") && desc["tag"].is_string())
-    object->SetTag(desc["tag"].get<std::string>());
-  if (desc.contains("layer") && desc["layer"].is_number_integer())
-    object->SetLayer(desc["layer"].get<int>());
+  SceneObject* object = parent ? SceneObject::CreateChild(name, *parent) : SceneObject::Create(name, &scene);
+  if (desc.contains("tag") && desc["tag"].is_string()) object->SetTag(desc["tag"].get<std::string>());
+  if (desc.contains("layer") && desc["layer"].is_number_integer()) object->SetLayer(desc["layer"].get<int>());
   Vector3 v;
   auto& t = object->GetTransform();
   if (desc.contains("position")) {
-    if (ReadVector(desc["position"], v))
-      t.SetLocalPosition(v);
-    else
-      Debug::LogWarning(source + ": '" + name + "' has a malformed position");
+    if (ReadVector(desc["position"], v)) t.SetLocalPosition(v);
+    else Debug::LogWarning(source + ": '" + name + "' has a malformed position");
   }
   if (desc.contains("rotation")) {
-    if (ReadVector(desc["rotation"], v))
-      t.SetLocalEulerAngles(v);
-    else
-      Debug::LogWarning(source + ": '" + name + "' has a malformed rotation");
+    if (ReadVector(desc["rotation"], v)) t.SetLocalEulerAngles(v);
+    else Debug::LogWarning(source + ": '" + name + "' has a malformed rotation");
   }
   if (desc.contains("scale")) {
-    if (ReadVector(desc["scale"], v))
-      t.SetLocalScale(v);
-    else
-      Debug::LogWarning(source + ": '" + name + "' has a malformed scale");
+    if (ReadVector(desc["scale"], v)) t.SetLocalScale(v);
+    else Debug::LogWarning(source + ": '" + name + "' has a malformed scale");
   }
-  if (desc.contains("active") && desc["active"].is_boolean())
-    object->SetActive(desc["active"].get<bool>());
+  if (desc.contains("active") && desc["active"].is_boolean()) object->SetActive(desc["active"].get<bool>());
   if (desc.contains("components") && desc["components"].is_array()) {
     for (auto& cd : desc["components"]) {
       if (!cd.is_object() || !cd.contains("type") || !cd["type"].is_string()) {
@@ -102,11 +91,9 @@ SceneObject* BuildTree(Scene& scene, SceneObject* parent, const nlohmann::json& 
         Debug::LogError(source + ": unknown component type '" + type + "' on '" + name + "'");
         continue;
       }
-      if (cd.contains("enabled") && cd["enabled"].is_boolean())
-        component->SetEnabled(cd["enabled"].get<bool>());
+      if (cd.contains("enabled") && cd["enabled"].is_boolean()) component->SetEnabled(cd["enabled"].get<bool>());
       if (cd.contains("fields") && cd["fields"].is_object()) {
-        for (auto& [key, value] : cd["fields"].items())
-          fields.push_back({Ref<Component>(component), key, value});
+        for (auto& [key, value] : cd["fields"].items()) fields.push_back({Ref<Component>(component), key, value});
       }
     }
   }
@@ -131,8 +118,8 @@ void ApplyFields(std::vector<PendingField>& fields, const std::string& source) {
         Debug::LogWarning(source + ": " + c->TypeName() + " has no field '" + f.name + "'");
       }
     } catch (const std::exception& e) {
-      Debug::LogError(source + ": field '" + f.name + "' of " + c->TypeName() + " on '" +
-                      c->Owner().Name() + "' has a bad value: " + e.what());
+      Debug::LogError(source + ": field '" + f.name + "' of " + c->TypeName() + " on '" + c->Owner().Name() +
+                      "' has a bad value: " + e.what());
     }
   }
 }

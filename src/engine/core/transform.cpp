@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/scene_object.h"

@@ -25,8 +25,7 @@ std::string ShortestText(T value) {
   std::string text = buffer;
   const Culture& culture = Culture::Current();
   if (culture.decimalSeparator != ".") {
-    if (auto dot = text.find('.'); dot != std::string::npos)
-      text.replace(dot, 1, culture.decimalSeparator);
+    if (auto dot = text.find('.'); dot != std::string::npos) text.replace(dot, 1, culture.decimalSeparator);
   }
   return text;
 }
@@ -47,46 +46,29 @@ bool Value::IsNumber() const {
 
 std::string Value::TypeName() const {
   switch (kind()) {
-    case Kind::None:
-      return "null";
-    case Kind::Bool:
-      return "Boolean";
-    case Kind::Int32:
-      return "Int32";
-    case Kind::Int64:
-      return "Int64";
-    case Kind::Float:
-      return "Single";
-    case Kind::Double:
-      return "Double";
-    case Kind::Text:
-      return "String";
-    case Kind::Color:
-      return "Color";
-    case Kind::Vector2:
-      return "Vector2";
-    case Kind::Vector3:
-      return "Vector3";
-    case Kind::Sprite:
-      return "Sprite";
-    case Kind::Object:
-      return "Object";
+    case Kind::None: return "null";
+    case Kind::Bool: return "Boolean";
+    case Kind::Int32: return "Int32";
+    case Kind::Int64: return "Int64";
+    case Kind::Float: return "Single";
+    case Kind::Double: return "Double";
+    case Kind::Text: return "String";
+    case Kind::Color: return "Color";
+    case Kind::Vector2: return "Vector2";
+    case Kind::Vector3: return "Vector3";
+    case Kind::Sprite: return "Sprite";
+    case Kind::Object: return "Object";
   }
   return "null";
 }
 
 bool Value::ToBool() const {
   switch (kind()) {
-    case Kind::Bool:
-      return Get<bool>();
-    case Kind::Int32:
-      return Get<std::int32_t>() != 0;
-    case Kind::Int64:
-      return Get<std::int64_t>() != 0;
-    case Kind::Float:
-      return Get<float>() != 0;
-    case Kind::Double:
-      return Get<double>() != 0;
+    case Kind::Bool: return Get<bool>();
+    case Kind::Int32: return Get<std::int32_t>() != 0;
+    case Kind::Int64: return Get<std::int64_t>() != 0;
+    case Kind::Float: return Get<float>() != 0;
+    case Kind::Double: return Get<double>() != 0;
     case Kind::Text: {
       std::string t = engine::ToLowerAscii(Get<std::string>());
       auto b = t.find_first_not_of(" \t");
@@ -103,16 +85,11 @@ bool Value::ToBool() const {
 
 double Value::ToDouble() const {
   switch (kind()) {
-    case Kind::Bool:
-      return Get<bool>() ? 1 : 0;
-    case Kind::Int32:
-      return Get<std::int32_t>();
-    case Kind::Int64:
-      return static_cast<double>(Get<std::int64_t>());
-    case Kind::Float:
-      return Get<float>();
-    case Kind::Double:
-      return Get<double>();
+    case Kind::Bool: return Get<bool>() ? 1 : 0;
+    case Kind::Int32: return Get<std::int32_t>();
+    case Kind::Int64: return static_cast<double>(Get<std::int64_t>());
+    case Kind::Float: return Get<float>();
+    case Kind::Double: return Get<double>();
     case Kind::Text: {
       auto parsed = Culture::Current().ParseNumber(Get<std::string>());
       if (!parsed) throw std::invalid_argument("not a number: " + Get<std::string>());
@@ -125,12 +102,9 @@ double Value::ToDouble() const {
 
 std::int64_t Value::ToInt64() const {
   switch (kind()) {
-    case Kind::Bool:
-      return Get<bool>() ? 1 : 0;
-    case Kind::Int32:
-      return Get<std::int32_t>();
-    case Kind::Int64:
-      return Get<std::int64_t>();
+    case Kind::Bool: return Get<bool>() ? 1 : 0;
+    case Kind::Int32: return Get<std::int32_t>();
+    case Kind::Int64: return Get<std::int64_t>();
     default: {
       double d = ToDouble();
       if (kind() == Kind::Text && std::nearbyint(d) != d)
@@ -152,20 +126,13 @@ std::int32_t Value::ToInt32() const {
 
 std::string Value::ToString() const {
   switch (kind()) {
-    case Kind::None:
-      return "";
-    case Kind::Bool:
-      return Get<bool>() ? "True" : "False";
-    case Kind::Int32:
-      return std::to_string(Get<std::int32_t>());
-    case Kind::Int64:
-      return std::to_string(Get<std::int64_t>());
-    case Kind::Float:
-      return ShortestText(Get<float>());
-    case Kind::Double:
-      return ShortestText(Get<double>());
-    case Kind::Text:
-      return Get<std::string>();
+    case Kind::None: return "";
+    case Kind::Bool: return Get<bool>() ? "True" : "False";
+    case Kind::Int32: return std::to_string(Get<std::int32_t>());
+    case Kind::Int64: return std::to_string(Get<std::int64_t>());
+    case Kind::Float: return ShortestText(Get<float>());
+    case Kind::Double: return ShortestText(Get<double>());
+    case Kind::Text: return Get<std::string>();
     case Kind::Color: {
       const auto& c = Get<engine::Color>();
       char buffer[96];
