@@ -267,16 +267,16 @@ TEST_F(ContactTest, LeavingTheWorldInsideAVolumeRaisesExitsAtOnce) {
     FixedStep();
     ASSERT_EQ(events.size(), 2u) << c.name;
     events.clear();
+    const Ref<SphereCollider> held(body);
     c.leave(*body);
     if (std::string(c.name).find("destroyed") != std::string::npos) Frames(1, 0.001f);
-    EXPECT_EQ(events,
-              (std::vector<std::string>{"volume: trigger exit body", "body: trigger exit volume"}))
+    EXPECT_EQ(events, (std::vector<std::string>{"volume: trigger exit body",
+                                                "body: trigger exit volume"}))
         << c.name;
     events.clear();
     FixedStep();
     EXPECT_TRUE(events.empty()) << c.name;
-    if (!body || !Ref<SphereCollider>(body)) break;
-    if (std::string(c.name).find("destroyed") != std::string::npos) {
+    if (!held) {
       // Make a new body for the next case.
       body = Add<SphereCollider>("body", {10, 0, 0});
       body->Owner().AddComponent<Recorder>(&events);
@@ -319,6 +319,21 @@ TEST_F(ContactTest, AListenerThatDisablesTheOtherSideMidDelivery) {
   EXPECT_EQ(events,
             (std::vector<std::string>{"volume: trigger enter body", "volume: trigger exit body",
                                       "body: trigger exit volume"}));
+}
+
+TEST_F(ContactTest, NoExitForAPairWhoseEnterNeverWentOut) {
+  // Two bodies enter in the same step; the first enter's listener switches the
+  // second body off before its enter is delivered: it hears nothing at all.
+  auto* second = Add<SphereCollider>("second", {20, 0, 0});
+  second->Owner().AddComponent<Recorder>(&events);
+  volume->Owner().GetComponent<Recorder>()->onEvent = [&](const std::string& line) {
+    if (line == "volume: trigger enter body") second->SetEnabled(false);
+  };
+  MoveBody({0, 0, 0});
+  second->Owner().GetTransform().SetPosition({0.3f, 0, 0});
+  FixedStep();
+  for (const std::string& e : events) EXPECT_EQ(e.find("second"), std::string::npos) << e;
+  EXPECT_EQ(events.size(), 2u);
 }
 
 TEST_F(ContactTest, PartsOfOneBodyDoNotTouchEachOther) {

@@ -171,7 +171,8 @@ void PhysicsWorld::Remove(Collider& collider) {
       ++it;
     }
   }
-  for (const Pair& p : ended) Deliver(p, false);
+  for (const Pair& p : ended)
+    if (p.entered) Deliver(p, false);
 }
 
 void PhysicsWorld::SyncIfMoved() {
@@ -219,18 +220,26 @@ void PhysicsWorld::StepContacts() {
     pair.normalOnB = swap ? -normalOnB : normalOnB;
     now.emplace(PairKey{pair.a->InstanceId(), pair.b->InstanceId()}, pair);
   }
-  std::vector<Pair> exits, enters;
+  std::vector<Pair> exits;
+  std::vector<PairKey> enters;
   for (const auto& [key, pair] : touching_)
     if (!now.count(key)) exits.push_back(pair);
-  for (const auto& [key, pair] : now)
-    if (!touching_.count(key)) enters.push_back(pair);
+  for (auto& [key, pair] : now) {
+    if (auto old = touching_.find(key); old != touching_.end())
+      pair.entered = old->second.entered;
+    else
+      enters.push_back(key);
+  }
   touching_ = std::move(now);
   for (const Pair& p : exits)
-    if (p.a && p.b) Deliver(p, false);
-  for (const Pair& p : enters) {
+    if (p.entered && p.a && p.b) Deliver(p, false);
+  for (const PairKey& key : enters) {
     // A listener may have taken one of them out of the world meanwhile.
-    if (p.a && p.b && touching_.count(PairKey{p.a->InstanceId(), p.b->InstanceId()}))
-      Deliver(p, true);
+    auto it = touching_.find(key);
+    if (it == touching_.end() || !it->second.a || !it->second.b) continue;
+    it->second.entered = true;
+    const Pair pair = it->second;
+    Deliver(pair, true);
   }
   stepping_ = false;
 }

@@ -53,6 +53,7 @@ class PhysicsWorld {
   struct Pair {
     Ref<Collider> a, b;  // a has the lower instance id
     bool trigger = false;
+    bool entered = false;  // its enter went out: an exit is owed
     Vector3 point{0, 0, 0};
     Vector3 normalOnB{0, 0, 0};
   };
