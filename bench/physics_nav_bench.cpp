@@ -86,8 +86,7 @@ void BM_FrameWith20WalkingAgents(benchmark::State& state) {
   for (auto _ : state) {
     engine::Engine::Step(1.0f / 60);
     for (auto* a : agents)
-      if (!a->pathPending() && a->remainingDistance() < 0.5f)
-        a->SetDestination(-a->destination());
+      if (!a->pathPending() && a->remainingDistance() < 0.5f) a->SetDestination(-a->destination());
   }
   engine::Engine::Reset();
 }

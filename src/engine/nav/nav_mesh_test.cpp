@@ -119,7 +119,6 @@ TEST_F(NavTest, ARequestMadeInAFrameIsPlannedInTheNext) {
   EXPECT_FALSE(a->pathPending());
 }
 
-
 TEST_F(NavTest, StopsAtTheStoppingDistance) {
   for (float stopping : {0.0f, 1.0f, 2.5f}) {
     NavMeshAgent* a = Agent({-8, 0, -5});

@@ -270,8 +270,8 @@ TEST_F(ContactTest, LeavingTheWorldInsideAVolumeRaisesExitsAtOnce) {
     const Ref<SphereCollider> held(body);
     c.leave(*body);
     if (std::string(c.name).find("destroyed") != std::string::npos) Frames(1, 0.001f);
-    EXPECT_EQ(events, (std::vector<std::string>{"volume: trigger exit body",
-                                                "body: trigger exit volume"}))
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"volume: trigger exit body", "body: trigger exit volume"}))
         << c.name;
     events.clear();
     FixedStep();
