@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/physics/contact_listener.h"
 #include "tests/support/engine_fixture.h"
 
 namespace engine {
@@ -155,6 +157,37 @@ TEST_F(ControllerTest, VelocityIsTheDisplacementOverTheFrame) {
   Frames(1, 0.1f);
   EXPECT_NEAR(body->velocity().x, 5.0f, 1e-2f);
   EXPECT_NEAR(body->velocity().y, 0.0f, 0.25f);
+}
+
+// Hears contact events and counts them.
+class Counter : public Component, public ContactListener {
+ public:
+  void OnTriggerEnter(Collider&) override { ++triggerEnters; }
+  void OnTriggerExit(Collider&) override { ++triggerExits; }
+  void OnCollisionEnter(const Collision&) override { ++collisions; }
+  void OnCollisionExit(const Collision&) override { ++collisions; }
+  int triggerEnters = 0, triggerExits = 0, collisions = 0;
+};
+
+TEST_F(ControllerTest, WalkingIntoATriggerVolumeIsHeardAndTheFloorIsNot) {
+  class Walker : public Component {
+   public:
+    void FixedUpdate() override { GetComponent<CharacterController>()->Move({0, -0.05f, 0.05f}); }
+  };
+  BoxCollider* room = Box("room", {0, 1, 3}, {4, 2, 2});
+  room->SetIsTrigger(true);
+  auto* roomEars = room->Owner().AddComponent<Counter>();
+  auto* bodyEars = body->Owner().AddComponent<Counter>();
+  auto* floorEars = Scenes::Find("floor")->AddComponent<Counter>();
+  body->Owner().AddComponent<Walker>();
+  for (int i = 0; i < 100; ++i) Frames(1, Time::fixedDeltaTime());  // 5 m
+  EXPECT_GT(Position().z, 4.5f);
+  EXPECT_EQ(roomEars->triggerEnters, 1);
+  EXPECT_EQ(roomEars->triggerExits, 1);
+  EXPECT_EQ(bodyEars->triggerEnters, 1);
+  EXPECT_EQ(bodyEars->triggerExits, 1);
+  EXPECT_EQ(floorEars->collisions, 0);
+  EXPECT_EQ(bodyEars->collisions, 0);
 }
 
 TEST_F(ControllerTest, RaysSeeTheBodyWhereItMoved) {

@@ -6,6 +6,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/kinematic_body.h"
 #include "engine/physics/physics_raycaster.h"
 
 namespace engine {
@@ -39,6 +40,7 @@ const bool kRegistered = [] {
       .Field("slopeLimit", &CharacterController::slopeLimit)
       .Field("skinWidth", &CharacterController::skinWidth)
       .Field("minMoveDistance", &CharacterController::minMoveDistance);
+  TypeRegistry::Register<KinematicBody>("Engine.KinematicBody");
   TypeRegistry::Register<PhysicsRaycaster>("Engine.PhysicsRaycaster")
       .Field("eventMask", &PhysicsRaycaster::eventMask)
       .Field("maxDistance", &PhysicsRaycaster::maxDistance);

@@ -11,6 +11,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/contact_listener.h"
+#include "engine/physics/kinematic_body.h"
 #include "engine/physics/physics_raycaster.h"
 #include "engine/ui/event_system.h"
 #include "tests/support/engine_fixture.h"
@@ -201,6 +202,7 @@ class ContactTest : public PhysicsTest {
     body = Add<SphereCollider>("body", {10, 0, 0});
     body->SetRadius(0.5f);
     body->Owner().AddComponent<Recorder>(&events);
+    body->Owner().AddComponent<KinematicBody>();
   }
   // One fixed step (the frame is exactly one fixed step long).
   void FixedStep() { Frames(1, Time::fixedDeltaTime()); }
@@ -280,6 +282,7 @@ TEST_F(ContactTest, LeavingTheWorldInsideAVolumeRaisesExitsAtOnce) {
       // Make a new body for the next case.
       body = Add<SphereCollider>("body", {10, 0, 0});
       body->Owner().AddComponent<Recorder>(&events);
+      body->Owner().AddComponent<KinematicBody>();
     }
   }
 }
@@ -326,6 +329,7 @@ TEST_F(ContactTest, NoExitForAPairWhoseEnterNeverWentOut) {
   // second body off before its enter is delivered: it hears nothing at all.
   auto* second = Add<SphereCollider>("second", {20, 0, 0});
   second->Owner().AddComponent<Recorder>(&events);
+  second->Owner().AddComponent<KinematicBody>();
   volume->Owner().GetComponent<Recorder>()->onEvent = [&](const std::string& line) {
     if (line == "volume: trigger enter body") second->SetEnabled(false);
   };
@@ -333,6 +337,21 @@ TEST_F(ContactTest, NoExitForAPairWhoseEnterNeverWentOut) {
   second->Owner().GetTransform().SetPosition({0.3f, 0, 0});
   FixedStep();
   for (const std::string& e : events) EXPECT_EQ(e.find("second"), std::string::npos) << e;
+  EXPECT_EQ(events.size(), 2u);
+}
+
+TEST_F(ContactTest, FixedCollidersThatTouchStaySilent) {
+  // A volume standing on a floor: neither moves, so neither hears the other.
+  auto* floor = Add<BoxCollider>("floor", {0, -1.5f, 0});
+  floor->SetSize({10, 1, 10});
+  floor->Owner().AddComponent<Recorder>(&events);
+  auto* fixedBall = Add<SphereCollider>("ball", {0, 0, 0});
+  fixedBall->Owner().AddComponent<Recorder>(&events);
+  FixedStep();
+  EXPECT_TRUE(events.empty());
+  // A kinematic body below which the ball sits makes it a mover.
+  fixedBall->Owner().SetParent(&body->Owner());
+  FixedStep();
   EXPECT_EQ(events.size(), 2u);
 }
 

@@ -7,14 +7,17 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/bullet_convert.h"
+#include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/kinematic_body.h"
 #include "engine/physics/physics.h"
 
 namespace engine {
 namespace {
 
-// Shapes closer than this count as touching.
-constexpr float kContactOffset = 0.01f;
+// Shapes closer than this count as touching: less than a character's skin, so
+// a body walking on a floor does not touch it on and off.
+constexpr float kContactOffset = 0.004f;
 // Rays are cut to this length: Bullet's ray tests lose precision far beyond.
 constexpr float kLongestRay = 100000.0f;
 
@@ -35,6 +38,12 @@ bool SameBody(const Collider& a, const Collider& b) {
   const SceneObject& oa = a.Owner();
   const SceneObject& ob = b.Owner();
   return &oa == &ob || oa.IsChildOf(ob) || ob.IsChildOf(oa);
+}
+
+// Pairs are only reported where one side moves (see KinematicBody).
+bool Moves(const Collider& c) {
+  if (dynamic_cast<const CharacterController*>(&c)) return true;
+  return c.Owner().GetComponentInParent<KinematicBody>(true) != nullptr;
 }
 
 void ListenersOf(Collider& collider, std::vector<Ref<Component>>& out) {
@@ -201,6 +210,7 @@ void PhysicsWorld::StepContacts() {
     Collider* c0 = ColliderOf(m->getBody0());
     Collider* c1 = ColliderOf(m->getBody1());
     if (!c0 || !c1 || !c0->InWorld() || !c1->InWorld() || SameBody(*c0, *c1)) continue;
+    if (!Moves(*c0) && !Moves(*c1)) continue;
     const btManifoldPoint* contact = nullptr;
     for (int j = 0; j < m->getNumContacts(); ++j) {
       const btManifoldPoint& p = m->getContactPoint(j);
