@@ -15,7 +15,9 @@ namespace engine {
 // Lets the UI event system's pointer reach world objects: while enabled it
 // adds the hits of a ray through the pointer's screen point (every collider
 // along it, triggers included, nearest first) to the event system's hits.
-// The camera supplies the ray; without one the raycaster adds nothing.
+// The ray comes from `screenRay`, else from a camera: the one set with
+// UseCamera, else a component of its own object that is a ui::CanvasCamera.
+// Without any, the raycaster adds nothing.
 class PhysicsRaycaster : public Component {
  public:
   // The ray through a screen point (pixels, origin at the bottom left); false
@@ -32,6 +34,10 @@ class PhysicsRaycaster : public Component {
   std::int32_t eventMask = Physics::kAllLayers;
   float maxDistance = Physics::kInfinity;
 
+  // Takes rays from `camera`, a component that is a ui::CanvasCamera (false
+  // when it is not one); reported as the hits' camera.
+  bool UseCamera(Component& camera);
+
   // The hits at a screen point, in the event system's form.
   void Raycast(const Vector2& screenPoint, std::vector<ui::RaycastResult>& results) const;
 
@@ -40,6 +46,11 @@ class PhysicsRaycaster : public Component {
   void OnDestroy() override;
 
  private:
+  // The camera component to ask for rays, and the ray itself.
+  Component* RayCamera() const;
+  bool RayAt(const Vector2& screenPoint, Vector3& origin, Vector3& direction) const;
+
+  Ref<Component> camera_;
   int raycasterId_ = 0;
 };
 

@@ -1,8 +1,10 @@
 // Registers the physics components with the type registry so that scene
 // files create and configure them.
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "engine/core/scene_file.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
@@ -43,7 +45,15 @@ const bool kRegistered = [] {
   TypeRegistry::Register<KinematicBody>("Engine.KinematicBody");
   TypeRegistry::Register<PhysicsRaycaster>("Engine.PhysicsRaycaster")
       .Field("eventMask", &PhysicsRaycaster::eventMask)
-      .Field("maxDistance", &PhysicsRaycaster::maxDistance);
+      .Field("maxDistance", &PhysicsRaycaster::maxDistance)
+      .Field("camera", [](PhysicsRaycaster& r, const json& j) {
+        // {"ref": path}: the first component of that object that is a camera.
+        SceneObject* o = SceneFile::ResolveRef(j);
+        if (!o) throw std::invalid_argument("no object " + j.dump());
+        for (const auto& c : o->Components())
+          if (r.UseCamera(*c)) return;
+        throw std::invalid_argument("no camera on " + o->Name());
+      });
   return true;
 }();
 

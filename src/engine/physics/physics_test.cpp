@@ -13,6 +13,7 @@
 #include "engine/physics/contact_listener.h"
 #include "engine/physics/kinematic_body.h"
 #include "engine/physics/physics_raycaster.h"
+#include "engine/ui/canvas_camera.h"
 #include "engine/ui/event_system.h"
 #include "tests/support/engine_fixture.h"
 
@@ -387,6 +388,43 @@ TEST_F(PhysicsTest, PointerRaysReachWorldObjects) {
   EXPECT_TRUE(ui::EventSystem::RaycastAll(Vector2(10, 10)).empty());
   raycaster->SetEnabled(true);
   raycaster->screenRay = nullptr;
+  EXPECT_TRUE(ui::EventSystem::RaycastAll(Vector2(10, 10)).empty());
+}
+
+// A camera looking down -z from the origin; pixels map to x and y a hundredth each.
+class FlatCamera : public Component, public ui::CanvasCamera {
+ public:
+  Vector3 WorldToScreenPoint(const Vector3& w) const override {
+    return {w.x * 100, w.y * 100, -w.z};
+  }
+  Vector3 ScreenToWorldPoint(const Vector3& s) const override {
+    return {s.x / 100, s.y / 100, -s.z};
+  }
+  void ScreenPointToRay(const Vector2& p, Vector3& origin, Vector3& direction) const override {
+    origin = Vector3(p.x / 100, p.y / 100, 0);
+    direction = Vector3(0, 0, -1);
+  }
+};
+
+TEST_F(PhysicsTest, TheRayCanComeFromACameraComponent) {
+  Add<BoxCollider>("crate", {0, 0, -5});
+  SceneObject* cameraObject = SceneObject::Create("Camera");
+  auto* camera = cameraObject->AddComponent<FlatCamera>();
+  cameraObject->AddComponent<PhysicsRaycaster>();  // finds the camera beside it
+  auto hits = ui::EventSystem::RaycastAll(Vector2(10, 10));
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].camera.Get(), camera);
+  EXPECT_TRUE(ui::EventSystem::RaycastAll(Vector2(100, 0)).empty());
+  // A raycaster elsewhere told which camera to use.
+  Destroy(cameraObject->GetComponent<PhysicsRaycaster>());
+  Frames(1);
+  auto* elsewhere = SceneObject::Create("Input")->AddComponent<PhysicsRaycaster>();
+  EXPECT_FALSE(elsewhere->UseCamera(*elsewhere));
+  EXPECT_TRUE(ui::EventSystem::RaycastAll(Vector2(10, 10)).empty());
+  ASSERT_TRUE(elsewhere->UseCamera(*camera));
+  EXPECT_EQ(ui::EventSystem::RaycastAll(Vector2(10, 10)).size(), 1u);
+  Destroy(cameraObject);
+  Frames(1);
   EXPECT_TRUE(ui::EventSystem::RaycastAll(Vector2(10, 10)).empty());
 }
 
