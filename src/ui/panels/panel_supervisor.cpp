@@ -10,7 +10,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
-#include "engine/physics/box_collider.h"
+#include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "foundation/camera_extensions.h"
@@ -432,7 +432,7 @@ void PanelSupervisor::PlaceBlocker(engine::Ref<engine::SceneObject>& blocker, co
   if (!blocker) {
     engine::SceneObject* created = engine::SceneObject::CreateChild(name, camera.Owner());
     created->GetTransform().SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
-    created->AddComponent<engine::BoxCollider>()->isTrigger = true;
+    created->AddComponent<engine::BoxCollider>()->SetIsTrigger(true);
     blocker = created;
   }
   // A camera object without a lens of its own is taken to have a new camera's lens.

@@ -9,7 +9,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
-#include "engine/physics/box_collider.h"
+#include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "player/player.h"
@@ -333,7 +333,7 @@ TEST_F(PanelSupervisorWorldTest, BlockerSitsJustBeyondTheNearPlaneAndCoversTheVi
   EXPECT_TRUE(blocker->activeSelf());
   auto* box = blocker->GetComponent<engine::BoxCollider>();
   ASSERT_NE(box, nullptr);
-  EXPECT_TRUE(box->isTrigger);
+  EXPECT_TRUE(box->isTrigger());
   const engine::Transform& t = blocker->GetTransform();
   EXPECT_NEAR(t.localPosition().z, 0.353f, 1e-5f);
   const float height = 2 * 0.353f * std::tan(30.0f * 3.14159265f / 180);
