@@ -10,14 +10,10 @@ namespace Core {
 namespace {
 
 const bool kRegistered = [] {
-  engine::TypeRegistry::Register<Character>("Core.Character")
-      .BaseType<Model>()
+  auto builder = engine::TypeRegistry::Register<Character>("Core.Character");
+  Model::SceneFields(builder.BaseType<Model>())
       .Field("archetypeName", &Character::archetypeName)
-      .Field("debug", &Character::debug)
-      .Field("Tags", [](Character& c,
-                        const nlohmann::json& j) { c.Tags = j.get<std::vector<std::string>>(); })
-      .Field("Gender",
-             [](Character& c, const nlohmann::json& j) { c.Gender = j.get<std::string>(); });
+      .Field("debug", &Character::debug);
   return true;
 }();
 
