@@ -111,7 +111,7 @@ class ScoreModificator;
   X(UHELDIG_VALG, "uheldig_valg", s_satisfactionNoParticleEffect) \
   X(LASTMISSION_INDEX, "lastmission_index", s_satisfactionNoParticleEffect) \
   X(RESPEKT, "respekt", s_satisfactionNoParticleEffect) \
-  X(HOFLIGHET, "h\xc3\xb8""flighet", s_satisfactionNoParticleEffect) \
+  X(HOFLIGHET, ("h\xc3\xb8" "flighet"), s_satisfactionNoParticleEffect) \
   X(FOREBYGGING_INFORMATIV, "fallforebygging_informativ", s_satisfactionNoParticleEffect) \
   X(FOREBYGGING_PROSEDYRE, "fallforebygging_prosedyre", s_satisfactionNoParticleEffect) \
   X(FOREBYGGING_TILTAK, "fallforebygging_tiltak", s_satisfactionNoParticleEffect) \
