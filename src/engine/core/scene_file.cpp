@@ -3,6 +3,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/core/debug.h"
@@ -124,6 +125,12 @@ void ApplyFields(std::vector<PendingField>& fields, const std::string& source) {
 }
 
 }  // namespace
+
+Vector3 SceneFile::ReadVector3(const nlohmann::json& value) {
+  Vector3 v;
+  if (!ReadVector(value, v)) throw std::invalid_argument("expected [x, y, z], got " + value.dump());
+  return v;
+}
 
 SceneObject* SceneFile::ResolveRef(const nlohmann::json& value) {
   if (!value.is_object() || !value.contains("ref") || !value["ref"].is_string()) return nullptr;

@@ -153,6 +153,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
 
   auto self = DetachFromParentOrScene();
   if (!self) return;
+  Transform::NoteChange();
   if (parent) {
     parent_ = parent;
     SetSceneRecursive(parent->scene_);
