@@ -139,6 +139,8 @@ void PlayerControl::Awake() {
   if (engine::SceneObject* camera = Owner().FindChild("Camera")) {
     camera->SetTag("MainCamera");
     ActivateCamera(true);
+    // The learner hears from where the learner looks.
+    if (auto* listener = camera->GetComponent<engine::AudioListener>()) listener->SetEnabled(true);
   }
   startPosY_ = GetTransform().position().y;
   canPause_ = false;

@@ -30,17 +30,22 @@ class PlayerControlTest : public testsupport::EngineTest {
     body->GetTransform().SetPosition({0, 1, 0});
     camera = engine::SceneObject::CreateChild("Camera", *body);
     camera->SetActive(false);
+    listener = camera->AddComponent<engine::AudioListener>();
+    listener->SetEnabled(false);
     control = body->AddComponent<PlayerControl>();
     engine::AudioListener::SetVolume(1);
     Pointer::SetLockMode(Pointer::kLocked);
   }
   PlayerControl* control = nullptr;
   engine::SceneObject* camera = nullptr;
+  engine::AudioListener* listener = nullptr;
 };
 
 TEST_F(PlayerControlTest, WakingStartsUnderPlayerControlWithTheCameraOn) {
   EXPECT_EQ(control->State(), State::PLAYER_CONTROLLER);
   EXPECT_TRUE(camera->activeSelf());
+  EXPECT_EQ(camera->tag(), "MainCamera");
+  EXPECT_TRUE(listener->enabled()) << "the learner hears from the camera";
   EXPECT_FLOAT_EQ(control->StartPosY(), 1.0f);
   EXPECT_FALSE(control->IsTalking());
 }
