@@ -1,7 +1,8 @@
 #include "player/cursor_data.h"
 
-#include <stdexcept>
 #include <utility>
+
+#include "engine/core/debug.h"
 
 namespace Core {
 
@@ -14,7 +15,11 @@ CursorData::CursorData(engine::SpritePtr sprite, TexturePtr cursorTexture,
       size_(size) {}
 
 CursorData::CursorData(engine::SpritePtr sprite) : sprite_(std::move(sprite)) {
-  if (!sprite_) throw std::invalid_argument("CursorData needs a sprite");
+  if (!sprite_) {
+    // A slip of the caller, not worth stopping the frame for: an image of nothing, size zero.
+    engine::Debug::LogError("CursorData made without a sprite");
+    return;
+  }
   size_ = {sprite_->rect.width, sprite_->rect.height};
 }
 

@@ -12,14 +12,16 @@ class Texture2D;
 namespace Core {
 
 // One cursor image: the sprite a drawn cursor shows, the picture and hot spot the system cursor
-// takes, a tint and a size. Callers make them and the cursor stacks keep them by reference.
+// takes, a tint and a size. Callers make them and the cursor stacks keep them by reference. An
+// image may lack the sprite (it is then for the system cursor only) or the picture.
 class CursorData {
  public:
   using TexturePtr = std::shared_ptr<const engine::Texture2D>;
 
   CursorData(engine::SpritePtr sprite, TexturePtr cursorTexture, engine::Vector2 textureHotspot,
              engine::Color color, engine::Vector2 size);
-  // The sprite (which must be given) in white at its own size in pixels; no system picture.
+  // The sprite in white at its own size in pixels; no system picture. Without a sprite it logs an
+  // error and is an empty image of size zero.
   explicit CursorData(engine::SpritePtr sprite);
   // Null for a null sprite.
   static std::shared_ptr<CursorData> FromSprite(engine::SpritePtr sprite);

@@ -10,13 +10,19 @@
 #include "app/brisdal_sim.h"
 #include "app/data_carrier.h"
 #include "app/message.h"
+#include "app/settings.h"
 #include "characters/lipsync_manager.h"
+#include "characters/property_bag.h"
 #include "dialogs/dialog_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/physics/collider.h"
+#include "player/custom_camera_control.h"
 #include "player/player_control.h"
 #include "player/pointer.h"
 #include "scoring/mission.h"
@@ -48,7 +54,6 @@ class ObjectiveMission : public Mission {
  private:
   bool inProgress_ = false;
 };
-
 
 class PlayerTest : public testsupport::EngineTest {
  protected:
@@ -474,7 +479,6 @@ TEST_F(PlayerTest, ASceneFileSetsThePersonAndWhetherThePlayerTakesTheControl) {
   EXPECT_EQ(Player::Instance(), officer) << "the last to wake";
 }
 
-
 TEST_F(PlayerTest, TheLearnerIsInAMissionWhileTheNewestHasAnObjectiveUnderWay) {
   struct Added {
     bool inProgress;
@@ -529,6 +533,101 @@ TEST_F(PlayerTest, StartingADialogTakesThePointersTopCursorAwayWithOrWithoutACam
   EXPECT_TRUE(Pointer::CursorImages().empty());
   EXPECT_EQ(control->State(), State::PLAYER_CONTROLLER) << "without a camera nothing freezes";
   Pointer::Config::CursorChangeHandlers::Remove(&drawn);
+}
+
+TEST_F(PlayerTest, EveryAnnouncedChangeOfTheLearnersBagGoesOutWithThePlayerAndTheNewValue) {
+  ASSERT_NE(player->Properties(), nullptr);
+  auto changes = Listen(Message::Type::PROPERTY_CHANGED_PLAYER);
+  player->Properties()->ModifyProperty("extinguishers", 2);
+  player->Properties()->ModifyProperty("extinguishers", 3);
+  player->Properties()->SetProperty("extinguishers", 9);  // setting is not announced
+  Pump();
+  ASSERT_EQ(changes->size(), 2u);
+  const auto last = std::any_cast<MessageSystem::ObjectArray>((*changes)[1]);
+  ASSERT_EQ(last.size(), 3u);
+  EXPECT_EQ(std::any_cast<Player*>(last[0]), player);
+  EXPECT_EQ(std::any_cast<std::string>(last[1]), "extinguishers");
+  EXPECT_EQ(std::any_cast<int>(last[2]), 5);
+
+  // A bag put in its place relays; the old one no longer does.
+  auto old = std::make_shared<PropertyBag>();
+  player->SetProperties(old);
+  player->SetProperties(std::make_shared<PropertyBag>());
+  old->ModifyProperty("x", 1);
+  player->Properties()->ModifyProperty("y", 1);
+  Pump();
+  ASSERT_EQ(changes->size(), 3u);
+  EXPECT_EQ(std::any_cast<std::string>(std::any_cast<MessageSystem::ObjectArray>((*changes)[2])[1]),
+            "y");
+}
+
+TEST_F(PlayerTest, TheCinematicCameraIsTakenOrAddedOnlyWhenTheSettingsAskForIt) {
+  EXPECT_EQ(player->CustomCameraControl(), nullptr);
+  Settings::Instance().AddCustomCamera = true;
+  engine::SceneObject* withCamera = engine::SceneObject::Create("Filmed player");
+  Player* filmed = withCamera->AddComponent<Player>();
+  ASSERT_NE(filmed->CustomCameraControl(), nullptr);
+  EXPECT_EQ(&filmed->CustomCameraControl()->Owner(), withCamera);
+  Settings::Instance().AddCustomCamera = false;
+}
+
+TEST_F(PlayerTest, CharactersLookAtTheCinematicCameraWhileItIsOnElseTheMainCameraElseTheBody) {
+  EXPECT_EQ(player->GetLookAt(), &body->GetTransform());
+  engine::SceneObject* eye = engine::SceneObject::CreateChild("Camera", *body);
+  eye->SetTag("MainCamera");
+  EXPECT_EQ(player->GetLookAt(), &eye->GetTransform());
+
+  auto* cinematic = body->AddComponent<CustomCameraControl>();
+  cinematic->customCamera = engine::SceneObject::Create("Cinematic");
+  player->SetCustomCameraControl(cinematic);
+  EXPECT_EQ(player->GetLookAt(), &eye->GetTransform()) << "not active";
+  cinematic->SetIsCustomCameraActive(true);
+  EXPECT_EQ(player->GetLookAt(), &cinematic->customCamera->GetTransform());
+}
+
+TEST_F(PlayerTest, TeleportingLeavesTheNavigationAgentAsItWasAndMovingSwitchesItOff) {
+  engine::SceneObject* floor = engine::SceneObject::Create("floor");
+  floor->GetTransform().SetPosition({0, -0.5f, 0});
+  floor->AddComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
+  floor->AddComponent<engine::NavMeshSource>();
+  auto* surface = engine::SceneObject::Create("surface")->AddComponent<engine::NavMeshSurface>();
+  surface->buildOnStart = false;
+  ASSERT_TRUE(surface->Build());
+  body->GetTransform().SetPosition({0, 0, 0});
+  auto* agent = body->AddComponent<engine::NavMeshAgent>();
+
+  for (bool on : {true, false}) {
+    agent->SetEnabled(on);
+    player->Teleport(engine::Vector3(5, 0, 5), false);
+    EXPECT_EQ(agent->enabled(), on);
+    EXPECT_NEAR(body->GetTransform().position().x, 5, 1e-4f);
+  }
+  agent->SetEnabled(true);
+  player->Teleport(engine::Vector3(-6, 0, 2), false);
+  Frames(2);
+  EXPECT_NEAR(body->GetTransform().position().x, -6, 0.05f) << "the agent took up the new place";
+  EXPECT_NEAR(body->GetTransform().position().z, 2, 0.05f);
+
+  player->MovePlayer({1, 0, 1}, {0, 0, 0});
+  EXPECT_FALSE(agent->enabled());
+}
+
+TEST_F(PlayerTest, APlayerWokenWithoutAHubHasNoBagAndStillAnswersEveryCall) {
+  engine::Engine::DestroyImmediate(&hub->Owner());
+  engine::SceneObject* bareBody = engine::SceneObject::Create("Bare player");
+  Player* bare = bareBody->AddComponent<Player>();
+  EXPECT_EQ(bare->Properties(), nullptr);
+  EXPECT_EQ(bare->CameraControl(), nullptr);
+  EXPECT_FALSE(bare->CanInteract()) << "no hub is running";
+  auto scores = Listen(Message::Type::SCORE);
+  bare->GiveScore("sales", 1, {1, 2, 3});
+  bare->StartDialog({});
+  bare->IgnoreNavigationUntilInteractionComplete();
+  Pump();
+  ASSERT_EQ(scores->size(), 1u);
+  EXPECT_EQ(std::any_cast<std::shared_ptr<ScoreModificator>>((*scores)[0])->TargetPosition(),
+            engine::Vector3(1, 2, 3));
+  EXPECT_EQ(bare->GetLookAt(), &bareBody->GetTransform());
 }
 
 }  // namespace
