@@ -26,6 +26,7 @@
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/render/camera.h"
 #include "foundation/argument_exception.h"
 #include "player/pointer.h"
 #include "ui/panels/fader.h"
@@ -127,7 +128,14 @@ void PlayerControl::SetScreenRay(ScreenRay screenRay) {
 PlayerControl::Ray PlayerControl::ScreenPointToRay(const engine::Transform& camera,
                                                    engine::Vector2 screenPos) {
   const ScreenRay& function = ScreenRayFunction();
-  return function ? function(camera, screenPos) : PinholeRay(camera, screenPos);
+  if (function) return function(camera, screenPos);
+  // The camera's own lens where the object has one; a bare transform looks through a pinhole.
+  if (const auto* lens = camera.Owner().GetComponent<engine::Camera>()) {
+    Ray ray;
+    lens->ScreenPointToRay(screenPos, ray.origin, ray.direction);
+    return ray;
+  }
+  return PinholeRay(camera, screenPos);
 }
 
 void PlayerControl::Awake() {

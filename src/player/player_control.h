@@ -50,8 +50,9 @@ class PlayerControl : public engine::Component, public IPlayerController {
     engine::Vector3 direction;
   };
   // The ray from a camera (its transform) through a screen point in pixels, origin at the bottom
-  // left. Until the render layer's camera offers one, the control projects through a pinhole
-  // camera with a vertical field of view of 60 degrees and the screen's aspect.
+  // left. Without a function set, the camera object's lens gives the ray; an object without one
+  // is taken as a pinhole camera with a vertical field of view of 60 degrees and the screen's
+  // aspect.
   using ScreenRay = std::function<Ray(const engine::Transform& camera, engine::Vector2 screenPos)>;
   static void SetScreenRay(ScreenRay screenRay);
   static Ray ScreenPointToRay(const engine::Transform& camera, engine::Vector2 screenPos);

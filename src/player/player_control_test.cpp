@@ -14,6 +14,7 @@
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
+#include "engine/render/camera.h"
 #include "player/pointer.h"
 #include "tests/support/engine_fixture.h"
 
@@ -293,6 +294,20 @@ TEST_F(ClickToWalkTest, ATapWalksOnlyWithClickToWalkOnAndTheLearnerInControl) {
   control->SetState(State::PLAYER_CONTROLLER);
   control->TouchTap(0, {400, 300});
   EXPECT_EQ(control->State(), State::NAV_MESH_CONTROLLER);
+}
+
+TEST_F(ClickToWalkTest, TheCamerasOwnLensGivesTheRayAndABareTransformAPinhole) {
+  const engine::Vector2 corner{700, 500};
+  const PlayerControl::Ray pinhole =
+      PlayerControl::ScreenPointToRay(camera->GetTransform(), corner);
+  auto* lens = camera->AddComponent<engine::Camera>();
+  lens->SetFieldOfView(100);
+  engine::Vector3 origin, direction;
+  lens->ScreenPointToRay(corner, origin, direction);
+  const PlayerControl::Ray ray = PlayerControl::ScreenPointToRay(camera->GetTransform(), corner);
+  EXPECT_NEAR(glm::distance(ray.direction, glm::normalize(direction)), 0, 1e-4f);
+  EXPECT_NEAR(glm::distance(ray.origin, origin), 0, 1e-4f);
+  EXPECT_GT(glm::distance(ray.direction, pinhole.direction), 0.05f) << "the wider lens is used";
 }
 
 }  // namespace
