@@ -9,9 +9,8 @@
 #include "engine/anim/animation_clip.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/core/scene_object.h"
-#include "engine/core/time.h"
 #include "engine/core/transform.h"
-#include "engine/math/smoothing.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/physics_raycaster.h"
 #include "engine/render/camera.h"
 #include "engine/render/quality_settings.h"
@@ -376,6 +375,28 @@ TEST_F(CameraAnimationTest, AnAnimationOnAnActiveCameraNeverHandsBackAndUnknownN
   EXPECT_FALSE(cameras->InAnimationMode());
   EXPECT_FALSE(cameras->IsCustomCameraActive());
   EXPECT_EQ(log.Count(engine::LogLevel::Message), 0);
+}
+
+TEST_F(CustomCameraControlTest, SceneAnimationsLoadTheirClipAssets) {
+  const engine::TypeInfo* info = engine::TypeRegistry::Find(typeid(CustomCameraControl));
+  ASSERT_NE(info, nullptr);
+  const engine::FieldInfo* field = info->FindField("animations");
+  ASSERT_NE(field, nullptr);
+  field->setter(cameras, nlohmann::json::parse(
+                             R"([{"name": "GalleyPan", "animation": "camera/GalleyPan"},
+                                 {"name": "Lost", "animation": "camera/NoSuchClip"}])"));
+  ASSERT_EQ(cameras->animations.size(), 2u);
+  ASSERT_NE(cameras->animations[0].Animation(), nullptr);
+  EXPECT_EQ(cameras->animations[0].Name(), "GalleyPan");
+  EXPECT_EQ(cameras->animations[1].Animation(), nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "camera/NoSuchClip not found"), 1);
+  // A shot whose clip did not load plays nothing.
+  cameras->PlayAnimation("Lost", true);
+  EXPECT_FALSE(cameras->IsCustomCameraActive());
+  cameras->PlayAnimation("GalleyPan", true);
+  EXPECT_TRUE(cameras->InAnimationMode());
+  field->setter(cameras, nlohmann::json::parse(R"({"name": "x"})"));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "animations is not a list"), 1);
 }
 
 TEST_F(CustomCameraControlTest, DialogEffectsNeedAHighQualityToComeOn) {
