@@ -146,7 +146,7 @@ engine::Vector2 FloatingTextSpawner::TalkingToPosition(engine::Vector2 offset) c
   engine::Vector2 base;
   if (partner) {
     const engine::Transform& head =
-        partner->head ? *partner->head : partner->Owner().GetTransform();
+        partner->head ? partner->head->GetTransform() : partner->Owner().GetTransform();
     const engine::Vector3 world = head.position();
     // The cinematic camera when it is active; otherwise no camera, so the head's world x and y.
     const engine::Camera* camera = nullptr;
