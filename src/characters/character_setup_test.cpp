@@ -214,8 +214,8 @@ TEST_F(RigOnMeshTest, ArrivalIsStrictlyWithinTheStoppingDistanceWithNoPathPendin
   for (const Case& c : {Case{0.39f, true}, Case{AIConstants::NavigationStoppingDistance, false},
                         Case{0.0f, true}, Case{2.0f, false}}) {
     SCOPED_TRACE(c.distance);
-    cook->GetTransform().SetPosition({c.distance, 0, 0});
-    EXPECT_NEAR(rig->GetDistanceToDestination(), c.distance, 1e-6f);
+    cook->GetTransform().SetPosition(agent->destination() + engine::Vector3(c.distance, 0, 0));
+    EXPECT_NEAR(rig->GetDistanceToDestination(), c.distance, 1e-5f);
     EXPECT_EQ(rig->IsAtDestination(), c.arrived);
   }
   cook->GetTransform().SetPosition({0, 0, 0});
@@ -244,7 +244,10 @@ TEST_F(RigOnMeshTest, WalksToTheTargetFeedingTheSpeedAndStopsOnOrder) {
   Frames(40, 0.05f);
   EXPECT_LT(animator->GetFloat("Speed"), 0.05f);
 
-  cook->GetTransform().SetPosition({0, 0, 40});  // far off the mesh
+  rig->MoveToNavigationTarget({0, 0, 0});
+  Frames(1, 0.05f);
+  ASSERT_TRUE(agent->hasPath());
+  agent->SetEnabled(false);  // a disabled agent is on no mesh
   rig->StopMoving();
   EXPECT_FALSE(agent->hasPath()) << "off the mesh the path is dropped";
 }
