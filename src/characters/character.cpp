@@ -1,6 +1,5 @@
 #include "characters/character.h"
 
-#include "app/brisdal_sim.h"
 #include "app/log.h"
 #include "characters/character_icons.h"
 #include "characters/character_setup.h"
@@ -44,8 +43,7 @@ void Character::Awake() {
 }
 
 void Character::Start() {
-  BrisdalSim* hub = BrisdalSim::Instance();
-  Storyline* storyline = hub ? hub->Storyline().Get() : nullptr;
+  Storyline* storyline = Storyline::HubStoryline();
   if (!storyline) {
     // Scenes without a hub (tests, tools) have no story to list the character in.
     engine::Debug::Log(GetName() + ": no storyline to register with", this);

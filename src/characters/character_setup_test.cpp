@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "characters/ai_constants.h"
@@ -141,7 +142,9 @@ TEST_F(CharacterSetupTest, EveryOrderWithoutAnAgentSaysSoAndLeavesTheRigWhereItI
     EXPECT_FALSE(rig->HasLookAtDirection()) << "no facing is taken without an agent";
     EXPECT_EQ(rig->GetTransform().position(), engine::Vector3(0, 0, 0));
   }
+  // Asked without an agent, the rig has no destination to be at or near.
   EXPECT_FALSE(rig->IsAtDestination());
+  EXPECT_EQ(rig->GetDistanceToDestination(), std::numeric_limits<float>::infinity());
 }
 
 TEST_F(CharacterSetupTest, TheLatestLookOrderWinsBetweenAnObjectAndAGetter) {
@@ -280,6 +283,16 @@ TEST_F(RigOnMeshTest, TheBodyTurnsLevelTowardsWhatItLooksAt) {
   EXPECT_NEAR(engine::DeltaAngle(euler.y, 90.0f), 0.0f, 1.0f);
   EXPECT_NEAR(engine::DeltaAngle(euler.x, 0.0f), 0.0f, 1e-3f) << "no pitch";
   EXPECT_NEAR(engine::DeltaAngle(euler.z, 0.0f), 0.0f, 1e-3f) << "no roll";
+}
+
+TEST_F(RigOnMeshTest, AnOrderToWalkToNoObjectIsRefusedWithoutChangingTheWalk) {
+  rig->MoveToNavigationTarget({3, 0, 0});
+  Frames(1, 0.05f);
+  const engine::Vector3 destination = agent->destination();
+  rig->MoveToNavigationTargetAndAlign(nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "without a target"), 1);
+  EXPECT_EQ(agent->destination(), destination);
+  EXPECT_FALSE(rig->HasLookAtDirection());
 }
 
 TEST_F(RigOnMeshTest, FlagsGoToTheAnimator) {

@@ -148,6 +148,12 @@ TEST_F(CharacterTest, ASpawnPointIsHiddenInPlay) {
   EXPECT_FALSE(renderer->enabled());
 }
 
+TEST_F(CharacterTest, StartsWithoutAHubSayingThereIsNoStoryToJoin) {
+  Frames(1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Message, "Cook: no storyline to register with"), 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
 TEST_F(CharacterTest, JoinsTheHubsStorylineWhenItsSceneStarts) {
   engine::SceneObject* hubObject = engine::SceneObject::Create("BrisdalSim");
   hubObject->AddComponent<Settings>();
