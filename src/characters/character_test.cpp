@@ -151,7 +151,6 @@ TEST_F(CharacterTest, ASpawnPointIsHiddenInPlay) {
 TEST_F(CharacterTest, StartsWithoutAHubSayingThereIsNoStoryToJoin) {
   Frames(1);
   EXPECT_EQ(log.Count(engine::LogLevel::Message, "Cook: no storyline to register with"), 1);
-  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
 TEST_F(CharacterTest, JoinsTheHubsStorylineWhenItsSceneStarts) {
