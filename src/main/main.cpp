@@ -16,11 +16,12 @@ namespace {
 // screen stays readable.
 void QuietConsole() {
   engine::Debug::SetConsoleSinkEnabled(false);
-  engine::Debug::AddListener([](const std::string& text, const std::string&, engine::LogLevel level) {
-    if (engine::LogSeverity(level) >= engine::LogSeverity(engine::LogLevel::Warning)) {
-      std::cerr << engine::LogLevelName(level) << ": " << text << '\n';
-    }
-  });
+  engine::Debug::AddListener(
+      [](const std::string& text, const engine::CallStack&, engine::LogLevel level) {
+        if (engine::LogSeverity(level) >= engine::LogSeverity(engine::LogLevel::Warning)) {
+          std::cerr << engine::LogLevelName(level) << ": " << text << '\n';
+        }
+      });
 }
 
 }  // namespace
