@@ -89,10 +89,8 @@ void CountItems(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kMessages * kListeners);
 }
 
-void BM_BusPump(benchmark::State& state) {
-  MessageBus bus;
-  std::int64_t sink = 0;
-  AddListeners(bus, sink);
+// The pump alone: sending is left out of the timing.
+void TimePump(benchmark::State& state, MessageBus& bus) {
   for (auto _ : state) {
     state.PauseTiming();
     SendAll(bus);
@@ -101,19 +99,29 @@ void BM_BusPump(benchmark::State& state) {
   }
   CountItems(state);
 }
+
+// Sending included: stamping and queueing each message, then the pump.
+void TimeSendAndPump(benchmark::State& state, MessageBus& bus) {
+  for (auto _ : state) {
+    SendAll(bus);
+    bus.Update();
+  }
+  CountItems(state);
+}
+
+void BM_BusPump(benchmark::State& state) {
+  MessageBus bus;
+  std::int64_t sink = 0;
+  AddListeners(bus, sink);
+  TimePump(state, bus);
+}
 BENCHMARK(BM_BusPump)->Unit(benchmark::kMicrosecond);
 
 void BM_BusPumpMemberListeners(benchmark::State& state) {
   MessageBus bus;
   std::int64_t sink = 0;
   MemberListeners listeners(bus, sink);
-  for (auto _ : state) {
-    state.PauseTiming();
-    SendAll(bus);
-    state.ResumeTiming();
-    bus.Update();
-  }
-  CountItems(state);
+  TimePump(state, bus);
 }
 BENCHMARK(BM_BusPumpMemberListeners)->Unit(benchmark::kMicrosecond);
 
@@ -131,16 +139,11 @@ void BM_PlainDispatch(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainDispatch)->Unit(benchmark::kMicrosecond);
 
-// Sending included: stamping and queueing each message, then the pump.
 void BM_BusSendAndPump(benchmark::State& state) {
   MessageBus bus;
   std::int64_t sink = 0;
   AddListeners(bus, sink);
-  for (auto _ : state) {
-    SendAll(bus);
-    bus.Update();
-  }
-  CountItems(state);
+  TimeSendAndPump(state, bus);
 }
 BENCHMARK(BM_BusSendAndPump)->Unit(benchmark::kMicrosecond);
 
@@ -148,11 +151,7 @@ void BM_BusSendAndPumpMemberListeners(benchmark::State& state) {
   MessageBus bus;
   std::int64_t sink = 0;
   MemberListeners listeners(bus, sink);
-  for (auto _ : state) {
-    SendAll(bus);
-    bus.Update();
-  }
-  CountItems(state);
+  TimeSendAndPump(state, bus);
 }
 BENCHMARK(BM_BusSendAndPumpMemberListeners)->Unit(benchmark::kMicrosecond);
 
