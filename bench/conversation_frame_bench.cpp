@@ -218,7 +218,8 @@ void BM_FrameWhileALineWaits(benchmark::State& state) {
 BENCHMARK(BM_FrameWhileALineWaits)->Unit(benchmark::kMicrosecond);
 
 // Frames in each of which the next NPC line shows (logged, sent over the bus, shown).
-void LineFrames(benchmark::State& state, const std::string& dialog) {
+// With `tag`, the lines' tag must have reached the player.
+void LineFrames(benchmark::State& state, const std::string& dialog, const char* tag = nullptr) {
   Session session;
   if (!session.Ready(state)) return;
   long allocated = 0;
@@ -240,13 +241,14 @@ void LineFrames(benchmark::State& state, const std::string& dialog) {
       benchmark::Counter(static_cast<double>(shown) / static_cast<double>(state.iterations()));
   state.counters["log records"] =
       static_cast<double>(Core::Utilities::ConsolePlusLive::Records().size());
+  if (tag && !session.player->HasTag(tag)) state.SkipWithError("the tag did not reach the player");
 }
 
 void BM_FrameWhereALineAdvances(benchmark::State& state) { LineFrames(state, "1_Chain"); }
 BENCHMARK(BM_FrameWhereALineAdvances)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameShowingALineWithATagAndAScore(benchmark::State& state) {
-  LineFrames(state, "2_Chain");
+  LineFrames(state, "2_Chain", "heard_line");
 }
 BENCHMARK(BM_FrameShowingALineWithATagAndAScore)->Unit(benchmark::kMicrosecond);
 
