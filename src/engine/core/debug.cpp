@@ -126,8 +126,18 @@ CallStack::CallStack(const char* text) : CallStack(std::string(text ? text : "")
 CallStack CallStack::Capture(int skip) {
   void* frames[kMaxFrames];
   const int count = backtrace(frames, kMaxFrames);
+  // Frame 1 is found by its address rather than counted: a sanitizer's stand-in for backtrace
+  // adds a frame of its own in front.
+  int caller = 1;
+  void* const returnAddress = __builtin_return_address(0);
+  for (int i = 0; i < count; ++i) {
+    if (frames[i] == returnAddress) {
+      caller = i;
+      break;
+    }
+  }
   CallStack stack;
-  const int first = std::clamp(skip, 0, count);
+  const int first = skip <= 0 ? 0 : std::clamp(caller + skip - 1, 0, count);
   if (first == count) return stack;
   stack.state_ = std::make_shared<State>();
   stack.state_->count = count - first;
