@@ -45,6 +45,11 @@ Callbacks PlainCallbacks(std::int64_t& sink) {
   return callbacks;
 }
 
+// Plain callables.
+struct PlainListeners {
+  PlainListeners(MessageBus& bus, std::int64_t& sink) { AddListeners(bus, sink); }
+};
+
 // A component listening with a member function.
 class TagListener : public engine::Component {
  public:
@@ -109,19 +114,20 @@ void TimeSendAndPump(benchmark::State& state, MessageBus& bus) {
   CountItems(state);
 }
 
-void BM_BusPump(benchmark::State& state) {
+// A bus with the listeners, timed by `time`.
+template <class Listeners>
+void RunBus(benchmark::State& state, void (*time)(benchmark::State&, MessageBus&)) {
   MessageBus bus;
   std::int64_t sink = 0;
-  AddListeners(bus, sink);
-  TimePump(state, bus);
+  Listeners listeners(bus, sink);
+  time(state, bus);
 }
+
+void BM_BusPump(benchmark::State& state) { RunBus<PlainListeners>(state, TimePump); }
 BENCHMARK(BM_BusPump)->Unit(benchmark::kMicrosecond);
 
 void BM_BusPumpMemberListeners(benchmark::State& state) {
-  MessageBus bus;
-  std::int64_t sink = 0;
-  MemberListeners listeners(bus, sink);
-  TimePump(state, bus);
+  RunBus<MemberListeners>(state, TimePump);
 }
 BENCHMARK(BM_BusPumpMemberListeners)->Unit(benchmark::kMicrosecond);
 
@@ -139,19 +145,11 @@ void BM_PlainDispatch(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainDispatch)->Unit(benchmark::kMicrosecond);
 
-void BM_BusSendAndPump(benchmark::State& state) {
-  MessageBus bus;
-  std::int64_t sink = 0;
-  AddListeners(bus, sink);
-  TimeSendAndPump(state, bus);
-}
+void BM_BusSendAndPump(benchmark::State& state) { RunBus<PlainListeners>(state, TimeSendAndPump); }
 BENCHMARK(BM_BusSendAndPump)->Unit(benchmark::kMicrosecond);
 
 void BM_BusSendAndPumpMemberListeners(benchmark::State& state) {
-  MessageBus bus;
-  std::int64_t sink = 0;
-  MemberListeners listeners(bus, sink);
-  TimeSendAndPump(state, bus);
+  RunBus<MemberListeners>(state, TimeSendAndPump);
 }
 BENCHMARK(BM_BusSendAndPumpMemberListeners)->Unit(benchmark::kMicrosecond);
 
