@@ -168,13 +168,14 @@ class MessageListener {
     std::invoke(method, static_cast<T*>(const_cast<void*>(identity.target)), data);
   }
 
-  // A member listener calls `member_` with its identity; any other calls `callback_`.
+  // A member listener calls `member_` with its identity; any other calls `callback_`. What a
+  // member listener reads per message comes first, in one cache line.
   void (*member_)(const Identity&, const MessageData&) = nullptr;
-  Callback callback_;
   // Owner checks: the control block of an engine object, and any other check.
   std::shared_ptr<engine::ObjectControl> ownerControl_;
-  OwnerCheck ownerAlive_;
   Identity identity_;
+  Callback callback_;
+  OwnerCheck ownerAlive_;
 };
 
 }  // namespace Core::MessageSystem
