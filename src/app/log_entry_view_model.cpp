@@ -45,7 +45,7 @@ void LogEntryViewModel::SetContent(const RuntimeLogEntry& entry,
   const engine::Ref<engine::Object> self(this);
   logType_.Set(self, entry.LogType, PropertyChanged(), {});
   message_.Set(self, Cut(entry.Message), PropertyChanged(), {});
-  stackTrace_.Set(self, Cut(entry.StackTrace), PropertyChanged(), {});
+  stackTrace_.Set(self, Cut(entry.StackTrace.Text()), PropertyChanged(), {});
   onExpandedChanged_ = nullptr;
   SetIsExpanded(entry.IsExpanded || entry.IsAutoExpanded);
   onExpandedChanged_ = std::move(expandedChangedHandler);

@@ -63,7 +63,7 @@ TEST_F(RuntimeLogTest, RecordsTheEngineLogFromItsWakeOn) {
   ASSERT_FALSE(RuntimeLog::LogEntries().empty());
   EXPECT_EQ(RuntimeLog::LogEntries().back()->Message, "after wake");
   EXPECT_EQ(RuntimeLog::LogEntries().back()->LogType, LogLevel::Warning);
-  EXPECT_FALSE(RuntimeLog::LogEntries().back()->StackTrace.empty());
+  EXPECT_FALSE(RuntimeLog::LogEntries().back()->StackTrace.Text().empty());
   // Subscribing again does not record twice.
   RuntimeLog::SubscribeToDebugLogs();
   RuntimeLog::ClearLog();
@@ -73,8 +73,8 @@ TEST_F(RuntimeLogTest, RecordsTheEngineLogFromItsWakeOn) {
 
 TEST_F(RuntimeLogTest, AnEntryWithoutATraceGetsTheCurrentCallStack) {
   RuntimeLog::LogEntry entry(LogLevel::Message, "m", "");
-  EXPECT_FALSE(entry.StackTrace.empty());
-  EXPECT_EQ(entry.ToString(), "m\n" + entry.StackTrace);
+  EXPECT_FALSE(entry.StackTrace.Text().empty());
+  EXPECT_EQ(entry.ToString(), "m\n" + entry.StackTrace.Text());
 }
 
 TEST_F(RuntimeLogTest, LevelSwitchesAndPatternsSelectTheView) {

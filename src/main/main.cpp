@@ -18,7 +18,7 @@ namespace {
 void QuietConsole() {
   engine::Debug::SetConsoleSinkEnabled(false);
   engine::Debug::AddListener(
-      [](const std::string& text, const std::string&, engine::LogLevel level) {
+      [](const std::string& text, const engine::CallStack&, engine::LogLevel level) {
         if (engine::LogSeverity(level) >= engine::LogSeverity(engine::LogLevel::Warning)) {
           std::cerr << engine::LogLevelName(level) << ": " << text << '\n';
         }

@@ -81,6 +81,7 @@ bool Input::GetKeyDown(KeyCode key) { return S().down[Index(key)]; }
 bool Input::GetKeyUp(KeyCode key) { return S().up[Index(key)]; }
 bool Input::anyKey() { return S().held.any(); }
 bool Input::anyKeyDown() { return S().down.any(); }
+bool Input::anyKeyUp() { return S().up.any(); }
 const std::string& Input::inputString() { return S().text; }
 int Input::touchCount() { return static_cast<int>(S().touches.size()); }
 Touch Input::GetTouch(int index) {

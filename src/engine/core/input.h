@@ -54,6 +54,8 @@ class Input {
   static bool GetKeyUp(KeyCode key);
   static bool anyKey();
   static bool anyKeyDown();
+  // A key (or mouse button given as a key code) went up this frame.
+  static bool anyKeyUp();
   // Characters typed this frame.
   static const std::string& inputString();
   static int touchCount();
