@@ -85,7 +85,7 @@ void ReadPieces(std::string_view document, std::string_view source,
 
 }  // namespace
 
-void DialogCache::ReadLibraryDocument(std::string_view document, std::string_view source) {
+bool DialogCache::ReadLibraryDocument(std::string_view document, std::string_view source) {
   pugi::xml_document parsed;
   const pugi::xml_parse_result result =
       parsed.load_buffer(document.data(), document.size(), Models::DialogXml::kParseOptions);
@@ -94,17 +94,17 @@ void DialogCache::ReadLibraryDocument(std::string_view document, std::string_vie
                               " at offset " + std::to_string(result.offset) +
                               "); reading its dialogs one by one");
     ReadPieces(document, source, AllDialogs);
-    return;
+    return false;
   }
   pugi::xml_node root = parsed.document_element();
   if (std::string_view(root.name()) == "Dialog") {
     Keep(Models::DialogXml::Read(root, source), Models::DialogXml::Describe(root, 1), AllDialogs);
-    return;
+    return true;
   }
   if (std::string_view(root.name()) != "Dialogs") {
     engine::Debug::LogError(std::string(source) + ": root element is '" + root.name() +
                             "', not 'Dialogs'; no dialogs read");
-    return;
+    return true;
   }
   int position = 0;
   for (pugi::xml_node element : root.children("Dialog")) {
@@ -112,10 +112,12 @@ void DialogCache::ReadLibraryDocument(std::string_view document, std::string_vie
     Keep(Models::DialogXml::Read(element, source), Models::DialogXml::Describe(element, position),
          AllDialogs);
   }
+  return true;
 }
 
 void DialogCache::LoadAllDialogs() {
-  AllDialogs.clear();
+  DialogList previous;
+  previous.swap(AllDialogs);
   if (DialogsResource.empty()) {
     const std::string folder = JSMediator::ModuleName() + "/all_dialogs/";
     const auto resources = engine::Resources::LoadAllTexts(folder);
@@ -126,8 +128,13 @@ void DialogCache::LoadAllDialogs() {
       Keep(Models::DialogXml::Parse(resource.text, resource.path), "document " + resource.path,
            AllDialogs);
     }
-  } else {
-    ReadLibraryDocument(DialogsResource, "Dialogs document");
+  } else if (!ReadLibraryDocument(DialogsResource, "Dialogs document") && !previous.empty()) {
+    // A document that does not parse as a whole is a damaged download (cut short, say): what it
+    // still yields is less than the library in use, which stays as it was.
+    engine::Debug::LogError("Dialogs document is damaged; the " + std::to_string(previous.size()) +
+                            " dialogs loaded before are kept");
+    AllDialogs.swap(previous);
+    return;
   }
   ResolveDialogs();
   if (!ValidateDialogs()) {

@@ -38,8 +38,9 @@ class DialogCache {
 
   // Reads a "Dialogs" document into AllDialogs (appending, no resolution). Parsed as XML, so line
   // ends do not matter; when the document as a whole is not well-formed, each "<Dialog " piece is
-  // read on its own so one broken dialog does not take the others with it.
-  static void ReadLibraryDocument(std::string_view document, std::string_view source);
+  // read on its own so one broken dialog does not take the others with it. False when the document
+  // was not well-formed.
+  static bool ReadLibraryDocument(std::string_view document, std::string_view source);
 };
 
 }  // namespace Core::Dialogs
