@@ -139,23 +139,14 @@ void FullscreenPanel::Ease(Handle& tween, bool show) const {
 }
 
 engine::SequenceHandle FullscreenPanel::NewSequence(bool show, Callback onComplete) {
-  engine::Ref<FullscreenPanel> self(this);
-  engine::SequenceHandle sequence = engine::Tweens::Sequence();
-  sequence.SetTarget(&RectTransform()).SetUpdate(ignoreTimeScale);
-  sequence.OnStart([self, show] {
-    if (!self) return;
-    PanelTransitionEvents& events = self.Get()->Events();
-    (show ? events.OnShowStart() : events.OnHideStart()).Invoke();
-  });
-  sequence.OnComplete([self, show, onComplete = std::move(onComplete)] {
-    if (!self) return;
+  // The sequence runs the completion only while the panel lives, so `this` is safe there.
+  return NewTransitionSequence(show, [this, show, onComplete = std::move(onComplete)] {
     if (show) {
-      self.Get()->OnShowComplete(onComplete, false);
+      OnShowComplete(onComplete, false);
     } else {
-      self.Get()->OnHideComplete(onComplete, false);
+      OnHideComplete(onComplete, false);
     }
   });
-  return sequence;
 }
 
 // A move of one anchored axis towards `to`.

@@ -7,6 +7,7 @@
 #include "app/log.h"
 #include "app/string_extensions.h"
 #include "engine/core/debug.h"
+#include "engine/tween/tweens.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "foundation/execute.h"
@@ -167,6 +168,22 @@ void SupervisedPanelBase::CompleteTransition(bool show, bool skippedAnimation,
   UpdateTransitionState(show ? TransitionState::Shown : TransitionState::Hidden, skippedAnimation);
   (show ? transitionEvents_.OnShowComplete() : transitionEvents_.OnHideComplete()).Invoke();
   if (onComplete) onComplete();
+}
+
+engine::SequenceHandle SupervisedPanelBase::NewTransitionSequence(bool show,
+                                                                  std::function<void()> complete) {
+  engine::Ref<SupervisedPanelBase> self(this);
+  engine::SequenceHandle sequence = engine::Tweens::Sequence();
+  sequence.SetTarget(&RectTransform()).SetUpdate(ignoreTimeScale);
+  sequence.OnStart([self, show] {
+    if (!self) return;
+    PanelTransitionEvents& events = self.Get()->Events();
+    (show ? events.OnShowStart() : events.OnHideStart()).Invoke();
+  });
+  sequence.OnComplete([self, complete = std::move(complete)] {
+    if (self && complete) complete();
+  });
+  return sequence;
 }
 
 std::string SupervisedPanelBase::InterruptLine(bool showInterruptsHide) const {

@@ -10,6 +10,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
+#include "engine/tween/sequence_handle.h"
 #include "ui/panels/i_supervised_panel.h"
 #include "ui/panels/tween_fade_settings.h"
 
@@ -125,6 +126,10 @@ class SupervisedPanelBase : public engine::Component, public ISupervisedPanel {
   void BeginTransition(bool show, bool skippedAnimation);
   // The final state, then the complete event, then the request's callback.
   void CompleteTransition(bool show, bool skippedAnimation, const Callback& onComplete);
+  // A tween sequence on the panel's rectangle (on unscaled time when the panel asks): it raises the
+  // start event of its direction when it starts and runs `complete` when it completes, each only
+  // while the panel lives. The kinds add their tweens to it.
+  engine::SequenceHandle NewTransitionSequence(bool show, std::function<void()> complete);
   // The line a kind logs when a request interrupts the opposite transition.
   std::string InterruptLine(bool showInterruptsHide) const;
   // Logs the method at Verbose and runs `request` after the delay (scaled time), unless the

@@ -202,22 +202,15 @@ engine::SequenceHandle TwoStatePanel::CreateTween(const RectTransformData& targe
                                                   Callback onComplete) {
   engine::ui::RectTransform* rect = &RectTransform();
   engine::Ref<engine::ui::RectTransform> r(rect);
-  engine::Ref<TwoStatePanel> self(this);
-  engine::SequenceHandle sequence = engine::Tweens::Sequence();
-  sequence.SetTarget(rect).SetUpdate(ignoreTimeScale);
-  sequence.OnStart([self, isShowTween] {
-    if (!self) return;
-    PanelTransitionEvents& events = self.Get()->Events();
-    (isShowTween ? events.OnShowStart() : events.OnHideStart()).Invoke();
-  });
-  sequence.OnComplete([self, isShowTween, onComplete = std::move(onComplete)] {
-    if (!self) return;
-    if (isShowTween) {
-      self.Get()->OnShowComplete(onComplete, false);
-    } else {
-      self.Get()->OnHideComplete(onComplete, false);
-    }
-  });
+  // The sequence runs the completion only while the panel lives, so `this` is safe there.
+  engine::SequenceHandle sequence =
+      NewTransitionSequence(isShowTween, [this, isShowTween, onComplete = std::move(onComplete)] {
+        if (isShowTween) {
+          OnShowComplete(onComplete, false);
+        } else {
+          OnHideComplete(onComplete, false);
+        }
+      });
   auto join = [&](auto tween) {
     tween.SetTarget(rect).SetUpdate(ignoreTimeScale);
     SetEasing(tween, isShowTween);
