@@ -151,7 +151,7 @@ class Complaints {
   Complaints() {
     engine::Debug::SetConsoleSinkEnabled(false);
     id_ = engine::Debug::AddListener(
-        [this](const std::string&, const std::string&, engine::LogLevel level) {
+        [this](const std::string&, const engine::CallStack&, engine::LogLevel level) {
           if (level != engine::LogLevel::Message) ++count_;
         });
   }

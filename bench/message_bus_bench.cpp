@@ -1,5 +1,6 @@
 // Pumping queued messages through the bus against a plain vector-of-callbacks dispatch of the
-// same calls: 10,000 messages of one kind, 10 listeners.
+// same calls: 10,000 messages of one kind, 10 listeners; the listeners plain callables, or member
+// functions of components, which the bus checks for liveness before each call.
 #include <benchmark/benchmark.h>
 
 #include <any>
@@ -8,12 +9,17 @@
 #include <vector>
 
 #include "app/message_bus.h"
+#include "engine/core/component.h"
+#include "engine/core/debug.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
 
 namespace {
 
 using Core::MessageSystem::Message;
 using Core::MessageSystem::MessageBus;
 using Core::MessageSystem::MessageData;
+using Core::MessageSystem::MessageListener;
 using Callbacks = std::vector<std::function<void(const MessageData&)>>;
 
 constexpr int kMessages = 10'000;
@@ -39,6 +45,34 @@ Callbacks PlainCallbacks(std::int64_t& sink) {
   return callbacks;
 }
 
+// Plain callables.
+struct PlainListeners {
+  PlainListeners(MessageBus& bus, std::int64_t& sink) { AddListeners(bus, sink); }
+};
+
+// A component listening with a member function.
+class TagListener : public engine::Component {
+ public:
+  void OnTag(const MessageData& data) { Listen(data, *sink); }
+  std::int64_t* sink = nullptr;
+};
+
+// Ten listening components on one object; the engine is reset when it goes.
+struct MemberListeners {
+  MemberListeners(MessageBus& bus, std::int64_t& sink) {
+    engine::Debug::SetConsoleSinkEnabled(false);
+    engine::Engine::Reset();
+    engine::SceneObject* object = engine::SceneObject::Create("Listeners");
+    for (int i = 0; i < kListeners; ++i) {
+      auto* listener = object->AddComponent<TagListener>();
+      listener->sink = &sink;
+      bus.Register(Message::Type::DIALOG_TAG,
+                   MessageListener::Member(listener, &TagListener::OnTag));
+    }
+  }
+  ~MemberListeners() { engine::Engine::Reset(); }
+};
+
 void SendAll(MessageBus& bus) {
   for (int i = 0; i < kMessages; ++i) bus.SendMessage(Message(Message::Type::DIALOG_TAG, i));
 }
@@ -60,10 +94,8 @@ void CountItems(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kMessages * kListeners);
 }
 
-void BM_BusPump(benchmark::State& state) {
-  MessageBus bus;
-  std::int64_t sink = 0;
-  AddListeners(bus, sink);
+// The pump alone: sending is left out of the timing.
+void TimePump(benchmark::State& state, MessageBus& bus) {
   for (auto _ : state) {
     state.PauseTiming();
     SendAll(bus);
@@ -72,7 +104,32 @@ void BM_BusPump(benchmark::State& state) {
   }
   CountItems(state);
 }
+
+// Sending included: stamping and queueing each message, then the pump.
+void TimeSendAndPump(benchmark::State& state, MessageBus& bus) {
+  for (auto _ : state) {
+    SendAll(bus);
+    bus.Update();
+  }
+  CountItems(state);
+}
+
+// A bus with the listeners, timed by `time`.
+template <class Listeners>
+void RunBus(benchmark::State& state, void (*time)(benchmark::State&, MessageBus&)) {
+  MessageBus bus;
+  std::int64_t sink = 0;
+  Listeners listeners(bus, sink);
+  time(state, bus);
+}
+
+void BM_BusPump(benchmark::State& state) { RunBus<PlainListeners>(state, TimePump); }
 BENCHMARK(BM_BusPump)->Unit(benchmark::kMicrosecond);
+
+void BM_BusPumpMemberListeners(benchmark::State& state) {
+  RunBus<MemberListeners>(state, TimePump);
+}
+BENCHMARK(BM_BusPumpMemberListeners)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainDispatch(benchmark::State& state) {
   std::int64_t sink = 0;
@@ -88,18 +145,13 @@ void BM_PlainDispatch(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainDispatch)->Unit(benchmark::kMicrosecond);
 
-// Sending included: stamping and queueing each message, then the pump.
-void BM_BusSendAndPump(benchmark::State& state) {
-  MessageBus bus;
-  std::int64_t sink = 0;
-  AddListeners(bus, sink);
-  for (auto _ : state) {
-    SendAll(bus);
-    bus.Update();
-  }
-  CountItems(state);
-}
+void BM_BusSendAndPump(benchmark::State& state) { RunBus<PlainListeners>(state, TimeSendAndPump); }
 BENCHMARK(BM_BusSendAndPump)->Unit(benchmark::kMicrosecond);
+
+void BM_BusSendAndPumpMemberListeners(benchmark::State& state) {
+  RunBus<MemberListeners>(state, TimeSendAndPump);
+}
+BENCHMARK(BM_BusSendAndPumpMemberListeners)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainQueueAndDispatch(benchmark::State& state) {
   std::int64_t sink = 0;

@@ -55,9 +55,9 @@ ConsolePlusLive::ConsolePlusLive(const ConsolePlusLive& other)
 
 // ---- The record
 
-void ConsolePlusLive::HandleLog(const std::string& message, const std::string& stackTrace,
+void ConsolePlusLive::HandleLog(const std::string& message, const engine::CallStack& stackTrace,
                                 engine::LogLevel level) {
-  s_records.push_back({message, stackTrace.empty() ? engine::Debug::StackTrace(4) : stackTrace,
+  s_records.push_back({message, stackTrace.empty() ? engine::CallStack::Capture(4) : stackTrace,
                        level, GetTimeStampAsString()});
   const std::size_t limit =
       std::max<std::size_t>(1, ConsoleSystem::ConsoleSettings::Current().maxLogRecords);
@@ -85,7 +85,7 @@ bool ConsolePlusLive::ValidateStackTrace(const std::string& trace) {
 std::string ConsolePlusLive::GetLogText() {
   std::string text;
   for (const Record& r : s_records)
-    text += r.timeStamp + " - " + r.message + "\n\n" + r.stackTrace + "\n\n";
+    text += r.timeStamp + " - " + r.message + "\n\n" + r.stackTrace.Text() + "\n\n";
   return text;
 }
 
@@ -95,12 +95,12 @@ engine::Status ConsolePlusLive::SaveToFile(bool useClipboard) {
     text = "Brisdal Sim Log - " +
            LogDate::General(engine::Time::LocalNow(), engine::Culture::Current()) + "\n";
     for (const Record& r : s_records)
-      text += r.timeStamp + " - " + r.message + "\n" + r.stackTrace + "\n\n";
+      text += r.timeStamp + " - " + r.message + "\n" + r.stackTrace.Text() + "\n\n";
     engine::Clipboard::SetText(text);
     return {};
   }
   for (const Record& r : s_records)
-    text += r.timeStamp + " - " + r.message + "\n" + r.stackTrace + "\n\n";
+    text += r.timeStamp + " - " + r.message + "\n" + r.stackTrace.Text() + "\n\n";
   std::error_code failure;
   std::filesystem::path folder = std::filesystem::current_path(failure);
   if (failure) folder = ".";
@@ -240,12 +240,12 @@ void ConsolePlusLive::DrawLines() {
     }
     // The label leaves the line's right end to the 30 by 20 expand button.
     Gui::Label(Rect(35, top + 8, kLineWidth - 35 - 40, h), text);
-    if (ValidateStackTrace(record.stackTrace) &&
+    if (ValidateStackTrace(record.stackTrace.Text()) &&
         Gui::Button(Rect(3 + kLineWidth - 35, top + 5, 30, 20), isExpanded ? "-" : "+")) {
       expandedLine_ = isExpanded ? -1 : s_dropped + i;
     }
     if (isExpanded) {
-      Gui::Box(Rect(5, top + h + 16, kWidth - 27, 68), record.stackTrace);
+      Gui::Box(Rect(5, top + h + 16, kWidth - 27, 68), record.stackTrace.Text());
       extra = 69;
     }
     lineOffset_ += static_cast<int>(h) + 16;

@@ -30,7 +30,8 @@ class ConsolePlusLive : public engine::Component {
 
   struct Record {
     std::string message;
-    std::string stackTrace;
+    // Its text is made when the panel or the saved log shows it.
+    engine::CallStack stackTrace;
     engine::LogLevel type;
     std::string timeStamp;
   };
@@ -52,7 +53,7 @@ class ConsolePlusLive : public engine::Component {
   ConsolePlusLive(const ConsolePlusLive& other);
 
   // The engine's log callback.
-  static void HandleLog(const std::string& message, const std::string& stackTrace,
+  static void HandleLog(const std::string& message, const engine::CallStack& stackTrace,
                         engine::LogLevel level);
   // The game clock in seconds with three decimals, in the current culture.
   static std::string GetTimeStampAsString();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -142,6 +143,29 @@ TEST_F(ConsolePlusLiveTest, CopySaveAndTrimming) {
   auto text = engine::Files::ReadAllText(dataDir / "Log.txt");
   ASSERT_TRUE(text);
   EXPECT_NE(text->find(" - newest\nat Ship.cs:12\n\n"), std::string::npos);
+}
+
+// Logs from its Update, so that the line's call stack runs through the frame loop.
+class ValveWatch : public engine::Component {
+ public:
+  void Update() override {
+    if (!logged) engine::Debug::LogError("valve 3 stuck");
+    logged = true;
+  }
+  bool logged = false;
+};
+
+TEST_F(ConsolePlusLiveTest, ALineOfTheEngineLogCarriesItsCallStackIntoTheRecord) {
+  engine::SceneObject::Create("Valves")->AddComponent<ValveWatch>();
+  Frames(1);
+  const auto& records = ConsolePlusLive::Records();
+  auto record = std::find_if(records.begin(), records.end(),
+                             [](const auto& r) { return r.message == "valve 3 stuck"; });
+  ASSERT_NE(record, records.end());
+  const std::string& trace = record->stackTrace.Text();
+  EXPECT_NE(trace.find("engine::Engine::Step(float)"), std::string::npos) << trace;
+  EXPECT_TRUE(ConsolePlusLive::ValidateStackTrace(trace)) << "the panel offers to open it";
+  EXPECT_NE(ConsolePlusLive::GetLogText().find(" - valve 3 stuck\n\n" + trace), std::string::npos);
 }
 
 TEST_F(ConsolePlusLiveTest, TheExpandedLineStaysWithItsMessageWhenTheRecordIsTrimmed) {

@@ -4,7 +4,6 @@
 
 #include "engine/core/application.h"
 #include "engine/core/debug.h"
-#include "engine/resources/files.h"
 #include "engine/text/json.h"
 
 namespace Core::ConsoleSystem {
@@ -15,6 +14,31 @@ std::optional<ConsoleSettings>& Cached() {
   return cached;
 }
 
+const engine::JsonSettings::Reporting kReporting{
+    "Console settings", "the console has no unlock code",
+    engine::JsonSettings::MissingFile::Unreadable, engine::LogLevel::Error};
+
+// The settings of a read file, else the defaults. The unlock code never reaches the log.
+ConsoleSettings From(const std::optional<engine::JsonSettings>& file) {
+  ConsoleSettings settings;
+  if (!file) return settings;
+  if (auto code = file->Text("unlockCode", "the console has no unlock code",
+                             engine::JsonSettings::Missing::Logged)) {
+    settings.unlockCode = std::move(*code);
+  }
+  if (const nlohmann::json* limit = file->Find("maxLogRecords")) {
+    auto records = engine::Json::TryAs<std::size_t>(*limit);
+    if (records && *records >= 1) {
+      settings.maxLogRecords = *records;
+    } else {
+      file->Report(engine::LogLevel::Warning,
+                   "has no positive whole \"maxLogRecords\"; keeping " +
+                       std::to_string(ConsoleSettings::kDefaultMaxLogRecords) + " records");
+    }
+  }
+  return settings;
+}
+
 }  // namespace
 
 ConsoleSettings ConsoleSettings::Load() {
@@ -22,41 +46,11 @@ ConsoleSettings ConsoleSettings::Load() {
 }
 
 ConsoleSettings ConsoleSettings::LoadFrom(const std::filesystem::path& path) {
-  auto text = engine::Files::ReadAllText(path);
-  if (!text) {
-    engine::Debug::LogWarning("Console settings: cannot read " + path.string() + " (" +
-                              text.Error() + "); the console has no unlock code");
-    return {};
-  }
-  return Parse(*text, path.string());
+  return From(engine::JsonSettings::Load(path, kReporting));
 }
 
 ConsoleSettings ConsoleSettings::Parse(std::string_view json, std::string_view source) {
-  ConsoleSettings settings;
-  auto document = engine::Json::Parse(json, source);
-  if (!document || !document->is_object()) {
-    engine::Debug::LogError(
-        "Console settings: " +
-        (document ? std::string(source) + " is not a JSON object" : document.Error()) +
-        "; the console has no unlock code");
-    return settings;
-  }
-  const nlohmann::json* code = engine::Json::Find(*document, "unlockCode");
-  if (code && code->is_string()) {
-    settings.unlockCode = code->get<std::string>();
-  } else {
-    engine::Debug::LogWarning("Console settings: " + std::string(source) +
-                              " has no text \"unlockCode\"; the console has no unlock code");
-  }
-  const nlohmann::json* limit = engine::Json::Find(*document, "maxLogRecords");
-  if (limit && limit->is_number_integer() && limit->get<long long>() >= 1) {
-    settings.maxLogRecords = static_cast<std::size_t>(limit->get<long long>());
-  } else if (limit) {
-    engine::Debug::LogWarning("Console settings: " + std::string(source) +
-                              " has no positive whole \"maxLogRecords\"; keeping " +
-                              std::to_string(kDefaultMaxLogRecords) + " records");
-  }
-  return settings;
+  return From(engine::JsonSettings::Parse(json, source, kReporting));
 }
 
 const ConsoleSettings& ConsoleSettings::Current() {

@@ -12,6 +12,15 @@
 namespace Core {
 namespace {
 
+std::string FieldSource(const FPSMaintainer& maintainer, const char* field) {
+  return maintainer.Owner().Name() + ".FPSMaintainer." + field;
+}
+
+engine::MaterialPtr SceneMaterial(const FPSMaintainer& maintainer, const char* field,
+                                  const nlohmann::json& value) {
+  return engine::Materials::FromJson(value, FieldSource(maintainer, field));
+}
+
 const bool kRegistered = [] {
   using F = FPSMaintainer;
   engine::TypeRegistry::Register<FPSMaintainer>("Core.FPSMaintainer")
@@ -28,6 +37,22 @@ const bool kRegistered = [] {
       .Field("lowQualityLodLimitInFastest", &F::lowQualityLodLimitInFastest)
       .Field("staticQualityLodLimitInFastest", &F::staticQualityLodLimitInFastest)
       .Field("debug", &F::debug)
+      .Field("highQShader",
+             [](F& f, const nlohmann::json& j) { f.highQShader = SceneMaterial(f, "highQShader", j); })
+      .Field("lowQShader",
+             [](F& f, const nlohmann::json& j) { f.lowQShader = SceneMaterial(f, "lowQShader", j); })
+      .Field("highQMaterials",
+             [](F& f, const nlohmann::json& j) {
+               f.highQMaterials.clear();
+               if (!j.is_array()) {
+                 engine::Debug::LogError(FieldSource(f, "highQMaterials") +
+                                         ": a list of materials is expected");
+                 return;
+               }
+               for (const auto& entry : j) {
+                 f.highQMaterials.push_back(SceneMaterial(f, "highQMaterials", entry));
+               }
+             })
       .Field("IsQualitySettingOverride", &F::IsQualitySettingOverride);
   return true;
 }();
@@ -54,6 +79,9 @@ FPSMaintainer::FPSMaintainer(const FPSMaintainer& other)
       lowQualityLodLimitInFastest(other.lowQualityLodLimitInFastest),
       staticQualityLodLimitInFastest(other.staticQualityLodLimitInFastest),
       debug(other.debug),
+      highQShader(other.highQShader),
+      lowQShader(other.lowQShader),
+      highQMaterials(other.highQMaterials),
       IsQualitySettingOverride(other.IsQualitySettingOverride) {}
 
 // ---- The remembered level
@@ -152,7 +180,21 @@ void FPSMaintainer::SetLodLevels(float lod1, float lod2, float lod3, float lod4)
   }
 }
 
-void FPSMaintainer::EnableSpecularAndBump(bool /*enable*/) {}
+void FPSMaintainer::EnableSpecularAndBump(bool enable) {
+  // Only an editor would leave its materials alone here, and this app always runs.
+  if (highQMaterials.empty()) return;
+  const engine::MaterialPtr& source = enable ? highQShader : lowQShader;
+  if (!source) {
+    engine::Debug::LogError(std::string("No ") + (enable ? "highQShader" : "lowQShader") +
+                                " material to take the shader from; the quality materials keep "
+                                "their shaders",
+                            this);
+    return;
+  }
+  for (const engine::MaterialPtr& material : highQMaterials) {
+    if (material) material->SetShaderName(source->shaderName());
+  }
+}
 
 void FPSMaintainer::AutoAdjust() {
   engine::Debug::LogError("AutoAdjustment of quality level is no longer supported!");

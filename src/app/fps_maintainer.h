@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/bool_event.h"
 #include "app/int_event.h"
 #include "backend/prefs/player_prefs_wrapper.h"
 #include "engine/core/input.h"
+#include "engine/render/material.h"
 #include "foundation/highlander.h"
 
 namespace Core {
@@ -39,6 +41,11 @@ class FPSMaintainer : public Utilities::Highlander<FPSMaintainer> {
   float staticQualityLodLimitInFastest = 15;
   // Logs the level changes.
   bool debug = true;
+  // Materials whose shaders are the high- and the low-quality shader, and the materials whose
+  // shader follows the level.
+  engine::MaterialPtr highQShader;
+  engine::MaterialPtr lowQShader;
+  std::vector<engine::MaterialPtr> highQMaterials;
 
   FPSMaintainer() = default;
   FPSMaintainer(const FPSMaintainer& other);
@@ -64,8 +71,11 @@ class FPSMaintainer : public Utilities::Highlander<FPSMaintainer> {
   bool IsSwitchingFullscreenState() const { return isSwitchingFullscreenState_; }
 
   void SetLodLevels(float lod1, float lod2, float lod3, float lod4);
-  // The shader swap of the quality levels; the platform has no materials to swap yet.
+  // Gives every material of highQMaterials the shader of highQShader (enable) or of lowQShader.
+  // A missing shader material is an error and changes nothing.
   void EnableSpecularAndBump(bool enable);
+  // The storyline calls these on every level change; the render layer has no light or heavy
+  // shader sets of its own, so they change nothing.
   void EnableLightShaders(bool /*enable*/) {}
   void EnableHeavyShaders(bool /*enable*/) {}
   void AutoAdjust();

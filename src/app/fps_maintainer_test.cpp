@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/js_mediator.h"
 #include "characters/character.h"
 #include "engine/core/input.h"
 #include "engine/core/preferences.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
 #include "engine/render/quality_settings.h"
 #include "tests/support/engine_fixture.h"
 
@@ -125,6 +132,71 @@ TEST_F(FPSMaintainerTest, FullScreenSwitchesReportWhenTheScreenGetsThere) {
   maintainer.FlipFullScreen();
   Frames(1);
   EXPECT_EQ(after, (std::vector<bool>{true, false}));
+}
+
+
+TEST_F(FPSMaintainerTest, EachLevelGivesTheQualityMaterialsItsShader) {
+  // Set in the scene as the shared material assets that the ship's renderers draw with.
+  engine::Scenes::RegisterBuilder("Ship", [](engine::Scene& scene) {
+    ASSERT_TRUE(engine::SceneFile::Build(scene, nlohmann::json::parse(R"({"objects": [
+      {"name": "Hull", "components": [{"type": "Renderer", "fields": {"materials": [
+        {"name": "Steel", "shader": "Authored"}, {"name": "Glass", "shader": "Glass"}]}}]},
+      {"name": "Deck", "components": [{"type": "Renderer", "fields": {"materials": [
+        {"name": "Planks", "shader": "Authored"}]}}]},
+      {"name": "Quality", "components": [{"type": "Core.FPSMaintainer", "fields": {
+        "debug": false,
+        "highQShader": {"name": "HighQ", "shader": "Bumped Specular"},
+        "lowQShader": {"name": "LowQ", "shader": "Diffuse"},
+        "highQMaterials": ["Steel", "Planks"]}}]}]})"), "Ship"));
+  });
+  ASSERT_TRUE(engine::Scenes::LoadScene("Ship"));
+  const auto shaderOf = [](const char* object, std::size_t slot) {
+    auto* renderer = engine::Scenes::Find(object)->GetComponent<engine::Renderer>();
+    return renderer->sharedMaterials().at(slot)->shaderName();
+  };
+  Frames(1);
+  EXPECT_EQ(shaderOf("Hull", 0), "Bumped Specular") << "the start sets Medium";
+  EXPECT_EQ(shaderOf("Deck", 0), "Bumped Specular");
+  EXPECT_EQ(shaderOf("Hull", 1), "Glass") << "a material not in the list keeps its shader";
+
+  FPSMaintainer& maintainer = FPSMaintainer::Instance();
+  struct Case {
+    void (FPSMaintainer::*set)();
+    const char* shader;
+  };
+  const Case cases[] = {
+      {&FPSMaintainer::SetQualityLow, "Diffuse"},
+      {&FPSMaintainer::SetQualityUltra, "Bumped Specular"},
+      {&FPSMaintainer::SetQualityLow, "Diffuse"},
+      {&FPSMaintainer::SetQualityHigh, "Bumped Specular"},
+      {&FPSMaintainer::SetQualityLow, "Diffuse"},
+      {&FPSMaintainer::SetQualityMedium, "Bumped Specular"},
+  };
+  for (const Case& c : cases) {
+    (maintainer.*c.set)();
+    EXPECT_EQ(shaderOf("Hull", 0), c.shader) << "level " << maintainer.VisualQuality();
+    EXPECT_EQ(shaderOf("Deck", 0), c.shader) << "level " << maintainer.VisualQuality();
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+}
+
+TEST_F(FPSMaintainerTest, WithoutAShaderMaterialTheQualityMaterialsKeepTheirShaders) {
+  auto steel = std::make_shared<engine::Material>("Steel", "Authored");
+  FPSMaintainer& maintainer = FPSMaintainer::Instance();
+  maintainer.debug = false;
+  maintainer.highQShader = std::make_shared<engine::Material>("HighQ", "Bumped Specular");
+  maintainer.highQMaterials = {steel, nullptr};
+  maintainer.EnableSpecularAndBump(true);
+  EXPECT_EQ(steel->shaderName(), "Bumped Specular");
+  maintainer.EnableSpecularAndBump(false);
+  EXPECT_EQ(steel->shaderName(), "Bumped Specular");
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "No lowQShader material to take the shader from"),
+            1);
+
+  // With nothing to swap, a missing shader material does not matter.
+  maintainer.highQMaterials.clear();
+  maintainer.EnableSpecularAndBump(false);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
 }
 
 }  // namespace

@@ -151,11 +151,12 @@ TEST_F(JSMediatorTest, WithoutSettingsFileTheKeyIsEmptyAndTheRootBuiltIn) {
 TEST_F(JSMediatorTest, LogListenerMayReadTheContextWhileItIsSetUp) {
   std::filesystem::remove(content.path() / SessionSettings::kRelativePath);
   int reads = 0;
-  const int id = engine::Debug::AddListener([&](const std::string&, const std::string&, LogLevel) {
-    ++reads;
-    (void)JSMediator::APIUrl();
-    (void)SessionSettings::Current().apiRoot;
-  });
+  const int id =
+      engine::Debug::AddListener([&](const std::string&, const engine::CallStack&, LogLevel) {
+        ++reads;
+        (void)JSMediator::APIUrl();
+        (void)SessionSettings::Current().apiRoot;
+      });
   Start({"env=moon"});
   engine::Debug::RemoveListener(id);
   EXPECT_GE(reads, 3);

@@ -4,6 +4,7 @@
 
 #include "app/runtime_log_entry.h"
 #include "engine/core/type_registry.h"
+#include "engine/ui/text_metrics.h"
 
 namespace Core::Utilities {
 namespace {
@@ -23,10 +24,10 @@ const bool kRegistered = [] {
   return true;
 }();
 
+// Counted in characters, so a cut never splits one.
 std::string Cut(const std::string& text) {
-  return text.size() > LogEntryViewModel::kMaxTextLength
-             ? text.substr(0, LogEntryViewModel::kMaxTextLength)
-             : text;
+  if (text.size() <= LogEntryViewModel::kMaxTextLength) return text;
+  return engine::ui::Utf8Truncate(text, static_cast<int>(LogEntryViewModel::kMaxTextLength));
 }
 
 }  // namespace
@@ -44,7 +45,7 @@ void LogEntryViewModel::SetContent(const RuntimeLogEntry& entry,
   const engine::Ref<engine::Object> self(this);
   logType_.Set(self, entry.LogType, PropertyChanged(), {});
   message_.Set(self, Cut(entry.Message), PropertyChanged(), {});
-  stackTrace_.Set(self, Cut(entry.StackTrace), PropertyChanged(), {});
+  stackTrace_.Set(self, Cut(entry.StackTrace.Text()), PropertyChanged(), {});
   onExpandedChanged_ = nullptr;
   SetIsExpanded(entry.IsExpanded || entry.IsAutoExpanded);
   onExpandedChanged_ = std::move(expandedChangedHandler);

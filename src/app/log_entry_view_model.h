@@ -19,7 +19,8 @@ class RuntimeLogEntry;
 // change; opening or closing it afterwards does, through the handler given with the content.
 class LogEntryViewModel : public PropertyBindingSystem::ObservableBehaviour {
  public:
-  // Longer texts are cut for the row; the record keeps them whole.
+  // Texts of more characters are cut for the row, at a character boundary; the record keeps
+  // them whole.
   static constexpr std::size_t kMaxTextLength = 15000;
 
   LogEntryViewModel() = default;

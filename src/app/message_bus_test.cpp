@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/engine_fixture.h"
-
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "tests/support/engine_fixture.h"
 
 namespace Core::MessageSystem {
 namespace {
@@ -250,8 +250,8 @@ TEST_F(MessageBusTest, ThrowingListenerIsLoggedAndCostsNoOtherDelivery) {
 
   EXPECT_NO_THROW(bus_.Update());
   // One-off listeners hear every message of their kind in the pump that empties them.
-  EXPECT_EQ(seen_, (std::vector<std::string>{"after:1", "once:1", "after:boom", "once:boom", "after:3",
-                                             "once:3"}));
+  EXPECT_EQ(seen_, (std::vector<std::string>{"after:1", "once:1", "after:boom", "once:boom",
+                                             "after:3", "once:3"}));
   EXPECT_FALSE(bus_.HasMessages());
   EXPECT_EQ(bus_.OneOffCount(Type::DIALOG_TAG), 0u);
   EXPECT_EQ(log.Count(engine::LogLevel::Exception, "listener failed"), 1);
@@ -336,6 +336,36 @@ TEST_F(MessageBusTest, MemberListenerOfADestroyedEngineObjectIsSkipped) {
   Send(Type::SCORE, "2");
   bus_.Update();
   EXPECT_EQ(seen_, (std::vector<std::string>{"guarded:1"}));
+  EXPECT_EQ(bus_.Listeners().ListenerCount(Type::SCORE), 0u);
+}
+
+// Counts in a static, so that a call on a destroyed object would show without touching it.
+struct CountingObject : engine::Object {
+  void OnMessage(const MessageData&) { ++s_calls; }
+  static inline int s_calls = 0;
+};
+
+TEST_F(MessageBusTest, AnOwnerGivenToAMemberListenerKeepsTheObjectsOwnCheck) {
+  CountingObject::s_calls = 0;
+  auto first = std::make_unique<CountingObject>();
+  auto second = std::make_unique<CountingObject>();
+  auto sharedOwner = std::make_shared<int>(0);
+  auto engineOwner = std::make_unique<CountingObject>();
+  bus_.Register(Type::SCORE, MessageListener::Member(first.get(), &CountingObject::OnMessage)
+                                 .WithOwner(std::weak_ptr<int>(sharedOwner)));
+  bus_.Register(Type::SCORE, MessageListener::Member(second.get(), &CountingObject::OnMessage)
+                                 .WithOwner(engine::Ref<CountingObject>(engineOwner.get())));
+  bus_.Register(Type::SCORE, Recorder("never").WithOwner(engine::Ref<CountingObject>()));
+  Send(Type::SCORE, "1");
+  bus_.Update();
+  EXPECT_EQ(CountingObject::s_calls, 2);
+  EXPECT_TRUE(seen_.empty()) << "an owner never set is never alive";
+
+  first.reset();
+  second.reset();
+  Send(Type::SCORE, "2");
+  bus_.Update();
+  EXPECT_EQ(CountingObject::s_calls, 2) << "destroyed targets are not called, owners alive or not";
   EXPECT_EQ(bus_.Listeners().ListenerCount(Type::SCORE), 0u);
 }
 

@@ -56,13 +56,11 @@ class MessageListener {
   static MessageListener Member(T* target, Method method) {
     MessageListener listener;
     if (!target || !method) return listener;
-    listener.callback_ = [target, method](const MessageData& data) {
-      std::invoke(method, target, data);
-    };
+    // Called through a plain function from the identity's target and method: no callable to
+    // allocate or to call through, so a member listener costs about what a plain one does.
+    listener.member_ = &CallMember<T, Method>;
     listener.identity_ = Identity::Of(target, method);
-    if constexpr (std::is_base_of_v<engine::Object, T>) {
-      listener.ownerAlive_ = [owner = engine::Ref<T>(target)] { return owner.Alive(); };
-    }
+    if constexpr (std::is_base_of_v<engine::Object, T>) listener.ownerControl_ = target->Control();
     return listener;
   }
 
@@ -83,28 +81,52 @@ class MessageListener {
     return listener;
   }
 
-  // The same listener (equal to this one), called only while `ownerAlive` says yes.
+  // The same listener (equal to this one), called only while `ownerAlive` says yes. Checks the
+  // listener had stay: a component's member listener must never outlive the component.
   MessageListener WithOwner(OwnerCheck ownerAlive) const {
     MessageListener copy = *this;
-    copy.ownerAlive_ = std::move(ownerAlive);
+    if (!ownerAlive) return copy;
+    if (copy.ownerAlive_) {
+      copy.ownerAlive_ = [first = std::move(copy.ownerAlive_), second = std::move(ownerAlive)] {
+        return first() && second();
+      };
+    } else {
+      copy.ownerAlive_ = std::move(ownerAlive);
+    }
     return copy;
   }
   template <class T>
   MessageListener WithOwner(std::weak_ptr<T> owner) const {
     return WithOwner([owner = std::move(owner)] { return !owner.expired(); });
   }
+  // An engine object as owner is checked through its control block, without a call.
   template <class T>
   MessageListener WithOwner(engine::Ref<T> owner) const {
-    return WithOwner([owner = std::move(owner)] { return owner.Alive(); });
+    if (owner.IsNull()) return WithOwner([] { return false; });  // never set: never alive
+    if (ownerControl_ && ownerControl_ != owner.ControlBlock()) {
+      return WithOwner([owner = std::move(owner)] { return owner.Alive(); });
+    }
+    MessageListener copy = *this;
+    copy.ownerControl_ = owner.ControlBlock();
+    return copy;
   }
 
-  bool IsNull() const { return !callback_; }
+  bool IsNull() const { return !member_ && !callback_; }
   explicit operator bool() const { return !IsNull(); }
-  bool HasOwnerCheck() const { return static_cast<bool>(ownerAlive_); }
+  bool HasOwnerCheck() const { return ownerControl_ || ownerAlive_; }
   // True for listeners without an owner check.
-  bool IsOwnerAlive() const { return !ownerAlive_ || ownerAlive_(); }
+  bool IsOwnerAlive() const {
+    if (ownerControl_ && ownerControl_->destroyed) return false;
+    return !ownerAlive_ || ownerAlive_();
+  }
 
-  void operator()(const MessageData& data) const { callback_(data); }
+  void operator()(const MessageData& data) const {
+    if (member_) {
+      member_(identity_, data);
+    } else {
+      callback_(data);
+    }
+  }
 
   friend bool operator==(const MessageListener& a, const MessageListener& b) {
     return a.identity_ == b.identity_;
@@ -139,9 +161,21 @@ class MessageListener {
 
   static std::uint64_t NextSerial();
 
+  template <class T, class Method>
+  static void CallMember(const Identity& identity, const MessageData& data) {
+    Method method{};
+    std::memcpy(&method, identity.method.data(), sizeof(Method));
+    std::invoke(method, static_cast<T*>(const_cast<void*>(identity.target)), data);
+  }
+
+  // A member listener calls `member_` with its identity; any other calls `callback_`. What a
+  // member listener reads per message comes first, in one cache line.
+  void (*member_)(const Identity&, const MessageData&) = nullptr;
+  // Owner checks: the control block of an engine object, and any other check.
+  std::shared_ptr<engine::ObjectControl> ownerControl_;
+  Identity identity_;
   Callback callback_;
   OwnerCheck ownerAlive_;
-  Identity identity_;
 };
 
 }  // namespace Core::MessageSystem

@@ -118,7 +118,8 @@ void RuntimeLog::Record(std::shared_ptr<LogEntry> entry) {
   s_hasNewLogEntriesOrFilterChanged = true;
 }
 
-void RuntimeLog::HandleLogMessageReceived(const std::string& message, const std::string& stackTrace,
+void RuntimeLog::HandleLogMessageReceived(const std::string& message,
+                                          const engine::CallStack& stackTrace,
                                           engine::LogLevel level) {
   Record(std::make_shared<LogEntry>(level, message, stackTrace));
   if (Exists()) Instance().HandleLogMessageReceived();
@@ -143,7 +144,7 @@ void RuntimeLog::RefreshContentAndScroll() {
 void RuntimeLog::SubscribeToDebugLogs() {
   UnsubscribeFromDebugLogs();
   s_listenerId = engine::Debug::AddListener(
-      [](const std::string& text, const std::string& trace, engine::LogLevel level) {
+      [](const std::string& text, const engine::CallStack& trace, engine::LogLevel level) {
         HandleLogMessageReceived(text, trace, level);
       });
 }
@@ -300,11 +301,12 @@ std::string RuntimeLog::RecordText(bool forClipboard) {
   std::string text;
   if (forClipboard) {
     text = name + "(" + date + ")\n" + kRule + "\n";
-    for (const auto& entry : s_logEntries) text += entry->Message + "\n" + entry->StackTrace + "\n";
+    for (const auto& entry : s_logEntries)
+      text += entry->Message + "\n" + entry->StackTrace.Text() + "\n";
   } else {
     text = name + "\nDate: " + date + "\n\n" + kRule + "\n";
     for (const auto& entry : s_logEntries)
-      text += entry->Message + "\n" + entry->StackTrace + "\n\n";
+      text += entry->Message + "\n" + entry->StackTrace.Text() + "\n\n";
   }
   return text;
 }

@@ -53,8 +53,8 @@ class RuntimeLog : public Highlander<RuntimeLog>, public engine::ui::IContentFil
   RuntimeLog(const RuntimeLog& other);
 
   // The engine's log callback: records the message, then tells the viewer.
-  static void HandleLogMessageReceived(const std::string& message, const std::string& stackTrace,
-                                       engine::LogLevel level);
+  static void HandleLogMessageReceived(const std::string& message,
+                                       const engine::CallStack& stackTrace, engine::LogLevel level);
   void HandleLogMessageReceived();
   // Subscribed at most once, however often it is called.
   static void SubscribeToDebugLogs();

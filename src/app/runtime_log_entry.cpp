@@ -5,16 +5,16 @@
 namespace Core::Utilities {
 
 RuntimeLogEntry::RuntimeLogEntry(engine::LogLevel logType, std::string message,
-                                 std::string stackTrace)
+                                 engine::CallStack stackTrace)
     : LogType(logType),
       Message(std::move(message)),
       StackTrace(EnsureStackTrace(std::move(stackTrace))) {}
 
-std::string RuntimeLogEntry::ToString() const { return Message + "\n" + StackTrace; }
+std::string RuntimeLogEntry::ToString() const { return Message + "\n" + StackTrace.Text(); }
 
-std::string RuntimeLogEntry::EnsureStackTrace(std::string stackTrace) {
+engine::CallStack RuntimeLogEntry::EnsureStackTrace(engine::CallStack stackTrace) {
   if (!stackTrace.empty()) return stackTrace;
-  return engine::Debug::StackTrace(kSkippedFrames);
+  return engine::CallStack::Capture(kSkippedFrames);
 }
 
 }  // namespace Core::Utilities

@@ -14,6 +14,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
 #include "engine/resources/files.h"
+#include "engine/text/text_encoding.h"
 #include "engine/ui/layout_element.h"
 #include "engine/ui/recycling_list_view.h"
 #include "engine/ui/scroll_rect.h"
@@ -62,7 +63,7 @@ TEST_F(RuntimeLogTest, RecordsTheEngineLogFromItsWakeOn) {
   ASSERT_FALSE(RuntimeLog::LogEntries().empty());
   EXPECT_EQ(RuntimeLog::LogEntries().back()->Message, "after wake");
   EXPECT_EQ(RuntimeLog::LogEntries().back()->LogType, LogLevel::Warning);
-  EXPECT_FALSE(RuntimeLog::LogEntries().back()->StackTrace.empty());
+  EXPECT_FALSE(RuntimeLog::LogEntries().back()->StackTrace.Text().empty());
   // Subscribing again does not record twice.
   RuntimeLog::SubscribeToDebugLogs();
   RuntimeLog::ClearLog();
@@ -72,8 +73,8 @@ TEST_F(RuntimeLogTest, RecordsTheEngineLogFromItsWakeOn) {
 
 TEST_F(RuntimeLogTest, AnEntryWithoutATraceGetsTheCurrentCallStack) {
   RuntimeLog::LogEntry entry(LogLevel::Message, "m", "");
-  EXPECT_FALSE(entry.StackTrace.empty());
-  EXPECT_EQ(entry.ToString(), "m\n" + entry.StackTrace);
+  EXPECT_FALSE(entry.StackTrace.Text().empty());
+  EXPECT_EQ(entry.ToString(), "m\n" + entry.StackTrace.Text());
 }
 
 TEST_F(RuntimeLogTest, LevelSwitchesAndPatternsSelectTheView) {
@@ -208,6 +209,14 @@ TEST_F(RuntimeLogTest, RowsShowCutTextsAndReportOnlyUserExpansion) {
   row->SetContent(*entries[0], [&](bool open) { changes.push_back(open); });
   EXPECT_EQ(row->Message().size(), LogEntryViewModel::kMaxTextLength);
   EXPECT_EQ(entries[0]->Message.size(), 20000u);
+  // Characters, not bytes, are counted: a cut never splits one ("\xC3\xB8" is one).
+  std::string wide = "x";
+  for (int i = 0; i < 20000; ++i) wide += "\xC3\xB8";
+  Add(LogLevel::Message, wide);
+  auto* wideRow = engine::SceneObject::Create("WideRow")->AddComponent<LogEntryViewModel>();
+  wideRow->SetContent(*viewer_->VisibleLogEntries()[2], nullptr);
+  EXPECT_EQ(wideRow->Message(), wide.substr(0, 1 + 2 * (LogEntryViewModel::kMaxTextLength - 1)));
+  EXPECT_TRUE(engine::TextEncoding::IsValidUtf8(wideRow->Message()));
   EXPECT_FALSE(row->IsExpanded());
   entries[1]->IsAutoExpanded = true;
   row->SetContent(*entries[1], [&](bool open) { changes.push_back(open); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -91,10 +92,24 @@ class SceneEvent {
         if (!entry->removed) entry->call.Invoke(argument);
       }
     }
-    auto runtime = lists->runtime;
-    for (const auto& entry : runtime) {
-      if (entry->removed || !entry->action || !entry->action.TargetAlive()) continue;
-      entry->action(args...);
+    // A snapshot of a few listeners stays on the stack: an event raised every frame or second
+    // does not touch the heap.
+    auto run = [&args...](const std::shared_ptr<Entry>* first, const std::shared_ptr<Entry>* last) {
+      for (; first != last; ++first) {
+        const Entry& entry = **first;
+        if (entry.removed || !entry.action || !entry.action.TargetAlive()) continue;
+        entry.action(args...);
+      }
+    };
+    const auto& live = lists->runtime;
+    const std::size_t count = live.size();
+    if (count <= kInlineSnapshot) {
+      std::array<std::shared_ptr<Entry>, kInlineSnapshot> runtime;
+      std::copy(live.begin(), live.end(), runtime.begin());
+      run(runtime.data(), runtime.data() + count);
+    } else {
+      const std::vector<std::shared_ptr<Entry>> runtime = live;
+      run(runtime.data(), runtime.data() + runtime.size());
     }
   }
 
@@ -127,6 +142,7 @@ class SceneEvent {
     }
   };
   static constexpr const char* kOneTimeMethod = "OneTimeListener";
+  static constexpr std::size_t kInlineSnapshot = 8;
 
   // What a wired listener without a fixed argument receives.
   template <class... A>

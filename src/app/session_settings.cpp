@@ -1,10 +1,7 @@
 #include "app/session_settings.h"
 
-#include <cctype>
-
 #include "engine/core/application.h"
 #include "engine/core/debug.h"
-#include "engine/resources/files.h"
 #include "engine/text/ascii_case.h"
 #include "engine/text/json.h"
 
@@ -24,16 +21,9 @@ void LogNoKey(std::string_view source) {
                           " gives no API key; requests that need one will be refused");
 }
 
-// A string member, else the fallback with a warning naming the member.
-std::string TextOr(const nlohmann::json& document, const char* key, std::string fallback,
-                   std::string_view source) {
-  const nlohmann::json* member = engine::Json::Find(document, key);
-  if (member && member->is_string() && !member->get<std::string>().empty())
-    return member->get<std::string>();
-  engine::Debug::LogWarning("Session settings: " + std::string(source) + " has no text \"" + key +
-                            "\"; using the built-in value");
-  return fallback;
-}
+const engine::JsonSettings::Reporting kReporting{"Session settings", "using the built-in values",
+                                                 engine::JsonSettings::MissingFile::Unreadable,
+                                                 engine::LogLevel::Error};
 
 }  // namespace
 
@@ -79,56 +69,53 @@ const SessionSettings& SessionSettings::Current() { return Cached() ? *Cached() 
 
 const SessionSettings& SessionSettings::Reload() { return LoadCached(); }
 
-SessionSettings SessionSettings::LoadFrom(const std::filesystem::path& path) {
-  auto text = engine::Files::ReadAllText(path);
-  if (!text) {
-    engine::Debug::LogWarning("Session settings: cannot read " + path.string() + " (" +
-                              text.Error() + "); using the built-in values");
-    LogNoKey(path.string());
-    return BuiltIn();
-  }
-  return Parse(*text, path.string());
-}
+namespace {
 
-SessionSettings SessionSettings::Parse(std::string_view json, std::string_view source) {
-  SessionSettings fallback = BuiltIn();
-  auto document = engine::Json::Parse(json, source);
-  if (!document || !document->is_object()) {
-    engine::Debug::LogError(
-        "Session settings: " +
-        (document ? std::string(source) + " is not a JSON object" : document.Error()) +
-        "; using the built-in values");
+// The settings of a read file, else the built-in ones.
+SessionSettings From(const std::optional<engine::JsonSettings>& file, std::string_view source) {
+  SessionSettings fallback = SessionSettings::BuiltIn();
+  if (!file) {
     LogNoKey(source);
     return fallback;
   }
   SessionSettings settings;
-  settings.apiRoot = AsRoot(TextOr(*document, "apiRoot", fallback.apiRoot, source));
-  settings.logServiceUrl = TextOr(*document, "logServiceUrl", fallback.logServiceUrl, source);
+  settings.apiRoot =
+      AsRoot(file->TextOr("apiRoot", fallback.apiRoot, engine::JsonSettings::Missing::Logged));
+  settings.logServiceUrl =
+      file->TextOr("logServiceUrl", fallback.logServiceUrl, engine::JsonSettings::Missing::Logged);
 
-  const nlohmann::json* environments = engine::Json::Find(*document, "environments");
-  if (environments && environments->is_object()) {
+  if (const nlohmann::json* environments = file->Object("environments", "using the built-in roots",
+                                                        engine::JsonSettings::Missing::Logged)) {
     for (const auto& [name, root] : environments->items()) {
-      if (root.is_string() && !root.get<std::string>().empty()) {
+      if (root.is_string() && !root.get_ref<const std::string&>().empty()) {
         settings.environments[engine::ToLowerAscii(name)] = AsRoot(root.get<std::string>());
       } else {
-        engine::Debug::LogWarning("Session settings: " + std::string(source) +
-                                  " has no text root for the environment \"" + name +
-                                  "\"; it is left out");
+        file->Report(engine::LogLevel::Warning,
+                     "has no text root for the environment \"" + name + "\"; it is left out");
       }
     }
   } else {
-    engine::Debug::LogWarning("Session settings: " + std::string(source) +
-                              " has no \"environments\" object; using the built-in roots");
     settings.environments = fallback.environments;
   }
 
-  const nlohmann::json* key = engine::Json::Find(*document, "apiKey");
-  if (key && key->is_string() && !key->get<std::string>().empty()) {
-    settings.apiKey = key->get<std::string>();
+  // The key has no built-in value; only its absence is logged, never what it holds.
+  auto key = engine::Json::TryGet<std::string>(file->document(), "apiKey");
+  if (key && !key->empty()) {
+    settings.apiKey = std::move(*key);
   } else {
     LogNoKey(source);
   }
   return settings;
+}
+
+}  // namespace
+
+SessionSettings SessionSettings::LoadFrom(const std::filesystem::path& path) {
+  return From(engine::JsonSettings::Load(path, kReporting), path.string());
+}
+
+SessionSettings SessionSettings::Parse(std::string_view json, std::string_view source) {
+  return From(engine::JsonSettings::Parse(json, source, kReporting), source);
 }
 
 std::optional<std::string> SessionSettings::RootOf(std::string_view environment) const {

@@ -47,6 +47,13 @@ struct BadSettingsCase {
   int warnings;  // besides the error about the missing key
 };
 
+// A document nested far beyond any settings file, refused whole.
+const char* DeepDocument() {
+  static const std::string text =
+      R"({"apiRoot": )" + std::string(1000, '[') + std::string(1000, ']') + "}";
+  return text.c_str();
+}
+
 class BadSessionSettingsTest : public SessionSettingsTest,
                                public ::testing::WithParamInterface<BadSettingsCase> {};
 
@@ -70,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadSessionSettingsTest,
                                                "WrongKinds",
                                                R"({"apiRoot": 5, "environments": [], "apiKey": 12,
                                           "logServiceUrl": null})",
-                                               3}),
+                                               3},
+                                           BadSettingsCase{"NestedWithoutEnd", DeepDocument(), 0}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(SessionSettingsTest, MissingFileIsLoggedAndGivesNoKey) {

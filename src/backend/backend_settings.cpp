@@ -4,7 +4,6 @@
 
 #include "engine/core/application.h"
 #include "engine/core/debug.h"
-#include "engine/resources/files.h"
 #include "engine/text/json.h"
 
 namespace Core::Backend {
@@ -15,27 +14,34 @@ std::string WithoutTrailingSlash(std::string root) {
   return root;
 }
 
-// A non-empty string member, else the fallback. Values never reach the log.
-std::string TextOr(const nlohmann::json& document, const char* key, std::string fallback,
-                   std::string_view source) {
-  const nlohmann::json* member = engine::Json::Find(document, key);
-  if (member && member->is_string() && !member->get<std::string>().empty())
-    return member->get<std::string>();
-  if (member) {
-    engine::Debug::LogWarning("Backend settings: " + std::string(source) + " member \"" + key +
-                              "\" is not a text; using the built-in value");
-  }
+const engine::JsonSettings::Reporting kReporting{"Backend settings", "using the built-in values",
+                                                 engine::JsonSettings::MissingFile::Noted,
+                                                 engine::LogLevel::Warning};
+
+std::string CipherTextOr(const engine::JsonSettings& file, const char* key, std::size_t length,
+                         std::string fallback) {
+  std::string value = file.TextOr(key, fallback);
+  if (BackendSettings::IsCipherText(value, length)) return value;
+  file.Report(engine::LogLevel::Error, "member \"" + std::string(key) + "\" must be " +
+                                           std::to_string(length) +
+                                           " ASCII characters; using the built-in value");
   return fallback;
 }
 
-std::string CipherTextOr(const nlohmann::json& document, const char* key, std::size_t length,
-                         std::string fallback, std::string_view source) {
-  std::string value = TextOr(document, key, fallback, source);
-  if (BackendSettings::IsCipherText(value, length)) return value;
-  engine::Debug::LogError("Backend settings: " + std::string(source) + " member \"" + key +
-                          "\" must be " + std::to_string(length) +
-                          " ASCII characters; using the built-in value");
-  return fallback;
+// The settings of a read file, else the built-in ones.
+BackendSettings From(const std::optional<engine::JsonSettings>& file) {
+  BackendSettings settings = BackendSettings::BuiltIn();
+  if (!file) return settings;
+  settings.contentHostRoot =
+      WithoutTrailingSlash(file->TextOr("contentHostRoot", settings.contentHostRoot));
+  settings.analyticsGatewayRoot =
+      WithoutTrailingSlash(file->TextOr("analyticsGatewayRoot", settings.analyticsGatewayRoot));
+  settings.analyticsApiKey = file->TextOr("analyticsApiKey", settings.analyticsApiKey);
+  settings.localDataKey = CipherTextOr(*file, "localDataKey", BackendSettings::kLocalDataKeyLength,
+                                       settings.localDataKey);
+  settings.localDataIv =
+      CipherTextOr(*file, "localDataIv", BackendSettings::kLocalDataIvLength, settings.localDataIv);
+  return settings;
 }
 
 std::optional<BackendSettings>& Cached() {
@@ -60,40 +66,11 @@ BackendSettings BackendSettings::Load() {
 }
 
 BackendSettings BackendSettings::LoadFrom(const std::filesystem::path& path) {
-  if (!engine::Files::Exists(path)) {
-    engine::Debug::Log("Backend settings: no " + path.string() + "; using the built-in values");
-    return BuiltIn();
-  }
-  auto text = engine::Files::ReadAllText(path);
-  if (!text) {
-    engine::Debug::LogWarning("Backend settings: cannot read " + path.string() + " (" +
-                              text.Error() + "); using the built-in values");
-    return BuiltIn();
-  }
-  return Parse(*text, path.string());
+  return From(engine::JsonSettings::Load(path, kReporting));
 }
 
 BackendSettings BackendSettings::Parse(std::string_view json, std::string_view source) {
-  BackendSettings settings = BuiltIn();
-  auto document = engine::Json::Parse(json, source);
-  if (!document || !document->is_object()) {
-    engine::Debug::LogWarning(
-        "Backend settings: " +
-        (document ? std::string(source) + " is not an object" : document.Error()) +
-        "; using the built-in values");
-    return settings;
-  }
-  const nlohmann::json& doc = *document;
-  settings.contentHostRoot =
-      WithoutTrailingSlash(TextOr(doc, "contentHostRoot", settings.contentHostRoot, source));
-  settings.analyticsGatewayRoot = WithoutTrailingSlash(
-      TextOr(doc, "analyticsGatewayRoot", settings.analyticsGatewayRoot, source));
-  settings.analyticsApiKey = TextOr(doc, "analyticsApiKey", settings.analyticsApiKey, source);
-  settings.localDataKey =
-      CipherTextOr(doc, "localDataKey", kLocalDataKeyLength, settings.localDataKey, source);
-  settings.localDataIv =
-      CipherTextOr(doc, "localDataIv", kLocalDataIvLength, settings.localDataIv, source);
-  return settings;
+  return From(engine::JsonSettings::Parse(json, source, kReporting));
 }
 
 const BackendSettings& BackendSettings::Current() {

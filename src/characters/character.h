@@ -9,6 +9,7 @@
 
 namespace Core {
 
+class CharacterIcons;
 class CharacterSetup;
 class Mindsets;
 namespace Dialogs {
@@ -25,12 +26,28 @@ class Character : public Model, public IInteractable {
  public:
   // Scene settings.
   std::string archetypeName;
+  engine::Ref<CharacterIcons> icons;
   bool debug = true;
+  bool canTalk = false;
+  bool canMakeEyeContact = true;
   engine::Ref<Core::Mindsets> mindsets;
 
   const std::string& Archetype() const { return archetypeName; }
   void SetArchetype(std::string value) { archetypeName = std::move(value); }
+  CharacterIcons* Icons() const { return icons.Get(); }
   Core::Mindsets* Mindsets() const { return mindsets.Get(); }
+  bool CanMakeEyeContact() const { return canMakeEyeContact; }
+  void SetCanMakeEyeContact(bool value) { canMakeEyeContact = value; }
+
+  // True when the flag is set or the character carries the tag "WantToTalk"; setting it adds or
+  // removes that tag, so the two never disagree.
+  bool CanTalk() const;
+  void SetCanTalk(bool value);
+  // Lets the character be talked to; a known dialog name also forces that dialog for it, after
+  // its spawn actions have run on this character. An unknown name forces nothing.
+  void EnableDialog(const std::string& dialogNameForOverride);
+  // The forced dialog stays for the next EnableDialog to replace.
+  void DisableDialog();
 
   std::shared_ptr<Dialogs::Models::Dialog> DialogForOverride;
   // The conversation this character takes part in; set and cleared by the dialog runner.
@@ -53,6 +70,8 @@ class Character : public Model, public IInteractable {
 
  protected:
   void Awake() override;
+  // Joins the hub's storyline, which lists the characters of the scene.
+  void Start() override;
 
  private:
   engine::Ref<CharacterSetup> setup_;

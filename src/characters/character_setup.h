@@ -1,12 +1,18 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "characters/i_interactable.h"
 #include "engine/core/component.h"
+#include "engine/core/math_types.h"
 #include "engine/core/object.h"
+#include "player/i_touch_input_handler.h"
 
 namespace engine {
+class Animator;
+class AudioSource;
+class NavMeshAgent;
 class SceneObject;
 class Transform;
 }  // namespace engine
@@ -14,15 +20,22 @@ class Transform;
 namespace Core {
 
 class Character;
+class LipsyncManager;
 
-// The rig of a non-player character. Here: the part the dialog layer reads -- it answers as an
-// interactable for the character on its object, says whether any dialog of the character's gender
-// will do, and holds what the character looks at.
-class CharacterSetup : public engine::Component, public IInteractable {
+// The rig of a non-player character: binds the character's navigation agent, animator and
+// lip-sync, walks the character to a target (optionally taking a facing on arrival), turns the
+// body towards what it looks at and feeds the walking speed to the animator. It answers as an
+// interactable for the character on its object, and as a touch receiver that takes no gesture.
+// Rigs of particular kinds of characters derive from it and replace its hooks.
+class CharacterSetup : public engine::Component, public IInteractable, public ITouchInputHandler {
  public:
-  // Scene setting: accept any one-participant dialog of the character's gender instead of one
-  // written for its archetype.
+  using LookAtGetter = std::function<engine::Transform*()>;
+
+  // Accept any one-participant dialog of the character's gender instead of one written for its
+  // archetype. False unless the scene or code sets it.
   bool UseAnyDialogFromSameGender = false;
+  // Marks that the look direction was given from outside.
+  bool LookOverride = false;
 
   // Forwarded to the character on the same object; empty or null without one.
   std::string GetName() const override;
@@ -30,25 +43,88 @@ class CharacterSetup : public engine::Component, public IInteractable {
   Character* GetCharacter() override;
   IInteractable* InteractableCharacter();
 
-  // Ends any walk the rig is doing. This rig does no walking yet, so there is nothing to stop;
-  // a rig that walks overrides it.
-  virtual void StopMoving();
+  // A character is no touch target of its own: taps and drags on it mean nothing to the rig.
+  void OnTap() override {}
+  void OnTouchStart() override {}
+  void OnTouchEnd() override {}
+  bool OnStartDrag() override { return false; }
+  void OnEndDrag() override {}
 
-  void StartLookAt(engine::Transform* lookAtTransform);
-  void StopLookAt();
-  // Null when nothing is set or the target is gone.
+  // --- navigation. Every order clears the stopped mark; a rig without an agent logs
+  // "No NavmeshAgent!" as an error and stays where it is.
+  virtual void MoveToNavigationTarget(const engine::Vector3& target);
+  // Walks to the object's position and takes its forward direction on arrival.
+  virtual void MoveToNavigationTargetAndAlign(engine::Transform* trans);
+  virtual void MoveToNavigationTargetAndAlign(const engine::Vector3& target,
+                                              const engine::Vector3& dir);
+  // Stops the agent where it stands on the mesh; off the mesh drops its path instead.
+  virtual void StopMoving();
+  // Within the arrival distance of the destination (straight line, strictly below) with no path
+  // still being planned. False without an agent.
+  virtual bool IsAtDestination() const;
+  // Straight-line distance to the agent's destination; infinity without an agent.
+  float GetDistanceToDestination() const;
+  // Marks the navigation stopped and starts the stuck watch afresh from here.
+  void ResetWatchDog();
+  bool IsNavigationStopped() const { return isNavigationStopped_; }
+  float TimeSpentBeingStuck() const { return timeSpentBeingStuck_; }
+  const engine::Vector3& PreviousPosition() const { return previousPosition_; }
+  bool HasLookAtDirection() const { return hasLookAtDirection_; }
+  const engine::Vector3& LookAtDirection() const { return lookAtDirection_; }
+
+  // --- looking. An object clears the getter; a getter is asked every frame while it is set.
+  virtual void StopLookAt();
+  virtual void StartLookAt(engine::Transform* lookAtTransform);
+  virtual void StartLookAt(LookAtGetter lookAtGetter);
+  // The getter's answer while a getter is set, else the stored object; null when gone.
   engine::Transform* CurrentLookAtTransform() const;
+  void SetCurrentLookAtTransform(engine::Transform* value) { StartLookAt(value); }
+  void OverrideLookAt(bool shouldOverride) { LookOverride = shouldOverride; }
+
+  // --- animation and voice
+  // Sets the animator's bool parameter; a rig without an animator warns.
+  void SetAnimationFlag(const std::string& flag, bool value);
+  // Lip-sync follows the source; nothing without a lip-sync component or a source.
+  void StartLipsync(engine::AudioSource* audioSource);
+
+  // The child the body turns to the heading of; made when the rig wakes.
+  engine::SceneObject* OrientationTarget() const { return orientationTarget_.Get(); }
+  engine::NavMeshAgent* NavMeshAgent() const;
+  engine::Animator* Animator() const { return animator_.Get(); }
+
+  // One frame of the rig: the animator's speed, then the body's turn.
+  void Update() override;
 
  protected:
   void Awake() override;
+  // Binds the components of this object and makes the orientation target.
+  virtual void Init();
+  // Runs after Init when the rig wakes; kinds of rigs set themselves up here.
+  virtual void OnAwake() {}
+  virtual void UpdateAnimator();
+  virtual void UpdateLookAt();
+
+  engine::Ref<Core::LipsyncManager> lipsyncManager_;
+  engine::Ref<Character> character_;
+  engine::Ref<engine::NavMeshAgent> navMeshAgent_;
+  engine::Ref<engine::Animator> animator_;
+  engine::Ref<engine::SceneObject> orientationTarget_;
 
  private:
   Character* FindCharacter() const;
+  // False (with the error line) when there is no agent to order.
+  bool HasAgentForOrder();
+  void TurnOrientationTargetTowards(const engine::Vector3& point);
 
-  // Looked up on this object; a component copied from another object must not keep the original's.
-  engine::Ref<Character> character_;
+  bool hasLookAtDirection_ = false;
+  engine::Vector3 lookAtDirection_{0, 0, 1};
+  float yVelocity_ = 0;
   // A transform lives as long as its object, so the object tells whether the target is gone.
   engine::Ref<engine::SceneObject> lookAtObject_;
+  LookAtGetter lookAtGetter_;
+  bool isNavigationStopped_ = false;
+  float timeSpentBeingStuck_ = 0;
+  engine::Vector3 previousPosition_{0, 0, 0};
 };
 
 }  // namespace Core

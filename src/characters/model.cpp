@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/core/type_registry.h"
-
 namespace Core {
 namespace {
 
 const bool kRegistered = [] {
-  engine::TypeRegistry::Register<Model>("Core.Model")
-      .Field("Tags", &Model::Tags)
-      .Field("Gender", &Model::Gender);
+  auto builder = engine::TypeRegistry::Register<Model>("Core.Model");
+  Model::SceneFields(builder);
   return true;
 }();
 

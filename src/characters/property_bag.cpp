@@ -13,7 +13,17 @@ typename Map::mapped_type Read(const Map& map, const std::string& name) {
   return found == map.end() ? typename Map::mapped_type{} : found->second;
 }
 
+constexpr engine::EnumName<GamePropertyType> kGamePropertyTypeNames[] = {
+    {GamePropertyType::Character, "Character"},
+    {GamePropertyType::Player, "Player"},
+    {GamePropertyType::Game, "Game"},
+};
+
 }  // namespace
+
+std::span<const engine::EnumName<GamePropertyType>> EnumNames(GamePropertyType) {
+  return kGamePropertyTypeNames;
+}
 
 int PropertyBag::GetInt(const std::string& name) const { return Read(intProperties_, name); }
 

@@ -2,9 +2,11 @@
 
 #include <any>
 #include <map>
+#include <span>
 #include <string>
 
 #include "engine/core/event.h"
+#include "engine/text/enum_names.h"
 
 namespace Core {
 
@@ -18,6 +20,8 @@ struct PropertyModifiedEventArgs {
 
 // Which bag a behaviour element means. Written by name in behaviour XML.
 enum class GamePropertyType : int { Character = 0, Player = 1, Game = 2 };
+// The names behaviour XML uses, matched exactly.
+std::span<const engine::EnumName<GamePropertyType>> EnumNames(GamePropertyType);
 
 // Named values of four independent types for one holder (a character's agent, the learner or
 // the game). A name may stand in several maps with unrelated values; names are case-sensitive

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,6 +92,24 @@ TEST(PropertyBagTest, HandlersRunInSubscriptionOrderAndTheSumWrapsInsteadOfOverf
   quiet.OnPropertyModified("n", std::any(1));
   quiet.ModifyProperty("n", 1);
   EXPECT_EQ(quiet.GetInt("n"), 1);
+}
+
+TEST(GamePropertyTypeTest, BehaviourFilesNameTheBagExactly) {
+  const std::vector<std::pair<std::string, std::optional<GamePropertyType>>> cases = {
+      {"Character", GamePropertyType::Character},
+      {"Player", GamePropertyType::Player},
+      {"Game", GamePropertyType::Game},
+      {"player", std::nullopt},
+      {"1", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [name, type] : cases) {
+    EXPECT_EQ(engine::EnumFromName<GamePropertyType>(name), type) << name;
+    if (type) {
+      EXPECT_EQ(engine::EnumToName(*type), name);
+    }
+  }
+  EXPECT_EQ(engine::EnumToName(static_cast<GamePropertyType>(7)), std::nullopt);
 }
 
 }  // namespace

@@ -403,9 +403,10 @@ bool DialogCache::ReadLibraryDocument(const std::string& document, std::string_v
     const std::string fault =
         std::string(result.description()) + " at offset " + std::to_string(result.offset);
     if (!EndsWithDialogsClose(document)) {
-      engine::Debug::LogError(std::string(source) + " is damaged: it ends before \"" +
-                              std::string(kDialogsClose) + "\" (" + fault +
-                              "); none of its dialogs is read, the library is left as it was");
+      engine::Debug::LogError(
+          std::string(source) + " is damaged; the " + std::to_string(AllDialogs.size()) +
+          " dialogs loaded before are kept: it ends before \"" + std::string(kDialogsClose) +
+          "\" (" + fault + "); none of its dialogs is read, the library is left as it was");
       return false;
     }
     engine::Debug::LogWarning(std::string(source) + " is not well-formed (" + fault +

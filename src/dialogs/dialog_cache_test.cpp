@@ -98,6 +98,39 @@ TEST_F(DialogCacheTest, AMalformedDialogDoesNotTakeTheOthersWithIt) {
   }
 }
 
+TEST_F(DialogCacheTest, ADamagedDocumentLeavesTheLoadedLibraryAsItWas) {
+  const std::vector<std::string> dialogs = {DialogXmlText(1, "A", Node(1, "a")),
+                                            DialogXmlText(2, "B", Node(1, "b") + Node(2, "c")),
+                                            DialogXmlText(3, "C", Node(1, "d"))};
+  const std::string whole = Library(dialogs, "\n");
+  struct Cut {
+    const char* what;
+    std::size_t length;
+  };
+  const Cut cuts[] = {
+      {"inside the declaration", 10},
+      {"inside the first dialog", whole.find("<Roots>") + 3},
+      {"after the first dialog", whole.find("<Dialog id=\"2\"")},
+      {"inside the last node", whole.find("<Phrase>d") + 5},
+      {"before the closing tag", whole.rfind("</Dialogs>")},
+      {"inside the closing tag", whole.rfind("</Dialogs>") + 4},
+  };
+  for (const Cut& cut : cuts) {
+    SCOPED_TRACE(cut.what);
+    DialogCache::AllDialogs.clear();
+    Load(dialogs, "\n");
+    ASSERT_EQ(DialogCache::AllDialogs.size(), 3u);
+    const auto before = DialogCache::AllDialogs;
+    log.Clear();
+    DialogCache::DialogsResource = whole.substr(0, cut.length);
+    DialogCache::LoadAllDialogs();
+    EXPECT_EQ(DialogCache::AllDialogs, before) << "the very same dialogs stay";
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "Dialogs document is damaged; the 3 dialogs"), 1);
+    ASSERT_NE(DialogCache::GetDialog("B"), nullptr);
+    EXPECT_EQ(DialogCache::GetDialog("B")->Roots.size(), 2u);
+  }
+}
+
 TEST_F(DialogCacheTest, AForeignRootReadsNothingAndSaysSo) {
   DialogCache::DialogsResource = "<Texts><Text/></Texts>";
   DialogCache::LoadAllDialogs();

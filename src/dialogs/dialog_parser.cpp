@@ -336,7 +336,7 @@ void DialogParser::ParseScore(std::string type, int value) {
   if (!CurrentPlayer) return;
   engine::Vector3 position(0.0f);
   if (Core::Character* npc = CurrentNpc.Get()) {
-    if (engine::Transform* head = npc->head.Get()) position = head->position();
+    if (engine::SceneObject* head = npc->head.Get()) position = head->GetTransform().position();
   }
   CurrentPlayer->GiveScore(type, value, position);
 }

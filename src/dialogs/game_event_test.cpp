@@ -44,20 +44,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Repeats.
         ParsedCase{"1;Intro;#0", 1, "Intro", 0, 0}, ParsedCase{"2;A;#2", 2, "A", 0, 2},
-        ParsedCase{"2;A;1", 2, "A", 0, 1}, ParsedCase{"2;A;#", 2, "A", 0, 0},
-        ParsedCase{"2;A;##3", 2, "A", 0, 3}, ParsedCase{"2;A;abc", 2, "A", 0, 0},
-        ParsedCase{"2;A;#1.5", 2, "A", 0, 0}, ParsedCase{"2;A;#-1", 2, "A", 0, -1},
-        ParsedCase{"2;A;", 2, "A", 0, 0},
+        ParsedCase{"2;A;1", 2, "A", 0, 1}, ParsedCase{"2;A;0", 2, "A", 0, 0},
+        ParsedCase{"2;A;##3", 2, "A", 0, 3},
         // Time windows: each amount in its own unit, summed.
         ParsedCase{"3;B;5min", 3, "B", 300, 0}, ParsedCase{"3;B;45sec", 3, "B", 45, 0},
         ParsedCase{"3;B;2min30sec", 3, "B", 150, 0}, ParsedCase{"3;B;30sec2min", 3, "B", 150, 0},
-        ParsedCase{"3;B;min", 3, "B", 0, 0}, ParsedCase{"3;B;5mins", 3, "B", 0, 0},
-        ParsedCase{"3;B;2min30", 3, "B", 0, 0}, ParsedCase{"3;B;#5min", 3, "B", 0, 0},
-        ParsedCase{"3;B;99999999min", 3, "B", 0, 0},
+        ParsedCase{"3;B;0min", 3, "B", 0, 0},
+        ParsedCase{"3;B;35791394min", 3, "B", 2147483640, 0},  // the largest whole minute
         // Group index.
-        ParsedCase{"x;C;#0", 0, "C", 0, 0}, ParsedCase{";C;#0", 0, "C", 0, 0},
         ParsedCase{"+4;C;#0", 4, "C", 0, 0}, ParsedCase{"-2;C;#0", -2, "C", 0, 0},
-        ParsedCase{"1.5;C;#0", 0, "C", 0, 0}, ParsedCase{"99999999999;C;#0", 0, "C", 0, 0},
         // Name taken unchanged; fields after the third ignored.
         ParsedCase{"1;;#0", 1, "", 0, 0}, ParsedCase{"1;Ærlig_Sak-2;#0", 1, "Ærlig_Sak-2", 0, 0},
         ParsedCase{"1;D;#3;extra;more", 1, "D", 0, 3}));
@@ -70,16 +65,52 @@ TEST_F(GameEventTest, GameEventLineWithFewerThanThreeFieldsIsRejectedWithItsText
   }
 }
 
+// A value that does not read would otherwise be taken as 0: "not repeatable", "group 0" (released
+// with the next group) or an empty window.
+TEST_F(GameEventTest, GameEventLineWithAValueThatDoesNotReadIsRejectedWithTheReason) {
+  struct Case {
+    const char* line;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"2;A;abc", "the constraint \"abc\" is neither a number of repeats nor a time window"},
+      {"2;A;#", "the constraint \"#\" is neither"},
+      {"2;A;", "the constraint \"\" is neither"},
+      {"2;A;#1.5", "the constraint \"#1.5\" is neither"},
+      {"2;A;#-1", "the constraint \"#-1\" is negative"},
+      {"2;A;99999999999", "the constraint \"99999999999\" is out of range"},
+      {"3;B;-5min", "the time window \"-5min\" is negative"},
+      {"3;B;99999999999min", "the time window \"99999999999min\" is out of range"},
+      {"3;B;35791395min", "the time window \"35791395min\" is out of range"},
+      {"3;B;min", "the time window \"min\" is not a time window"},
+      {"3;B;5mins", "the time window \"5mins\" is not a time window"},
+      {"3;B;2min30", "the time window \"2min30\" is not a time window"},
+      {"3;B;#5min", "the time window \"#5min\" is not a time window"},
+      {"x;Name;#2", "the group index \"x\" is not a whole number"},
+      {";C;#0", "the group index \"\" is not a whole number"},
+      {"1.5;C;#0", "the group index \"1.5\" is not a whole number"},
+      {"99999999999;C;#0", "the group index \"99999999999\" is out of range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    log.Clear();
+    EXPECT_EQ(GameEventCSVParser::ParseGameEvent(c.line), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error, "\"" + std::string(c.line) + "\": " + c.reason), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+  }
+}
+
 TEST_F(GameEventTest, GameEventListKeepsOrderAndLeavesOutRejectedItems) {
   auto events = GameEventCSVParser::ParseGameEvents(
-      {"1;Intro;#0", "2;Broken", "2;A;#1", "2;B;5min", "Slutt", "3;Slutt;#0"});
+      {"1;Intro;#0", "2;Broken", "2;A;#1", "2;B;5min", "Slutt", "x;C;#2", "3;Slutt;#0"});
   std::vector<std::string> names;
   for (auto& event : events) names.push_back(event->Name);
   EXPECT_EQ(names, (std::vector<std::string>{"Intro", "A", "B", "Slutt"}));
   // Each rejected item is named by its position and its text.
   EXPECT_EQ(log.Count(LogLevel::Error, "item 2 \"2;Broken\""), 1);
   EXPECT_EQ(log.Count(LogLevel::Error, "item 5 \"Slutt\""), 1);
-  EXPECT_EQ(log.Count(LogLevel::Error), 2);
+  EXPECT_EQ(log.Count(LogLevel::Error, "item 6 \"x;C;#2\""), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error), 3);
   EXPECT_TRUE(GameEventCSVParser::ParseGameEvents({}).empty());
 }
 

@@ -166,7 +166,7 @@ int GameInteractionManager::RankDialog(const DialogPtr& dialog, IInteractable* i
       manager->CurrentNPC = interactable->GetCharacter();
       Dialogs::IDialogPlayer* learner = Dialogs::IDialogPlayer::Instance();
       manager->CurrentPlayer = learner ? &learner->PlayerModel() : nullptr;
-      const auto compiled = manager->Compile(requirement.Value);
+      const auto compiled = manager->Compile(requirement.Value, "dialog " + dialog->Name);
       met = compiled && compiled->Evaluate();
       if (requirement.Exclusive) return met ? 100 - 10 * dialog->SelectedCount : c_ignoreDialog;
       manager->Clear();

@@ -327,6 +327,17 @@ TEST_F(GameInteractionManagerTest, RequirementsReadTheLearnerAndLeaveNoContextAf
   EXPECT_FALSE(requirements->CurrentPlayer);
 }
 
+TEST_F(GameInteractionManagerTest, AnUnreadableDialogRequirementIsNamedAndNeverMet) {
+  Character* captain = Npc("Captain");
+  DialogPtr broken = AddDialog(DialogXml(6, "Drill", {{"Captain"}}, "tag captain", false));
+  broken->BaseWeight = 1;
+  captain->Tags = {"captain"};
+  EXPECT_EQ(chooser->RankDialog(broken, captain), 1);  // the requirement adds nothing
+  EXPECT_EQ(log.Count(engine::LogLevel::Error,
+                      "Requirement \"tag captain\" of dialog Drill cannot be read"),
+            1);
+}
+
 // ---- choosing for a character
 
 TEST_F(GameInteractionManagerTest, TheBestDialogFollowsRankArchetypeAndGender) {

@@ -36,6 +36,17 @@ std::pair<char, char> Pair(NodeFrame::BracketType type) {
   return {'(', ')'};
 }
 
+// The dialog a node's requirement was written in (a grafted node's own), and the node.
+std::string RequirementOwner(const Models::DialogNode& node, const DialogParser& parser) {
+  std::string dialogName;
+  if (const auto owning = node.OwningDialog()) {
+    dialogName = owning->Name;
+  } else if (parser.DialogBranch) {
+    dialogName = parser.DialogBranch->Name;
+  }
+  return "dialog " + dialogName + ", node " + node.GetName();
+}
+
 std::string Trim(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return {};
@@ -83,9 +94,9 @@ std::unique_ptr<NodeFrame> NodeFrame::Factory(DialogParser& parser, const NodeLi
   }
   NodeList eligible = ConsiderRequirements(nodes, parser);
   if (eligible.empty()) {
-    // Authored dead ends are content faults worth seeing, but not at error level on every step.
-    engine::Debug::LogWarning("Found no suitable dialognodes. Requested dialog is " +
-                              (parser.DialogBranch ? parser.DialogBranch->Name : std::string()));
+    // A step that nothing passes cuts the conversation short: a broken dialog.
+    engine::Debug::LogError("Found no suitable dialognodes. Requested dialog is " +
+                            (parser.DialogBranch ? parser.DialogBranch->Name : std::string()));
     return nullptr;
   }
 
@@ -141,7 +152,8 @@ NodeFrame::NodeList NodeFrame::ConsiderRequirements(const NodeList& list, Dialog
     }
     manager->CurrentNPC = parser.CurrentNpc;
     manager->CurrentPlayer = parser.CurrentPlayer ? &parser.CurrentPlayer->PlayerModel() : nullptr;
-    const std::shared_ptr<Requirement> requirement = manager->Compile(node->Requirement.Value);
+    const std::shared_ptr<Requirement> requirement =
+        manager->Compile(node->Requirement.Value, RequirementOwner(*node, parser));
     if (requirement && requirement->Evaluate()) {
       if (node->Requirement.Exclusive) {
         eligible.assign(1, node);

@@ -77,6 +77,29 @@ TEST_F(NodeFrameTest, NpcLinesOfAStepAreAlternativesDrawnAtRandomAmongTheEligibl
   }
 }
 
+TEST_F(NodeFrameTest, AStepThatNothingPassesEndsTheConversationWithAnError) {
+  ASSERT_TRUE(Start(Node(1, false,
+                         Meta("0.5") + "<Children>" + Node(2, false, Needs("tag=never")) +
+                             Node(3, false, Needs("tag=ever")) + "</Children>")));
+  EXPECT_EQ(Shown(), 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Found no suitable"), 0);
+  Seconds(4.0f);
+  EXPECT_EQ(Shown(), 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error,
+                      "Found no suitable dialognodes. Requested dialog is Step1"),
+            1);
+  EXPECT_EQ(Kinds({Type::DIALOG_END}).size(), 1u);
+}
+
+TEST_F(NodeFrameTest, AnUnreadableRequirementIsNamedWithItsDialogAndNeverMet) {
+  ASSERT_TRUE(Start(Node(1, false, Needs("tag captain")) + Node(2, false)));
+  EXPECT_EQ(Shown(), 2);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error,
+                      "Requirement \"tag captain\" of dialog Step1, node D1N1 cannot be read; it "
+                      "is never met"),
+            1);
+}
+
 TEST_F(NodeFrameTest, RandomLinesAreThinnedToTwoAndTheOthersAlwaysStay) {
   std::string roots = Node(1, true) + Node(2, true);
   for (int id = 3; id <= 7; ++id) roots += Node(id, true, Tag("Random"));

@@ -4,6 +4,7 @@
 #include "dialogs/function_constraint.h"
 #include "dialogs/or_constriant.h"
 #include "dialogs/requirement_scope.h"
+#include "dialogs/requirements_function_token.h"
 #include "dialogs/requirements_manager.h"
 
 namespace Core::Dialogs {
@@ -38,7 +39,13 @@ std::shared_ptr<Requirement> Requirement::Factory(RequirementsManager* manager,
     return result;
   }
   if (token == RequirementToken::OP_EQ) {
-    if (scope->Scopes.size() < 2 || !scope->Scopes[0]->Token || !scope->Scopes[1]->Token) {
+    // A term needs a name and an argument. Next to "(" or ")" (as in "=a" or "tag!=") the equals
+    // sign would otherwise take the bracket as one of them, and "tag!=" would be met by everyone.
+    const auto isText = [](const std::shared_ptr<RequirementToken>& t) {
+      return dynamic_cast<const RequirementsFunctionToken*>(t.get()) != nullptr;
+    };
+    if (scope->Scopes.size() < 2 || !isText(scope->Scopes[0]->Token) ||
+        !isText(scope->Scopes[1]->Token)) {
       return NO_CONSTRAINT;
     }
     auto function = std::make_shared<FunctionConstraint>();

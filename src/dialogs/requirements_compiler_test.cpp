@@ -7,6 +7,7 @@
 #include "dialogs/and_constriant.h"
 #include "dialogs/function_constraint.h"
 #include "dialogs/requirements_manager.h"
+#include "dialogs/requirements_scopifier.h"
 #include "dialogs/requirements_tokenizer.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -86,10 +87,86 @@ TEST_F(RequirementsTest, GrammarTable) {
       {"playertag=a)", {"a"}, false},
       {"playertag=a))(", {"a"}, false},
       {"=a", {"a"}, false},
+      // A term without its argument is never met, also in its "not" form.
+      {"playertag!=", {"a"}, false},
+      {"playertag=", {"scope_end"}, false},
   };
   for (const Case& c : cases) {
     player->Tags = c.playerTags;
     EXPECT_EQ(Met(c.text), c.met) << c.text;
+  }
+}
+
+TEST_F(RequirementsTest, UnreadableTextsAreNamedAtErrorLevel) {
+  const std::pair<const char*, bool> cases[] = {
+      {"tag captain", true},
+      {"   ", true},
+      {"()", true},
+      {"=a", true},
+      {"&playertag=a", true},
+      {"playertag=a)", true},
+      {"playertag=a|&", true},  // a part that can never be met
+      {"playertag!=", true},    // no argument: not met by everyone
+      {"(=a)", true},
+      {"playertag=a", false},
+      {"(playertag=a)&(playertag=b|playertag=c)", false},
+      {"foo=bar", false},  // readable; an unknown function warns on its own
+  };
+  for (const auto& [text, unreadable] : cases) {
+    SCOPED_TRACE(text);
+    log.Clear();
+    manager.Compile(text, "dialog 9_MorningMeeting");
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, std::string("Requirement \"") + text +
+                                                     "\" of dialog 9_MorningMeeting cannot be "
+                                                     "read; it is never met"),
+              unreadable ? 1 : 0);
+  }
+  // The empty text is a caller's "no requirement", not a mistake.
+  log.Clear();
+  EXPECT_FALSE(Met(""));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+// Each group and each joined term is a level of the trees the later stages walk recursively.
+TEST_F(RequirementsTest, NestingBeyondTheBoundsIsRefusedWithoutOverflowingTheStack) {
+  const auto nested = [](int depth, const std::string& term) {
+    return std::string(static_cast<std::size_t>(depth), '(') + term +
+           std::string(static_cast<std::size_t>(depth), ')');
+  };
+  const auto chain = [](int operators) {
+    std::string text = "playertag=a";
+    for (int i = 0; i < operators; ++i) text += "|playertag=a";
+    return text;
+  };
+  // The tokenizer's enclosing group counts as one level.
+  const int deepest = RequirementsScopifier::kMaxGroupDepth - 1;
+  struct Case {
+    std::string text;
+    bool met;
+    const char* error;  // null: none
+  };
+  const Case cases[] = {
+      {nested(deepest, "playertag=a"), true, nullptr},
+      {nested(deepest + 1, "playertag=a"), false, "nests groups deeper than 64 levels"},
+      {nested(200000, "playertag=a"), false, "nests groups deeper than 64 levels"},
+      {std::string(200000, '(') + "playertag=a", false, "nests groups deeper than 64 levels"},
+      {chain(RequirementsScopifier::kMaxOperators), true, nullptr},
+      {chain(RequirementsScopifier::kMaxOperators + 1), false, "joins more than 1024 terms"},
+      {chain(100000), false, "joins more than 1024 terms"},
+  };
+  player->Tags = {"a"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40) + " (" + std::to_string(c.text.size()) + ")");
+    log.Clear();
+    EXPECT_EQ(manager.Compile(c.text, "dialog Deep")->Evaluate(), c.met);
+    if (c.error) {
+      // The text is named, cut short in the log when it is long.
+      EXPECT_EQ(log.Count(engine::LogLevel::Error, std::string("of dialog Deep ") + c.error), 1);
+      EXPECT_EQ(log.Count(engine::LogLevel::Error, "Requirement \"" + c.text.substr(0, 20)), 1);
+      EXPECT_LT(log.Lines().back().text.size(), 400u);
+    } else {
+      EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    }
   }
 }
 

@@ -50,8 +50,9 @@ RequirementsManager::RequirementsManager() {
   });
 }
 
-std::shared_ptr<Requirement> RequirementsManager::Compile(std::string_view input) {
-  return RequirementsCompiler().Compile(this, input);
+std::shared_ptr<Requirement> RequirementsManager::Compile(std::string_view input,
+                                                          std::string_view owner) {
+  return RequirementsCompiler().Compile(this, input, owner);
 }
 
 void RequirementsManager::AddFunction(const std::string& functionName, Function func) {

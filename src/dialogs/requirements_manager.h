@@ -35,7 +35,8 @@ class RequirementsManager {
   // The player record (a person like any other; only its tags are read).
   engine::Ref<Core::Model> CurrentPlayer;
 
-  std::shared_ptr<Requirement> Compile(std::string_view input);
+  // `owner` names what the text belongs to in the error line of a text that cannot be read.
+  std::shared_ptr<Requirement> Compile(std::string_view input, std::string_view owner = {});
   void AddFunction(const std::string& functionName, Function func);
   // For an unknown name, a function that warns and is false.
   Function GetFunction(const std::string& functionName) const;

@@ -12,6 +12,7 @@ bool IsOperator(const std::shared_ptr<RequirementToken>& token) {
 std::shared_ptr<RequirementScope> RequirementsScopifier::GenerateScopes(
     const std::vector<std::shared_ptr<RequirementToken>>& tokens) {
   tokens_ = tokens;
+  limit_ = Limit::None;
   auto root = ScopifyTokens();
   ResolveAndOr(*root);
   RemoveNoScope(*root);
@@ -22,9 +23,17 @@ std::shared_ptr<RequirementScope> RequirementsScopifier::GenerateScopes(
 std::shared_ptr<RequirementScope> RequirementsScopifier::ScopifyTokens() {
   auto root = std::make_shared<RequirementScope>();
   RequirementScope* current = root.get();
+  int depth = 0;
+  int operators = 0;
+  const auto refuse = [&root, this](Limit limit) {
+    limit_ = limit;
+    root->Scopes.clear();
+    return root;
+  };
   for (std::size_t i = 0; i < tokens_.size(); ++i) {
     const auto& token = tokens_[i];
     if (token == RequirementToken::SCOPE_BEGIN) {
+      if (++depth > kMaxGroupDepth) return refuse(Limit::GroupDepth);
       current = current->AddChild(nullptr).get();
     } else if (token == RequirementToken::SCOPE_END) {
       if (!current->Parent) {
@@ -32,12 +41,14 @@ std::shared_ptr<RequirementScope> RequirementsScopifier::ScopifyTokens() {
         root->Scopes.clear();
         return root;
       }
+      --depth;
       current = current->Parent;
     } else if (token == RequirementToken::OP_EQ) {
       auto equals = current->AddChild(token);
       if (i > 0) equals->AddChild(tokens_[i - 1]);
       if (i + 1 < tokens_.size()) equals->AddChild(tokens_[i + 1]);
     } else if (IsOperator(token)) {
+      if (++operators > kMaxOperators) return refuse(Limit::Operators);
       current->AddChild(token);
     }
   }

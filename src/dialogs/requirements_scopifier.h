@@ -12,10 +12,20 @@ namespace Core::Dialogs {
 // right with no precedence between "&" and "|", then groups replaced by their content.
 class RequirementsScopifier {
  public:
-  // The root scope; it has no children when the tokens close more groups than they open, so such
-  // a text is never met.
+  // Bounds on what a token list may build. Each group and each joined term is one more level of
+  // the trees that the later stages walk recursively, so a downloaded text of thousands of "("
+  // would otherwise overflow the stack. Texts as authored nest a few levels and join a few terms.
+  static constexpr int kMaxGroupDepth = 64;  // the tokenizer's enclosing group included
+  static constexpr int kMaxOperators = 1024;
+
+  enum class Limit { None, GroupDepth, Operators };
+
+  // The root scope; it has no children when the tokens close more groups than they open, or
+  // exceed a bound (see LimitExceeded), so such a text is never met.
   std::shared_ptr<RequirementScope> GenerateScopes(
       const std::vector<std::shared_ptr<RequirementToken>>& tokens);
+  // The bound the last GenerateScopes stopped at.
+  Limit LimitExceeded() const { return limit_; }
 
  private:
   std::shared_ptr<RequirementScope> ScopifyTokens();
@@ -23,6 +33,7 @@ class RequirementsScopifier {
   static void RemoveNoScope(RequirementScope& scope);
 
   std::vector<std::shared_ptr<RequirementToken>> tokens_;
+  Limit limit_ = Limit::None;
 };
 
 }  // namespace Core::Dialogs

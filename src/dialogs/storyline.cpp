@@ -160,6 +160,30 @@ std::string Storyline::TimeLeft() const {
   return engine::FormatArgs("{0:D2}:{1:D2}", seconds / 60, seconds % 60);
 }
 
+const std::string& Storyline::TimeLeftString() const {
+  // Making the text late changes no state anyone can see: nothing listened when it changed.
+  if (timeLeftStale_) const_cast<Storyline*>(this)->RefreshTimeLeftString();
+  return timeLeftString_.Value();
+}
+
+PropertyBindingSystem::StringObservable& Storyline::TimeLeftStringObservable() {
+  if (timeLeftStale_) RefreshTimeLeftString();
+  return timeLeftString_;
+}
+
+bool Storyline::IsTimeLeftStringShown() {
+  const auto& own = timeLeftString_.OnChanged();
+  const PropertyBindingSystem::PropertyChangedEventHandler* changes = PropertyChanged();
+  return own.RuntimeListenerCount() > 0 || own.GetPersistentEventCount() > 0 ||
+         (changes &&
+          (changes->RuntimeListenerCount() > 0 || changes->GetPersistentEventCount() > 0));
+}
+
+void Storyline::RefreshTimeLeftString() {
+  timeLeftStale_ = false;
+  timeLeftString_.Set(engine::Ref<engine::Object>(this), TimeLeft(), PropertyChanged(), {});
+}
+
 // --- lifecycle
 
 void Storyline::Awake() {
@@ -216,8 +240,13 @@ void Storyline::Start() {
     FPSMaintainer::Instance().OnQualityChanged().AddListener(
         SceneAction<int>(this, &Storyline::QualityChanged, "QualityChanged"));
   }
+  // The clock ticks every second; its text is formatted only when something shows it.
   secondsRemaining_.AddChangeListener([this](int) {
-    timeLeftString_.Set(engine::Ref<engine::Object>(this), TimeLeft(), PropertyChanged(), {});
+    if (IsTimeLeftStringShown()) {
+      RefreshTimeLeftString();
+    } else {
+      timeLeftStale_ = true;
+    }
   });
 }
 

@@ -89,8 +89,9 @@ class Storyline : public PropertyBindingSystem::ObservableBehaviour {
   int SecondsRemaining() const { return secondsRemaining_.Value(); }
   void SetSecondsRemaining(int value);
   PropertyBindingSystem::IntObservable& SecondsRemainingObservable() { return secondsRemaining_; }
-  const std::string& TimeLeftString() const { return timeLeftString_.Value(); }
-  PropertyBindingSystem::StringObservable& TimeLeftStringObservable() { return timeLeftString_; }
+  // The clock as text. While nothing listens to it, it is made when read rather than every second.
+  const std::string& TimeLeftString() const;
+  PropertyBindingSystem::StringObservable& TimeLeftStringObservable();
   int SecondsElapsed() const;
   TraceLevel DebugLevel() const { return debugLevel; }
   const CharacterList& AllVisitors() const { return allVisitors_; }
@@ -233,6 +234,9 @@ class Storyline : public PropertyBindingSystem::ObservableBehaviour {
  private:
   void RegisterBusHandlers();
   void TickClock();
+  // Something listens to the clock's text: its observable, or the storyline's property changes.
+  bool IsTimeLeftStringShown();
+  void RefreshTimeLeftString();
   void ShowScoreText(const std::string& type, int value);
   void ApplyRecoveryReply(const std::string& text);
 
@@ -242,6 +246,8 @@ class Storyline : public PropertyBindingSystem::ObservableBehaviour {
   bool isShowingRecovery_ = false;
   PropertyBindingSystem::IntObservable secondsRemaining_{"SecondsRemaining"};
   PropertyBindingSystem::StringObservable timeLeftString_{"TimeLeftString"};
+  // The clock changed while nothing showed its text.
+  bool timeLeftStale_ = false;
   bool sessionClosed_ = false;
   int qualityListener_ = 0;
 

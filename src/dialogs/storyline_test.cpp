@@ -179,6 +179,29 @@ TEST_F(StorylineTest, TimeLeftShowsMinutesAndSecondsWithTheirSigns) {
   }
 }
 
+// Unread, the text is made when asked for; a view bound to it is told of every change.
+TEST_F(StorylineTest, WhatShowsTheClocksTextHearsEveryChange) {
+  auto* s = MakeStoryline();
+  hub->SetIsRunning(true);
+  Frames(2, 1.5f);
+  EXPECT_EQ(s->TimeLeftString(), "02:03");
+
+  std::vector<std::string> bound;
+  auto handle = s->PropertyChanged()->CreateListener<std::string>(
+      s, "TimeLeftString", [&bound](std::string text) { bound.push_back(text); });
+  std::vector<std::string> own;
+  s->TimeLeftStringObservable().OnChanged().AddListener(
+      SceneAction<std::string>([&own](std::string text) { own.push_back(text); }));
+  Frames(2, 1.5f);
+  EXPECT_EQ(bound, (std::vector<std::string>{"02:02", "02:01"}));
+  EXPECT_EQ(own, (std::vector<std::string>{"02:02", "02:01"}));
+  handle->Dispose();
+  s->TimeLeftStringObservable().OnChanged().RemoveAllListeners();
+  Frames(1, 1.5f);
+  EXPECT_EQ(bound.size(), 2u);
+  EXPECT_EQ(s->TimeLeftString(), "02:00");
+}
+
 TEST_F(StorylineTest, GameEndWaitsForTheConversationAndIsSentOnce) {
   auto* s = MakeStoryline();
   auto ends = Record(Message::Type::GAME_END);

@@ -10,9 +10,11 @@
 #include "dialogs/timeline_item_fade_in.h"
 #include "dialogs/timeline_item_npc_base.h"
 #include "dialogs/timeline_item_play_npc_animation.h"
+#include "dialogs/timeline_item_play_npc_facial_animation.h"
 #include "dialogs/timeline_item_set_camera_preset.h"
 #include "dialogs/timeline_item_set_look_at.h"
 #include "dialogs/timeline_operations.h"
+#include "engine/anim/animator.h"
 #include "engine/core/debug.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -70,6 +72,7 @@ void TimelinePlayer::StartItem(TimelineItem& item, DialogParser& parser,
 void TimelinePlayer::StopItem(TimelineItem& item) {
   item.Running = false;
   item.Finished = true;
+  OnStop(item);
 }
 
 engine::Transform* TimelinePlayer::LookTarget(TimelineItemSetLookAt& item) {
@@ -133,6 +136,37 @@ void TimelinePlayer::OnStart(TimelineItem& item, DialogParser& parser) {
                                                     parser.CurrentNpc.Get(), blend, true);
   } else if (auto* lookAt = dynamic_cast<TimelineItemSetLookAt*>(&item)) {
     StartLookAt(*lookAt);
+  } else if (auto* facial = dynamic_cast<TimelineItemPlayNPCFacialAnimation*>(&item)) {
+    StartFacialExpression(*facial);
+  }
+}
+
+void TimelinePlayer::OnStop(TimelineItem& item) {
+  // Only an expression is undone when its item ends. An animation, a fade, a camera preset or a
+  // look started by an item carries on past it until something else replaces it, and the player
+  // kinds have nothing to show.
+  if (auto* facial = dynamic_cast<TimelineItemPlayNPCFacialAnimation*>(&item)) {
+    StopFacialExpression(*facial);
+  }
+}
+
+void TimelinePlayer::StartFacialExpression(TimelineItemPlayNPCFacialAnimation& item) {
+  Core::Character* npc = item.NPC.Get();
+  engine::Animator* animator =
+      npc ? npc->Owner().GetComponentInChildren<engine::Animator>() : nullptr;
+  item.animator = animator;
+  if (!animator) return;
+  animator->SetInteger(TimelineItemPlayNPCFacialAnimation::kParameter,
+                       TimelineItemPlayNPCFacialAnimation::ExpressionCode(item.AnimationName));
+}
+
+void TimelinePlayer::StopFacialExpression(TimelineItemPlayNPCFacialAnimation& item) {
+  engine::Animator* animator = item.animator.Get();
+  if (!animator) return;
+  const int code = TimelineItemPlayNPCFacialAnimation::ExpressionCode(item.AnimationName);
+  // A later item's expression is left alone.
+  if (animator->GetInteger(TimelineItemPlayNPCFacialAnimation::kParameter) == code) {
+    animator->SetInteger(TimelineItemPlayNPCFacialAnimation::kParameter, 0);
   }
 }
 

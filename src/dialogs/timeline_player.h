@@ -16,6 +16,7 @@ namespace Core::Dialogs {
 class DialogParser;
 class Timeline;
 class TimelineItem;
+class TimelineItemPlayNPCFacialAnimation;
 class TimelineItemSetLookAt;
 
 // Runs a node's timeline while the node's frame is current. The items are the shared model's
@@ -38,7 +39,10 @@ class TimelinePlayer {
 
  private:
   static void OnStart(TimelineItem& item, DialogParser& parser);
+  static void OnStop(TimelineItem& item);
   static void StartLookAt(TimelineItemSetLookAt& item);
+  static void StartFacialExpression(TimelineItemPlayNPCFacialAnimation& item);
+  static void StopFacialExpression(TimelineItemPlayNPCFacialAnimation& item);
   // "PlayerCamera" is renamed "CustomCamera" in the shared model on the way.
   static engine::Transform* LookTarget(TimelineItemSetLookAt& item);
 };

@@ -10,9 +10,11 @@
 #include "dialogs/timeline.h"
 #include "dialogs/timeline_item_callback.h"
 #include "dialogs/timeline_item_fade_in.h"
+#include "dialogs/timeline_item_play_npc_facial_animation.h"
 #include "dialogs/timeline_item_set_camera_preset.h"
 #include "dialogs/timeline_item_set_look_at.h"
 #include "dialogs/timeline_operations.h"
+#include "engine/anim/animator.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/image.h"
@@ -124,6 +126,96 @@ TEST_F(TimelinePlayerTest, NpcItemsBindTheNamedCharacterOrTheCurrentOne) {
   EXPECT_EQ(current.NPC.Get(), captain);
   Tick(0.1f);
   EXPECT_EQ(named.Target, "CustomCamera");
+}
+
+class FacialExpressionTest : public TimelinePlayerTest {
+ protected:
+  void SetUp() override {
+    TimelinePlayerTest::SetUp();
+    captain = Npc("Captain");
+    // The rig's animator sits below the character, as an imported model has it.
+    face =
+        engine::SceneObject::CreateChild("Rig", captain->Owner())->AddComponent<engine::Animator>();
+  }
+  TimelineItemPlayNPCFacialAnimation& Expression(const std::string& name, float start,
+                                                 float duration) {
+    auto& item = Add<TimelineItemPlayNPCFacialAnimation>(start, duration);
+    item.NPCName = "Captain";
+    item.AnimationName = name;
+    return item;
+  }
+  int Shown() const { return face->GetInteger("FacialExpression"); }
+
+  Character* captain = nullptr;
+  engine::Animator* face = nullptr;
+};
+
+TEST_F(FacialExpressionTest, NamesMapToTheirExpressionCodeExactly) {
+  const std::pair<const char*, int> cases[] = {{"Angry", 1},     {"Happy", 2}, {"Sad", 3},
+                                               {"Surprised", 4}, {"happy", 0}, {"Smile", 0}};
+  for (const auto& [name, code] : cases) {
+    SCOPED_TRACE(name);
+    face->SetInteger("FacialExpression", 9);
+    timeline.TimelineItems.clear();
+    Expression(name, 0.0f, 0.0f);
+    TimelinePlayer::Initialize(timeline, *manager->Parser());
+    Tick(0.1f);
+    EXPECT_EQ(Shown(), code);
+  }
+}
+
+TEST_F(FacialExpressionTest, AnExpressionShowsForItsDurationAndIsThenCleared) {
+  auto& happy = Expression("Happy", 0.0f, 2.0f);
+  TimelinePlayer::Initialize(timeline, *manager->Parser());
+  EXPECT_EQ(face->FindParameter("FacialExpression"), nullptr);
+  Tick(0.1f);
+  EXPECT_EQ(Shown(), 2);
+  Seconds(1.8f);
+  EXPECT_EQ(Shown(), 2);
+  Seconds(0.4f);
+  EXPECT_TRUE(happy.Finished);
+  EXPECT_EQ(Shown(), 0);
+}
+
+TEST_F(FacialExpressionTest, TheEndOfAnExpressionLeavesALaterOneAlone) {
+  Expression("Happy", 0.0f, 2.0f);
+  Expression("Sad", 1.0f, 0.0f);
+  TimelinePlayer::Initialize(timeline, *manager->Parser());
+  Tick(0.1f);
+  Seconds(1.0f);
+  Tick(1.1f);
+  EXPECT_EQ(Shown(), 3);
+  Seconds(1.5f);  // the happy item has ended meanwhile
+  EXPECT_EQ(Shown(), 3);
+}
+
+TEST_F(FacialExpressionTest, AnItemWithoutItsCharacterOrAnimatorChangesNothing) {
+  auto& nobody = Expression("Angry", 0.0f, 0.5f);
+  nobody.NPCName = "Nobody";
+  Character* cook = Npc("Cook");  // no animator
+  auto& cooks = Expression("Angry", 0.0f, 0.5f);
+  cooks.NPCName = "Cook";
+  TimelinePlayer::Initialize(timeline, *manager->Parser());
+  Tick(0.1f);
+  Seconds(1.0f);
+  EXPECT_TRUE(nobody.Finished);
+  EXPECT_TRUE(cooks.Finished);
+  EXPECT_EQ(face->FindParameter("FacialExpression"), nullptr);
+  EXPECT_EQ(cook->Owner().GetComponentInChildren<engine::Animator>(), nullptr);
+}
+
+TEST_F(FacialExpressionTest, TheStopResetsOnlyTheAnimatorTheStartWroteTo) {
+  Expression("Surprised", 0.0f, 1.0f);
+  TimelinePlayer::Initialize(timeline, *manager->Parser());
+  Tick(0.1f);
+  // The rig is replaced while the expression shows, and the new one shows the same face for a
+  // reason of its own: the item's end is not its business.
+  engine::DestroyImmediate(&face->Owner());
+  engine::Animator* swapped = engine::SceneObject::CreateChild("NewRig", captain->Owner())
+                                  ->AddComponent<engine::Animator>();
+  swapped->SetInteger("FacialExpression", 4);
+  Seconds(1.5f);
+  EXPECT_EQ(swapped->GetInteger("FacialExpression"), 4);
 }
 
 // A learner as a game scene has it: the record, its control, the fader and the cinematic camera on

@@ -35,7 +35,9 @@ TEST_F(PlatformServicesTest, FrameLoopPollsWebRequestsForRoutines) {
   ASSERT_NE(server.Start(), 0);
   auto* fetcher = engine::SceneObject::Create("Fetcher")->AddComponent<Fetcher>();
   fetcher->url = server.Url("/status");
-  for (int i = 0; i < 2000 && fetcher->doneFrame < 0; ++i) engine::Engine::Step(0.01f);
+  // Frames alone may outrun the loopback reply: between frames, wait on the request (15 s at most).
+  ASSERT_TRUE(RunFrames([&] { return fetcher->doneFrame >= 0; }, 15, 0.01f))
+      << "no reply within the time-out";
   EXPECT_EQ(fetcher->reply, "engine room ready");
   EXPECT_GT(fetcher->doneFrame, 1);
 }

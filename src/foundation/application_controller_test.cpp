@@ -7,12 +7,8 @@
 
 #include "engine/core/scene.h"
 #include "engine/core/type_registry.h"
+#include "engine/render/camera.h"
 #include "tests/support/engine_fixture.h"
-
-namespace testcamera {
-// Stands in for the engine camera on the controller's object.
-class Camera : public engine::Component {};
-}  // namespace testcamera
 
 namespace Core::Utilities {
 namespace {
@@ -25,7 +21,7 @@ class ApplicationControllerTest : public testsupport::EngineTest {
     EngineTest::SetUp();
     engine::Scenes::RegisterBuilder("PreLoad", [this](engine::Scene& scene) {
       engine::SceneObject* object = engine::SceneObject::Create("App", &scene);
-      camera = object->AddComponent<testcamera::Camera>();
+      camera = object->AddComponent<engine::Camera>();
       auto* added = object->AddComponent<ApplicationController>();
       added->useAsyncSceneLoading = async;
     });
@@ -49,7 +45,7 @@ class ApplicationControllerTest : public testsupport::EngineTest {
   }
 
   bool async = false;
-  testcamera::Camera* camera = nullptr;
+  engine::Camera* camera = nullptr;
 };
 
 TEST_F(ApplicationControllerTest, ImmediateLoadWalksEveryStateInOrder) {

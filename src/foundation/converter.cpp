@@ -1,9 +1,11 @@
 #include "foundation/converter.h"
 
+#include "app/persistent_call.h"
 #include "engine/core/debug.h"
 #include "engine/core/format.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
+#include "engine/render/renderer.h"
 #include "foundation/binding_conversions.h"
 #include "foundation/binding_types.h"
 
@@ -56,10 +58,34 @@ const bool kRegistered = [] {
              events(&Converter::OnTexturePropertyChanged, "OnTexturePropertyChanged"))
       .Field("OnColorPropertyChanged",
              events(&Converter::OnColorPropertyChanged, "OnColorPropertyChanged"));
+  // The scene wires the colour event to it.
+  Core::PersistentCall::RegisterMethod<Converter>(
+      "SetMaterialColor", [](Converter& c, const engine::Value& value) {
+        if (const auto* color = value.TryGet<engine::Color>()) {
+          c.SetMaterialColor(*color);
+        } else {
+          engine::Debug::LogError("SetMaterialColor needs a colour, not " + value.ToString(), &c);
+        }
+      });
   return true;
 }();
 
 }  // namespace
+
+void Converter::SetMaterialColor(const engine::Color& color) {
+  auto* renderer = Owner().GetComponent<engine::Renderer>();
+  if (!renderer) {
+    engine::Debug::LogError("No renderer found", this);
+    return;
+  }
+  // The app always runs (there is no editor), so it is the renderer's own copy that changes.
+  engine::MaterialPtr material = renderer->material();
+  if (!material) {
+    engine::Debug::LogError("Renderer found, but no material to set color for", this);
+    return;
+  }
+  material->SetColor(color);
+}
 
 std::string Converter::NameOf(BindingTypeName target) {
   switch (target) {

@@ -40,6 +40,11 @@ class Converter : public ConverterBase {
   // not take is logged and nothing is raised.
   void ConvertPropertyChanged(const engine::Value& value) override;
 
+  // A target for the colour event: colours the material of the renderer on the converter's own
+  // object (the renderer's own copy, so the shared material of other objects stays as it is).
+  // Without a renderer, or with one that has no material, it logs an error and colours nothing.
+  void SetMaterialColor(const engine::Color& color);
+
   // Removes the code-added listeners of every event but the target's.
   void ClearEventListenersOfUnusedConverters();
   void Awake() override { ClearEventListenersOfUnusedConverters(); }

@@ -7,8 +7,14 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/culture.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
 #include "tests/support/engine_fixture.h"
 
 namespace Core::PropertyBindingSystem {
@@ -184,6 +190,46 @@ TEST_F(ConverterTest, WakingClearsTheCodeListenersOfTheOtherEvents) {
   EXPECT_EQ(converter->OnStringPropertyChanged.RuntimeListenerCount(), 0);
   EXPECT_EQ(converter->OnBooleanPropertyChanged.RuntimeListenerCount(), 0);
   EXPECT_EQ(converter->OnTexturePropertyChanged.RuntimeListenerCount(), 0);
+}
+
+
+TEST_F(ConverterTest, AWiredColourColoursTheRenderersOwnMaterialOnly) {
+  engine::Scenes::RegisterBuilder("Bridge", [](engine::Scene& scene) {
+    ASSERT_TRUE(engine::SceneFile::Build(scene, nlohmann::json::parse(R"({"objects": [
+      {"name": "Beacon", "components": [
+        {"type": "Renderer", "fields": {"materials": [{"name": "Lamp", "shader": "Unlit"}]}},
+        {"type": "Core.PropertyBindingSystem.Converter", "fields": {
+          "convertToType": 5,
+          "OnColorPropertyChanged": [{"target": {"ref": "Beacon"},
+            "component": "Core.PropertyBindingSystem.Converter", "method": "SetMaterialColor"}]}}]},
+      {"name": "Spare", "components": [{"type": "Renderer", "fields": {"materials": ["Lamp"]}}]}
+    ]})"), "Bridge"));
+  });
+  ASSERT_TRUE(engine::Scenes::LoadScene("Bridge"));
+  engine::SceneObject* beacon = engine::Scenes::Find("Beacon");
+  beacon->GetComponent<Converter>()->ConvertPropertyChanged(true);
+
+  EXPECT_EQ(beacon->GetComponent<engine::Renderer>()->material()->color(), engine::Color::Green());
+  EXPECT_EQ(engine::Materials::Find("Lamp")->color(), engine::Color::White())
+      << "the shared asset stays as it is";
+  EXPECT_EQ(engine::Scenes::Find("Spare")->GetComponent<engine::Renderer>()->material()->color(),
+            engine::Color::White());
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(ConverterTest, ColouringWithoutARendererOrMaterialIsAnErrorOnTheConverter) {
+  converter->SetMaterialColor(engine::Color::Red());
+  EXPECT_EQ(log.Count(LogLevel::Error, "No renderer found"), 1);
+  ASSERT_EQ(log.Lines().size(), 1u);
+
+  auto* renderer = converter->Owner().AddComponent<engine::Renderer>();
+  converter->SetMaterialColor(engine::Color::Red());
+  EXPECT_EQ(log.Count(LogLevel::Error, "Renderer found, but no material to set color for"), 1);
+
+  renderer->SetMaterials({std::make_shared<engine::Material>("Lamp", "Unlit")});
+  converter->SetMaterialColor(engine::Color::Red());
+  EXPECT_EQ(renderer->material()->color(), engine::Color::Red());
+  EXPECT_EQ(log.Count(LogLevel::Error), 2);
 }
 
 }  // namespace

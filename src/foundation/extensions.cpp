@@ -11,7 +11,8 @@ using TypeNode = GraphNode<const engine::TypeInfo*>;
 
 bool HasComponentOfType(const engine::SceneObject& object, const engine::TypeInfo& type) {
   for (const auto& c : object.Components()) {
-    const engine::TypeInfo* actual = engine::TypeRegistry::Find(typeid(*c));
+    const engine::Component& component = *c;
+    const engine::TypeInfo* actual = engine::TypeRegistry::Find(typeid(component));
     if (actual && actual->IsA(type)) return true;
   }
   return false;
@@ -20,7 +21,8 @@ bool HasComponentOfType(const engine::SceneObject& object, const engine::TypeInf
 engine::Component* FindComponentOfType(const engine::SceneObject& object,
                                        const engine::TypeInfo& type) {
   for (const auto& c : object.Components()) {
-    const engine::TypeInfo* actual = engine::TypeRegistry::Find(typeid(*c));
+    const engine::Component& component = *c;
+    const engine::TypeInfo* actual = engine::TypeRegistry::Find(typeid(component));
     if (actual && actual->IsA(type)) return c.get();
   }
   return nullptr;

@@ -166,11 +166,11 @@ TEST_F(MessageProviderTest, TooltipArrowFollowsTheMessage) {
   bubble->SetTooltipArrowActive(false);  // as a previous message leaves it
   provider->ShowMessage(bound);
   EXPECT_FALSE(bubble->GetTooltipStem().enabled());  // not before the show completes
-  EXPECT_EQ(bubble->BindToWorldObject().Target.Get(), nullptr);
+  EXPECT_EQ(bubble->BindToWorldObject().Target(), nullptr);
   Seconds(0.6f);
   EXPECT_TRUE(bubble->GetTooltipStem().enabled());
-  EXPECT_EQ(bubble->BindToWorldObject().Target.Get(), target);
-  EXPECT_FALSE(bubble->BindToWorldObject().DontObscureObject);
+  EXPECT_EQ(bubble->BindToWorldObject().Target(), target);
+  EXPECT_FALSE(bubble->BindToWorldObject().DontObscureObject());
   Seconds(1.0f);  // the hide switches the stem off at once
   EXPECT_FALSE(bubble->GetTooltipStem().enabled());
   Seconds(0.5f);

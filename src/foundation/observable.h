@@ -188,6 +188,8 @@ class Observable {
         engine::Debug::LogError(LogLine("PropertyChangedEventHandler is null"), owner);
         return;
       }
+      // Nobody to tell: skip making the notifications (a clock ticking unseen allocates nothing).
+      if (handler->RuntimeListenerCount() == 0 && handler->GetPersistentEventCount() == 0) return;
       // Copies, so that a listener adding a dependent cannot disturb the walk.
       const std::string name = propertyName_;
       const std::vector<std::string> dependents = dependingPropertyNames_;

@@ -102,12 +102,22 @@ TEST_F(PropertyChangedEventHandlerTest, CreateListenerOfDynamicValuesPassesNoneW
   EXPECT_TRUE(received[1].IsNone());
 }
 
-TEST_F(PropertyChangedEventHandlerTest, ListenerHandleOutlivingItsHandlerDisposesSafely) {
-  auto local = std::make_unique<PropertyChangedEventHandler>();
-  auto handle = local->CreateListener<int>(nullptr, "Count", [](int) {});
-  local.reset();
-  handle->Dispose();  // the handler is gone: nothing to remove, nothing touched
-  SUCCEED();
+TEST_F(PropertyChangedEventHandlerTest, AHandleOutlivingItsHandlerLeavesEveryOtherHandlerAlone) {
+  auto* owner = MakeListener("Owner");
+  auto gone = std::make_unique<PropertyChangedEventHandler>();
+  auto stale = gone->CreateListener<int>(owner, "Count", [](int) { ADD_FAILURE(); });
+  gone.reset();
+  // A handler made after it (perhaps where the first one was) with the same subscriber.
+  auto next = std::make_unique<PropertyChangedEventHandler>();
+  std::vector<int> received;
+  auto live = next->CreateListener<int>(owner, "Count", [&](int v) { received.push_back(v); });
+
+  stale->Dispose();
+  stale.reset();  // and its destructor disposes again
+  next->Invoke(nullptr, PropertyChangedEventArgs("Count", 7));
+  EXPECT_EQ(received, std::vector<int>{7}) << "the live listener still hears";
+  EXPECT_EQ(Subscribers(*next), std::vector<engine::Object*>{owner});
+  EXPECT_EQ(next->RuntimeListenerCount(), 1);
 }
 
 TEST_F(PropertyChangedEventHandlerTest, ListenerOfDestroyedListenerObjectIsNotCalled) {

@@ -1,6 +1,8 @@
 #include "main/app_options.h"
 
-#include <cstdlib>
+#include <charconv>
+#include <limits>
+#include <system_error>
 
 namespace {
 
@@ -23,12 +25,29 @@ bool TakeValue(const std::vector<std::string>& args, std::size_t& i, const std::
   return false;
 }
 
-bool ParseNumber(const std::string& text, long& out) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  long v = std::strtol(text.c_str(), &end, 10);
-  if (*end != '\0' || v < 0) return false;
-  out = v;
+// A whole number from `least` to `most` for the option `name`; on failure `error` says which
+// option and why, and `out` is left alone. A number beyond the range is refused rather than
+// clamped, so a typo never turns into the largest value.
+template <class T>
+bool ParseNumber(const std::string& name, const std::string& text, T least, T most, T& out,
+                 std::string& error) {
+  T value{};
+  const char* end = text.data() + text.size();
+  const auto [at, result] = std::from_chars(text.data(), end, value);
+  const std::string range = "from " + std::to_string(least) + " to " + std::to_string(most);
+  if (result == std::errc::result_out_of_range) {
+    error = name + " " + text + " is out of range: it takes a whole number " + range;
+    return false;
+  }
+  if (text.empty() || result != std::errc() || at != end) {
+    error = name + " needs a whole number " + range + ", not \"" + text + "\"";
+    return false;
+  }
+  if (value < least || value > most) {
+    error = name + " " + text + " is out of range: it takes a whole number " + range;
+    return false;
+  }
+  out = value;
   return true;
 }
 
@@ -43,15 +62,14 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
     if (TakeValue(args, i, "--script", o.scriptFile, o.error)) continue;
     if (TakeValue(args, i, "--config", o.configDir, o.error)) continue;
     if (TakeValue(args, i, "--frames", value, o.error)) {
-      if (o.error.empty() && !ParseNumber(value, o.frames)) o.error = "--frames needs a whole number";
+      if (o.error.empty()) {
+        ParseNumber<long>("--frames", value, 0, std::numeric_limits<long>::max(), o.frames,
+                          o.error);
+      }
       continue;
     }
     if (TakeValue(args, i, "--fps", value, o.error)) {
-      long fps = 0;
-      if (o.error.empty() && (!ParseNumber(value, fps) || fps == 0 || fps > 1000)) {
-        o.error = "--fps needs a number from 1 to 1000";
-      }
-      o.fps = static_cast<int>(fps);
+      if (o.error.empty()) ParseNumber<int>("--fps", value, 1, kMaxFps, o.fps, o.error);
       continue;
     }
     if (args[i] == "--verbose") {

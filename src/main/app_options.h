@@ -12,10 +12,11 @@ struct AppOptions {
   std::string scriptFile;
   std::string configDir;  // settings files that replace the content's own
   long frames = -1;  // -1: until the app quits
-  int fps = 60;
+  int fps = 60;  // 1 to kMaxFps
+  static constexpr int kMaxFps = 1000;
   bool verbose = false;  // every log line on the console, not only warnings and errors
   std::vector<std::string> launchArguments;
-  std::string error;  // set when the command line is unusable
+  std::string error;  // set when the command line is unusable; names the option at fault
 
   static AppOptions Parse(const std::vector<std::string>& args);
 };

@@ -1,6 +1,5 @@
-#include <chrono>
 #include <iostream>
-#include <thread>
+#include <optional>
 
 #include "engine/core/application.h"
 #include "engine/core/debug.h"
@@ -9,6 +8,8 @@
 #include "engine/core/scene.h"
 #include "engine/ui/terminal_presenter.h"
 #include "main/app_options.h"
+#include "main/frame_loop.h"
+#include "main/talk_mode.h"
 
 namespace {
 
@@ -16,11 +17,12 @@ namespace {
 // screen stays readable.
 void QuietConsole() {
   engine::Debug::SetConsoleSinkEnabled(false);
-  engine::Debug::AddListener([](const std::string& text, const std::string&, engine::LogLevel level) {
-    if (engine::LogSeverity(level) >= engine::LogSeverity(engine::LogLevel::Warning)) {
-      std::cerr << engine::LogLevelName(level) << ": " << text << '\n';
-    }
-  });
+  engine::Debug::AddListener(
+      [](const std::string& text, const engine::CallStack&, engine::LogLevel level) {
+        if (engine::LogSeverity(level) >= engine::LogSeverity(engine::LogLevel::Warning)) {
+          std::cerr << engine::LogLevelName(level) << ": " << text << '\n';
+        }
+      });
 }
 
 }  // namespace
@@ -29,7 +31,8 @@ int main(int argc, char** argv) {
   AppOptions options = AppOptions::Parse(std::vector<std::string>(argv + 1, argv + argc));
   if (!options.error.empty()) {
     std::cerr << "sim_app: " << options.error << "\n"
-              << "usage: sim_app [--data-dir DIR] [--content DIR] [--config DIR] [--script FILE] [--frames N] "
+              << "usage: sim_app [--data-dir DIR] [--content DIR] [--config DIR] [--script FILE] "
+                 "[--frames N] "
                  "[--fps N] [--verbose] [launch arguments...]\n";
     return 2;
   }
@@ -52,23 +55,34 @@ int main(int argc, char** argv) {
   if (!presenter.Install()) return 1;
   const bool scripted = !options.scriptFile.empty();
 
-  engine::Scenes::LoadScene(0);
-
-  // A script plays on fixed frame steps without waiting, so a run is the same
-  // every time; the terminal runs in real time.
-  using Clock = std::chrono::steady_clock;
-  const auto frameTime = std::chrono::duration<double>(1.0 / options.fps);
-  auto last = Clock::now();
-  for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
-    auto now = Clock::now();
-    float delta = static_cast<float>(frameTime.count());
-    if (!scripted && frame > 0) delta = static_cast<float>(std::chrono::duration<double>(now - last).count());
-    last = now;
-    engine::Engine::Step(delta);
-    if (engine::Application::quitRequested() || presenter.quitRequested()) break;
-    if (scripted && presenter.scriptEnded()) break;
-    if (!scripted) std::this_thread::sleep_until(now + frameTime);
+  // "talk:<dialog>" plays that conversation instead of the build list's first scene.
+  std::optional<TalkMode> talk;
+  if (auto dialog = TalkMode::Requested(options.launchArguments)) {
+    talk.emplace(*dialog);
+    if (!talk->Begin()) return 1;
+  } else {
+    engine::Scenes::LoadScene(0);
   }
+
+  // A script plays on fixed frame steps without waiting, so a run is the same every time; the
+  // terminal runs in real time.
+  FrameLoopOptions loop;
+  loop.frames = options.frames;
+  loop.fps = options.fps;
+  loop.realTime = !scripted;
+  SteadyFramePacer pacer;
+  RunFrameLoop(loop, pacer, [&](float delta) {
+    engine::Engine::Step(delta);
+    if (talk) {
+      talk->AfterFrame();
+      if (talk->QuitRequested()) {
+        if (!talk->Over()) engine::Application::Quit(1);
+        return false;
+      }
+    }
+    if (engine::Application::quitRequested() || presenter.quitRequested()) return false;
+    return !(scripted && presenter.scriptEnded());
+  });
   engine::Engine::SendApplicationQuit();
   engine::Application::quitting.Invoke();
   engine::Preferences::Save();

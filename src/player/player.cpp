@@ -5,15 +5,22 @@
 #include "app/brisdal_sim.h"
 #include "app/data_carrier.h"
 #include "app/message.h"
+#include "app/settings.h"
 #include "characters/lipsync_manager.h"
+#include "characters/property_bag.h"
 #include "dialogs/dialog_manager.h"
 #include "dialogs/storyline.h"
 #include "engine/core/debug.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/value.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "foundation/extensions.h"
+#include "player/custom_camera_control.h"
 #include "player/player_control.h"
+#include "player/pointer.h"
 #include "scoring/mission.h"
 #include "scoring/score.h"
 #include "scoring/score_modificator.h"
@@ -64,14 +71,63 @@ void Player::Awake() {
     s_instance = this;
     return;
   }
+  SetProperties(std::make_shared<PropertyBag>());
   missions_.clear();
   OverrideCanInteract = false;
   SelectedDialogIndex = -1;
   s_instance = this;
   if (hasCamera) cameraControl_ = Owner().GetComponent<PlayerControl>();
+  if (Settings::Exists() && Settings::Instance().AddCustomCamera) {
+    customCameraControl_ =
+        Extension::Extensions::GetOrAddComponent<Core::CustomCameraControl>(Owner());
+  }
 }
 
-void Player::OnDestroy() { Dialogs::IDialogPlayer::Unregister(this); }
+void Player::SetProperties(std::shared_ptr<PropertyBag> properties) {
+  if (properties_) properties_->PropertyModified.Remove(propertyRelay_);
+  properties_ = std::move(properties);
+  if (!properties_) return;
+  engine::Ref<Player> self(this);
+  propertyRelay_ =
+      properties_->PropertyModified.Add([self](PropertyBag&, const PropertyModifiedEventArgs& e) {
+        if (Player* player = self.Get()) player->RelayPropertyChange(e.Name, e.Value);
+      });
+}
+
+void Player::RelayPropertyChange(const std::string& name, const std::any& value) {
+  Send(Message::Type::PROPERTY_CHANGED_PLAYER,
+       MessageSystem::ObjectArray{std::any(this), std::any(name), value});
+}
+
+Core::CustomCameraControl* Player::CustomCameraControl() const {
+  return customCameraControl_.Get();
+}
+
+void Player::SetCustomCameraControl(Core::CustomCameraControl* camera) {
+  customCameraControl_ = camera;
+}
+
+engine::Transform* Player::GetLookAt() const {
+  if (const Core::CustomCameraControl* cinematic = CustomCameraControl()) {
+    if (cinematic->IsCustomCameraActive()) {
+      if (engine::Transform* camera = cinematic->GetCustomCamera()) return camera;
+    }
+  }
+  engine::SceneObject* mainCamera = nullptr;
+  engine::Scenes::ForEachObject(
+      [&mainCamera](engine::SceneObject& object) {
+        if (!mainCamera && object.tag() == "MainCamera") mainCamera = &object;
+      },
+      false);
+  if (mainCamera) return &mainCamera->GetTransform();
+  return &GetTransform();
+}
+
+void Player::OnDestroy() {
+  Dialogs::IDialogPlayer::Unregister(this);
+  // The bag may outlive the player (whoever kept it); its changes are no longer the learner's.
+  if (properties_) properties_->PropertyModified.Remove(propertyRelay_);
+}
 
 bool Player::IsTalking() const {
   const PlayerControl* control = CameraControl();
@@ -137,9 +193,10 @@ bool Player::IsInMission(const std::string& name) const {
 }
 
 bool Player::IsInMission() const {
-  // The learner is in a mission only while an objective of the newest mission's current phase
-  // is in progress. Missions carry no phases yet, so none has a current phase.
-  return false;
+  // Only the newest mission counts, and only while one of its objectives is under way.
+  if (missions_.empty()) return false;
+  const Core::Mission& newest = *missions_.front();
+  return !newest.IsDone && newest.HasObjectiveInProgress();
 }
 
 void Player::Update() {
@@ -174,20 +231,31 @@ void Player::MovePlayer(const engine::Vector3& position, const engine::Vector3& 
   engine::Debug::Log("MOVE PLAYER: " + engine::Value(position).ToString() + " " +
                          engine::Value(rotation).ToString(),
                      this);
+  if (engine::NavMeshAgent* agent = Owner().GetComponent<engine::NavMeshAgent>()) {
+    agent->SetEnabled(false);
+  }
   engine::Transform& transform = GetTransform();
   transform.SetPosition(position);
   transform.SetEulerAngles(rotation);
 }
 
 void Player::Teleport(const engine::Transform& target, bool ignoreY) {
+  // Read first: the target may be the learner's own child.
+  const float heading = target.localEulerAngles().y;
   Teleport(target.position(), ignoreY);
-  GetTransform().SetEulerAngles({0.0f, target.localEulerAngles().y, 0.0f});
+  GetTransform().SetEulerAngles({0.0f, heading, 0.0f});
 }
 
 void Player::Teleport(const engine::Vector3& position, bool ignoreY) {
+  // The agent would hold the body to its old place on the mesh; off for the move, it takes up
+  // the new one when it is switched on again.
+  engine::NavMeshAgent* agent = Owner().GetComponent<engine::NavMeshAgent>();
+  const bool agentWasOn = agent && agent->enabled();
+  if (agent) agent->SetEnabled(false);
   engine::Transform& transform = GetTransform();
   const float y = ignoreY ? transform.position().y : position.y;
   transform.SetPosition({position.x, y, position.z});
+  if (agent) agent->SetEnabled(agentWasOn);
 }
 
 // --- the dialog engine's view
@@ -213,6 +281,8 @@ void Player::IgnoreNavigationUntilInteractionComplete() {
 }
 
 void Player::StartDialog(const std::vector<Core::Character*>& /*characters*/) {
+  // The image the pointer showed over the character (a talk bubble, say) goes with the click.
+  Pointer::PopCursor();
   if (!hasCamera) return;
   if (PlayerControl* control = CameraControl()) control->SetState(State::FREEZE);
   if (!Dialogs::DialogManager::Exists()) return;

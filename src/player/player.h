@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,11 +16,15 @@ class Transform;
 
 namespace Core {
 
+class CustomCameraControl;
 class Mission;
 class PlayerControl;
+class PropertyBag;
 
 // The learner in the world: a person like the characters (tags, gender, head) that also holds
-// the active missions and links to the learner's control state machine on the same object. The
+// the learner's property bag and the active missions, and links to the learner's control state
+// machine and the cinematic camera on the same object. A player woken outside a game scene (no
+// hub) has none of these, and every operation copes with their absence. The
 // dialog engine, the storyline and the scenario scripts reach the learner through Instance():
 // they ask whether the learner may interact, freeze control when a conversation starts, hand out
 // scores, place the learner and manage missions. Main thread only.
@@ -49,6 +54,20 @@ class Player : public Model, public Dialogs::IDialogPlayer {
   PlayerControl* CameraControl() const;
   void SetCameraControl(PlayerControl* control);
 
+  // The learner's named properties; every change the bag announces goes out on the session bus
+  // as PROPERTY_CHANGED_PLAYER {player, name, new value}. Null for a player woken without a hub.
+  PropertyBag* Properties() const { return properties_.get(); }
+  void SetProperties(std::shared_ptr<PropertyBag> properties);
+
+  // The cinematic camera on the same object, taken (or added) when the player wakes and the
+  // scene's settings ask for one; null otherwise or once it is gone.
+  Core::CustomCameraControl* CustomCameraControl() const;
+  void SetCustomCameraControl(Core::CustomCameraControl* camera);
+
+  // What characters look at when they look at the learner: the cinematic camera while it is
+  // active, else the main camera, else the learner's own object.
+  engine::Transform* GetLookAt() const;
+
   // Whether the control is in a conversation; false without a control.
   bool IsTalking() const;
   // Without a control it warns and changes nothing.
@@ -67,7 +86,8 @@ class Player : public Model, public Dialogs::IDialogPlayer {
   // Ends every mission in list order, then empties the list.
   void RemoveMissions();
   bool IsInMission(const std::string& name) const;
-  // Whether the newest mission has an objective in progress.
+  // Whether the newest mission is not done and has an objective of its current phase in progress
+  // (missions have no phases before the mission script compiler, so none has yet).
   bool IsInMission() const;
   const std::vector<std::shared_ptr<Core::Mission>>& Missions() const { return missions_; }
 
@@ -75,10 +95,12 @@ class Player : public Model, public Dialogs::IDialogPlayer {
   void ShowFeedback(const std::string& text);
   void ShowContextFeedback(const std::string& text);
 
-  // Places the learner at the position with the world Euler angles, logging the move.
+  // Places the learner at the position with the world Euler angles, logging the move; the
+  // navigation agent on the object is switched off and stays off.
   void MovePlayer(const engine::Vector3& position, const engine::Vector3& rotation);
   // Places the learner at the target's position (keeping the current height with ignoreY),
-  // facing the target's own heading without pitch or roll.
+  // facing the target's own heading without pitch or roll. The navigation agent is switched off
+  // for the move and back to what it was, so it takes up the new place.
   void Teleport(const engine::Transform& target, bool ignoreY);
   // The same at a position; the rotation is left as it is.
   void Teleport(const engine::Vector3& position, bool ignoreY);
@@ -105,7 +127,12 @@ class Player : public Model, public Dialogs::IDialogPlayer {
  private:
   static inline engine::Ref<Player> s_instance;
 
+  void RelayPropertyChange(const std::string& name, const std::any& value);
+
   engine::Ref<PlayerControl> cameraControl_;
+  engine::Ref<Core::CustomCameraControl> customCameraControl_;
+  std::shared_ptr<PropertyBag> properties_;
+  int propertyRelay_ = 0;
   std::vector<std::shared_ptr<Core::Mission>> missions_;
 };
 

@@ -1,14 +1,23 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/math_types.h"
+#include "engine/core/object.h"
 #include "player/i_player_controller.h"
 
 namespace engine {
+class AudioSource;
+class CharacterController;
+class NavMeshAgent;
+class SceneObject;
 class Transform;
-}
+}  // namespace engine
 
 namespace Core {
 
@@ -35,16 +44,53 @@ class PlayerControl : public engine::Component, public IPlayerController {
   };
   static const char* SmoothMotionName(SmoothMotion state);
 
+  // A ray in world space.
+  struct Ray {
+    engine::Vector3 origin;
+    engine::Vector3 direction;
+  };
+  // The ray from a camera (its transform) through a screen point in pixels, origin at the bottom
+  // left. Without a function set, the camera object's lens gives the ray; an object without one
+  // is taken as a pinhole camera with a vertical field of view of 60 degrees and the screen's
+  // aspect.
+  using ScreenRay = std::function<Ray(const engine::Transform& camera, engine::Vector2 screenPos)>;
+  static void SetScreenRay(ScreenRay screenRay);
+  static Ray ScreenPointToRay(const engine::Transform& camera, engine::Vector2 screenPos);
+
   // Scene settings.
   bool debug = true;  // diagnostic log lines
+  float gravity = 9.81f;
+  float walkSpeed = 0.8f;
   bool doFreezeToFloor = true;
+  bool enableNavMeshNavigation = false;  // taps walk the learner
+  std::int32_t navMeshLayerMask = 0;     // layers the click-to-walk ray hits
+  bool alwaysMouseLook = false;
+  bool strafeWithArrows = false;
+  bool strafeWithAD = false;
   bool audioOnPause = false;  // keep the sound on while paused
+  float footstepAudioDelay = 0.65f;
+  // Raised once when a walk ends.
+  engine::Event<> onNavmeshControllerReachedDestination;
+  engine::Ref<engine::AudioSource> footStepAudio;
 
   PlayerControl() = default;
   PlayerControl(const PlayerControl& other);
 
   bool ShowDebugLogs() const { return debug; }
   void SetShowDebugLogs(bool value) { debug = value; }
+  bool EnableNavMeshNavigation() const { return enableNavMeshNavigation; }
+  void SetEnableNavMeshNavigation(bool value) { enableNavMeshNavigation = value; }
+  bool StrafeWithArrows() const { return strafeWithArrows; }
+  void SetStrafeWithArrows(bool value) { strafeWithArrows = value; }
+  bool StrafeWithAD() const { return strafeWithAD; }
+  void SetStrafeWithAD(bool value) { strafeWithAD = value; }
+  float Gravity() const { return gravity; }
+  float WalkSpeed() const { return walkSpeed; }
+  bool AlwaysMouseLook() const { return alwaysMouseLook; }
+  engine::AudioSource* FootStepAudio() const;
+  engine::Event<>& OnNavmeshControllerReachedDestination() {
+    return onNavmeshControllerReachedDestination;
+  }
 
   SmoothMotion State() const { return state_; }
   // Logs (with debug); FREEZE also clears a pending give-back.
@@ -85,6 +131,73 @@ class PlayerControl : public engine::Component, public IPlayerController {
   Gui::Fader* Fader() const;
   // The learner's first-person camera: the child object named "Camera"; null without one.
   engine::Transform* PlayerCamera() const;
+  // Switches the camera's object on or off.
+  void ActivateCamera(bool activate);
+  // The body and the agent that walks it, both on this object; null without them.
+  engine::CharacterController* BodyCollider() const;
+  engine::NavMeshAgent* Agent() const;
+
+  // Plain flags and values of the contract.
+  engine::Vector3 Velocity() const { return velocity_; }
+  void SetVelocity(const engine::Vector3& value) { velocity_ = value; }
+  bool IsLocked() const { return isLocked_; }
+  void SetIsLocked(bool value) { isLocked_ = value; }
+  bool ShouldHandleArrival() const { return shouldHandleArrival_; }
+  void SetShouldHandleArrival(bool value) { shouldHandleArrival_ = value; }
+  bool IsDestinationRotationSet() const { return isDestinationRotationSet_; }
+  void SetIsDestinationRotationSet(bool value) { isDestinationRotationSet_ = value; }
+  engine::Vector3 DestinationEulerAngles() const { return destinationEulerAngles_; }
+  void SetDestinationEulerAngles(const engine::Vector3& value) { destinationEulerAngles_ = value; }
+  bool IsDragging() const { return isDragging_; }
+  void SetIsDragging(bool value) { isDragging_ = value; }
+  void SetDeltaPosition(const engine::Vector3& value) { deltaPosition_ = value; }
+  float NavigationStoppingDistance() const { return navigationStoppingDistance_; }
+  bool CanUserAbortNavigation() const {
+    return !disableNavigationAbortUntilNextDestinationIsReached_;
+  }
+
+  // --- walking on the navigation mesh
+  // Click-to-walk: the floor point under the screen position (pixels, origin bottom left), unless
+  // the settings panel is up, the point is in one of the two button corners, or the ray hits an
+  // interaction or (by default) anything but the floor.
+  void WalkToScreenPosition(engine::Vector2 screenPos);
+  // showNavIcon asks for the hub's walk marker on the path; the scene has no marker yet (it comes
+  // with the overview control), so it is taken and not used.
+  void WalkToDestination(const engine::Vector3& dest, bool shouldHandleArrival, bool showNavIcon);
+  void WalktToDestinationWithDistance(const engine::Vector3& dest, float stoppingDistance);
+  // Ends by turning to destRot (x pitch, y yaw; the pitch only with setCameraOrientation).
+  void WalkToDestinationWithDirection(const engine::Vector3& dest, const engine::Vector3& destRot,
+                                      bool setCameraOrientation, float stopDistance,
+                                      bool showNavIcon);
+  // Ends by facing lookTarget; with canUserAbort false the learner cannot break the walk off.
+  void WalkToDestinationAndLookAtTransform(const engine::Vector3& dest,
+                                           engine::Transform* lookTarget, float stopDistance,
+                                           bool canUserAbort);
+  // Ends a walk: raises the arrival event once per armed walk, stops the agent, gives control
+  // back. Nothing outside NAV_MESH_CONTROLLER.
+  void StopNavigation();
+  // Whether the body is within the stopping distance of the destination, horizontally.
+  bool IsNavmeshControllerAtDestination() const;
+  // One smoothing step of the body's yaw (and, when asked, the camera's pitch) to the end
+  // rotation.
+  void TurnTowardsDestination();
+  // Aims the end rotation from the camera at the look target and takes one smoothing step there.
+  void LookAtTransform();
+  // The body's world yaw, keeping pitch and roll.
+  void SetCameraYaw(float angle);
+  // The camera's world pitch, keeping yaw and roll.
+  static void SetCameraPitch(engine::Transform& camera, float angle);
+
+  // --- touch hooks, screen positions in pixels
+  virtual void TouchStart(int fingerId, engine::Vector2 screenPos);
+  virtual void TouchEnd(int fingerId, engine::Vector2 screenPos);
+  // Breaks off a walk.
+  virtual void TouchMove(int fingerId, engine::Vector2 screenPos, engine::Vector2 deltaPos);
+  // Walks there, with click-to-walk on and the learner in control.
+  virtual void TouchTap(int fingerId, engine::Vector2 screenPos);
+
+  // Footsteps while the learner moves: one every footstepAudioDelay seconds at a random pitch.
+  void MakeWalkSound();
 
   float StartPosY() const { return startPosY_; }
   bool CanPause() const { return canPause_; }
@@ -93,6 +206,8 @@ class PlayerControl : public engine::Component, public IPlayerController {
   // The controller contract.
   void Freeze() override;
   void Unfreeze() override;
+  // Reports the camera lock, not the FREEZE state: callers that read it (the achievements, the
+  // tutorials) mean "the settings menu holds the camera". A frozen state shows in State().
   bool IsFrozen() const override { return lockCameraState_; }
   void SetPosition(const engine::Transform& target) override;
   bool IsMovingForward() const override { return isMovingForward_; }
@@ -104,9 +219,11 @@ class PlayerControl : public engine::Component, public IPlayerController {
   float AxisSensitivity() const override;
   void SetAxisSensitivity(float sensitivity) override;
 
-  // The states' steps; empty here, the first-person control fills them in.
+  // The states' steps; the learner's steering and the look-at states are the first-person
+  // control's, so they are empty here.
   virtual void UpdatePlayerControl() {}
-  virtual void UpdateNavMeshController() {}
+  // The arrival handling of a walk.
+  virtual void UpdateNavMeshController();
   virtual void FreezeUpdate() {}
   virtual void SmoothLookAt() {}
   virtual void EndSmoothLookAt() {}
@@ -121,6 +238,10 @@ class PlayerControl : public engine::Component, public IPlayerController {
 
  private:
   void RunStateStep();
+  // Starts a walk to dest: the state and the agent's destination.
+  bool BeginWalk(const engine::Vector3& dest);
+  float YawStep(float target);
+  void PitchStep(float target);
 
   SmoothMotion state_ = SmoothMotion::PLAYER_CONTROLLER;
   SmoothMotion stateBeforePause_ = SmoothMotion::PLAYER_CONTROLLER;
@@ -135,6 +256,25 @@ class PlayerControl : public engine::Component, public IPlayerController {
   float startPosY_ = 0;
   engine::Vector3 deltaPosition_{0, 0, 0};
   engine::Ref<MouseDrawing> mouse_;
+  engine::Ref<engine::NavMeshAgent> agent_;
+  engine::Ref<engine::CharacterController> bodyCollider_;
+  engine::Ref<engine::SceneObject> lookAtTransform_;  // its transform is the look target
+  engine::Vector3 velocity_{0, 0, 0};
+  engine::Vector3 destinationEulerAngles_{0, 0, 0};
+  float navigationStoppingDistance_ = kDefaultStoppingDistance;
+  float destinationYRotationVelocity_ = 0;
+  float destinationXRotationVelocity_ = 0;
+  float stepTime_ = 0;
+  bool disableNavigationAbortUntilNextDestinationIsReached_ = false;
+  bool isNavmeshControllerReachedDestinationEventFired_ = false;
+  bool hasDestinationTransformLookTarget_ = false;
+  bool hasDestinationCameraYaw_ = false;
+  bool isLocked_ = false;
+  bool shouldHandleArrival_ = false;
+  bool isDestinationRotationSet_ = false;
+  bool isDragging_ = false;
+
+  static constexpr float kDefaultStoppingDistance = 0.5f;
 };
 
 }  // namespace Core

@@ -10,17 +10,25 @@
 #include "app/brisdal_sim.h"
 #include "app/data_carrier.h"
 #include "app/message.h"
+#include "app/settings.h"
 #include "characters/lipsync_manager.h"
+#include "characters/property_bag.h"
 #include "dialogs/dialog_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/physics/collider.h"
+#include "player/custom_camera_control.h"
 #include "player/player_control.h"
+#include "player/pointer.h"
 #include "scoring/mission.h"
 #include "scoring/score.h"
 #include "scoring/score_modificator.h"
+#include "tests/support/cursor_doubles.h"
 #include "tests/support/dialog_runner_doubles.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/player_mission_doubles.h"
@@ -33,6 +41,19 @@ using MessageSystem::Message;
 using MessageSystem::MessageData;
 using State = PlayerControl::SmoothMotion;
 using Journal = std::vector<std::string>;
+
+// A mission whose current phase has (or has not) an objective in progress.
+class ObjectiveMission : public Mission {
+ public:
+  ObjectiveMission(const std::string& name, bool inProgress, bool done) : Mission(name) {
+    inProgress_ = inProgress;
+    IsDone = done;
+  }
+  bool HasObjectiveInProgress() const override { return inProgress_; }
+
+ private:
+  bool inProgress_ = false;
+};
 
 class PlayerTest : public testsupport::EngineTest {
  protected:
@@ -129,7 +150,6 @@ TEST_F(PlayerTest, AddedMissionsComeFirstAndAreBegunOnce) {
   EXPECT_TRUE(player->IsInMission("Inspect the hold"));
   EXPECT_FALSE(player->IsInMission("inspect the hold")) << "names match exactly";
   EXPECT_FALSE(player->IsInMission("Unknown"));
-  EXPECT_FALSE(player->IsInMission()) << "no mission has an objective in progress";
 
   Pump();
   ASSERT_EQ(started->size(), 2u);
@@ -457,6 +477,157 @@ TEST_F(PlayerTest, ASceneFileSetsThePersonAndWhetherThePlayerTakesTheControl) {
   EXPECT_EQ(learner->Gender, "Female");
   EXPECT_NE(officer->CameraControl(), nullptr);
   EXPECT_EQ(Player::Instance(), officer) << "the last to wake";
+}
+
+TEST_F(PlayerTest, TheLearnerIsInAMissionWhileTheNewestHasAnObjectiveUnderWay) {
+  struct Added {
+    bool inProgress;
+    bool done;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Added> added;  // oldest first
+    bool expected;
+  };
+  const Case cases[] = {
+      {"no mission", {}, false},
+      {"an objective under way", {{true, false}}, true},
+      {"none under way", {{false, false}}, false},
+      {"under way but done", {{true, true}}, false},
+      {"the newest has none under way", {{true, false}, {false, false}}, false},
+      {"the newest has one under way", {{false, false}, {true, false}}, true},
+      {"the newest is done", {{true, false}, {true, true}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    player->RemoveMissions();
+    int index = 0;
+    for (const Added& m : c.added) {
+      player->AddMission(
+          std::make_shared<ObjectiveMission>("m" + std::to_string(index++), m.inProgress, m.done));
+    }
+    EXPECT_EQ(player->IsInMission(), c.expected);
+  }
+  // A mission as the scripts make it today has no phases, so nothing is under way in it.
+  player->RemoveMissions();
+  player->AddMission(std::make_shared<Core::Mission>("Drill"));
+  EXPECT_FALSE(player->IsInMission());
+  EXPECT_TRUE(player->IsInMission("Drill"));
+}
+
+TEST_F(PlayerTest, StartingADialogTakesThePointersTopCursorAwayWithOrWithoutACamera) {
+  testsupport::CursorJournal drawn;
+  Pointer::Config::CursorChangeHandlers::Add(&drawn);
+  Pointer::PushCursor(testsupport::NamedCursor("hand"));
+  Pointer::PushCursor(testsupport::NamedCursor("talk"));
+  drawn.calls.clear();
+
+  player->StartDialog({});
+  EXPECT_EQ(drawn.calls, (Journal{"set hand"})) << "the image under the top comes back";
+  ASSERT_EQ(Pointer::CursorImages().size(), 1u);
+
+  player->hasCamera = false;
+  control->SetState(State::PLAYER_CONTROLLER);
+  player->StartDialog({});
+  EXPECT_EQ(drawn.calls, (Journal{"set hand", "reset"})) << "the last image goes: the default";
+  EXPECT_TRUE(Pointer::CursorImages().empty());
+  EXPECT_EQ(control->State(), State::PLAYER_CONTROLLER) << "without a camera nothing freezes";
+  Pointer::Config::CursorChangeHandlers::Remove(&drawn);
+}
+
+TEST_F(PlayerTest, EveryAnnouncedChangeOfTheLearnersBagGoesOutWithThePlayerAndTheNewValue) {
+  ASSERT_NE(player->Properties(), nullptr);
+  auto changes = Listen(Message::Type::PROPERTY_CHANGED_PLAYER);
+  player->Properties()->ModifyProperty("extinguishers", 2);
+  player->Properties()->ModifyProperty("extinguishers", 3);
+  player->Properties()->SetProperty("extinguishers", 9);  // setting is not announced
+  Pump();
+  ASSERT_EQ(changes->size(), 2u);
+  const auto last = std::any_cast<MessageSystem::ObjectArray>((*changes)[1]);
+  ASSERT_EQ(last.size(), 3u);
+  EXPECT_EQ(std::any_cast<Player*>(last[0]), player);
+  EXPECT_EQ(std::any_cast<std::string>(last[1]), "extinguishers");
+  EXPECT_EQ(std::any_cast<int>(last[2]), 5);
+
+  // A bag put in its place relays; the old one no longer does.
+  auto old = std::make_shared<PropertyBag>();
+  player->SetProperties(old);
+  player->SetProperties(std::make_shared<PropertyBag>());
+  old->ModifyProperty("x", 1);
+  player->Properties()->ModifyProperty("y", 1);
+  Pump();
+  ASSERT_EQ(changes->size(), 3u);
+  EXPECT_EQ(std::any_cast<std::string>(std::any_cast<MessageSystem::ObjectArray>((*changes)[2])[1]),
+            "y");
+}
+
+TEST_F(PlayerTest, TheCinematicCameraIsTakenOrAddedOnlyWhenTheSettingsAskForIt) {
+  EXPECT_EQ(player->CustomCameraControl(), nullptr);
+  Settings::Instance().AddCustomCamera = true;
+  engine::SceneObject* withCamera = engine::SceneObject::Create("Filmed player");
+  Player* filmed = withCamera->AddComponent<Player>();
+  ASSERT_NE(filmed->CustomCameraControl(), nullptr);
+  EXPECT_EQ(&filmed->CustomCameraControl()->Owner(), withCamera);
+  Settings::Instance().AddCustomCamera = false;
+}
+
+TEST_F(PlayerTest, CharactersLookAtTheCinematicCameraWhileItIsOnElseTheMainCameraElseTheBody) {
+  EXPECT_EQ(player->GetLookAt(), &body->GetTransform());
+  engine::SceneObject* eye = engine::SceneObject::CreateChild("Camera", *body);
+  eye->SetTag("MainCamera");
+  EXPECT_EQ(player->GetLookAt(), &eye->GetTransform());
+
+  auto* cinematic = body->AddComponent<CustomCameraControl>();
+  cinematic->customCamera = engine::SceneObject::Create("Cinematic");
+  player->SetCustomCameraControl(cinematic);
+  EXPECT_EQ(player->GetLookAt(), &eye->GetTransform()) << "not active";
+  cinematic->SetIsCustomCameraActive(true);
+  EXPECT_EQ(player->GetLookAt(), &cinematic->customCamera->GetTransform());
+}
+
+TEST_F(PlayerTest, TeleportingLeavesTheNavigationAgentAsItWasAndMovingSwitchesItOff) {
+  engine::SceneObject* floor = engine::SceneObject::Create("floor");
+  floor->GetTransform().SetPosition({0, -0.5f, 0});
+  floor->AddComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
+  floor->AddComponent<engine::NavMeshSource>();
+  auto* surface = engine::SceneObject::Create("surface")->AddComponent<engine::NavMeshSurface>();
+  surface->buildOnStart = false;
+  ASSERT_TRUE(surface->Build());
+  body->GetTransform().SetPosition({0, 0, 0});
+  auto* agent = body->AddComponent<engine::NavMeshAgent>();
+
+  for (bool on : {true, false}) {
+    agent->SetEnabled(on);
+    player->Teleport(engine::Vector3(5, 0, 5), false);
+    EXPECT_EQ(agent->enabled(), on);
+    EXPECT_NEAR(body->GetTransform().position().x, 5, 1e-4f);
+  }
+  agent->SetEnabled(true);
+  player->Teleport(engine::Vector3(-6, 0, 2), false);
+  Frames(2);
+  EXPECT_NEAR(body->GetTransform().position().x, -6, 0.05f) << "the agent took up the new place";
+  EXPECT_NEAR(body->GetTransform().position().z, 2, 0.05f);
+
+  player->MovePlayer({1, 0, 1}, {0, 0, 0});
+  EXPECT_FALSE(agent->enabled());
+}
+
+TEST_F(PlayerTest, APlayerWokenWithoutAHubHasNoBagAndStillAnswersEveryCall) {
+  engine::Engine::DestroyImmediate(&hub->Owner());
+  engine::SceneObject* bareBody = engine::SceneObject::Create("Bare player");
+  Player* bare = bareBody->AddComponent<Player>();
+  EXPECT_EQ(bare->Properties(), nullptr);
+  EXPECT_EQ(bare->CameraControl(), nullptr);
+  EXPECT_FALSE(bare->CanInteract()) << "no hub is running";
+  auto scores = Listen(Message::Type::SCORE);
+  bare->GiveScore("sales", 1, {1, 2, 3});
+  bare->StartDialog({});
+  bare->IgnoreNavigationUntilInteractionComplete();
+  Pump();
+  ASSERT_EQ(scores->size(), 1u);
+  EXPECT_EQ(std::any_cast<std::shared_ptr<ScoreModificator>>((*scores)[0])->TargetPosition(),
+            engine::Vector3(1, 2, 3));
+  EXPECT_EQ(bare->GetLookAt(), &bareBody->GetTransform());
 }
 
 }  // namespace

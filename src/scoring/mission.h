@@ -35,6 +35,11 @@ class Mission : public std::enable_shared_from_this<Mission> {
   // Sends MISSION_END, then calls the storyline's MissionEnd.
   virtual void End();
 
+  // Whether an objective of the current phase is in progress. Phases and objectives come with the
+  // mission script compiler; until then a mission has no current phase, so none is. A mission
+  // kind that keeps objectives of its own answers for them.
+  virtual bool HasObjectiveInProgress() const { return false; }
+
   // A fresh, unstarted mission made from this one as a template: the same name and script, no
   // giver and not done.
   std::shared_ptr<Mission> Copy() const;

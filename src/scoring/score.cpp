@@ -1,178 +1,134 @@
 #include "scoring/score.h"
 
+#include <cstddef>
 #include <memory>
+#include <optional>
+#include <utility>
 
+#include "app/brisdal_sim.h"
+#include "app/data_carrier.h"
+#include "app/message.h"
+#include "dialogs/audio/audio_manager.h"
 #include "engine/core/debug.h"
+#include "foundation/effects/generator_particle_effect.h"
+#include "scoring/score_modificator.h"
 
 namespace Core {
 namespace {
 
-// The catalogue's keys in creation order, grouped as their effect handlers group them.
-constexpr const char* kKeys[] = {"eye_contact",
-                                 "sales",
-                                 "turnover",
-                                 "hitrate",
-                                 "losses",
-                                 "perfect",
-                                 "upsale",
-                                 "price_setting",
-                                 "safety",
-                                 "points",
-                                 "satisfaction",
-                                 "attentive",
-                                 "greeting",
-                                 "open_question",
-                                 "customer_needs",
-                                 "close_sale",
-                                 "additional_sale",
-                                 "share_experience",
-                                 "ask_one_last_time",
-                                 "cooperation",
-                                 "helping_coworkers",
-                                 "sharing_experience",
-                                 "responsible",
-                                 "challenge",
-                                 "global_network",
-                                 "store_presentation",
-                                 "leadership",
-                                 "initiative",
-                                 "competence_leadership",
-                                 "map_out_expectations",
-                                 "seek_feedback",
-                                 "agree_on_value_delivered",
-                                 "build_relations",
-                                 "professionalism",
-                                 "coc_professionalism",
-                                 "coc_representative",
-                                 "coc_respect",
-                                 "coc_ethical",
-                                 "manage_risks",
-                                 "corruption_risk",
-                                 "illegal_risk",
-                                 "unprofessional_risk",
-                                 "independence_risk",
-                                 "against_policy_risk",
-                                 "quality_risk",
-                                 "environmental_knowledge",
-                                 "provision",
-                                 "cash",
-                                 "additional_cash",
-                                 "loss_cash",
-                                 "product_knowledge",
-                                 "financing",
-                                 "welcoming_back",
-                                 "knowing_customer",
-                                 "infomative",
-                                 "handling_negative_customers",
-                                 "owning_problem",
-                                 "positive_feedback",
-                                 "recruitment",
-                                 "updated_advice",
-                                 "relevant_advice",
-                                 "keep_store_clean",
-                                 "keep_equipment_working",
-                                 "reduce_contagions",
-                                 "procedures",
-                                 "disinfection",
-                                 "response",
-                                 "polite",
-                                 "respect",
-                                 "competence",
-                                 "hygiene",
-                                 "customer_experience",
-                                 "product_pressure",
-                                 "presentable",
-                                 "campaign",
-                                 "product_square",
-                                 "good_atmosphere",
-                                 "service",
-                                 "product_recommendation",
-                                 "sales_argument",
-                                 "goodbye_greeting",
-                                 "center_knowledge",
-                                 "smile",
-                                 "application_training",
-                                 "keep_checkout_tidy",
-                                 "keep_store_tidy",
-                                 "keep_shelves_stocked",
-                                 "total_score",
-                                 "relation",
-                                 "regulation",
-                                 "ElsaRelation",
-                                 "BjornRelation",
-                                 "AnnaRelation",
-                                 "godt_valg",
-                                 "uheldig_valg",
-                                 "lastmission_index",
-                                 "respekt",
-                                 "h\xc3\xb8"
-                                 "flighet",
-                                 "fallforebygging_informativ",
-                                 "fallforebygging_prosedyre",
-                                 "fallforebygging_tiltak",
-                                 "Fallforebygging",
-                                 "Pasientservice",
-                                 "toneofvoice",
-                                 "interest",
-                                 "optimalOperations",
-                                 "knowledge",
-                                 "roundBonus",
-                                 "merchandise_handling",
-                                 "customer_service",
-                                 "neutral_experience",
-                                 "negative_experience",
-                                 "positive_experience",
-                                 "part1_sum",
-                                 "part2_sum",
-                                 "dilemmas",
-                                 "feedback",
-                                 "speakup",
-                                 "trust",
-                                 "open",
-                                 "care",
-                                 "learn",
-                                 "team",
-                                 "inspection",
-                                 "Relation",
-                                 "CaptainRelation",
-                                 "BosunRelation",
-                                 "CORelation",
-                                 "CERelation",
-                                 "LookoutRelation",
-                                 "CookRelation",
-                                 "CadetRelation"};
+using Effects::GeneratorParticleEffect;
+using Particles = GeneratorParticleEffect::EFFECT;
+using Sound = engine::AudioSource* (AudioManager::*)(float);
 
-struct Catalogue {
-  std::vector<std::unique_ptr<Score>> owned;
-  std::vector<const Score*> all;
-  Catalogue() {
-    for (const char* key : kKeys) {
-      owned.push_back(std::make_unique<Score>(key));
-      all.push_back(owned.back().get());
-    }
-  }
+// Each entry's place in the catalogue, so an accessor needs no lookup.
+enum Entry : std::size_t {
+#define CORE_SCORE_ENTRY(accessor, key, effect) k##accessor,
+  CORE_SCORE_CATALOGUE(CORE_SCORE_ENTRY)
+#undef CORE_SCORE_ENTRY
+      kEntryCount
 };
 
-const Catalogue& TheCatalogue() {
-  static const Catalogue kCatalogue;
-  return kCatalogue;
+void PlaySound(Sound sound, float volume) {
+  // Sounds belong to a running simulation; particles show without one.
+  if (BrisdalSim::Exists()) (AudioManager::Instance().*sound)(volume);
+}
+
+// The shape every handler shares: a rise shows `particles` (when given) and plays `rise`, a fall
+// plays the negative-score sound at full volume, no change shows nothing.
+void Feedback(const ScoreModificator& sm, std::optional<Particles> particles, float scale,
+              Sound rise, float riseVolume) {
+  if (sm.Value() > 0) {
+    if (particles) {
+      GeneratorParticleEffect::Instance().GenerateEffect(sm.TargetPosition(), *particles, scale);
+    }
+    PlaySound(rise, riseVolume);
+  } else if (sm.Value() < 0) {
+    PlaySound(&AudioManager::PlayNegativeScore, 1.0f);
+  }
+}
+
+void PositiveFeedback(const ScoreModificator& sm, std::optional<Particles> particles, float scale) {
+  Feedback(sm, particles, scale, &AudioManager::PlayPositiveScore, 0.3f);
 }
 
 }  // namespace
 
-const std::vector<const Score*>& Score::All() { return TheCatalogue().all; }
+std::vector<const Score*>* Score::s_scores = nullptr;
+
+Score::Score(std::string name, EffectHandler effect)
+    : name_(std::move(name)), effect_(std::move(effect)) {}
+
+const Score* Score::Enlist() {
+  if (!s_scores) s_scores = new std::vector<const Score*>();
+  s_scores->push_back(this);
+  return this;
+}
+
+const std::vector<const Score*>& Score::Catalogue() {
+  // Built on first use, before anything static is read; its kinds live until the process ends.
+  static const bool kBuilt = [] {
+#define CORE_SCORE_BUILD(accessor, key, effect) (new Score(key, effect))->Enlist();
+    CORE_SCORE_CATALOGUE(CORE_SCORE_BUILD)
+#undef CORE_SCORE_BUILD
+    return true;
+  }();
+  static_cast<void>(kBuilt);
+  return *s_scores;
+}
+
+const std::vector<const Score*>& Score::All() { return Catalogue(); }
 
 const Score* Score::GetScoreForName(const std::string& name) {
-  for (const Score* score : All()) {
+  for (const Score* score : Catalogue()) {
     if (score->Name() == name) return score;
   }
   engine::Debug::LogWarning("Could not find score with name \"" + name + "\". Returning null!");
   return nullptr;
 }
 
-const Score* Score::KEEP_STORE_TIDY() {
-  static const Score* const kScore = GetScoreForName("keep_store_tidy");
-  return kScore;
+void Score::CauseEffect(const ScoreModificator& sm) const {
+  if (effect_) effect_(sm);
 }
+
+void Score::SendModificatorMessage(int value) const {
+  SendModificatorMessage(value, engine::Vector3(0, 0, 0));
+}
+
+void Score::SendModificatorMessage(int value, const engine::Vector3& position) const {
+  DataCarrier::Instance().MessageBus().SendMessage(
+      MessageSystem::Message::Type::SCORE,
+      MessageSystem::MessageData(std::make_shared<ScoreModificator>(this, value, position)));
+}
+
+void Score::s_smiliesEffect(const ScoreModificator& sm) {
+  PositiveFeedback(sm, Particles::SMILIES, 1.0f);
+}
+
+void Score::s_satisfactionNoParticleEffect(const ScoreModificator& sm) {
+  PositiveFeedback(sm, std::nullopt, 1.0f);
+}
+
+void Score::s_greetingEffect(const ScoreModificator& sm) {
+  Feedback(sm, Particles::SMILIES, 1.0f, &AudioManager::PlayEyeContact, 1.0f);
+}
+
+void Score::s_moneyEffect(const ScoreModificator& sm) {
+  PositiveFeedback(sm, Particles::MONEY, 1.0f);
+}
+
+void Score::s_starEffect(const ScoreModificator& sm) {
+  PositiveFeedback(sm, Particles::STARS, 1.0f);
+}
+
+void Score::s_starBurstEffect(const ScoreModificator& sm) {
+  PositiveFeedback(sm, Particles::StarBurst, 1.2f);
+}
+
+#define CORE_SCORE_ACCESSOR(accessor, key, effect) \
+  const Score* Score::accessor() { return Catalogue()[k##accessor]; }
+CORE_SCORE_CATALOGUE(CORE_SCORE_ACCESSOR)
+#undef CORE_SCORE_ACCESSOR
+
+static_assert(kEntryCount == 132, "the catalogue holds 132 kinds");
 
 }  // namespace Core

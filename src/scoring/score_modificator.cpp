@@ -9,7 +9,7 @@ std::string ScoreModificator::ToString() const {
   std::string number = std::to_string(value_);
   if (value_ > 0) number = Extension::StringExtensions::C(number, Extension::C::ForestGreen);
   if (value_ < 0) number = Extension::StringExtensions::C(number, Extension::C::OrangeRed);
-  return (score_ ? score_->Name() : std::string()) + ": " + number;
+  return (score_ ? score_->ToString() : std::string()) + ": " + number;
 }
 
 }  // namespace Core

@@ -16,8 +16,12 @@ class ScoreModificator {
   virtual ~ScoreModificator() = default;
 
   const Core::Score* Score() const { return score_; }
+  void SetScore(const Core::Score* score) { score_ = score; }
   int Value() const { return value_; }
+  void SetValue(int value) { value_ = value; }
   const glm::vec3& TargetPosition() const { return targetPosition_; }
+  void SetTargetPosition(const glm::vec3& position) { targetPosition_ = position; }
+  // "name: value", the value green when positive and red when negative while rich text is on.
   virtual std::string ToString() const;
 
  private:

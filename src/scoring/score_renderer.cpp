@@ -5,20 +5,20 @@
 #include "engine/core/debug.h"
 #include "engine/core/time.h"
 #include "scoring/score_manager.h"
+#include "ui/widgets/score_ui.h"
 
 namespace Core {
 
 using MessageSystem::Message;
 
-ScoreRenderer::ScoreRenderer(ScoreManager* manager, std::string name, [[maybe_unused]] bool drawBar)
+ScoreRenderer::ScoreRenderer(ScoreManager* manager, std::string name, bool drawBar)
     : name_(std::move(name)), scoreManager_(manager) {
   BrisdalSim* hub = BrisdalSim::Exists() ? BrisdalSim::Instance() : nullptr;
   if (!hub || !hub->ScoreUi()) {
     engine::Debug::LogWarning("ScorePanel is not present in scene! Scores will not be rendered!");
     return;
   }
-  // With drawBar the score view adds a bar for this readout; that view is not part of the build
-  // yet, so a readout has no bar.
+  if (drawBar) hub->ScoreUi()->AddBar(*this);
 }
 
 void ScoreRenderer::Initialize(ScoreManager* manager, std::string name, engine::SpritePtr icon,

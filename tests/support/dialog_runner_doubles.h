@@ -82,8 +82,9 @@ class DialogTestPlayer : public Core::Model, public Core::Dialogs::IDialogPlayer
     if (view) view->StartDialog("");
   }
   void EndDialog() override { ++endCount; }
-  void GiveScore(const std::string& type, int value, const engine::Vector3&) override {
+  void GiveScore(const std::string& type, int value, const engine::Vector3& position) override {
     scores.push_back({type, value});
+    scorePositions.push_back(position);
   }
   Core::Model& PlayerModel() override { return *this; }
   Core::LipsyncManager* Lipsync() override { return nullptr; }
@@ -99,6 +100,7 @@ class DialogTestPlayer : public Core::Model, public Core::Dialogs::IDialogPlayer
   int endCount = 0;
   int ignoredNavigations = 0;
   std::vector<Score> scores;
+  std::vector<engine::Vector3> scorePositions;
 
  protected:
   void Awake() override { Register(this); }

@@ -15,7 +15,7 @@ namespace testsupport {
 LogCapture::LogCapture() : consoleWasOn_(engine::Debug::ConsoleSinkEnabled()) {
   engine::Debug::SetConsoleSinkEnabled(std::getenv("SIM_TEST_LOG") != nullptr);
   id_ = engine::Debug::AddListener(
-      [this](const std::string& text, const std::string& trace, engine::LogLevel level) {
+      [this](const std::string& text, const engine::CallStack& trace, engine::LogLevel level) {
         lines_.push_back({text, trace, level});
       });
 }

@@ -22,7 +22,7 @@ class LogCapture {
 
   struct Line {
     std::string text;
-    std::string stackTrace;
+    engine::CallStack stackTrace;
     engine::LogLevel level;
   };
   const std::vector<Line>& Lines() const { return lines_; }

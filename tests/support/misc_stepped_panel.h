@@ -19,16 +19,16 @@ class SteppedPanel : public Core::Gui::PanelSupervision::SupervisedPanelBase {
 
   void Init() override { UpdateTransitionState(TransitionState::Hidden, true); }
   void Show(Callback onComplete, std::optional<float> duration) override {
-    Start(true, std::move(onComplete), duration.value_or(TransitionDuration()));
+    Transit(true, std::move(onComplete), duration.value_or(TransitionDuration()));
   }
   void Show(Callback onComplete, bool skipAnimation) override {
-    Start(true, std::move(onComplete), skipAnimation ? -1.0f : TransitionDuration());
+    Transit(true, std::move(onComplete), skipAnimation ? -1.0f : TransitionDuration());
   }
   void Hide(Callback onComplete, std::optional<float> duration) override {
-    Start(false, std::move(onComplete), duration.value_or(TransitionDuration()));
+    Transit(false, std::move(onComplete), duration.value_or(TransitionDuration()));
   }
   void Hide(Callback onComplete, bool skipAnimation) override {
-    Start(false, std::move(onComplete), skipAnimation ? -1.0f : TransitionDuration());
+    Transit(false, std::move(onComplete), skipAnimation ? -1.0f : TransitionDuration());
   }
 
   void Update() override {
@@ -45,7 +45,7 @@ class SteppedPanel : public Core::Gui::PanelSupervision::SupervisedPanelBase {
   }
 
  private:
-  void Start(bool show, Callback onComplete, float duration) {
+  void Transit(bool show, Callback onComplete, float duration) {
     const TransitionState target = show ? TransitionState::Shown : TransitionState::Hidden;
     const TransitionState moving =
         show ? TransitionState::ShowTransition : TransitionState::HideTransition;

@@ -103,7 +103,10 @@ bool DevPlatform::Start() {
   Router guarded(
       *server_,
       [this](const httplib::Request& req, httplib::Response& res) { return ApplyFaults(req, res); },
-      [this](const httplib::Request& req, httplib::Response& res) { Cut(req, res); });
+      [this](const httplib::Request& req, httplib::Response& res) {
+        RecordFault("answer lost", req, res);
+        Cut(req, res);
+      });
   rest_->Register(guarded);
   login_->Register(guarded);
   content_->Register(guarded);
@@ -225,10 +228,12 @@ Router::Verdict DevPlatform::ApplyFaults(const httplib::Request& req, httplib::R
       PlatformLog::Info("test switch: failing " + req.method + " " + req.path + " with " +
                         std::to_string(decision.status));
       HttpAnswers::Error(res, decision.status, "failure injected by the test switch");
+      RecordFault("status", req, res);
       return Router::Verdict::Answered;
     case FaultInjector::Action::Drop:
       PlatformLog::Info("test switch: dropping " + req.method + " " + req.path);
       res.status = 503;
+      RecordFault("cut", req, res);
       Cut(req, res);
       return Router::Verdict::Answered;
     case FaultInjector::Action::DropAfterHandling:
@@ -237,6 +242,18 @@ Router::Verdict DevPlatform::ApplyFaults(const httplib::Request& req, httplib::R
       return Router::Verdict::RunThenCut;
   }
   return Router::Verdict::Run;
+}
+
+void DevPlatform::RecordFault(const std::string& fault, const httplib::Request& req,
+                              const httplib::Response& res) {
+  nlohmann::json payload{{"fault", fault}, {"method", req.method}, {"path", req.path}};
+  if (fault != "cut") payload["status"] = res.status;
+  // What a lost answer held tells a test whose effect stayed (the id of a created playthrough).
+  if (fault == "answer lost" && res.body.size() <= kMaxRecordedAnswerBytes) {
+    auto answer = nlohmann::json::parse(res.body, nullptr, false);
+    if (!answer.is_discarded()) payload["answer"] = std::move(answer);
+  }
+  if (store_) store_->RecordEvent(kFaultEvent, std::nullopt, payload);
 }
 
 PlatformStore& DevPlatform::Store() {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -36,6 +37,12 @@ class TestControl;
 // instance on the same database file) keeps every user, preference and playthrough.
 class DevPlatform {
  public:
+  // Every fault a switch injects is kept as an event of this kind: {"fault": "status", "cut"
+  // or "answer lost", "method", "path", "status" (not for a cut), "answer" (a lost answer's
+  // JSON)}, so a test can tell which requests were hit, across restarts of the platform.
+  static constexpr const char* kFaultEvent = "fault";
+  static constexpr std::size_t kMaxRecordedAnswerBytes = 64 * 1024;
+
   explicit DevPlatform(DevPlatformConfig config);
   ~DevPlatform();
   DevPlatform(const DevPlatform&) = delete;
@@ -75,6 +82,8 @@ class DevPlatform {
 
  private:
   Router::Verdict ApplyFaults(const httplib::Request& req, httplib::Response& res);
+  void RecordFault(const std::string& fault, const httplib::Request& req,
+                   const httplib::Response& res);
   static bool CutConnection(const httplib::Request& req, int status);
   static void Cut(const httplib::Request& req, httplib::Response& res);
   void Serve();

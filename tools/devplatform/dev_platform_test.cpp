@@ -1,5 +1,8 @@
 #include "devplatform/dev_platform.h"
 
+#include <chrono>
+#include <thread>
+
 #include "devplatform/dev_platform_test_fixture.h"
 
 namespace devplatform {
@@ -58,7 +61,13 @@ TEST_F(DevPlatformLifecycleTest, InspectionResourcesShowWhatArrived) {
   EXPECT_EQ(list[0]["scenario"], "s1");
   EXPECT_EQ(list[0]["patch_count"], 0);
 
-  const auto requests = platform_->Requests();
+  // The server logs a request just after answering it, on the thread of its connection.
+  auto requests = platform_->Requests();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (requests.empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    requests = platform_->Requests();
+  }
   ASSERT_FALSE(requests.empty());
   EXPECT_EQ(requests.back().method, "POST");
   EXPECT_EQ(requests.back().path, "/api/v1/playthroughs");

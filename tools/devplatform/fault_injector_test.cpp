@@ -105,6 +105,33 @@ TEST_F(FaultSwitchTest, DropAfterHandlingLosesOnlyTheAnswer) {
   EXPECT_EQ(platform_->Playthroughs().at(0).patchCount, 2);
 }
 
+TEST_F(FaultSwitchTest, EveryInjectedFaultIsRecordedWithWhatItHit) {
+  platform_->FailNextRequests(1, 502, "/sim/");
+  ASSERT_TRUE(Http().Get("/sim/ping"));
+  platform_->DropNextRequests(1, "/sim/");
+  EXPECT_FALSE(Http().Get("/sim/ping"));
+  platform_->DropNextRequests(1, "/api/v1/playthroughs", true);
+  EXPECT_FALSE(Http().Post("/api/v1/playthroughs", Auth(),
+                           R"({"playthrough":{"scenario":"a1b2c3"}})", "application/json"));
+  ASSERT_TRUE(Http().Get("/sim/ping"));  // no switch left: nothing recorded
+
+  // Kept in the store, so they outlive a restart of the platform.
+  RestartPlatform();
+  const auto faults = platform_->Events(DevPlatform::kFaultEvent);
+  ASSERT_EQ(faults.size(), 3u);
+  EXPECT_EQ(faults[0].payload,
+            (nlohmann::json{
+                {"fault", "status"}, {"method", "GET"}, {"path", "/sim/ping"}, {"status", 502}}));
+  EXPECT_EQ(faults[1].payload,
+            (nlohmann::json{{"fault", "cut"}, {"method", "GET"}, {"path", "/sim/ping"}}));
+  EXPECT_EQ(faults[2].payload["fault"], "answer lost");
+  EXPECT_EQ(faults[2].payload["status"], 201);
+  // The lost answer names the playthrough that was created all the same.
+  ASSERT_EQ(platform_->Playthroughs().size(), 1u);
+  EXPECT_EQ(faults[2].payload["answer"]["id"], platform_->Playthroughs()[0].id);
+  EXPECT_EQ(faults[2].payload["answer"]["scenario"], "a1b2c3");
+}
+
 TEST_F(FaultSwitchTest, SlowSwitchHoldsAnswersPastAClientsTimeout) {
   const auto set = Http().Post("/_test/slow?ms=2000", "", "text/plain");
   ASSERT_TRUE(set);

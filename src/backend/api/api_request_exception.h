@@ -66,7 +66,7 @@ class TypedApiRequestException : public ApiRequestException {
     try {
       auto request = WebRequest();
       if (!request) throw std::runtime_error("no request");
-      return nlohmann::json::parse(request->Text()).get<T>();
+      return nlohmann::json::parse(request->Text()).template get<T>();
     } catch (const std::exception& e) {
       engine::Debug::LogWarning(ReadableTypeName() +
                                 ".TryGetResponse(): cannot read the answer: " + e.what());

@@ -1,6 +1,7 @@
 #include "backend/api/playthrough_data.h"
 
 #include "backend/api/enum_text.h"
+#include "backend/api/json_integer.h"
 #include "foundation/argument_exception.h"
 
 namespace Core::Backend::Api {
@@ -32,9 +33,8 @@ void to_json(nlohmann::ordered_json& json, PlaythroughData::LifetimeState state)
 PlaythroughData::LifetimeState StateFromJson(const nlohmann::json& json) {
   if (json.is_string()) {
     if (auto state = PlaythroughData::ParseState(json.get<std::string>())) return *state;
-  } else if (json.is_number_integer()) {
-    const int value = json.get<int>();
-    if (value >= 0 && value <= 3) return static_cast<PlaythroughData::LifetimeState>(value);
+  } else if (auto value = engine::Json::TryAs<int>(json); value && *value >= 0 && *value <= 3) {
+    return static_cast<PlaythroughData::LifetimeState>(*value);
   }
   throw nlohmann::json::type_error::create(302, "unknown playthrough state " + json.dump(), &json);
 }
@@ -50,7 +50,9 @@ Core::Backend::Api::PlaythroughData adl_serializer<Core::Backend::Api::Playthrou
     throw json::type_error::create(302, "a playthrough must be an object", &json);
   }
   std::int32_t id = 0;
-  if (auto it = json.find("id"); it != json.end() && !it->is_null()) id = it->get<std::int32_t>();
+  if (auto it = json.find("id"); it != json.end() && !it->is_null()) {
+    id = Core::Backend::Api::IntegerOf<std::int32_t>(*it, "the playthrough's \"id\"");
+  }
   PlaythroughData::LifetimeState state = PlaythroughData::LifetimeState::Created;
   if (auto it = json.find("state"); it != json.end() && !it->is_null()) {
     state = Core::Backend::Api::StateFromJson(*it);
@@ -64,8 +66,10 @@ Core::Backend::Api::PlaythroughData adl_serializer<Core::Backend::Api::Playthrou
       target = it->get<std::string>();
   };
   auto number = [&](const char* key, std::int32_t& target) {
-    if (auto it = json.find(key); it != json.end() && !it->is_null())
-      target = it->get<std::int32_t>();
+    if (auto it = json.find(key); it != json.end() && !it->is_null()) {
+      target = Core::Backend::Api::IntegerOf<std::int32_t>(
+          *it, std::string("the playthrough's \"") + key + "\"");
+    }
   };
   text("scenario", data.ScenarioToken);
   number("scenario_id", data.ScenarioId);

@@ -1,14 +1,40 @@
 #include "backend/api/playthrough_score.h"
 
+#include "backend/api/json_integer.h"
+
 namespace Core::Backend::Api {
 namespace {
 
 const char* Flag(bool value) { return value ? "True" : "False"; }
 
+const nlohmann::json* Present(const nlohmann::json& json, const char* key) {
+  auto it = json.find(key);
+  return it != json.end() && !it->is_null() ? &*it : nullptr;
+}
+
 template <class T>
 void ReadIfPresent(const nlohmann::json& json, const char* key, T& target) {
-  auto it = json.find(key);
-  if (it != json.end() && !it->is_null()) it->get_to(target);
+  if (const nlohmann::json* value = Present(json, key)) value->get_to(target);
+}
+
+void ReadIfPresent(const nlohmann::json& json, const char* key, std::int32_t& target) {
+  if (const nlohmann::json* value = Present(json, key)) {
+    target = IntegerOf<std::int32_t>(*value, std::string("the score's \"") + key + "\"");
+  }
+}
+
+void ReadIfPresent(const nlohmann::json& json, const char* key,
+                   std::map<std::string, std::int32_t>& target) {
+  const nlohmann::json* values = Present(json, key);
+  if (values == nullptr) return;
+  if (!values->is_object()) {
+    throw nlohmann::json::type_error::create(
+        302, std::string("the score's \"") + key + "\" must be an object", values);
+  }
+  for (const auto& [name, value] : values->items()) {
+    target[name] =
+        IntegerOf<std::int32_t>(value, std::string("the score's \"") + key + "\" \"" + name + "\"");
+  }
 }
 
 }  // namespace

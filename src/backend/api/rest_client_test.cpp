@@ -199,6 +199,36 @@ TEST(PlaythroughRequestTest, PlaythroughsNeedAPositiveId) {
   EXPECT_THROW(read(R"({"id": 9, "state": "Paused"})"), nlohmann::json::exception);
 }
 
+TEST(PlaythroughRequestTest, ANumberBeyondItsTypeIsRefusedNamingTheMember) {
+  const struct {
+    const char* answer;
+    const char* named;  // the member and the value, as the error names them
+  } cases[] = {
+      // Taken as playthrough 5 by a plain conversion.
+      {R"({"id": 4294967301})", R"("id" holds 4294967301)"},
+      {R"({"id": 1e300})", R"("id" holds 1e+300)"},
+      {R"({"id": 2147483648})", R"("id" holds 2147483648)"},
+      {R"({"id": 9.5})", R"("id" holds 9.5)"},
+      {R"({"id": 9, "schedule_id": -2147483649})", R"("schedule_id" holds -2147483649)"},
+      {R"({"id": 9, "user_id": 1e300})", R"("user_id" holds 1e+300)"},
+      {R"({"id": 9, "scenario_id": "7"})", R"("scenario_id" holds "7")"},
+      // Would wrap to 0, "Created".
+      {R"({"id": 9, "state": 4294967296})", "unknown playthrough state 4294967296"},
+      {R"({"id": 9, "scores": [{"token": "T", "total": 1e300}]})", R"("total" holds 1e+300)"},
+      {R"({"id": 9, "scores": [{"token": "T", "max": 4294967297}]})", R"("max" holds 4294967297)"},
+      {R"({"id": 9, "scores": [{"token": "T", "sub_values": {"Safety": 4294967297}}]})",
+       R"("sub_values" "Safety" holds 4294967297)"},
+  };
+  for (const auto& c : cases) {
+    try {
+      (void)nlohmann::json::parse(c.answer).get<PlaythroughData>();
+      ADD_FAILURE() << c.answer << " was read";
+    } catch (const nlohmann::json::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+    }
+  }
+}
+
 class RestClientTest : public testsupport::EngineTest {
  protected:
   void SetUp() override {

@@ -2,23 +2,28 @@
 
 #include "engine/core/application.h"
 #include "engine/core/debug.h"
-#include "engine/resources/files.h"
 #include "engine/text/json.h"
 #include "engine/web/web_utility.h"
 
 namespace Core::Utilities {
 namespace {
 
-void ReadText(const nlohmann::json& document, const char* key, std::string& target,
-              std::string_view source) {
-  const nlohmann::json* member = engine::Json::Find(document, key);
-  if (!member) return;
-  if (member->is_string()) {
-    target = member->get<std::string>();
-  } else {
-    engine::Debug::LogWarning("Content mirror settings: " + std::string(source) + " member \"" +
-                              key + "\" is not a text; ignored");
-  }
+const engine::JsonSettings::Reporting kReporting{"Content mirror settings", "no mirror",
+                                                 engine::JsonSettings::MissingFile::Quiet,
+                                                 engine::LogLevel::Warning};
+
+void ReadText(const engine::JsonSettings& file, const char* key, std::string& target) {
+  if (auto text = file.Text(key, "ignored")) target = std::move(*text);
+}
+
+// The settings of a read file, else the defaults. The password never reaches the log.
+ContentMirrorSettings From(const std::optional<engine::JsonSettings>& file) {
+  ContentMirrorSettings settings;
+  if (!file) return settings;
+  ReadText(*file, "host", settings.host);
+  ReadText(*file, "user", settings.user);
+  ReadText(*file, "password", settings.password);
+  return settings;
 }
 
 }  // namespace
@@ -30,31 +35,12 @@ std::string ContentMirrorSettings::RootUrl() const {
 }
 
 ContentMirrorSettings ContentMirrorSettings::Load() {
-  const std::filesystem::path path =
-      std::filesystem::path(engine::Application::ConfigFile(kRelativePath));
-  if (!engine::Files::Exists(path)) return {};
-  auto text = engine::Files::ReadAllText(path);
-  if (!text) {
-    engine::Debug::LogWarning("Content mirror settings: cannot read " + path.string() + " (" +
-                              text.Error() + "); no mirror");
-    return {};
-  }
-  return Parse(*text, path.string());
+  return From(engine::JsonSettings::Load(
+      std::filesystem::path(engine::Application::ConfigFile(kRelativePath)), kReporting));
 }
 
 ContentMirrorSettings ContentMirrorSettings::Parse(std::string_view json, std::string_view source) {
-  ContentMirrorSettings settings;
-  auto document = engine::Json::Parse(json, source);
-  if (!document || !document->is_object()) {
-    engine::Debug::LogWarning(
-        "Content mirror settings: " +
-        (document ? std::string(source) + " is not an object" : document.Error()) + "; no mirror");
-    return settings;
-  }
-  ReadText(*document, "host", settings.host, source);
-  ReadText(*document, "user", settings.user, source);
-  ReadText(*document, "password", settings.password, source);
-  return settings;
+  return From(engine::JsonSettings::Parse(json, source, kReporting));
 }
 
 }  // namespace Core::Utilities

@@ -14,6 +14,7 @@
 #include "backend/api/api_request_exception.h"
 #include "backend/api/create_playthrough_request.h"
 #include "backend/api/enum_text.h"
+#include "backend/api/json_integer.h"
 #include "backend/api/modify_playthrough_request.h"
 #include "backend/playthroughs/crypto.h"
 #include "engine/core/application.h"
@@ -118,18 +119,40 @@ const nlohmann::json& Required(const nlohmann::json& json, const char* key) {
   return *it;
 }
 
+std::string AsidePath(const std::string& path) {
+  return path + ".unreadable-" +
+         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                            engine::Time::UtcNow().time_since_epoch())
+                            .count());
+}
+
+void LogUnreadable(const std::string& what, const std::string& aside, const std::string& failure) {
+  engine::Debug::LogError(
+      Log::Message(Creator(),
+                   what + "; kept as " + aside +
+                       (failure.empty() ? std::string() : " (could not keep it: " + failure + ")"),
+                   engine::LogLevel::Error));
+}
+
+// None of the file can be read: it moves aside, so a later save does not overwrite it.
 void MoveAside(const std::string& path, const std::string& reason) {
-  const std::string aside = path + ".unreadable-" +
-                            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
-                                               engine::Time::UtcNow().time_since_epoch())
-                                               .count());
+  const std::string aside = AsidePath(path);
   std::error_code error;
   std::filesystem::rename(path, aside, error);
-  engine::Debug::LogError(Log::Message(
-      Creator(),
-      "The offline playthrough file cannot be read (" + reason + "); kept as " + aside +
-          (error ? " (could not move it: " + error.message() + ")" : std::string()),
-      engine::LogLevel::Error));
+  LogUnreadable("The offline playthrough file cannot be read (" + reason + ")", aside,
+                error ? error.message() : std::string());
+}
+
+// Some playthroughs of the file cannot be read: the others go on from the file, which is
+// rewritten without the refused ones, so its text is copied aside first.
+void CopyAside(const std::string& path, const std::string& text,
+               const std::vector<std::string>& reasons) {
+  const std::string aside = AsidePath(path);
+  auto written = engine::Files::WriteAllTextAtomic(aside, text);
+  for (const std::string& reason : reasons) {
+    LogUnreadable("The offline playthrough file " + path + ": " + reason, aside,
+                  written ? std::string() : written.Error());
+  }
 }
 
 }  // namespace
@@ -172,7 +195,8 @@ void Playthrough::PlaythroughAction::Update(Playthrough& playthrough) {
     } catch (const Api::ApiRequestException&) {
       // Expected while offline; retried quietly.
     } catch (...) {
-      engine::Debug::LogCurrentException("Playthrough action");
+      // An answer that cannot be read says which of its values is wrong.
+      engine::Debug::LogCurrentException("Playthrough " + EnumText(self->type_) + " request");
     }
   };
 
@@ -401,11 +425,12 @@ Playthrough::Ptr Playthrough::FromJson(const nlohmann::json& json) {
     throw nlohmann::json::type_error::create(302, "a playthrough must be an object", &json);
   }
   const nlohmann::json& actions = Required(json, "pendingActions");
-  const auto userId = Required(json, "userId").get<std::int32_t>();
+  const auto userId = Api::IntegerOf<std::int32_t>(Required(json, "userId"), "\"userId\"");
   const auto accessToken = Required(json, "AccessToken").get<std::string>();
   const auto scenarioToken = Required(json, "ScenarioToken").get<std::string>();
-  const auto id = Required(json, "Id").get<std::int32_t>();
-  const auto scheduleId = Required(json, "ScheduleId").get<std::int32_t>();
+  const auto id = Api::IntegerOf<std::int32_t>(Required(json, "Id"), "\"Id\"");
+  const auto scheduleId =
+      Api::IntegerOf<std::int32_t>(Required(json, "ScheduleId"), "\"ScheduleId\"");
 
   auto playthrough = std::make_shared<Playthrough>(scenarioToken);
   playthrough->id_ = id;
@@ -419,15 +444,23 @@ Playthrough::Ptr Playthrough::FromJson(const nlohmann::json& json) {
     throw nlohmann::json::type_error::create(302, "pendingActions must be an array", &actions);
   }
   for (const nlohmann::json& entry : actions) {
-    const int type = Required(entry, "Type").get<int>();
+    const int type = Api::IntegerOf<int>(Required(entry, "Type"), "an action's \"Type\"");
     if (type < 0 || type > static_cast<int>(ActionType::Stop)) {
       throw nlohmann::json::out_of_range::create(401, "unknown action type " + std::to_string(type),
                                                  &entry);
     }
-    // State and time are not restored: a loaded action is pending from now on.
     auto action = std::make_shared<PlaythroughAction>(static_cast<ActionType>(type));
     if (auto it = entry.find("Scores"); it != entry.end() && !it->is_null()) {
       action->scores = it->get<std::vector<Api::PlaythroughScore>>();
+    }
+    // An acknowledged action stays acknowledged: sending it again would, for a start, create the
+    // playthrough a second time. A create is also acknowledged when the server id is known (files
+    // of builds that did not keep the state). Anything else may not have reached the server and
+    // is pending from now on, without the wait of a failure.
+    const bool finished =
+        engine::Json::Get<int>(entry, "State", -1) == static_cast<int>(ActionState::Finished);
+    if (finished || (action->Type() == ActionType::Start && id > 0)) {
+      action->SetState(ActionState::Finished);
     }
     playthrough->pendingActions_.push_back(std::move(action));
   }
@@ -439,13 +472,19 @@ bool Playthrough::SameAs(const Playthrough& a, const Playthrough& b) {
   return !a.localId_.empty() && a.localId_ == b.localId_;
 }
 
-void Playthrough::WriteFile() {
+void Playthrough::WriteFile(bool deleteWhenDone) {
   const auto& state = S();
   if (!state.backupPath) return;
   try {
     nlohmann::ordered_json kept = nlohmann::ordered_json::array();
     for (const Ptr& p : state.pending) {
       if (p->HasUnfinishedActions()) kept.push_back(p->ToJson());
+    }
+    if (kept.empty() && deleteWhenDone) {
+      auto deleted = engine::Files::Delete(*state.backupPath);
+      if (!deleted)
+        engine::Debug::LogError("Cannot delete " + *state.backupPath + ": " + deleted.Error());
+      return;
     }
     if (kept.empty()) {
       engine::Debug::LogWarning("---------nothing to save");
@@ -469,7 +508,8 @@ void Playthrough::WriteFile() {
 }
 
 void Playthrough::AfterAcknowledgement() {
-  if (S().backupPath) WriteFile();
+  // Once the last action is acknowledged nothing is left to keep.
+  if (S().backupPath) WriteFile(true);
 }
 
 void Playthrough::SaveUnreportedPlaythroughsToDisk() {
@@ -489,7 +529,7 @@ void Playthrough::SaveUnreportedPlaythroughsToDisk() {
     // Take in what the file holds first, so a save never drops playthroughs it has not read.
     LoadUnreportedPlaythroughsFromDisk();
   }
-  WriteFile();
+  WriteFile(false);
 }
 
 void Playthrough::SaveUnreportedPlaythroughsOnExit() {
@@ -514,6 +554,7 @@ void Playthrough::LoadUnreportedPlaythroughsFromDisk() {
   }
 
   std::vector<Ptr> loaded;
+  std::vector<std::string> refused;
   auto text = engine::Files::ReadAllText(path);
   if (!text) {
     engine::Debug::LogError("Cannot read " + path + ": " + text.Error());
@@ -526,13 +567,21 @@ void Playthrough::LoadUnreportedPlaythroughsFromDisk() {
       if (!document.is_array()) {
         throw nlohmann::json::type_error::create(302, "expected a list of playthroughs", &document);
       }
-      for (const nlohmann::json& entry : document) loaded.push_back(FromJson(entry));
+      for (std::size_t i = 0; i < document.size(); ++i) {
+        try {
+          loaded.push_back(FromJson(document[i]));
+        } catch (const std::exception& e) {
+          refused.push_back("playthrough " + std::to_string(i + 1) + " of " +
+                            std::to_string(document.size()) + " is left out (" + e.what() + ")");
+        }
+      }
     }
   } catch (const std::exception& e) {
     // The file must not stop the start; it is kept aside for a later look.
     MoveAside(path, e.what());
     return;
   }
+  if (!refused.empty()) CopyAside(path, *text, refused);
 
   if (!loaded.empty()) {
     engine::Debug::Log(Log::Message(
@@ -558,7 +607,7 @@ void Playthrough::LoadUnreportedPlaythroughsFromDisk() {
   const bool anyUnsent = std::any_of(state.pending.begin(), state.pending.end(),
                                      [](const Ptr& p) { return p->HasUnfinishedActions(); });
   if (anyUnsent) {
-    WriteFile();
+    WriteFile(false);
   } else {
     engine::Debug::LogWarning(BoldColored("---DELETE Local playthroughs!!!", C::Red));
     auto deleted = engine::Files::Delete(path);

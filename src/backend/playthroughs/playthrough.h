@@ -21,9 +21,13 @@ namespace Core::Backend {
 // in the persistent data folder and sent again after a restart. The caller pumps
 // ProcessActions() every second or two. Main thread only.
 //
-// The offline file mirrors the pending list: it is rewritten whenever an action is acknowledged,
-// and loading it merges its playthroughs into the pending ones (by server id, else by a local id
-// kept in the file) and rewrites it, instead of deleting it before anything was re-sent.
+// The offline file mirrors the pending list: it is rewritten whenever an action is acknowledged
+// (and deleted once nothing is left to send), and loading it merges its playthroughs into the
+// pending ones (by server id, else by a local id kept in the file) and rewrites it, instead of
+// deleting it before anything was re-sent. The file keeps each action's state and the server id,
+// so an acknowledged action is never sent again after a restart; an action that was in flight or
+// failed comes back pending. A playthrough of the file that cannot be read is left out with an
+// error, and the file is copied aside first so that it is not lost.
 class Playthrough : public std::enable_shared_from_this<Playthrough> {
  public:
   enum class ActionType { Start = 0, Update = 1, Stop = 2 };
@@ -54,6 +58,9 @@ class Playthrough : public std::enable_shared_from_this<Playthrough> {
     Scores scores;
 
    private:
+    // The offline file restores acknowledged actions as such.
+    friend class Playthrough;
+
     void SetState(ActionState state);
     void Settle(bool success);
 
@@ -127,8 +134,9 @@ class Playthrough : public std::enable_shared_from_this<Playthrough> {
   static Ptr FromJson(const nlohmann::json& json);
   static bool SameAs(const Playthrough& a, const Playthrough& b);
 
-  // Writes the pending list to the file (the part of saving after the checks).
-  static void WriteFile();
+  // Writes the pending list to the file (the part of saving after the checks). With nothing left
+  // to send the file is emptied, or deleted when `deleteWhenDone`.
+  static void WriteFile(bool deleteWhenDone);
   // Rewrites the file after an acknowledgement, once it is in use.
   static void AfterAcknowledgement();
 

@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -197,6 +199,85 @@ TEST_F(PlaythroughQueueTest, AnUnreadableFileIsKeptAsideAndDoesNotStopTheStart) 
     }
     EXPECT_EQ(aside, 1) << content;
   }
+}
+
+TEST_F(PlaythroughQueueTest, ANumberBeyondItsTypeLeavesOutItsPlaythroughButKeepsTheOthers) {
+  struct Case {
+    const char* member;  // as the log line names it
+    const char* value;   // as the file holds it
+    std::string entry;
+  };
+  const auto entry = [](const std::string& userId, const std::string& id,
+                        const std::string& scheduleId, const std::string& type,
+                        const std::string& total) {
+    return R"({"pendingActions": [{"Type": )" + type +
+           R"(, "State": 0, "Scores": [{"token": "T", "total": )" + total + R"(}]}], "userId": )" +
+           userId + R"(, "AccessToken": "t", "ScenarioToken": "bad",
+           "Id": )" +
+           id + R"(, "ScheduleId": )" + scheduleId + "}";
+  };
+  const Case cases[] = {
+      {"\"userId\"", "1e+300", entry("1e300", "-1", "7", "2", "1")},
+      {"\"userId\"", "2147483648", entry("2147483648", "-1", "7", "2", "1")},
+      {"\"Id\"", "4294967301", entry("41", "4294967301", "7", "2", "1")},
+      {"\"ScheduleId\"", "-2147483649", entry("41", "-1", "-2147483649", "2", "1")},
+      // Would wrap to 0, a start.
+      {"\"Type\"", "4294967296", entry("41", "-1", "7", "4294967296", "1")},
+      {"\"total\"", "1e+300", entry("41", "-1", "7", "2", "1e300")},
+  };
+  const std::string good =
+      R"({"pendingActions": [{"Type": 0, "State": 2, "Scores": null}], "userId": 41,
+          "AccessToken": "t", "ScenarioToken": "good", "Id": -1, "ScheduleId": 7})";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    Playthrough::ResetState();
+    log.Clear();
+    for (const auto& file : std::filesystem::directory_iterator(dataDir)) {
+      std::filesystem::remove(file.path());
+    }
+    const std::string content = Utilities::Crypto::Encrypt("[" + good + ", " + c.entry + "]");
+    ASSERT_TRUE(engine::Files::WriteAllTextAtomic(OfflineFile(), content));
+
+    EXPECT_NO_THROW(Playthrough::Init());
+    ASSERT_EQ(Playthrough::PendingPlaythroughs().size(), 1u);
+    const auto kept = Playthrough::PendingPlaythroughs().front();
+    EXPECT_EQ(kept->ScenarioToken(), "good");
+    EXPECT_EQ(kept->UserId(), 41);
+    // One line names the file, the playthrough, the member and the value.
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, OfflineFile() + ": playthrough 2 of 2"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, std::string(c.member) + " holds " + c.value), 1);
+    // The refused playthrough stays on the disk; the file goes on with the other one.
+    int aside = 0;
+    for (const auto& file : std::filesystem::directory_iterator(dataDir)) {
+      if (file.path().filename().string().starts_with("gamedata.json.unreadable-")) {
+        ++aside;
+        EXPECT_EQ(*engine::Files::ReadAllText(file.path()), content);
+      }
+    }
+    EXPECT_EQ(aside, 1);
+    const auto rewritten = nlohmann::json::parse(
+        Utilities::Crypto::Decrypt(*engine::Files::ReadAllText(OfflineFile())));
+    ASSERT_EQ(rewritten.size(), 1u);
+    EXPECT_EQ(rewritten[0]["ScenarioToken"], "good");
+  }
+}
+
+TEST_F(PlaythroughQueueTest, AcknowledgedActionsStayAcknowledgedInTheFile) {
+  // A file of an earlier build: no local id, and an acknowledged create without its state.
+  const std::string older =
+      R"([{"pendingActions": [{"Type": 0, "Scores": null}, {"Type": 1, "State": 3, "Scores": []},
+                              {"Type": 2, "State": 1, "Scores": []}],
+           "userId": 41, "AccessToken": "t", "ScenarioToken": "s", "Id": 12, "ScheduleId": 7}])";
+  ASSERT_TRUE(engine::Files::WriteAllTextAtomic(OfflineFile(), Utilities::Crypto::Encrypt(older)));
+  Playthrough::Init();
+  ASSERT_EQ(Playthrough::PendingPlaythroughs().size(), 1u);
+  const auto restored = Playthrough::PendingPlaythroughs().front();
+  EXPECT_EQ(restored->Id(), 12);
+  ASSERT_EQ(restored->PendingActions().size(), 3u);
+  EXPECT_EQ(restored->PendingActions()[0]->State(), Playthrough::ActionState::Finished);
+  EXPECT_EQ(restored->PendingActions()[1]->State(), Playthrough::ActionState::Finished);
+  // The stop was in flight: it may not have arrived, so it goes again.
+  EXPECT_EQ(restored->PendingActions()[2]->State(), Playthrough::ActionState::Pending);
 }
 
 TEST_F(PlaythroughQueueTest, AnEmptyFileLoadsNothingAndIsDeleted) {
@@ -441,6 +522,252 @@ TEST_F(PlaythroughReportingTest, APlayFinishedOfflineIsSentAfterARestartOfTheApp
   EXPECT_TRUE(Playthrough::PendingPlaythroughs().empty());
   EXPECT_FALSE(engine::Files::Exists(OfflineFile()));
   EXPECT_EQ(platform_->Playthroughs().size(), 1u);
+}
+
+TEST_F(PlaythroughReportingTest, ARestartAfterTheCreateWasAcknowledgedSendsOnlyTheStop) {
+  Playthrough::Init();
+  auto playthrough = Playthrough::Start("a1b2c3");
+  playthrough->Finish(ChapterScores());
+  Playthrough::SaveUnreportedPlaythroughsToDisk();
+  // The create is acknowledged; the app ends before the stop is sent.
+  Drain();
+  const std::int32_t id = playthrough->Id();
+  ASSERT_GT(id, 0);
+  const auto list =
+      nlohmann::json::parse(Utilities::Crypto::Decrypt(*engine::Files::ReadAllText(OfflineFile())));
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]["Id"], id);
+  EXPECT_EQ(list[0]["pendingActions"][0]["State"], 3);  // finished
+
+  Playthrough::ResetState();
+  Playthrough::Init();
+  ASSERT_EQ(Playthrough::PendingPlaythroughs().size(), 1u);
+  EXPECT_EQ(Playthrough::PendingPlaythroughs().front()->Id(), id);
+  ASSERT_TRUE(PumpUntil([&] {
+    Playthrough::ProcessActions();
+    return Playthrough::PendingPlaythroughs().empty();
+  }));
+  // No second record "Created": the stop went to the playthrough the create made.
+  EXPECT_EQ(PlaythroughCalls(2), (std::vector<std::string>{"POST create", "PATCH modify"}));
+  const auto records = platform_->Playthroughs();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].id, id);
+  EXPECT_EQ(records[0].state, "Stopped");
+  // With the last action acknowledged the file has nothing left to keep.
+  EXPECT_FALSE(engine::Files::Exists(OfflineFile()));
+}
+
+TEST_F(PlaythroughReportingTest, ACreatedIdBeyondItsTypeIsNotTaken) {
+  const struct {
+    const char* answer;
+    const char* logged;
+  } cases[] = {
+      {R"({"id": 4294967301, "state": "Created"})", "\"id\" holds 4294967301"},
+      {R"({"id": 1e300, "state": "Created"})", "\"id\" holds 1e+300"},
+      {R"({"id": 5, "state": "Created", "user_id": 2147483648})", "\"user_id\" holds 2147483648"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    testsupport::LoopbackServer server;
+    server.Server().Post("/api/v1/playthroughs",
+                         [&](const httplib::Request&, httplib::Response& res) {
+                           res.status = 201;
+                           res.set_content(c.answer, "application/json");
+                         });
+    ASSERT_NE(server.Start(), 0);
+    UseServer(server.Url(""));
+    Playthrough::ResetState();
+    log.Clear();
+    auto playthrough = Playthrough::Start("a1b2c3");
+    Drain();
+    EXPECT_EQ(playthrough->Id(), -1);
+    EXPECT_EQ(playthrough->UserId(), 0);
+    EXPECT_EQ(playthrough->PendingActions().front()->State(), Playthrough::ActionState::Failed);
+    EXPECT_EQ(log.Count(engine::LogLevel::Exception, c.logged), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Exception, "Playthrough Start request"), 1);
+    engine::WebRequestPump::AbortAll();
+    engine::WebRequestPump::CloseIdleConnections();
+    server.Stop();
+  }
+}
+
+// Many plays against a platform that fails, cuts connections and loses answers, with the app
+// and the platform restarting in between: nothing may be lost, and a playthrough may be created
+// twice only where an answer to its create was lost.
+class PlaythroughFaultTest : public PlaythroughReportingTest {
+ protected:
+  static constexpr int kPlays = 50;
+  static constexpr int kFaults = 100;
+  static constexpr int kClientRestarts = 12;
+  static constexpr int kPlatformRestarts = 3;
+  static constexpr const char* kPath = "/api/v1/playthroughs";
+  // After these plays; the app restarts after every fourth.
+  static constexpr int kPlatformRestartsAfter[kPlatformRestarts] = {10, 23, 38};
+
+  void SetUp() override {
+    PlaythroughReportingTest::SetUp();
+    // Restarts come back on the same address, as a real platform does.
+    config_.port = platform_->Port();
+  }
+
+  static std::string Token(int play) { return "fault-play-" + std::to_string(play); }
+
+  std::vector<nlohmann::json> Faults() {
+    std::vector<nlohmann::json> faults;
+    for (const auto& event : platform_->Events(devplatform::DevPlatform::kFaultEvent)) {
+      faults.push_back(event.payload);
+    }
+    return faults;
+  }
+
+  // Arms the next fault once the previous one has hit a request: a status, a cut before
+  // handling, or an answer lost after handling, in turn.
+  void ArmNextFault(std::size_t injected) {
+    if (static_cast<std::size_t>(armed_) > injected || armed_ >= kFaults) return;
+    static constexpr int kStatuses[] = {500, 502, 503, 429};
+    switch (armed_ % 3) {
+      case 0:
+        platform_->FailNextRequests(1, kStatuses[(armed_ / 3) % 4], kPath);
+        break;
+      case 1:
+        platform_->DropNextRequests(1, kPath, false);
+        break;
+      default:
+        platform_->DropNextRequests(1, kPath, true);
+        break;
+    }
+    ++armed_;
+  }
+
+  // A new process of the app: what was in flight is gone, the rest comes from the file.
+  void RestartClient() {
+    engine::WebRequestPump::AbortAll();
+    engine::WebRequestPump::CloseIdleConnections();
+    Playthrough::ResetState();
+    Playthrough::Init();
+  }
+
+  void RestartPlatform(std::size_t injected) {
+    // Nothing in flight: an answer lost here would not be known to the test.
+    Drain();
+    StopPlatform();
+    // A round while it is away: every request is refused.
+    Advance(std::chrono::seconds(11));
+    Playthrough::ProcessActions();
+    Drain();
+    StartPlatform();
+    // A fault armed on the stopped instance never hit anything.
+    armed_ = static_cast<int>(injected);
+  }
+
+  int armed_ = 0;
+};
+
+TEST_F(PlaythroughFaultTest, FiftyPlaysSurviveFaultsAndRestartsWithoutLossOrDoubleCreation) {
+  Playthrough::Init();
+  int started = 0;
+  int clientRestarts = 0;
+  int restartsInFlight = 0;
+  int platformRestarts = 0;
+  // Plays whose create was in flight when the app restarted: its answer may be lost.
+  std::map<std::string, int> createsInFlight;
+
+  for (int round = 0; round < 2000; ++round) {
+    const std::size_t injected = Faults().size();
+    const bool busy = !Playthrough::PendingPlaythroughs().empty();
+    if (started == kPlays && injected >= static_cast<std::size_t>(kFaults) && !busy) break;
+
+    // A new play about every second fault, so the faults spread over all of them.
+    if (started < kPlays && (!busy || injected >= static_cast<std::size_t>(2 * started))) {
+      auto play = Playthrough::Start(Token(started));
+      play->Finish(std::vector<PlaythroughScore>{
+          PlaythroughScore{"TotalScore", true, false, false, 1000, started, {}}});
+      // As the score screen does.
+      Playthrough::SaveUnreportedPlaythroughsToDisk();
+      ++started;
+      if (platformRestarts < kPlatformRestarts &&
+          started == kPlatformRestartsAfter[platformRestarts]) {
+        RestartPlatform(injected);
+        ++platformRestarts;
+        continue;
+      }
+      if (started % 4 == 0 && clientRestarts < kClientRestarts) {
+        if (clientRestarts % 2 == 1) {
+          // With requests on their way: the platform holds them, the app goes.
+          platform_->SetResponseDelay(std::chrono::milliseconds(30), kPath);
+          Advance(std::chrono::seconds(11));
+          Playthrough::ProcessActions();
+          RunFrames([] { return false; }, 0.01, 1.0f / 60.0f);
+          if (engine::WebRequestPump::InFlightCount() > 0) ++restartsInFlight;
+          for (const auto& p : Playthrough::PendingPlaythroughs()) {
+            const auto& first = p->PendingActions().front();
+            if (first->Type() == Playthrough::ActionType::Start &&
+                first->State() == Playthrough::ActionState::Processing) {
+              ++createsInFlight[p->ScenarioToken()];
+            }
+          }
+          RestartClient();
+          platform_->SetResponseDelay(std::chrono::milliseconds(0), kPath);
+        } else {
+          Drain();
+          RestartClient();
+        }
+        ++clientRestarts;
+        continue;
+      }
+    }
+
+    ArmNextFault(injected);
+    // Past the wait after a failure (10 s) and after a silent request (20 s every other round).
+    Advance(std::chrono::seconds(11));
+    Playthrough::ProcessActions();
+    Drain();
+  }
+
+  EXPECT_EQ(started, kPlays);
+  EXPECT_EQ(clientRestarts, kClientRestarts);
+  EXPECT_GE(restartsInFlight, 3);
+  EXPECT_EQ(platformRestarts, kPlatformRestarts);
+  EXPECT_TRUE(Playthrough::PendingPlaythroughs().empty());
+  EXPECT_FALSE(engine::Files::Exists(OfflineFile()));
+
+  const auto faults = Faults();
+  ASSERT_EQ(faults.size(), static_cast<std::size_t>(kFaults));
+  std::map<std::string, int> kinds;
+  std::set<std::int64_t> lostCreates;
+  for (const auto& fault : faults) {
+    ++kinds[fault["fault"].get<std::string>()];
+    if (fault["fault"] == "answer lost" && fault["path"] == kPath) {
+      lostCreates.insert(fault["answer"]["id"].get<std::int64_t>());
+    }
+  }
+  EXPECT_GE(kinds["status"], 30);
+  EXPECT_GE(kinds["cut"], 30);
+  EXPECT_GE(kinds["answer lost"], 30);
+
+  std::map<std::string, std::vector<devplatform::PlaythroughRecord>> byToken;
+  for (const auto& record : platform_->Playthroughs()) byToken[record.scenario].push_back(record);
+  for (int play = 0; play < kPlays; ++play) {
+    SCOPED_TRACE(Token(play));
+    const auto& records = byToken[Token(play)];
+    int stopped = 0;
+    int unexplained = 0;
+    for (const auto& record : records) {
+      if (record.state == "Stopped") {
+        ++stopped;
+        ASSERT_EQ(record.scores.size(), 1u);
+        EXPECT_EQ(record.scores[0]["total"], play);
+      } else if (lostCreates.count(record.id) == 0) {
+        ++unexplained;
+      }
+    }
+    // Every play arrived, once.
+    EXPECT_EQ(stopped, 1);
+    // A second record only where the answer of a create was lost.
+    EXPECT_LE(unexplained, createsInFlight[Token(play)]);
+  }
+  EXPECT_EQ(byToken.size(), static_cast<std::size_t>(kPlays));
+  EXPECT_EQ(log.Count(engine::LogLevel::Exception), 0);
 }
 
 }  // namespace

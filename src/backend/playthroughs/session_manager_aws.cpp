@@ -6,6 +6,8 @@
 #include "engine/core/type_registry.h"
 #include "engine/text/json.h"
 #include "foundation/extensions.h"
+#include "scoring/score_manager.h"
+#include "scoring/score_renderer.h"
 
 namespace Core::Utilities {
 namespace {
@@ -44,9 +46,16 @@ PlaythroughsData& SessionManagerAWS::Record() {
 }
 
 bool SessionManagerAWS::SetScores() {
-  // Scores come from the scene's score manager and its widgets (max 1000, total = the widget's
-  // score); a scene without one has none to send.
-  return false;
+  ScoreManager* manager = ScoreManager::Exists() ? ScoreManager::Instance() : nullptr;
+  if (manager == nullptr) return false;
+  std::vector<ScoreData> scores;
+  for (const auto& readout : manager->ScoreRendrers) {
+    // A readout the scene lost is skipped, as the base's score packet does.
+    if (readout)
+      scores.push_back(ScoreData{readout->Name(), kScoreMax, readout->ScoreModificator(), {}});
+  }
+  Record().sessionPlaythrough.scores = std::move(scores);
+  return true;
 }
 
 void SessionManagerAWS::SendScoreUpdate() {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/brisdal_sim.h"
@@ -46,10 +48,21 @@ class SessionManagerTest : public testsupport::BackendPlatformTest {
   bool WaitForCompletions(std::size_t count) {
     return RunFrames([&] { return completions_.size() >= count; }, 30);
   }
-  int RequestsTo(const std::string& path) const {
-    const auto entries = platform_->Requests();
-    return static_cast<int>(std::count_if(entries.begin(), entries.end(),
-                                          [&](const auto& e) { return e.path == path; }));
+  // The platform logs a request just after its answer has gone out, on the connection's thread,
+  // so a count taken the moment the answer arrives can be short: wait a little for `expected`.
+  int RequestsTo(const std::string& path, int expected = 0) const {
+    const auto count = [&] {
+      const auto entries = platform_->Requests();
+      return static_cast<int>(std::count_if(entries.begin(), entries.end(),
+                                            [&](const auto& e) { return e.path == path; }));
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int n = count();
+    while (n < expected && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      n = count();
+    }
+    return n;
   }
   static SessionManager::SessionDataPtr Packet(std::optional<std::string> name,
                                                std::map<std::string, std::string> data) {
@@ -76,7 +89,7 @@ TEST_F(SessionManagerTest, OpensASessionWithTheIdTheScoreServiceGives) {
   EXPECT_EQ(completions_, std::vector<bool>{true});
   EXPECT_GT(SessionManager::SessionId(), 0);
   EXPECT_EQ(opened, 1);
-  EXPECT_EQ(RequestsTo("/sim/start"), 1);
+  EXPECT_EQ(RequestsTo("/sim/start", 1), 1);
 
   // Opening again answers at once without a request.
   SessionManager::OpenSession(Recorder());
@@ -100,9 +113,9 @@ TEST_F(SessionManagerTest, ClosingUploadsThePacketsThenStopsThePlaythrough) {
   EXPECT_EQ(SessionManager::SessionId(), -1);
   EXPECT_EQ(closed, 1);
   EXPECT_TRUE(moods->IsSaved);
-  EXPECT_EQ(RequestsTo("/sim/save"), 1);
-  EXPECT_EQ(RequestsTo("/sim/savemoods"), 1);
-  EXPECT_EQ(RequestsTo("/sim/stop"), 1);
+  EXPECT_EQ(RequestsTo("/sim/save", 1), 1);
+  EXPECT_EQ(RequestsTo("/sim/savemoods", 1), 1);
+  EXPECT_EQ(RequestsTo("/sim/stop", 1), 1);
   EXPECT_EQ(platform_->Events("sim.save.moods").size(), 1u);
   EXPECT_FALSE(SessionManager::AddSessionData(Packet("achievement", {})))
       << "nothing queues without an open session";

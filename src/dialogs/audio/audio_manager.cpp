@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/brisdal_sim.h"
 #include "backend/content/versioned_audio_clip.h"
 #include "dialogs/audio/audio_collection_base.h"
+#include "dialogs/game_interaction_manager.h"
+#include "dialogs/models/dialog.h"
+#include "dialogs/models/dialog_node.h"
 #include "engine/core/debug.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
@@ -272,6 +276,26 @@ bool AudioManager::PlayNarrator(const std::string& clipName) {
     narrator->SetClip(std::move(clip));
     narrator->Play();
   });
+}
+
+engine::AudioSource* AudioManager::PlayNarratorFromRecordedDialog(int dialogID, int nodeID) {
+  BrisdalSim* hub = BrisdalSim::Exists() ? BrisdalSim::Instance() : nullptr;
+  const std::shared_ptr<GameInteractionManager> interactions =
+      hub ? hub->GameInteractionManager() : nullptr;
+  const GameInteractionManager::DialogPtr dialog =
+      interactions ? interactions->GetDialog(static_cast<std::int32_t>(dialogID)) : nullptr;
+  if (!dialog) {
+    engine::Debug::LogError("dialog " + std::to_string(dialogID) + " is not found", this);
+    return nullptr;
+  }
+  // The dialog's own node: a grafted node of another dialog with that id has another voice.
+  const GameInteractionManager::NodePtr node =
+      dialog->GetNodeForId(static_cast<std::int32_t>(nodeID), false);
+  if (!node) {
+    engine::Debug::LogError("dialogNode " + std::to_string(nodeID) + " is not found", this);
+    return nullptr;
+  }
+  return PlayNarrator(node->GetAudioFilename()) ? Channel(c_narratorIndex) : nullptr;
 }
 
 void AudioManager::StopNarrator() {

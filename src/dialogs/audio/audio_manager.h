@@ -103,6 +103,10 @@ class AudioManager : public Utilities::Highlander<AudioManager> {
 
   // ---- Narrator.
   bool PlayNarrator(const std::string& clipName);
+  // Narrates a line recorded for a dialog registered for interaction: the voice of node `nodeID`
+  // of dialog `dialogID`. The narrator's channel when the clip provider accepted the request;
+  // null when it declined, or (with an error line) when the dialog or the node is not there.
+  engine::AudioSource* PlayNarratorFromRecordedDialog(int dialogID, int nodeID);
   void StopNarrator();
   // Fades the narrator to silence over about a second (it keeps playing).
   void FadeOutNarrator();

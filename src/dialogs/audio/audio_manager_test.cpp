@@ -6,8 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "app/brisdal_sim.h"
 #include "dialogs/audio/audio_collection.h"
 #include "dialogs/audio/audio_collection_base.h"
+#include "dialogs/dialog_cache.h"
+#include "dialogs/game_interaction_manager.h"
+#include "dialogs/models/dialog.h"
+#include "dialogs/models/dialog_xml.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -264,6 +269,88 @@ TEST_F(AudioManagerTest, StoppedVoiceDoesNotStartWhenItsClipArrivesLater) {
   late->Answer(Clip("D3"));
   ASSERT_TRUE(Ch(0).isPlaying());
   EXPECT_EQ(Ch(0).clip()->Name(), "D3");
+}
+
+// The hub with its dialog chooser and a library of two dialogs, of which only the briefing is
+// registered for interaction.
+class RecordedNarrationTest : public AudioManagerTest {
+ protected:
+  void SetUp() override {
+    AudioManagerTest::SetUp();
+    engine::SceneObject::Create("BrisdalSim")->AddComponent<BrisdalSim>();
+    // Found anew, the hub makes its dialog chooser.
+    hub = BrisdalSim::Instance();
+    ASSERT_NE(hub, nullptr);
+    hub->SetDialogLanguage("english");
+    AddToLibrary(7, "7_Briefing", {3, 4});
+    AddToLibrary(8, "8_Galley", {3});
+    hub->GameInteractionManager()->AddDialog("7_Briefing", 1);
+  }
+  void TearDown() override {
+    Dialogs::DialogCache::AllDialogs.clear();
+    AudioManagerTest::TearDown();
+  }
+  static void AddToLibrary(int id, const std::string& name, const std::vector<int>& nodes) {
+    std::string xml = "<Dialog id=\"" + std::to_string(id) + "\"><Name>" + name +
+                      "</Name><NPCs><NPC name=\"Captain\" gender=\"Male\"/></NPCs><Roots>";
+    for (int node : nodes) {
+      xml += "<DialogNode id=\"" + std::to_string(node) +
+             "\" player=\"false\"><NPC name=\"Captain\" gender=\"Male\"/>"
+             "<LanguageSpecifications><LanguageSpecification language=\"english\">"
+             "<Phrase>Line</Phrase></LanguageSpecification></LanguageSpecifications></DialogNode>";
+    }
+    auto parsed = Dialogs::Models::DialogXml::Parse(xml + "</Roots></Dialog>", name);
+    ASSERT_TRUE(parsed) << parsed.Error();
+    Dialogs::DialogCache::AllDialogs.push_back(*parsed);
+    Dialogs::DialogCache::ResolveDialogs();
+  }
+
+  BrisdalSim* hub = nullptr;
+};
+
+TEST_F(RecordedNarrationTest, TheRecordedLinePlaysOnTheNarratorChannel) {
+  Voices({Clip("D7F3", 4), Clip("D7F4", 2)});
+  manager->FadeOutNarrator();
+  engine::AudioSource* narrator = manager->PlayNarratorFromRecordedDialog(7, 4);
+  ASSERT_NE(narrator, nullptr);
+  EXPECT_EQ(narrator, manager->Channel(AudioManager::c_narratorIndex));
+  ASSERT_NE(narrator->clip(), nullptr);
+  EXPECT_EQ(narrator->clip()->Name(), "D7F4");
+  EXPECT_TRUE(narrator->isPlaying());
+  EXPECT_FLOAT_EQ(narrator->volume(), 1.0f);
+  EXPECT_FALSE(Ch(AudioManager::c_dialogIndex).isPlaying());
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+TEST_F(RecordedNarrationTest, AMissingDialogOrNodeIsNamedAndNothingPlays) {
+  Voices({Clip("D7F3", 4), Clip("D8F3", 4)});
+  struct Case {
+    int dialog;
+    int node;
+    const char* error;
+  };
+  const Case cases[] = {
+      {8, 3, "dialog 8 is not found"},  // in the library, but not registered for interaction
+      {99, 3, "dialog 99 is not found"},
+      {7, 5, "dialogNode 5 is not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    log.Clear();
+    EXPECT_EQ(manager->PlayNarratorFromRecordedDialog(c.dialog, c.node), nullptr);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, c.error), 1);
+    EXPECT_FALSE(Ch(AudioManager::c_narratorIndex).isPlaying());
+  }
+  // Without the hub's chooser no dialog is registered at all.
+  hub->SetGameInteractionManager(nullptr);
+  EXPECT_EQ(manager->PlayNarratorFromRecordedDialog(7, 3), nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "dialog 7 is not found"), 1);
+}
+
+TEST_F(RecordedNarrationTest, ADeclinedClipGivesNoChannel) {
+  // No clip provider in the scene: every request is declined.
+  EXPECT_EQ(manager->PlayNarratorFromRecordedDialog(7, 3), nullptr);
+  EXPECT_FALSE(Ch(AudioManager::c_narratorIndex).isPlaying());
 }
 
 TEST_F(AudioManagerTest, NarratorFadesOutOverASecondAndKeepsPlaying) {

@@ -37,13 +37,93 @@ const bool kInstalled = [] {
   return true;
 }();
 
+const char* ParameterTypeName(AnimatorParameterType type) {
+  switch (type) {
+    case AnimatorParameterType::Float:
+      return "float";
+    case AnimatorParameterType::Int:
+      return "integer";
+    case AnimatorParameterType::Bool:
+      return "bool";
+    case AnimatorParameterType::Trigger:
+      return "trigger";
+  }
+  return "unknown";
+}
+
 }  // namespace
 
-Animator::Animator(const Animator& other) : Component(other), layerCount_(other.layerCount_) {}
+Animator::Animator(const Animator& other)
+    : Component(other), parameters_(other.parameters_), layerCount_(other.layerCount_) {}
 
 Animator::~Animator() { RemoveActive(this); }
 
 void Animator::SetLayerCount(int count) { layerCount_ = std::max(1, count); }
+
+Animator::Parameter* Animator::Writable(std::string_view name, AnimatorParameterType type) {
+  auto it = parameters_.find(name);
+  if (it == parameters_.end()) {
+    it = parameters_.emplace(std::string(name), Parameter{type}).first;
+  } else if (it->second.type != type) {
+    Debug::LogWarning("Animator parameter '" + std::string(name) + "' is of type " +
+                          ParameterTypeName(it->second.type) + ", not " + ParameterTypeName(type) +
+                          "; not set",
+                      this);
+    return nullptr;
+  }
+  return &it->second;
+}
+
+const Animator::Parameter* Animator::Readable(std::string_view name,
+                                              AnimatorParameterType type) const {
+  const Parameter* parameter = FindParameter(name);
+  return parameter && parameter->type == type ? parameter : nullptr;
+}
+
+const Animator::Parameter* Animator::FindParameter(std::string_view name) const {
+  const auto it = parameters_.find(name);
+  return it == parameters_.end() ? nullptr : &it->second;
+}
+
+float Animator::GetFloat(std::string_view name) const {
+  const Parameter* p = Readable(name, AnimatorParameterType::Float);
+  return p ? p->floatValue : 0.0f;
+}
+
+void Animator::SetFloat(std::string_view name, float value) {
+  if (Parameter* p = Writable(name, AnimatorParameterType::Float)) p->floatValue = value;
+}
+
+int Animator::GetInteger(std::string_view name) const {
+  const Parameter* p = Readable(name, AnimatorParameterType::Int);
+  return p ? p->intValue : 0;
+}
+
+void Animator::SetInteger(std::string_view name, int value) {
+  if (Parameter* p = Writable(name, AnimatorParameterType::Int)) p->intValue = value;
+}
+
+bool Animator::GetBool(std::string_view name) const {
+  const Parameter* p = Readable(name, AnimatorParameterType::Bool);
+  return p && p->boolValue;
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+  if (Parameter* p = Writable(name, AnimatorParameterType::Bool)) p->boolValue = value;
+}
+
+void Animator::SetTrigger(std::string_view name) {
+  if (Parameter* p = Writable(name, AnimatorParameterType::Trigger)) p->boolValue = true;
+}
+
+void Animator::ResetTrigger(std::string_view name) {
+  if (Parameter* p = Writable(name, AnimatorParameterType::Trigger)) p->boolValue = false;
+}
+
+bool Animator::IsTriggerSet(std::string_view name) const {
+  const Parameter* p = Readable(name, AnimatorParameterType::Trigger);
+  return p && p->boolValue;
+}
 
 bool Animator::ValidGoal(AvatarIKGoal goal) {
   const int index = static_cast<int>(goal);

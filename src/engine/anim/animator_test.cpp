@@ -84,5 +84,50 @@ TEST_F(AnimatorTest, GoalsAreKeptPerLimbWithWeightsClamped) {
   EXPECT_EQ(animator->GetIKPosition(static_cast<AvatarIKGoal>(7)), Vector3(0, 0, 0));
 }
 
+TEST_F(AnimatorTest, ParametersKeepTheirValueAndTheTypeOfTheirFirstWrite) {
+  animator->SetFloat("Speed", 0.5f);
+  animator->SetInteger("FacialExpression", 2);
+  animator->SetBool("Talking", true);
+  animator->SetTrigger("Wave");
+  EXPECT_FLOAT_EQ(animator->GetFloat("Speed"), 0.5f);
+  EXPECT_EQ(animator->GetInteger("FacialExpression"), 2);
+  EXPECT_TRUE(animator->GetBool("Talking"));
+  EXPECT_TRUE(animator->IsTriggerSet("Wave"));
+  ASSERT_NE(animator->FindParameter("Wave"), nullptr);
+  EXPECT_EQ(animator->FindParameter("Wave")->type, AnimatorParameterType::Trigger);
+  EXPECT_EQ(animator->Parameters().size(), 4u);
+
+  // A write of another type is refused and named; the value stays.
+  animator->SetInteger("Speed", 3);
+  animator->SetBool("FacialExpression", true);
+  EXPECT_FLOAT_EQ(animator->GetFloat("Speed"), 0.5f);
+  EXPECT_EQ(animator->GetInteger("FacialExpression"), 2);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "'Speed' is of type float, not integer"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "'FacialExpression'"), 1);
+
+  // Reading with another type's getter, or a name never written, gives the default.
+  EXPECT_EQ(animator->GetInteger("Speed"), 0);
+  EXPECT_FALSE(animator->GetBool("Wave"));
+  EXPECT_FLOAT_EQ(animator->GetFloat("Nothing"), 0.0f);
+  EXPECT_EQ(animator->FindParameter("Nothing"), nullptr);
+
+  animator->ResetTrigger("Wave");
+  EXPECT_FALSE(animator->IsTriggerSet("Wave"));
+}
+
+TEST_F(AnimatorTest, ACopyTakesTheParametersButNotTheListeners) {
+  animator->SetInteger("WalkType", 4);
+  int calls = 0;
+  animator->AddIKPassListener([&](int) { ++calls; });
+  SceneObject* copy = Instantiate(animator->Owner());
+  auto* copied = copy->GetComponent<Animator>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->GetInteger("WalkType"), 4);
+  copied->SetInteger("WalkType", 1);
+  EXPECT_EQ(animator->GetInteger("WalkType"), 4);
+  Frames(1);
+  EXPECT_EQ(calls, 1);
+}
+
 }  // namespace
 }  // namespace engine

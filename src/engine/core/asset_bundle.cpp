@@ -5,24 +5,44 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_file.h"
 #include "engine/resources/files.h"
+#include "engine/text/json.h"
 
 namespace engine {
+namespace {
+
+// A text member, else the fallback; one of another kind is logged.
+std::string TextOr(const nlohmann::json& doc, const char* key, std::string fallback,
+                   const std::string& source) {
+  const nlohmann::json* member = Json::Find(doc, key);
+  if (member == nullptr) return fallback;
+  if (member->is_string()) return member->get<std::string>();
+  Debug::LogError("Asset bundle '" + source + "': \"" + key + "\" is not a text; ignored");
+  return fallback;
+}
+
+}  // namespace
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(const std::vector<std::uint8_t>& bytes,
                                                          const std::string& sourceName) {
-  auto doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    Debug::LogError("Asset bundle '" + sourceName + "' is not a bundle document");
+  auto parsed = Json::Parse(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), sourceName);
+  if (!parsed || !parsed->is_object()) {
+    Debug::LogError("Asset bundle '" + sourceName + "' is not a bundle document" +
+                    (parsed ? std::string() : ": " + parsed.Error()));
     return nullptr;
   }
+  const nlohmann::json& doc = *parsed;
   auto bundle = std::make_shared<AssetBundle>();
   bundle->source_ = sourceName;
-  bundle->name_ = doc.value("name", sourceName);
-  bundle->mainAsset_ = doc.value("mainAsset", std::string());
+  bundle->name_ = TextOr(doc, "name", sourceName, sourceName);
+  bundle->mainAsset_ = TextOr(doc, "mainAsset", std::string(), sourceName);
   if (auto it = doc.find("objects"); it != doc.end() && it->is_object()) {
     for (auto& [key, value] : it->items()) {
-      if (value.is_object()) bundle->objects_[key] = value;
-      else Debug::LogWarning("Asset bundle '" + sourceName + "': object asset '" + key + "' is malformed");
+      if (value.is_object())
+        bundle->objects_[key] = value;
+      else
+        Debug::LogWarning("Asset bundle '" + sourceName + "': object asset '" + key +
+                          "' is malformed");
     }
   }
   if (auto it = doc.find("texts"); it != doc.end() && it->is_object()) {
@@ -30,8 +50,8 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(const std::vector<std::
       if (value.is_string()) bundle->texts_[key] = value.get<std::string>();
   }
   if (!bundle->mainAsset_.empty() && !bundle->Contains(bundle->mainAsset_)) {
-    Debug::LogWarning("Asset bundle '" + sourceName + "' names a main asset it does not hold: " +
-                      bundle->mainAsset_);
+    Debug::LogWarning("Asset bundle '" + sourceName +
+                      "' names a main asset it does not hold: " + bundle->mainAsset_);
   }
   return bundle;
 }
@@ -60,7 +80,8 @@ SceneObject* AssetBundle::InstantiateMainAsset(SceneObject* parent) const {
   return InstantiateAsset(mainAsset_, parent);
 }
 
-SceneObject* AssetBundle::InstantiateAsset(const std::string& assetName, SceneObject* parent) const {
+SceneObject* AssetBundle::InstantiateAsset(const std::string& assetName,
+                                           SceneObject* parent) const {
   auto it = objects_.find(assetName);
   if (unloaded_ || it == objects_.end()) {
     Debug::LogError("Asset bundle '" + name_ + "' has no object asset '" + assetName + "'");
@@ -68,9 +89,10 @@ SceneObject* AssetBundle::InstantiateAsset(const std::string& assetName, SceneOb
   }
   Scene* scene = parent ? parent->GetScene() : Scenes::GetActiveScene();
   if (!scene) scene = &Scenes::CreateScene("Untitled");
-  SceneObject* object = SceneFile::BuildObject(*scene, parent, it->second, source_ + ":" + assetName);
+  SceneObject* object =
+      SceneFile::BuildObject(*scene, parent, it->second, source_ + ":" + assetName);
   if (!object) return nullptr;
-  object->SetName(it->second.value("name", assetName) + "(Clone)");
+  object->SetName(Json::GetString(it->second, "name", assetName) + "(Clone)");
   if (object->activeInHierarchy()) Engine::OnActivated(*object);
   return object;
 }

@@ -50,11 +50,59 @@ TEST_F(AssetBundleTest, MainAssetIsBuiltAsAWokenCopy) {
 TEST_F(AssetBundleTest, BadBundlesAreReportedByName) {
   EXPECT_EQ(engine::AssetBundle::LoadFromMemory(Bytes("\x01\x02garbage"), "voice.bundle"), nullptr);
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "voice.bundle"), 1);
-  auto bundle = engine::AssetBundle::LoadFromMemory(Bytes(R"({"mainAsset": "Missing"})"), "empty.bundle");
+  auto bundle =
+      engine::AssetBundle::LoadFromMemory(Bytes(R"({"mainAsset": "Missing"})"), "empty.bundle");
   ASSERT_TRUE(bundle);
   EXPECT_EQ(bundle->InstantiateMainAsset(), nullptr);
   EXPECT_TRUE(log.Contains("does not hold: Missing"));
   EXPECT_EQ(engine::AssetBundle::LoadFromFile("/no/such/file.bundle"), nullptr);
+}
+
+// A bundle whose name or main asset is no text is still a bundle; one nested without end is
+// refused. Either way a log line names the source, and a bundle loaded before is untouched.
+TEST_F(AssetBundleTest, BadValuesAreLoggedWithTheSourceAndCostNothingLoaded) {
+  auto good = engine::AssetBundle::LoadFromMemory(
+      Bytes(R"({"name": "crew", "mainAsset": "Crew", "objects": {"Crew": {"name": "Crew"}}})"),
+      "crew.bundle");
+  ASSERT_TRUE(good);
+  std::string deepObject = R"({"name": "extra", "objects": {"Deep": )";
+  for (int i = 0; i < 200; ++i) deepObject += R"({"name": "L", "children": [)";
+  deepObject += "{}";
+  for (int i = 0; i < 200; ++i) deepObject += "]}";
+  deepObject += "}}";
+  struct Case {
+    const char* label;
+    std::string text;
+    bool loads;
+    const char* name;  // the bundle's name when it loads
+    const char* mainAsset;
+  };
+  const std::vector<Case> cases = {
+      {"NameNotText", R"({"name": 7, "mainAsset": "A", "objects": {"A": {}}})", true, "bad.bundle",
+       "A"},
+      {"MainAssetNotText", R"({"name": "b", "mainAsset": ["A"], "objects": {"A": {}}})", true, "b",
+       ""},
+      {"ObjectNameNotText", R"({"name": "b", "mainAsset": "A", "objects": {"A": {"name": {}}}})",
+       true, "b", "A"},
+      {"DeepObject", deepObject, false, "", ""},
+  };
+  for (const Case& c : cases) {
+    log.Clear();
+    auto bundle = engine::AssetBundle::LoadFromMemory(Bytes(c.text), "bad.bundle");
+    ASSERT_EQ(bundle != nullptr, c.loads) << c.label;
+    if (bundle) {
+      EXPECT_EQ(bundle->name(), c.name) << c.label;
+      EXPECT_EQ(bundle->mainAssetName(), c.mainAsset) << c.label;
+      if (!bundle->mainAssetName().empty()) {
+        engine::SceneObject* made = bundle->InstantiateMainAsset();
+        ASSERT_NE(made, nullptr) << c.label;
+        EXPECT_EQ(made->Name(), "A(Clone)") << c.label;
+      }
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "bad.bundle"), 1) << c.label;
+  }
+  EXPECT_EQ(good->name(), "crew");
+  EXPECT_NE(good->InstantiateMainAsset(), nullptr);
 }
 
 }  // namespace

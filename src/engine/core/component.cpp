@@ -5,6 +5,34 @@
 #include "engine/core/type_registry.h"
 
 namespace engine {
+namespace {
+
+// StepsOf (component.h) at work: the frame loop calls only the steps a type declares, whether it
+// declares them itself, inherits them from a class between it and Component, or hides them.
+struct OnlyLate : Component {
+  void LateUpdate() override {}
+};
+struct Updating : Component {
+  void Update() override {}
+  void Start() override {}
+};
+struct FromUpdating : Updating {
+  void Start() override {}
+};
+class HiddenUpdate : public Component {
+ protected:
+  void Update() override {}
+};
+struct FromHidden : HiddenUpdate {};
+
+static_assert(StepsOf<OnlyLate>() == kStepLateUpdate);
+static_assert(StepsOf<Updating>() == kStepUpdate, "Start is not a per-frame step");
+static_assert(StepsOf<FromUpdating>() == kStepUpdate, "inherited from Updating");
+static_assert(StepsOf<HiddenUpdate>() == kStepUpdate, "a protected override counts");
+static_assert(StepsOf<FromHidden>() == kStepUpdate);
+static_assert(StepsOf<Component>() == 0);
+
+}  // namespace
 
 Component::Component() = default;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "engine/core/debug.h"
 #include "engine/core/input.h"
@@ -17,6 +18,22 @@ struct Hook {
   std::function<void()> fn;
 };
 
+// A frame hook. Shared, so that a phase's snapshot copies pointers, never the callables.
+struct PhaseHook {
+  int id;
+  std::function<void()> fn;
+  bool removed = false;
+};
+using PhaseHookPtr = std::shared_ptr<PhaseHook>;
+
+// A phase's hooks and the snapshot its run walks, kept between frames so that a steady frame
+// does not allocate. A hook added during the run waits for the next; one removed is skipped.
+struct PhaseHooks {
+  std::vector<PhaseHookPtr> hooks;
+  std::vector<PhaseHookPtr> snapshot;
+  bool running = false;
+};
+
 struct DestroyRequest {
   Ref<Object> target;
   double due;
@@ -28,12 +45,13 @@ struct EngineState {
   std::vector<Ref<Component>> startQueue;
   std::vector<DestroyRequest> destroyQueue;
   std::vector<std::shared_ptr<RoutineState>> routines;
-  std::array<std::vector<Hook>, static_cast<std::size_t>(FramePhase::Count)> hooks;
+  std::array<PhaseHooks, static_cast<std::size_t>(FramePhase::Count)> hooks;
   std::vector<Hook> resetHooks;
   int nextHookId = 1;
   bool inFrame = false;
   double fixedAccumulator = 0;
   std::int64_t fixedSteps = 0;
+  std::uint64_t updatesVersion = 1;
 };
 
 EngineState& S() {
@@ -55,12 +73,14 @@ void AddToUpdates(Component& c, int& index) {
   if (index >= 0) return;
   index = static_cast<int>(S().updateList.size());
   S().updateList.push_back(&c);
+  ++S().updatesVersion;
 }
 
 void RemoveFromUpdates(int& index) {
   if (index < 0) return;
   S().updateList[index] = nullptr;
   ++S().holes;
+  ++S().updatesVersion;
   index = -1;
 }
 
@@ -71,17 +91,33 @@ void CollectComponents(SceneObject& root, std::vector<Ref<Component>>& out, bool
   });
 }
 
-void RunHooks(FramePhase phase) {
-  auto& list = S().hooks[static_cast<std::size_t>(phase)];
-  if (list.empty()) return;
-  auto snapshot = list;
-  for (auto& hook : snapshot) {
+// Never throws: a failing hook is logged and the others run.
+void RunHookList(const std::vector<PhaseHookPtr>& hooks) {
+  for (const PhaseHookPtr& hook : hooks) {
+    if (hook->removed) continue;
     try {
-      hook.fn();
+      hook->fn();
     } catch (...) {
       Debug::LogCurrentException("frame hook");
     }
   }
+}
+
+void RunHooks(FramePhase phase) {
+  PhaseHooks& phaseHooks = S().hooks[static_cast<std::size_t>(phase)];
+  if (phaseHooks.hooks.empty()) return;
+  if (phaseHooks.running) {
+    // A hook that steps a frame itself: this run gets a snapshot of its own.
+    const std::vector<PhaseHookPtr> snapshot = phaseHooks.hooks;
+    RunHookList(snapshot);
+    return;
+  }
+  phaseHooks.running = true;
+  phaseHooks.snapshot.assign(phaseHooks.hooks.begin(), phaseHooks.hooks.end());
+  RunHookList(phaseHooks.snapshot);
+  // Keeps the capacity, not the hooks: a hook removed meanwhile lets go of its callable now.
+  phaseHooks.snapshot.clear();
+  phaseHooks.running = false;
 }
 
 void FinishRoutine(RoutineState& r) {
@@ -255,19 +291,22 @@ void Engine::Step(float deltaSeconds) {
     ++fixedSteps;
     ++s.fixedSteps;
     Time::BeginFixedStep();
-    ForEachUpdating(kStepFixedUpdate, [](Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+    ForEachUpdating(kStepFixedUpdate,
+                    [](Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
     RunHooks(FramePhase::Physics);
     RunRoutines(RoutinePass::Fixed);
     Time::EndFixedStep();
   }
-  if (fixedSteps == kMaxFixedStepsPerFrame) s.fixedAccumulator = std::min(s.fixedAccumulator, fixed);
+  if (fixedSteps == kMaxFixedStepsPerFrame)
+    s.fixedAccumulator = std::min(s.fixedAccumulator, fixed);
 
   ForEachUpdating(kStepUpdate, [](Component& c) { Guarded(c, "Update", [&] { c.Update(); }); });
   RunRoutines(RoutinePass::Frame);
   RunHooks(FramePhase::Update);
   RunHooks(FramePhase::RootMotion);
   RunHooks(FramePhase::IKPass);
-  ForEachUpdating(kStepLateUpdate, [](Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
+  ForEachUpdating(kStepLateUpdate,
+                  [](Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
   // The immediate-mode GUI runs its own passes (one per input event and a
   // repaint), calling OnGUI itself.
   RunHooks(FramePhase::Gui);
@@ -317,6 +356,7 @@ void Engine::Reset() {
   s.routines.clear();
   s.updateList.clear();
   s.holes = 0;
+  ++s.updatesVersion;
   s.startQueue.clear();
   s.destroyQueue.clear();
   s.fixedAccumulator = 0;
@@ -336,12 +376,19 @@ int Engine::AddResetHook(std::function<void()> hook) {
 
 int Engine::AddHook(FramePhase phase, std::function<void()> hook) {
   int id = S().nextHookId++;
-  S().hooks[static_cast<std::size_t>(phase)].push_back({id, std::move(hook)});
+  S().hooks[static_cast<std::size_t>(phase)].hooks.push_back(
+      std::make_shared<PhaseHook>(PhaseHook{id, std::move(hook)}));
   return id;
 }
 
 void Engine::RemoveHook(int id) {
-  for (auto& list : S().hooks) std::erase_if(list, [id](const Hook& h) { return h.id == id; });
+  for (auto& phase : S().hooks) {
+    std::erase_if(phase.hooks, [id](const PhaseHookPtr& h) {
+      if (h->id != id) return false;
+      h->removed = true;
+      return true;
+    });
+  }
   std::erase_if(S().resetHooks, [id](const Hook& h) { return h.id == id; });
 }
 
@@ -488,9 +535,16 @@ void Engine::OnComponentDestroyed(Component& component) {
 
 std::vector<Component*> Engine::ComponentsWithStep(std::uint8_t step) {
   std::vector<Component*> out;
-  ForEachUpdating(step, [&](Component& c) { out.push_back(&c); });
+  ComponentsWithStep(step, out);
   return out;
 }
+
+void Engine::ComponentsWithStep(std::uint8_t step, std::vector<Component*>& out) {
+  out.clear();
+  ForEachUpdating(step, [&](Component& c) { out.push_back(&c); });
+}
+
+std::uint64_t Engine::UpdatingComponentsVersion() { return S().updatesVersion; }
 
 std::size_t Engine::UpdatingComponentCount() { return S().updateList.size() - S().holes; }
 
@@ -529,7 +583,8 @@ struct Cloner {
     for (auto& c : original.components_) {
       const TypeInfo* info = TypeRegistry::Find(typeid(*c));
       if (!info || !info->clone) {
-        Debug::LogWarning("Cannot copy component " + c->TypeName() + " of '" + original.Name() + "'");
+        Debug::LogWarning("Cannot copy component " + c->TypeName() + " of '" + original.Name() +
+                          "'");
         continue;
       }
       auto component = info->clone(*c);
@@ -565,7 +620,8 @@ SceneObject* Instantiate(const SceneObject& original, const Vector3& position,
   return raw;
 }
 
-SceneObject* Instantiate(const SceneObject& original, SceneObject* parent, bool worldPositionStays) {
+SceneObject* Instantiate(const SceneObject& original, SceneObject* parent,
+                         bool worldPositionStays) {
   Vector3 worldPosition = original.GetTransform().position();
   Quaternion worldRotation = original.GetTransform().rotation();
   auto copy = Cloner::Clone(original, parent);

@@ -62,6 +62,11 @@ class Engine {
   // Started, active and enabled components whose type declares `step`, in
   // update order (the immediate-mode GUI asks for kStepGui).
   static std::vector<Component*> ComponentsWithStep(std::uint8_t step);
+  // The same into `out` (cleared first), for callers that keep one buffer.
+  static void ComponentsWithStep(std::uint8_t step, std::vector<Component*>& out);
+  // Changes whenever a component joins or leaves the per-frame steps, so what
+  // ComponentsWithStep gave stays right until then.
+  static std::uint64_t UpdatingComponentsVersion();
 
   // Number of components receiving per-frame steps (diagnostics, benchmarks).
   static std::size_t UpdatingComponentCount();

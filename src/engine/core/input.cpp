@@ -45,6 +45,8 @@ struct ScreenState {
   bool fullScreen = false;
   bool cursorVisible = true;
   CursorLockMode lock = CursorLockMode::None;
+  std::shared_ptr<const Texture2D> cursorImage;
+  Vector2 cursorHotspot{0, 0};
 };
 
 ScreenState& Sc() {
@@ -79,6 +81,7 @@ bool Input::GetKeyDown(KeyCode key) { return S().down[Index(key)]; }
 bool Input::GetKeyUp(KeyCode key) { return S().up[Index(key)]; }
 bool Input::anyKey() { return S().held.any(); }
 bool Input::anyKeyDown() { return S().down.any(); }
+bool Input::anyKeyUp() { return S().up.any(); }
 const std::string& Input::inputString() { return S().text; }
 int Input::touchCount() { return static_cast<int>(S().touches.size()); }
 Touch Input::GetTouch(int index) {
@@ -180,5 +183,11 @@ bool Cursor::visible() { return Sc().cursorVisible; }
 void Cursor::SetVisible(bool v) { Sc().cursorVisible = v; }
 CursorLockMode Cursor::lockState() { return Sc().lock; }
 void Cursor::SetLockState(CursorLockMode m) { Sc().lock = m; }
+const std::shared_ptr<const Texture2D>& Cursor::image() { return Sc().cursorImage; }
+Vector2 Cursor::hotspot() { return Sc().cursorHotspot; }
+void Cursor::SetImage(std::shared_ptr<const Texture2D> texture, Vector2 hotspot) {
+  Sc().cursorImage = std::move(texture);
+  Sc().cursorHotspot = hotspot;
+}
 
 }  // namespace engine

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/math_types.h"
 
 namespace engine {
+
+class Texture2D;
 
 enum class KeyCode {
   None, Backspace, Tab, Return, Escape, Space, Delete, Insert, Home, End, PageUp, PageDown,
@@ -51,6 +54,8 @@ class Input {
   static bool GetKeyUp(KeyCode key);
   static bool anyKey();
   static bool anyKeyDown();
+  // A key (or mouse button given as a key code) went up this frame.
+  static bool anyKeyUp();
   // Characters typed this frame.
   static const std::string& inputString();
   static int touchCount();
@@ -100,6 +105,11 @@ class Cursor {
   static void SetVisible(bool visible);
   static CursorLockMode lockState();
   static void SetLockState(CursorLockMode mode);
+  // The picture the system cursor shows, with its hot spot in the picture's pixels; none for the
+  // system's own arrow.
+  static const std::shared_ptr<const Texture2D>& image();
+  static Vector2 hotspot();
+  static void SetImage(std::shared_ptr<const Texture2D> texture, Vector2 hotspot);
 };
 
 }  // namespace engine

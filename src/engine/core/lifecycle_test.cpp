@@ -281,28 +281,6 @@ TEST_F(LifecycleTest, InstantiateCopiesTemplateWithComponents) {
 
 namespace {
 
-struct OnlyLate : engine::Component {
-  void LateUpdate() override {}
-};
-class HiddenUpdate : public engine::Component {
- protected:
-  void Update() override {}
-};
-struct FromHidden : HiddenUpdate {};
-
-TEST(ComponentSteps, FrameLoopCallsOnlyTheStepsATypeDeclares) {
-  static_assert(engine::StepsOf<OnlyLate>() == engine::kStepLateUpdate);
-  static_assert(engine::StepsOf<Base>() == engine::kStepUpdate);
-  static_assert(engine::StepsOf<Derived>() == engine::kStepUpdate, "inherited from Base");
-  static_assert(engine::StepsOf<HiddenUpdate>() == engine::kStepUpdate, "a protected override counts");
-  static_assert(engine::StepsOf<FromHidden>() == engine::kStepUpdate);
-  static_assert(engine::StepsOf<engine::Component>() == 0);
-}
-
-}  // namespace
-
-namespace {
-
 struct AppWatcher : engine::Component {
   std::vector<std::string>* seen;
   void OnApplicationPause(bool paused) override { seen->push_back(paused ? "pause" : "resume"); }

@@ -1,16 +1,19 @@
 #include "engine/core/preferences.h"
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <mutex>
-#include <variant>
-
 #include <nlohmann/json.hpp>
+#include <variant>
 
 #include "engine/core/application.h"
 #include "engine/core/debug.h"
 #include "engine/resources/files.h"
+#include "engine/text/json.h"
+#include "engine/text/result.h"
 
 namespace engine {
 namespace {
@@ -34,16 +37,65 @@ std::string PathOf(PrefsState& s) {
   return s.path.empty() ? Application::persistentDataPath() + "/preferences.json" : s.path;
 }
 
+std::string Stamp() {
+  return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count());
+}
+
 // A file that does not parse is kept aside, never overwritten, and the store starts empty.
 void SetAsideCorrupt(const std::string& path, const std::string& reason) {
-  auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                   std::chrono::system_clock::now().time_since_epoch())
-                   .count();
-  std::string aside = path + ".corrupt-" + std::to_string(stamp);
+  std::string aside = path + ".corrupt-" + Stamp();
   std::error_code ec;
   std::filesystem::rename(path, aside, ec);
   Debug::LogError("Preferences file '" + path + "' is corrupt (" + reason + "); kept as '" + aside +
                   "', starting with empty preferences");
+}
+
+// Infinity and NaN have no JSON number; they are stored as these texts so that they read back.
+constexpr const char* kInfinity = "Infinity";
+constexpr const char* kNegativeInfinity = "-Infinity";
+constexpr const char* kNaN = "NaN";
+
+nlohmann::json FloatToJson(float value) {
+  if (std::isnan(value)) return kNaN;
+  if (std::isinf(value)) return value > 0 ? kInfinity : kNegativeInfinity;
+  return value;
+}
+
+// The entry, or the reason it cannot be used.
+Result<Entry> EntryFromJson(const nlohmann::json& entry) {
+  const nlohmann::json* type = Json::Find(entry, "t");
+  const nlohmann::json* v = Json::Find(entry, "v");
+  if (type == nullptr || v == nullptr || !type->is_string()) {
+    return Failure{"is not a {\"t\": type, \"v\": value} pair"};
+  }
+  const std::string& kind = type->get_ref<const std::string&>();
+  if (kind == "int") {
+    if (!v->is_number()) return Failure{"holds no number"};
+    if (auto whole = Json::TryAs<int>(*v)) return Entry(*whole);
+    return Failure{"holds " + Json::Dump(*v) +
+                   ", which is no whole number within the range of an int"};
+  }
+  if (kind == "float") {
+    if (v->is_string()) {
+      const std::string& text = v->get_ref<const std::string&>();
+      if (text == kInfinity) return Entry(std::numeric_limits<float>::infinity());
+      if (text == kNegativeInfinity) return Entry(-std::numeric_limits<float>::infinity());
+      if (text == kNaN) return Entry(std::numeric_limits<float>::quiet_NaN());
+    }
+    if (!v->is_number()) return Failure{"holds no number"};
+    const double number = v->get<double>();
+    if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) {
+      return Failure{"holds " + Json::Dump(*v) + ", beyond the range of a float"};
+    }
+    return Entry(static_cast<float>(number));
+  }
+  if (kind == "string") {
+    if (!v->is_string()) return Failure{"holds no text"};
+    return Entry(v->get<std::string>());
+  }
+  return Failure{"has the unknown type " + Json::Dump(*type)};
 }
 
 void EnsureLoaded(PrefsState& s) {
@@ -57,30 +109,31 @@ void EnsureLoaded(PrefsState& s) {
     Debug::LogError("Preferences file '" + path + "' could not be read: " + text.Error());
     return;
   }
-  auto doc = nlohmann::json::parse(*text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    SetAsideCorrupt(path, "not a JSON object");
+  auto doc = Json::Parse(*text, path);
+  if (!doc || !doc->is_object()) {
+    SetAsideCorrupt(path, doc ? "not a JSON object" : doc.Error());
     return;
   }
-  for (auto& [key, entry] : doc.items()) {
-    if (!entry.is_object() || !entry.contains("t") || !entry.contains("v")) {
-      SetAsideCorrupt(path, "entry '" + key + "' is malformed");
-      s.values.clear();
-      return;
+  // One bad entry costs only itself; a copy of the file keeps what it held until the next save
+  // writes the store without it.
+  bool keptCopy = false;
+  for (auto& [key, value] : doc->items()) {
+    auto entry = EntryFromJson(value);
+    if (entry) {
+      s.values[key] = std::move(*entry);
+      continue;
     }
-    const auto& type = entry["t"];
-    const auto& v = entry["v"];
-    if (type == "int" && v.is_number_integer()) {
-      s.values[key] = v.get<int>();
-    } else if (type == "float" && v.is_number()) {
-      s.values[key] = v.get<float>();
-    } else if (type == "string" && v.is_string()) {
-      s.values[key] = v.get<std::string>();
-    } else {
-      SetAsideCorrupt(path, "entry '" + key + "' has a bad value");
-      s.values.clear();
-      return;
+    std::string note;
+    if (!keptCopy) {
+      std::string aside = path + ".corrupt-" + Stamp();
+      std::error_code ec;
+      std::filesystem::copy_file(path, aside, std::filesystem::copy_options::overwrite_existing,
+                                 ec);
+      keptCopy = !ec;
+      note = keptCopy ? "; the file is kept as '" + aside + "'" : "";
     }
+    Debug::LogError("Preferences file '" + path + "': entry '" + key + "' " + entry.Error() +
+                    "; it is left out" + note);
   }
 }
 
@@ -113,7 +166,9 @@ void Preferences::SetFloat(const std::string& key, float v) { Set<float>(key, v)
 std::string Preferences::GetString(const std::string& key, const std::string& d) {
   return Get<std::string>(key, d);
 }
-void Preferences::SetString(const std::string& key, const std::string& v) { Set<std::string>(key, v); }
+void Preferences::SetString(const std::string& key, const std::string& v) {
+  Set<std::string>(key, v);
+}
 
 bool Preferences::HasKey(const std::string& key) {
   auto& s = S();
@@ -143,11 +198,14 @@ bool Preferences::Save() {
   EnsureLoaded(s);
   nlohmann::json doc = nlohmann::json::object();
   for (auto& [key, value] : s.values) {
-    if (auto* i = std::get_if<int>(&value)) doc[key] = {{"t", "int"}, {"v", *i}};
-    else if (auto* f = std::get_if<float>(&value)) doc[key] = {{"t", "float"}, {"v", *f}};
-    else doc[key] = {{"t", "string"}, {"v", std::get<std::string>(value)}};
+    if (auto* i = std::get_if<int>(&value))
+      doc[key] = {{"t", "int"}, {"v", *i}};
+    else if (auto* f = std::get_if<float>(&value))
+      doc[key] = {{"t", "float"}, {"v", FloatToJson(*f)}};
+    else
+      doc[key] = {{"t", "string"}, {"v", std::get<std::string>(value)}};
   }
-  auto status = Files::WriteAllTextAtomic(PathOf(s), doc.dump(1));
+  auto status = Files::WriteAllTextAtomic(PathOf(s), Json::Dump(doc, 1));
   if (!status) {
     Debug::LogError("Preferences not saved: " + status.Error());
     return false;

@@ -131,7 +131,8 @@ TEST_F(RoutineTest, ConditionsEndOfFrameFixedStepAndOtherRoutines) {
   host->StartRoutine(endOfFrame());
   host->StartRoutine(fixed());
   engine::Engine::Step(0.1f);
-  EXPECT_EQ(order, (std::vector<std::string>{"fixed", "until", "while", "after-until", "late", "end"}));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"fixed", "until", "while", "after-until", "late", "end"}));
 }
 
 TEST_F(RoutineTest, RoutinesEndWhenOwnerIsDeactivatedOrDestroyed) {
@@ -222,7 +223,7 @@ TEST_F(RoutineTest, ExceptionEndsOnlyThatRoutineAndIsLoggedWithTrace) {
   for (auto& line : log.Lines())
     if (line.level == engine::LogLevel::Exception) {
       EXPECT_NE(line.text.find("Boiler"), std::string::npos);
-      EXPECT_FALSE(line.stackTrace.empty());
+      EXPECT_FALSE(line.stackTrace.Text().empty());
     }
 }
 

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/debug.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_file.h"
+#include "engine/text/json.h"
 
 namespace engine {
 namespace {
@@ -69,22 +68,33 @@ std::vector<SceneObject*> Scene::GetRootObjects() const {
 }
 
 bool Scenes::LoadBuildList(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) {
-    Debug::LogError("Build list '" + path + "' could not be read");
+  auto doc = Json::ReadFile(path);
+  if (!doc) {
+    Debug::LogError("Build list '" + path + "' could not be read: " + doc.Error());
     return false;
   }
-  auto doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+  const nlohmann::json* scenes = Json::Find(*doc, "scenes");
+  if (scenes == nullptr || !scenes->is_array()) {
     Debug::LogError("Build list '" + path + "' is not a JSON object with a \"scenes\" list");
     return false;
   }
+  std::string sceneDir = "scenes";
+  if (const nlohmann::json* folder = Json::Find(*doc, "sceneDirectory")) {
+    // The list in use stays: a half-read list would load scenes from the wrong folder.
+    if (!folder->is_string()) {
+      Debug::LogError("Build list '" + path + "': \"sceneDirectory\" is not a text");
+      return false;
+    }
+    sceneDir = folder->get<std::string>();
+  }
   std::vector<std::string> names;
-  for (auto& entry : doc["scenes"]) {
-    if (entry.is_string()) names.push_back(entry.get<std::string>());
+  for (auto& entry : *scenes) {
+    if (entry.is_string())
+      names.push_back(entry.get<std::string>());
+    else
+      Debug::LogWarning("Build list '" + path + "': an entry that is not a scene name is left out");
   }
   auto dir = std::filesystem::path(path).parent_path();
-  std::string sceneDir = doc.value("sceneDirectory", std::string("scenes"));
   S().sceneDir = (dir / sceneDir).string();
   S().buildList = std::move(names);
   return true;
@@ -124,7 +134,8 @@ bool Scenes::LoadScene(int buildIndex, LoadSceneMode mode) {
   return LoadScene(name, mode);
 }
 
-std::shared_ptr<AsyncOperation> Scenes::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
+std::shared_ptr<AsyncOperation> Scenes::LoadSceneAsync(const std::string& name,
+                                                       LoadSceneMode mode) {
   if (!Exists(name)) {
     Debug::LogError("Scene '" + name + "' couldn't be loaded because it is not in the build list");
     return nullptr;
@@ -165,7 +176,8 @@ void Scenes::AdvanceAsync() {
   for (auto& p : S().pending) {
     if (!p.op || p.framesLeft <= 0) continue;
     --p.framesLeft;
-    float fraction = static_cast<float>(p.framesTotal - p.framesLeft) / static_cast<float>(p.framesTotal);
+    float fraction =
+        static_cast<float>(p.framesTotal - p.framesLeft) / static_cast<float>(p.framesTotal);
     p.op->progress_ = p.unload ? fraction : 0.9f * fraction;
   }
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "engine/core/math_types.h"
 
 namespace engine {
 
@@ -29,6 +30,10 @@ class SceneFile {
   // During field setting: the object a {"ref": "Root/Child"} value names, in
   // the scene being built first, then in every loaded scene. Null if none.
   static SceneObject* ResolveRef(const nlohmann::json& value);
+
+  // A vector written as [x, y, z]; throws std::invalid_argument for anything else
+  // (field setters' errors are logged with the field's name).
+  static Vector3 ReadVector3(const nlohmann::json& value);
 };
 
 }  // namespace engine

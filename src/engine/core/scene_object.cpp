@@ -153,6 +153,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
 
   auto self = DetachFromParentOrScene();
   if (!self) return;
+  Transform::NoteChange();
   if (parent) {
     parent_ = parent;
     SetSceneRecursive(parent->scene_);
@@ -188,7 +189,9 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> component,
                                         const std::type_info* type) {
   if (!component) return nullptr;
   // Required components come first, so the newcomer's wake step finds them.
-  const TypeInfo* info = TypeRegistry::Find(type ? std::type_index(*type) : std::type_index(typeid(*component)));
+  const Component& attached = *component;
+  const TypeInfo* info =
+      TypeRegistry::Find(type ? std::type_index(*type) : std::type_index(typeid(attached)));
   if (info) {
     for (const TypeInfo* t = info; t; t = t->base) {
       for (const auto& required : t->requiredComponents) {
@@ -208,7 +211,8 @@ Component* SceneObject::GetComponent(const std::string& typeName) const {
   const TypeInfo* wanted = TypeRegistry::FindByName(typeName);
   for (auto& c : components_) {
     if (wanted) {
-      const TypeInfo* actual = TypeRegistry::Find(typeid(*c));
+      const Component& component = *c;
+      const TypeInfo* actual = TypeRegistry::Find(typeid(component));
       if (actual && actual->IsA(*wanted)) return c.get();
     } else if (c->TypeName() == typeName) {
       return c.get();

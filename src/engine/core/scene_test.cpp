@@ -1,9 +1,10 @@
-#include <fstream>
+#include "engine/core/scene.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/core/engine.h"
-#include "engine/core/scene.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/type_registry.h"
 #include "tests/support/engine_fixture.h"
@@ -25,7 +26,9 @@ const bool kRegistered = [] {
   engine::TypeRegistry::Register<Marker>("Tests.Scenes.Marker")
       .Field("speed", &Marker::speed)
       .Field("label", &Marker::label)
-      .Field("target", [](Marker& m, const nlohmann::json& j) { m.target = engine::SceneFile::ResolveRef(j); });
+      .Field("target", [](Marker& m, const nlohmann::json& j) {
+        m.target = engine::SceneFile::ResolveRef(j);
+      });
   return true;
 }();
 
@@ -67,7 +70,8 @@ TEST_F(SceneTest, SingleLoadReplacesScenesButKeepsSurvivors) {
 
   ASSERT_TRUE(engine::Scenes::LoadScene("Game", engine::LoadSceneMode::Additive));
   EXPECT_EQ(engine::Scenes::sceneCount(), 2);
-  EXPECT_EQ(engine::Scenes::GetActiveScene()->name(), "Menu") << "additive loads keep the active scene";
+  EXPECT_EQ(engine::Scenes::GetActiveScene()->name(), "Menu")
+      << "additive loads keep the active scene";
   EXPECT_NE(engine::Scenes::Find("GameRoot"), nullptr);
   EXPECT_NE(engine::Scenes::Find("MenuRoot"), nullptr);
   EXPECT_TRUE(engine::Scenes::UnloadScene("Game"));
@@ -157,7 +161,8 @@ TEST_F(SceneTest, SceneFileBuildsHierarchyComponentsAndReferences) {
 
 TEST_F(SceneTest, MalformedSceneFilesAreReportedNotFatal) {
   std::ofstream(dir.File("Broken.json")) << "{ not json";
-  std::ofstream(dir.File("Odd.json")) << R"({"objects": [{"name": "A", "components": [{"type": "NoSuchType"}, {"nope": 1}],
+  std::ofstream(dir.File("Odd.json"))
+      << R"({"objects": [{"name": "A", "components": [{"type": "NoSuchType"}, {"nope": 1}],
                                              "position": "here"}]})";
   EXPECT_FALSE(engine::Scenes::LoadScene("Broken"));
   EXPECT_TRUE(log.Contains("Broken.json"));
@@ -168,12 +173,86 @@ TEST_F(SceneTest, MalformedSceneFilesAreReportedNotFatal) {
 }
 
 TEST_F(SceneTest, BuildListFromJson) {
-  std::ofstream(dir.File("build.json")) << R"({"scenes": ["Alpha", "Beta"], "sceneDirectory": "."})";
+  std::ofstream(dir.File("build.json"))
+      << R"({"scenes": ["Alpha", "Beta"], "sceneDirectory": "."})";
   std::ofstream(dir.File("Beta.json")) << R"({"objects": [{"name": "B"}]})";
   ASSERT_TRUE(engine::Scenes::LoadBuildList(dir.File("build.json")));
   EXPECT_EQ(engine::Scenes::sceneCountInBuildSettings(), 2);
   EXPECT_TRUE(engine::Scenes::LoadScene(1));
   EXPECT_EQ(engine::Scenes::GetActiveScene()->name(), "Beta");
+}
+
+// `levels` objects, each the only child of the one before, the innermost named "Deepest".
+std::string NestedObjects(int levels) {
+  std::string text;
+  for (int i = 1; i < levels; ++i) text += R"({"name": "L", "children": [)";
+  text += R"({"name": "Deepest"})";
+  for (int i = 1; i < levels; ++i) text += "]}";
+  return text;
+}
+
+// Values of the wrong kind, numbers beyond their type and nesting without end: each is a log
+// line naming the file, never an exception or a stack overflow, and what the scene could use
+// is still built.
+TEST_F(SceneTest, BadValuesInSceneFilesAreLoggedWithTheFileName) {
+  struct Case {
+    const char* label;
+    std::string objects;
+    const char* logged;  // a fragment of the line; the file name is always in it
+    const char* built;   // an object that must exist afterwards, or null when the file is refused
+  };
+  const std::string deepValue = std::string(300, '[') + std::string(300, ']');
+  const std::vector<Case> cases = {
+      {"NameNotText", R"([{"name": 5}])", "name is not a text", "New Object"},
+      {"PersistentNotBool", R"([{"name": "P", "persistent": "yes"}])", "\"persistent\" of 'P'",
+       "P"},
+      {"AddNotBool",
+       R"([{"name": "A", "components": [{"type": "Tests.Scenes.Marker", "add": 1}]}])",
+       "\"add\" of component", "A"},
+      {"LayerBeyondInt", R"([{"name": "A", "layer": 10000000000}])", "malformed layer", "A"},
+      {"PositionBeyondFloat", R"([{"name": "A", "position": [1e39, 0, 0]}])", "malformed position",
+       "A"},
+      {"FieldOfWrongKind",
+       R"([{"name": "A", "components": [{"type": "Tests.Scenes.Marker", "fields": {"speed": "x"}}]}])",
+       "bad value", "A"},
+      {"DeepChildren", "[" + NestedObjects(200) + "]", "nested deeper than", nullptr},
+      {"DeepFieldValue",
+       R"([{"name": "A", "components": [{"type": "Tests.Scenes.Marker", "fields": {"label": )" +
+           deepValue + "}}]}]",
+       "nested deeper than", nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string("Bad") + c.label;
+    std::ofstream(dir.File(name + ".json")) << R"({"objects": )" + c.objects + "}";
+    log.Clear();
+    engine::Scenes::LoadScene(name);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, c.logged), 1) << c.label;
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, name + ".json"), 1) << c.label;
+    if (c.built == nullptr) continue;
+    engine::SceneObject* built = engine::Scenes::Find(c.built);
+    ASSERT_NE(built, nullptr) << c.label;
+    // A "persistent" that is not a boolean counts as false: the object stays in its scene.
+    EXPECT_EQ(built->GetScene()->name(), name) << c.label;
+  }
+}
+
+TEST_F(SceneTest, AHierarchyWithinTheDepthBoundIsBuilt) {
+  std::ofstream(dir.File("Deep.json")) << R"({"objects": [)" + NestedObjects(120) + "]}";
+  ASSERT_TRUE(engine::Scenes::LoadScene("Deep"));
+  engine::SceneObject* deepest = engine::Scenes::Find("Deepest");
+  ASSERT_NE(deepest, nullptr);
+  EXPECT_EQ(deepest->Depth(), 119);
+}
+
+TEST_F(SceneTest, ABuildListThatCannotBeUsedKeepsTheOneInUse) {
+  for (const char* text : {R"({"scenes": ["X"], "sceneDirectory": 5})", R"({"scenes": "X"})",
+                           R"([["X"]])", "{\"scenes\": ["}) {
+    std::ofstream(dir.File("build.json")) << text;
+    log.Clear();
+    EXPECT_FALSE(engine::Scenes::LoadBuildList(dir.File("build.json"))) << text;
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "build.json"), 1) << text;
+    EXPECT_EQ(engine::Scenes::BuildList(), (std::vector<std::string>{"Login", "Menu", "Game"}));
+  }
 }
 
 TEST_F(SceneTest, TypeRegistryAnswersNamesAndReadableTypes) {

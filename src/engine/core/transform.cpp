@@ -65,6 +65,7 @@ Vector3 Transform::position() const {
 void Transform::SetPosition(const Vector3& world) {
   Transform* p = parent();
   localPosition_ = p ? p->InverseTransformPoint(world) : world;
+  NoteChange();
 }
 
 Quaternion Transform::rotation() const {
@@ -75,6 +76,7 @@ Quaternion Transform::rotation() const {
 void Transform::SetRotation(const Quaternion& world) {
   Transform* p = parent();
   localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+  NoteChange();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -100,6 +102,7 @@ void Transform::Rotate(const Vector3& eulerDegrees, bool worldSpace) {
     SetRotation(r * rotation());
   } else {
     localRotation_ = glm::normalize(localRotation_ * r);
+    NoteChange();
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/math_types.h"
 
 namespace engine {
@@ -19,13 +21,22 @@ class Transform {
   SceneObject& Owner() const { return *owner_; }
 
   const Vector3& localPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+  void SetLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    NoteChange();
+  }
   const Quaternion& localRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); }
+  void SetLocalRotation(const Quaternion& q) {
+    localRotation_ = glm::normalize(q);
+    NoteChange();
+  }
   const Vector3& localScale() const { return localScale_; }
-  void SetLocalScale(const Vector3& s) { localScale_ = s; }
+  void SetLocalScale(const Vector3& s) {
+    localScale_ = s;
+    NoteChange();
+  }
   Vector3 localEulerAngles() const { return EulerFromQuaternion(localRotation_); }
-  void SetLocalEulerAngles(const Vector3& e) { localRotation_ = QuaternionFromEuler(e); }
+  void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(QuaternionFromEuler(e)); }
 
   Vector3 position() const;
   void SetPosition(const Vector3& world);
@@ -54,11 +65,18 @@ class Transform {
 
   Transform* parent() const;
 
+  // Counts every change of any transform's placement (and re-parenting), so
+  // that services mirroring world placements (physics) can tell cheaply
+  // whether anything moved since they last looked.
+  static std::uint64_t ChangeCount() { return changes_; }
+  static void NoteChange() { ++changes_; }
+
  private:
   SceneObject* owner_;
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_{1, 0, 0, 0};
   Vector3 localScale_{1, 1, 1};
+  static inline std::uint64_t changes_ = 0;
 };
 
 }  // namespace engine

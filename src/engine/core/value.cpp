@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/culture.h"
+#include "engine/math/smoothing.h"
 #include "engine/text/ascii_case.h"
 
 namespace engine {
@@ -139,16 +140,10 @@ std::string Value::ToString() const {
       return buffer;
     }
     case Kind::Vector2: {
-      const auto& v = Get<engine::Vector2>();
-      char buffer[64];
-      std::snprintf(buffer, sizeof buffer, "(%.2f, %.2f)", v.x, v.y);
-      return buffer;
+      return ToText(Get<engine::Vector2>());
     }
     case Kind::Vector3: {
-      const auto& v = Get<engine::Vector3>();
-      char buffer[96];
-      std::snprintf(buffer, sizeof buffer, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
-      return buffer;
+      return ToText(Get<engine::Vector3>());
     }
     case Kind::Sprite: {
       const auto& s = Get<SpritePtr>();

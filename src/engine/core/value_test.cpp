@@ -1,10 +1,11 @@
+#include "engine/core/value.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/culture.h"
 #include "engine/core/format.h"
 #include "engine/core/random.h"
 #include "engine/core/transform.h"
-#include "engine/core/value.h"
 
 namespace {
 
@@ -31,6 +32,12 @@ TEST_F(CultureGuard, CompositeFormatting) {
       {"{1} before {0}", {Value("a"), Value("b")}, "b before a"},
       {"{0:X4}", {Value(255)}, "00FF"},
       {"{0}", {Value(true)}, "True"},
+      {"{0 ,3}|{0, -2}|{0:D3}", {Value(7)}, "  7|7 |007"},
+      {"{0:D}", {Value(INT64_MIN)}, "-9223372036854775808"},
+      {"{0:D99}",
+       {Value(1)},
+       "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+       "00000001"},
   };
   for (auto& c : cases) EXPECT_EQ(engine::Format(c.format, c.args), c.expected) << c.format;
 }
@@ -38,6 +45,14 @@ TEST_F(CultureGuard, CompositeFormatting) {
 TEST_F(CultureGuard, FormatErrors) {
   for (const char* bad : {"{0", "0}", "{x}", "{1}", "{0:Q}", "{0:D2}"}) {
     EXPECT_THROW(engine::Format(bad, {Value(1.5)}), engine::FormatError) << bad;
+  }
+  // Blank or malformed indexes, and alignments or precisions that would ask for megabytes, are
+  // refused like any other bad format rather than built or thrown as another kind.
+  for (const char* bad :
+       {"{ }", "{}", "{ 0}", "{1 2}", "{0,}", "{0,5x}", "{0,- 5}", "{99999999999999999999}",
+        "{1000000}", "{0,2147483647}", "{0,-2147483648}", "{0,1000000}", "{0:D2147483647}",
+        "{0:D100}", "{0:F100}", "{0:D2x}", "{0:D-1}"}) {
+    EXPECT_THROW(engine::Format(bad, {Value(1)}), engine::FormatError) << bad;
   }
 }
 
@@ -64,7 +79,8 @@ TEST(ValueTest, Conversions) {
   EXPECT_EQ(Value("42").ToInt32(), 42);
   EXPECT_TRUE(Value().IsNone());
   EXPECT_EQ(Value(0.1f).ToString(), "0.1");
-  EXPECT_EQ(Value(1.0 / 3).ToString(), "0.3333333333333333") << "shortest text that reads back the same";
+  EXPECT_EQ(Value(1.0 / 3).ToString(), "0.3333333333333333")
+      << "shortest text that reads back the same";
   EXPECT_EQ(Value(7), Value(7));
   EXPECT_NE(Value(7), Value(7.0f)) << "types differ";
 }
@@ -73,8 +89,9 @@ TEST(TransformMath, EulerRoundTrips) {
   struct Case {
     engine::Vector3 in, out;
   };
-  for (auto c : {Case{{10, 90, 0}, {10, 90, 0}}, Case{{0, -90, 0}, {0, 270, 0}}, Case{{30, 45, 60}, {30, 45, 60}},
-                 Case{{-10, 0, 0}, {350, 0, 0}}, Case{{0, 0, 0}, {0, 0, 0}}}) {
+  for (auto c : {Case{{10, 90, 0}, {10, 90, 0}}, Case{{0, -90, 0}, {0, 270, 0}},
+                 Case{{30, 45, 60}, {30, 45, 60}}, Case{{-10, 0, 0}, {350, 0, 0}},
+                 Case{{0, 0, 0}, {0, 0, 0}}}) {
     auto back = engine::EulerFromQuaternion(engine::QuaternionFromEuler(c.in));
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], c.out[i], 1e-3) << i;
   }

@@ -1,8 +1,11 @@
 #include "engine/gui/gui.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/debug.h"
@@ -27,11 +30,29 @@ struct ScrollState {
   Vector2 scroll{0, 0};
 };
 
+// A component of the passes, with the depth it drew at last.
+struct PassEntry {
+  Ref<Component> component;
+  int depth = 0;
+  int position = 0;  // in update order, so that equal depths keep it
+};
+
 struct GuiState {
   std::vector<GuiEvent> injected;
+  std::vector<GuiEvent> events;  // the frame's, kept for their capacity
   bool readsInput = true;
+  // Records are reused from frame to frame (their texts keep their capacity): `building` holds
+  // `built` records of the frame being drawn, then trades places with `last` in draw order.
   std::vector<GuiControlRecord> building, last;
+  std::size_t built = 0;
+  std::vector<std::size_t> drawOrder;
   std::map<int, int> depths;
+  // The components of the passes sorted by depth, kept until a component joins or leaves the
+  // frame's steps or draws at another depth.
+  std::vector<PassEntry> passOrder;
+  std::vector<Component*> withGui;
+  std::uint64_t passOrderVersion = 0;
+  bool depthChanged = true;
   int owner = 0, index = 0, depth = 0;
   bool enabled = true;
   Color color = Color::White(), contentColor = Color::White();
@@ -81,15 +102,26 @@ Control Begin(const Rect& local) {
     return c;
   }
   c.key = {s.owner, s.index++};
-  std::string name = std::move(s.nextName);
-  s.nextName.clear();
+  // Read in place: the name's buffer is kept for the next name (a steady frame allocates none).
+  const std::string& name = s.nextName;
+  // A control's name is the one given for it this time: a name it had before, or one that
+  // belonged to another control, goes.
+  auto old = s.keyNames.find(c.key);
+  if (old != s.keyNames.end() && old->second != name) {
+    auto named = s.names.find(old->second);
+    if (named != s.names.end() && named->second == c.key) s.names.erase(named);
+    s.keyNames.erase(old);
+  }
   if (!name.empty()) {
+    auto previous = s.names.find(name);
+    if (previous != s.names.end() && previous->second != c.key) s.keyNames.erase(previous->second);
     s.names[name] = c.key;
     s.keyNames[c.key] = name;
     if (s.pendingFocus == name) {
       s.focused = c.key;
       s.pendingFocus.clear();
     }
+    s.nextName.clear();
   }
   const Frame& f = Top();
   c.rect = {local.x + f.origin.x, local.y + f.origin.y, local.width, local.height};
@@ -104,17 +136,23 @@ bool Hit(const Control& c, const GuiEvent& e) {
          (!f.clip || f.clip->Contains(e.mousePosition));
 }
 
-void Record(GuiControlRecord::Kind kind, const Control& c, std::string text, bool on = false) {
+void Record(GuiControlRecord::Kind kind, const Control& c, const std::string& text,
+            bool on = false) {
   auto& s = S();
   if (GuiEvent::current().type != GuiEventType::Repaint) return;
-  GuiControlRecord r;
+  if (s.built == s.building.size()) s.building.emplace_back();
+  GuiControlRecord& r = s.building[s.built++];
   r.kind = kind;
   r.rect = c.rect;
   r.clipped = c.clipped;
-  r.text = std::move(text);
+  r.text.assign(text);
   r.on = on;
   auto name = s.keyNames.find(c.key);
-  if (name != s.keyNames.end()) r.name = name->second;
+  if (name != s.keyNames.end()) {
+    r.name.assign(name->second);
+  } else {
+    r.name.clear();
+  }
   r.focused = c.focused;
   r.enabled = s.enabled;
   r.color = {s.color.r * s.contentColor.r, s.color.g * s.contentColor.g,
@@ -122,7 +160,6 @@ void Record(GuiControlRecord::Kind kind, const Control& c, std::string text, boo
   r.depth = s.depth;
   r.owner = c.key.first;
   r.index = c.key.second;
-  s.building.push_back(std::move(r));
 }
 
 // Button-like press: down inside captures, up inside releases as a click.
@@ -169,24 +206,41 @@ std::string Field(const Rect& position, const std::string& text, int maxLength, 
   return value;
 }
 
+// Components that declare OnGUI, lower depth first (they see events first and draw on top).
+const std::vector<PassEntry>& PassOrder() {
+  auto& s = S();
+  const std::uint64_t version = Engine::UpdatingComponentsVersion();
+  if (version == s.passOrderVersion && !s.depthChanged) return s.passOrder;
+  s.passOrderVersion = version;
+  s.depthChanged = false;
+  Engine::ComponentsWithStep(kStepGui, s.withGui);
+  s.passOrder.resize(s.withGui.size());
+  for (std::size_t i = 0; i < s.withGui.size(); ++i) {
+    Component* c = s.withGui[i];
+    auto it = s.depths.find(c->InstanceId());
+    s.passOrder[i] = {Ref<Component>(c), it == s.depths.end() ? 0 : it->second,
+                      static_cast<int>(i)};
+  }
+  // The position breaks ties, so the sort is stable without the buffer a stable sort takes.
+  std::sort(s.passOrder.begin(), s.passOrder.end(), [](const PassEntry& a, const PassEntry& b) {
+    return a.depth != b.depth ? a.depth < b.depth : a.position < b.position;
+  });
+  return s.passOrder;
+}
+
 void RunPass(const GuiEvent& event) {
   auto& s = S();
   GuiEvent::current() = event;
   s.claimedFocus = false;
-  std::vector<Ref<Component>> components;
-  for (Component* c : Engine::ComponentsWithStep(kStepGui)) components.emplace_back(c);
-  auto depthOf = [&](const Ref<Component>& c) {
-    auto it = s.depths.find(c->InstanceId());
-    return it == s.depths.end() ? 0 : it->second;
-  };
-  std::stable_sort(components.begin(), components.end(),
-                   [&](const auto& a, const auto& b) { return depthOf(a) < depthOf(b); });
-  for (auto& ref : components) {
-    Component* c = ref.Get();
+  const std::vector<PassEntry>& order = PassOrder();
+  // By index: an OnGUI may make the order stale (it is rebuilt for the next pass), never move it.
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const PassEntry& entry = order[i];
+    Component* c = entry.component.Get();
     if (!c || !c->isActiveAndEnabled()) continue;
     s.owner = c->InstanceId();
     s.index = 0;
-    s.depth = depthOf(ref);
+    s.depth = entry.depth;
     s.enabled = true;
     s.color = s.contentColor = Color::White();
     s.nextName.clear();
@@ -197,7 +251,11 @@ void RunPass(const GuiEvent& event) {
     } catch (...) {
       Debug::LogCurrentException(c->TypeName() + ".OnGUI on '" + c->Name() + "'");
     }
-    s.depths[s.owner] = s.depth;
+    int& depth = s.depths[s.owner];
+    if (depth != s.depth) {
+      depth = s.depth;
+      s.depthChanged = true;
+    }
   }
   if (event.type == GuiEventType::MouseDown && !s.claimedFocus) s.focused.reset();
 }
@@ -212,16 +270,24 @@ const char* GuiControlKindName(GuiControlRecord::Kind kind) {
 
 void Gui::RunFrame() {
   auto& s = S();
-  std::vector<GuiEvent> events;
+  std::vector<GuiEvent>& events = s.events;
+  events.clear();
   if (s.readsInput) {
-    for (int k = 1; k < static_cast<int>(KeyCode::Mouse0); ++k)
-      if (Input::GetKeyDown(static_cast<KeyCode>(k)))
-        events.push_back(GuiEvent::KeyDown(static_cast<KeyCode>(k)));
-    for (const std::string& ch : Utf8Split(Input::inputString()))
-      events.push_back(GuiEvent::Typed(ch));
-    for (int k = 1; k < static_cast<int>(KeyCode::Mouse0); ++k)
-      if (Input::GetKeyUp(static_cast<KeyCode>(k)))
-        events.push_back(GuiEvent::KeyUp(static_cast<KeyCode>(k)));
+    // The key codes are walked only in a frame in which some key went down or up.
+    if (Input::anyKeyDown()) {
+      for (int k = 1; k < static_cast<int>(KeyCode::Mouse0); ++k)
+        if (Input::GetKeyDown(static_cast<KeyCode>(k)))
+          events.push_back(GuiEvent::KeyDown(static_cast<KeyCode>(k)));
+    }
+    if (!Input::inputString().empty()) {
+      for (const std::string& ch : Utf8Split(Input::inputString()))
+        events.push_back(GuiEvent::Typed(ch));
+    }
+    if (Input::anyKeyUp()) {
+      for (int k = 1; k < static_cast<int>(KeyCode::Mouse0); ++k)
+        if (Input::GetKeyUp(static_cast<KeyCode>(k)))
+          events.push_back(GuiEvent::KeyUp(static_cast<KeyCode>(k)));
+    }
     Vector3 m = Input::mousePosition();
     Vector2 p{m.x, static_cast<float>(Screen::height()) - m.y};
     for (int b = 0; b < 3; ++b) {
@@ -233,13 +299,20 @@ void Gui::RunFrame() {
   }
   events.insert(events.end(), s.injected.begin(), s.injected.end());
   s.injected.clear();
-  for (const GuiEvent& e : events) RunPass(e);
-  s.building.clear();
+  // By index: a pass may inject events (they wait for the next frame), never move these.
+  for (std::size_t i = 0; i < events.size(); ++i) RunPass(events[i]);
+  s.built = 0;
   RunPass(GuiEvent::Of(GuiEventType::Repaint));
-  std::stable_sort(s.building.begin(), s.building.end(),
-                   [](const auto& a, const auto& b) { return a.depth > b.depth; });
-  s.last = std::move(s.building);
-  s.building.clear();
+  // Back to front (higher depth first), keeping the drawing order within a depth.
+  s.drawOrder.resize(s.built);
+  for (std::size_t i = 0; i < s.built; ++i) s.drawOrder[i] = i;
+  std::sort(s.drawOrder.begin(), s.drawOrder.end(), [&s](std::size_t a, std::size_t b) {
+    const int depthA = s.building[a].depth;
+    const int depthB = s.building[b].depth;
+    return depthA != depthB ? depthA > depthB : a < b;
+  });
+  s.last.resize(s.built);
+  for (std::size_t i = 0; i < s.built; ++i) std::swap(s.last[i], s.building[s.drawOrder[i]]);
   GuiEvent::current() = GuiEvent::Of(GuiEventType::Ignore);
 }
 

@@ -156,6 +156,100 @@ TEST_F(GuiTest, LowerDepthIsOnTopForDrawingAndInput) {
   EXPECT_EQ(back->clicks, 0);
 }
 
+TEST_F(GuiTest, ADepthChangeOrComponentsComingAndGoingReorderTheNextPasses) {
+  auto* a = SceneObject::Create("A")->AddComponent<Panel>();
+  a->depth = 10;
+  auto* b = SceneObject::Create("B")->AddComponent<Panel>();
+  b->depth = 0;
+  Frames(2);
+  auto click = [&] {
+    a->clicks = b->clicks = 0;
+    Gui::InjectEvent(GuiEvent::MouseDown({20, 20}));
+    Gui::InjectEvent(GuiEvent::MouseUp({20, 20}));
+    Frames(1);
+  };
+  click();
+  EXPECT_EQ(b->clicks, 1) << "the lower depth sees the click first";
+  EXPECT_EQ(a->clicks, 0);
+
+  a->depth = -10;
+  Frames(1);  // the pass after the change draws at the new depth
+  click();
+  EXPECT_EQ(a->clicks, 1);
+  EXPECT_EQ(b->clicks, 0);
+  EXPECT_EQ(Gui::LastFrame().back().owner, a->InstanceId()) << "and draws on top";
+
+  a->SetEnabled(false);
+  click();
+  EXPECT_EQ(a->clicks, 0) << "a disabled component gets no pass";
+  EXPECT_EQ(b->clicks, 1);
+
+  auto* c = SceneObject::Create("C")->AddComponent<Panel>();
+  c->depth = -20;
+  Frames(1);
+  click();
+  EXPECT_EQ(c->clicks, 1) << "a new component joins the passes";
+  EXPECT_EQ(b->clicks, 0);
+  Destroy(&c->Owner());
+  Frames(1);
+  click();
+  EXPECT_EQ(b->clicks, 1) << "a destroyed one leaves them";
+}
+
+// Draws what it is told; controls of a frame reuse those of the frames before.
+class Lines : public Component {
+ public:
+  std::vector<std::pair<std::string, std::string>> lines;  // name (may be empty), text
+  void OnGUI() override {
+    float y = 0;
+    for (const auto& [name, text] : lines) {
+      if (!name.empty()) Gui::SetNextControlName(name);
+      Gui::Label({0, y, 300, 20}, text);
+      y += 20;
+    }
+  }
+};
+
+TEST_F(GuiTest, EachFrameRecordsExactlyWhatItDrew) {
+  auto* lines = SceneObject::Create("Lines")->AddComponent<Lines>();
+  lines->lines = {{"Status", "The engine room reports all pumps running"},
+                  {"", "Second line, long enough to live on the heap"},
+                  {"", "third"}};
+  Frames(1);
+  ASSERT_EQ(Gui::LastFrame().size(), 3u);
+  EXPECT_EQ(Gui::LastFrame()[0].name, "Status");
+  lines->lines = {{"", "Short"}, {"Other", "Named second"}};
+  Frames(1);
+  const auto& frame = Gui::LastFrame();
+  ASSERT_EQ(frame.size(), 2u);
+  EXPECT_EQ(frame[0].text, "Short");
+  EXPECT_EQ(frame[0].name, "") << "no name left over from an earlier frame";
+  EXPECT_EQ(frame[1].text, "Named second");
+  EXPECT_EQ(frame[1].name, "Other");
+  EXPECT_EQ(Gui::FindControl("Status"), nullptr);
+  lines->lines.clear();
+  Frames(1);
+  EXPECT_TRUE(Gui::LastFrame().empty());
+}
+
+TEST_F(GuiTest, KeysReachThePassesOnlyInTheFramesTheyGoDownAndUp) {
+  auto* field = SceneObject::Create("Console")->AddComponent<CommandField>();
+  field->masked = false;
+  Frames(1);
+  Input::PressKey(KeyCode::Return);
+  Frames(1);
+  EXPECT_TRUE(Input::anyKeyDown());
+  EXPECT_FALSE(Input::anyKeyUp());
+  EXPECT_EQ(field->executed.size(), 1u);
+  Frames(1);
+  EXPECT_FALSE(Input::anyKeyDown());
+  EXPECT_TRUE(Input::anyKeyUp()) << "the pressed key went up a frame later";
+  Input::PressKey(KeyCode::Escape);
+  Frames(2);
+  EXPECT_FALSE(field->open) << "Escape closes the field when it goes up";
+  EXPECT_EQ(field->executed.size(), 1u);
+}
+
 TEST_F(GuiTest, ScrollViewOffsetsAndClipsItsContent) {
   auto* panel = SceneObject::Create("Panel")->AddComponent<Panel>();
   Frames(1);

@@ -207,7 +207,7 @@ TEST_F(PromiseTest, UnhandledRejectionWithoutListenersIsLogged) {
   Promises::ClearUnhandledRejectionListeners();
   std::vector<std::string> lines;
   int id = Debug::AddListener(
-      [&](const std::string& text, const std::string&, LogLevel) { lines.push_back(text); });
+      [&](const std::string& text, const CallStack&, LogLevel) { lines.push_back(text); });
   Promise<void>::Rejected(std::runtime_error("nobody listens")).Done();
   Debug::RemoveListener(id);
   ASSERT_EQ(lines.size(), 1u);

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/math_types.h"
 
 namespace engine {
@@ -40,5 +42,25 @@ class Material {
 };
 
 using MaterialPtr = std::shared_ptr<Material>;
+
+// The material assets of the running app, by name: the objects that draw with a material share
+// it, so changing the asset (its shader, say) changes it for all of them. Scene files name a
+// material, or describe it where it is first used:
+//   "Hull"  or  {"name": "Hull", "shader": "Bumped Specular", "mainTexture": "hull",
+//                "colors": {"_Color": {"r": 1, "g": 0.5, "b": 0, "a": 1}}}
+// Every later mention of the name is the same asset.
+class Materials {
+ public:
+  // The asset of that name; null when there is none.
+  static MaterialPtr Find(const std::string& name);
+  // Makes the material the asset of its name (in place of one there was).
+  static void Add(MaterialPtr material);
+  // The asset a scene value names or describes; null, with an error naming `source`, when the
+  // value is neither or names an unknown material. A description of a known name is that asset;
+  // one that differs from it is warned about and does not change it.
+  static MaterialPtr FromJson(const nlohmann::json& value, const std::string& source);
+  // Forgets every asset (materials already handed out stay as they are).
+  static void Reset();
+};
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/core/debug.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
 
 namespace engine {
@@ -9,7 +11,18 @@ namespace engine {
 namespace {
 
 const bool kRegistered = [] {
-  TypeRegistry::Register<Renderer>("Renderer");
+  // "materials": the material assets it draws with, by name or described in place.
+  TypeRegistry::Register<Renderer>("Renderer")
+      .Field("materials", [](Renderer& renderer, const nlohmann::json& value) {
+        const std::string source = renderer.Owner().Name() + ".Renderer.materials";
+        std::vector<MaterialPtr> materials;
+        if (!value.is_array()) {
+          Debug::LogError(source + ": a list of materials is expected");
+          return;
+        }
+        for (const auto& entry : value) materials.push_back(Materials::FromJson(entry, source));
+        renderer.SetMaterials(std::move(materials));
+      });
   return true;
 }();
 

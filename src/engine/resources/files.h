@@ -15,7 +15,10 @@ namespace engine {
 // data goes to a temporary file in the same folder, is flushed to the disk and
 // then renamed over the target, so a crash leaves either the old or the new
 // file, never a torn one. Missing parent folders are created. New files are
-// readable by the user only; a replaced file keeps its mode.
+// readable by the user only; a replaced file keeps its mode. A writer killed
+// before the rename leaves its temporary file ("<name>.tmp-<pid>-<n>"); the next
+// write, read or delete of that file removes such leftovers of writers that are
+// gone, never one that a running process may still be writing.
 class Files {
  public:
   static bool Exists(const std::filesystem::path& path);

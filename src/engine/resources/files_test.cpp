@@ -1,6 +1,13 @@
 #include "engine/resources/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <thread>
 
 #include "tests/support/engine_fixture.h"
 #include "tests/support/formats_test_files.h"
@@ -70,6 +77,75 @@ TEST(FilesTest, ReadingWhatIsNotThereIsAnErrorNamingThePath) {
   EXPECT_FALSE(Files::Exists(dir.path()));
   EXPECT_TRUE(Files::DirectoryExists(dir.path()));
   EXPECT_TRUE(Files::Delete(dir.path() / "nope.txt"));
+}
+
+// The id of a process that has ended: a child that exits at once, reaped.
+pid_t EndedProcessId() {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+// A writer killed between creating its temporary file and the rename leaves the file; the
+// next use of the target removes it unless its writer may still be at work.
+TEST(FilesTest, LeftoversOfEndedWritersGoOnTheNextUseOfTheirFile) {
+  const std::string ended = std::to_string(EndedProcessId());
+  const std::string own = std::to_string(::getpid());
+  const std::string running = std::to_string(::getppid());
+  struct Use {
+    const char* label;
+    std::function<void(const std::filesystem::path&)> run;
+  };
+  const std::vector<Use> uses = {
+      {"write", [](const auto& path) { ASSERT_TRUE(Files::WriteAllTextAtomic(path, "new")); }},
+      {"read text", [](const auto& path) { ASSERT_TRUE(Files::ReadAllText(path)); }},
+      {"read bytes", [](const auto& path) { ASSERT_TRUE(Files::ReadAllBytes(path)); }},
+      {"delete", [](const auto& path) { ASSERT_TRUE(Files::Delete(path)); }},
+  };
+  for (const Use& use : uses) {
+    testsupport::TempDir dir;
+    auto path = testsupport::WriteTestFile(dir.path(), "data.json", "old");
+    for (const std::string& name : {
+             "data.json.tmp-" + ended + "-0",         // its process has ended
+             "data.json.tmp-" + own + "-4000000000",  // ours, but no write of ours uses it
+             "data.json.tmp-" + running + "-3",       // a running process may still rename it
+             "other.json.tmp-" + ended + "-0",        // another file's
+             std::string("data.json.tmp-crashed"),    // not a name we make
+             "data.json.tmp-" + ended + "x-1",
+         }) {
+      testsupport::WriteTestFile(dir.path(), name, "{\"torn");
+    }
+    use.run(path);
+    std::vector<std::string> expected = {"data.json.tmp-" + running + "-3",
+                                         "data.json.tmp-" + ended + "x-1", "data.json.tmp-crashed",
+                                         "other.json.tmp-" + ended + "-0"};
+    if (std::string(use.label) != "delete") expected.push_back("data.json");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(testsupport::FileNamesIn(dir.path()), expected) << use.label;
+  }
+}
+
+// Our own writes of one file from several threads must not take each other's temporary file
+// for a leftover.
+TEST(FilesTest, ConcurrentWritesOfOneFileAllSucceed) {
+  testsupport::TempDir dir;
+  auto path = dir.path() / "shared.json";
+  std::vector<std::thread> writers;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < 6; ++t) {
+    writers.emplace_back([&, t] {
+      for (int i = 0; i < 25; ++i) {
+        if (!Files::WriteAllTextAtomic(path, std::to_string(t) + ":" + std::to_string(i))) {
+          ++failures;
+        }
+      }
+    });
+  }
+  for (auto& writer : writers) writer.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(testsupport::FileNamesIn(dir.path()), std::vector<std::string>{"shared.json"});
 }
 
 }  // namespace

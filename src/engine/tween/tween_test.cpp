@@ -18,7 +18,7 @@ class TweenTest : public ::testing::Test {
     Tweens::Reset();
     Debug::SetConsoleSinkEnabled(false);
     listener_ = Debug::AddListener(
-        [this](const std::string& text, const std::string&, LogLevel) { log_.push_back(text); });
+        [this](const std::string& text, const CallStack&, LogLevel) { log_.push_back(text); });
   }
   void TearDown() override {
     Debug::RemoveListener(listener_);

@@ -19,6 +19,7 @@ struct RaycastResult {
   Ref<Component> camera;  // the camera the hit was seen through, if any
   Vector2 screenPosition{0, 0};
   Vector3 worldPosition{0, 0, 0};
+  Vector3 worldNormal{0, 0, 0};  // set for hits on colliders
   float distance = 0;
   int sortingOrder = 0;
   int depth = 0;

@@ -44,6 +44,10 @@ UploadHandler TextUpload(const std::string& body, const std::string& contentType
   return UploadHandler{std::vector<std::uint8_t>(body.begin(), body.end()), contentType};
 }
 
+bool ExpectsBody(const std::string& method) {
+  return method == "POST" || method == "PUT" || method == "PATCH";
+}
+
 const std::vector<std::uint8_t>& NoData() {
   static const std::vector<std::uint8_t> empty;
   return empty;
@@ -328,8 +332,10 @@ bool WebRequest::StartTransfer() {
 
   curl_slist* headers = nullptr;
   bool hasContentType = false;
+  bool hasContentLength = false;
   for (const auto& [name, value] : requestHeaders_) {
     hasContentType = hasContentType || WebUtility::EqualsIgnoreCase(name, "Content-Type");
+    hasContentLength = hasContentLength || WebUtility::EqualsIgnoreCase(name, "Content-Length");
     // "Name;" is how libcurl sends a header with an empty value.
     std::string line = value.empty() ? name + ";" : name + ": " + value;
     headers = curl_slist_append(headers, line.c_str());
@@ -338,6 +344,11 @@ bool WebRequest::StartTransfer() {
     std::string type =
         upload_->contentType.empty() ? "application/octet-stream" : upload_->contentType;
     headers = curl_slist_append(headers, ("Content-Type: " + type).c_str());
+  }
+  // These verbs promise a body; without a length an HTTP/1.1 server waits for one that never
+  // comes and then refuses the request.
+  if (!upload_ && !hasContentLength && ExpectsBody(method_)) {
+    headers = curl_slist_append(headers, "Content-Length: 0");
   }
   // No "Expect: 100-continue" round trip before larger bodies.
   headers = curl_slist_append(headers, "Expect:");

@@ -136,6 +136,47 @@ TEST_F(WebRequestTest, SendsEveryVerbWithItsBody) {
   }
 }
 
+TEST_F(WebRequestTest, AnEmptyBodyOfAVerbThatCarriesOneIsSentWithALengthOfZero) {
+  struct Case {
+    const char* name;
+    std::function<WebRequest::Ptr(const std::string&)> make;
+    std::string reply;
+  };
+  const Case cases[] = {
+      {"bare POST",
+       [](const std::string& u) {
+         auto request = WebRequest::Create(u, "POST");
+         request->SetDownloadHandler(std::make_unique<DownloadHandler>());
+         return request;
+       },
+       "POST |"},
+      {"custom PUT", [](const std::string& u) { return WebRequest::Custom("PUT", u); }, "PUT |"},
+      {"custom PATCH", [](const std::string& u) { return WebRequest::Custom("PATCH", u); },
+       "PATCH |"},
+      {"empty raw POST", [](const std::string& u) { return WebRequest::Post(u, "", "text/plain"); },
+       "POST text/plain|"},
+      {"empty form POST", [](const std::string& u) { return WebRequest::Post(u, WebForm()); },
+       "POST application/x-www-form-urlencoded|"},
+  };
+  for (const auto& c : cases) {
+    server_.ClearRequests();
+    auto request = c.make(server_.Url("/echo"));
+    Run(request);
+    // Without the length the server waits for a body and then refuses the request with 400.
+    EXPECT_EQ(request->ResponseCode(), 200) << c.name;
+    EXPECT_EQ(request->Text(), c.reply) << c.name;
+    ASSERT_EQ(server_.RequestCount(), 1u) << c.name;
+    const auto headers = server_.LastRequest().headers;
+    EXPECT_EQ(headers.count("Content-Length"), 1u) << c.name;
+    auto length = headers.find("Content-Length");
+    EXPECT_EQ(length == headers.end() ? std::string("missing") : length->second, "0") << c.name;
+  }
+  // Verbs without a body keep going out without the header.
+  server_.ClearRequests();
+  Run(WebRequest::Delete(server_.Url("/echo")));
+  EXPECT_EQ(server_.LastRequest().headers.count("Content-Length"), 0u);
+}
+
 TEST_F(WebRequestTest, CustomVerbReachesTheServerAsWritten) {
   auto request =
       WebRequest::Custom("CREATE", server_.Url("/echo"), "{\"x\":2}", "application/json");

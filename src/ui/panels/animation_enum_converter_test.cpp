@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "foundation/argument_exception.h"
 
 namespace {
@@ -10,15 +12,34 @@ using Core::Gui::Animation::AnimationEnumConverter;
 using Core::Gui::Animation::Easing;
 
 TEST(AnimationEnumConverterTest, EveryEasingMapsToTheLibraryEaseOfTheSameName) {
+  struct Case {
+    Easing easing;
+    const char* name;
+  };
+  // Every easing with the name it has in the view's enumeration, by its value 0 to 34.
+  const Case cases[] = {
+      {Easing::Linear, "Linear"}, {Easing::InSine, "InSine"}, {Easing::OutSine, "OutSine"},
+      {Easing::InOutSine, "InOutSine"}, {Easing::InQuad, "InQuad"}, {Easing::OutQuad, "OutQuad"},
+      {Easing::InOutQuad, "InOutQuad"}, {Easing::InCubic, "InCubic"},
+      {Easing::OutCubic, "OutCubic"}, {Easing::InOutCubic, "InOutCubic"},
+      {Easing::InQuart, "InQuart"}, {Easing::OutQuart, "OutQuart"},
+      {Easing::InOutQuart, "InOutQuart"}, {Easing::InQuint, "InQuint"},
+      {Easing::OutQuint, "OutQuint"}, {Easing::InOutQuint, "InOutQuint"},
+      {Easing::InExpo, "InExpo"}, {Easing::OutExpo, "OutExpo"}, {Easing::InOutExpo, "InOutExpo"},
+      {Easing::InCirc, "InCirc"}, {Easing::OutCirc, "OutCirc"}, {Easing::InOutCirc, "InOutCirc"},
+      {Easing::InElastic, "InElastic"}, {Easing::OutElastic, "OutElastic"},
+      {Easing::InOutElastic, "InOutElastic"}, {Easing::InBack, "InBack"},
+      {Easing::OutBack, "OutBack"}, {Easing::InOutBack, "InOutBack"},
+      {Easing::InBounce, "InBounce"}, {Easing::OutBounce, "OutBounce"},
+      {Easing::InOutBounce, "InOutBounce"}, {Easing::Flash, "Flash"}, {Easing::InFlash, "InFlash"},
+      {Easing::OutFlash, "OutFlash"}, {Easing::InOutFlash, "InOutFlash"},
+  };
+  ASSERT_EQ(std::size(cases), 35u);
   for (int value = 0; value < 35; ++value) {
-    const engine::Ease ease = AnimationEnumConverter::AsTweenEase(static_cast<Easing>(value));
-    EXPECT_EQ(static_cast<int>(ease), value + 1) << value;
+    const Case& c = cases[value];
+    ASSERT_EQ(static_cast<int>(c.easing), value) << c.name;
+    EXPECT_STREQ(engine::Eases::Name(AnimationEnumConverter::AsTweenEase(c.easing)), c.name);
   }
-  EXPECT_EQ(AnimationEnumConverter::AsTweenEase(Easing::Linear), engine::Ease::Linear);
-  EXPECT_EQ(AnimationEnumConverter::AsTweenEase(Easing::OutBack), engine::Ease::OutBack);
-  EXPECT_EQ(AnimationEnumConverter::AsTweenEase(Easing::InOutFlash), engine::Ease::InOutFlash);
-  EXPECT_STREQ(engine::Eases::Name(AnimationEnumConverter::AsTweenEase(Easing::InOutElastic)),
-               engine::Eases::Name(engine::Ease::InOutElastic));
 }
 
 TEST(AnimationEnumConverterTest, ValuesOutsideTheEnumerationAreRejectedAsEasing) {

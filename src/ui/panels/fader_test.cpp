@@ -8,6 +8,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "player/player_control.h"
 #include "tests/support/engine_fixture.h"
 
@@ -110,6 +111,69 @@ TEST_F(FaderTest, ThePlayersControlFindsTheFaderBesideIt) {
   engine::DestroyImmediate(fader);
   MakeFader(*engine::SceneObject::Create("Other"), true);
   EXPECT_EQ(control->Fader(), nullptr);
+}
+
+TEST_F(FaderTest, TheMessageTakesTheContrastOfTheFadeColour) {
+  struct Case {
+    engine::Color fade;
+    engine::Color ink;
+  };
+  const Case cases[] = {{engine::Color(1, 1, 1, 1), engine::Color(0, 0, 0, 1)},
+                        {engine::Color(0, 0, 0, 1), engine::Color(1, 1, 1, 1)},
+                        {engine::Color(0.5f, 0.5f, 0.5f, 1), engine::Color(1, 1, 1, 1)},
+                        {engine::Color(1, 1, 0, 0), engine::Color(0, 0, 0, 1)}};
+  for (const Case& c : cases) EXPECT_EQ(Fader::GetContrastColor(c.fade), c.ink);
+
+  engine::SceneObject* object = engine::SceneObject::Create("Fader");
+  Fader* fader = MakeFader(*object, true);
+  auto* text = engine::SceneObject::CreateChild("Text", *object)->AddComponent<engine::ui::Text>();
+  fader->fadeText = text;
+  fader->FadeOut(0.5f, "Later that day", nullptr, 0.0f, engine::Color(1, 1, 1, 1));
+  EXPECT_EQ(text->text(), "Later that day");
+  EXPECT_EQ(text->color(), engine::Color(0, 0, 0, 0));
+  Frames(40);
+  EXPECT_FLOAT_EQ(text->color().a, 1.0f);
+  EXPECT_FLOAT_EQ(fader->FadeAmount(), 1.0f);
+
+  // An empty message on the way back fades the old one with the image and clears it.
+  fader->FadeIn(0.5f, "", nullptr, 0.0f, std::nullopt);
+  Frames(40);
+  EXPECT_FLOAT_EQ(fader->FadeAmount(), 0.0f);
+  EXPECT_EQ(text->text(), "");
+  EXPECT_FLOAT_EQ(text->color().a, 0.0f);
+}
+
+TEST_F(FaderTest, OutWaitAndInInOneColour) {
+  engine::SceneObject* object = engine::SceneObject::Create("Fader");
+  Fader* fader = MakeFader(*object, true);
+  fader->FadeIn(0.0f, "", nullptr, 0.0f, std::nullopt);
+  Frames(1);
+  std::vector<std::string> order;
+  fader->FadeOutAndIn(
+      1.0f, 2.0f, "", [&] { order.push_back("middle"); }, [&] { order.push_back("done"); },
+      engine::Color(1, 0, 0, 1));
+  Frames(55);
+  EXPECT_TRUE(order.empty());
+  Frames(10);  // 1 s: opaque
+  EXPECT_EQ(order, std::vector<std::string>{"middle"});
+  EXPECT_FLOAT_EQ(fader->FadeAmount(), 1.0f);
+  Frames(108);  // still inside the 2 s wait
+  EXPECT_FLOAT_EQ(fader->FadeAmount(), 1.0f);
+  Frames(77);
+  EXPECT_EQ(order, (std::vector<std::string>{"middle", "done"}));
+  EXPECT_FLOAT_EQ(fader->FadeAmount(), 0.0f);
+  EXPECT_FLOAT_EQ(fader->FadeImage()->color().r, 1.0f);
+  EXPECT_FLOAT_EQ(fader->FadeImage()->color().g, 0.0f);
+}
+
+TEST_F(FaderTest, ColourChangesKeepTheOpacityAndFadedOutFollowsTheImageObject) {
+  engine::SceneObject* object = engine::SceneObject::Create("Fader");
+  Fader* fader = MakeFader(*object, true);
+  fader->SetFadeColor(engine::Color(0, 1, 0, 0.2f));
+  EXPECT_EQ(fader->FadeImage()->color(), engine::Color(0, 1, 0, 1));
+  EXPECT_TRUE(fader->IsFadedOut());
+  fader->FadeImage()->Owner().SetActive(false);
+  EXPECT_FALSE(fader->IsFadedOut());
 }
 
 }  // namespace

@@ -1,9 +1,5 @@
 #include "ui/panels/material_ui_easings.h"
 
-#include <string>
-
-#include "foundation/argument_exception.h"
-
 namespace Core::Gui::Animation {
 
 namespace {
@@ -62,22 +58,6 @@ float MaterialUiEasings::CalcBezier(float t, float p1Y, float p2Y) {
 
 float MaterialUiEasings::GetSlope(float t, float a1, float a2) {
   return 3.0f * A(a1, a2) * t * t + 2.0f * B(a1, a2) * t + C(a1);
-}
-
-engine::EaseFunction MaterialUiEasings::AsEaseFunction(MaterialEasing easing) {
-  switch (easing) {
-    case MaterialEasing::Standard:
-      return &Standard;
-    case MaterialEasing::Deceleration:
-      return &Deceleration;
-    case MaterialEasing::Acceleration:
-      return &Acceleration;
-    case MaterialEasing::Sharp:
-      return &Sharp;
-  }
-  throw Core::ArgumentOutOfRangeException(
-      "easing", "Specified argument was out of the range of valid values. Actual value was " +
-                    std::to_string(static_cast<int>(easing)) + ".");
 }
 
 }  // namespace Core::Gui::Animation

@@ -21,10 +21,6 @@ class MaterialUiEasings {
   static float CalcBezier(float t, float p1Y, float p2Y);
   static float GetSlope(float t, float a1, float a2);
 
-  // A new ease function computing the named curve; a value outside 0..3 throws
-  // ArgumentOutOfRangeException for "easing".
-  static engine::EaseFunction AsEaseFunction(MaterialEasing easing);
-
  private:
   static float A(float a1, float a2) { return 1.0f - 3.0f * a2 + 3.0f * a1; }
   static float B(float a1, float a2) { return 3.0f * a2 - 6.0f * a1; }

@@ -11,7 +11,6 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/rect_transform.h"
 #include "ui/panels/animation_enum_converter.h"
-#include "ui/panels/material_ui_easings.h"
 
 namespace Core::Gui::Animation {
 
@@ -54,7 +53,7 @@ OneShotRectTransformTween::EaseChoice OneShotRectTransformTween::Choose(Easing e
 }
 
 OneShotRectTransformTween::EaseChoice OneShotRectTransformTween::Choose(MaterialEasing easing) {
-  return {engine::Ease::Linear, MaterialUiEasings::AsEaseFunction(easing)};
+  return {engine::Ease::Linear, AnimationEnumConverter::AsEaseFunction(easing)};
 }
 
 void OneShotRectTransformTween::StartTween(std::shared_ptr<RectTransformData> target,
@@ -110,8 +109,10 @@ float OneShotRectTransformTween::Coefficient(int axis) const {
   const float parentSize = axis == 0 ? parent->rect().width : parent->rect().height;
   const RectTransformData& s = *startRectData_;
   const RectTransformData& e = *endRectData_;
-  const float startSize = s.sizeDelta[axis] + (s.anchorMax[axis] - s.anchorMin[axis]) * parentSize;
-  const float endSize = e.sizeDelta[axis] + (e.anchorMax[axis] - e.anchorMin[axis]) * parentSize;
+  const float startSize =
+      RectTransformData::GetSize(*parent, s.anchorMax, s.anchorMin, s.sizeDelta)[axis];
+  const float endSize =
+      RectTransformData::GetSize(*parent, e.anchorMax, e.anchorMin, e.sizeDelta)[axis];
   const float pivotDelta = e.pivot[axis] - s.pivot[axis];
   const float anchorMaxDelta = e.anchorMax[axis] - s.anchorMax[axis];
   const float anchorMinDelta = e.anchorMin[axis] - s.anchorMin[axis];

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/math_types.h"
+#include "foundation/rect_corner.h"
 
 namespace engine::ui {
 class RectTransform;
@@ -43,10 +46,48 @@ class RectTransformData {
                                                    const engine::Vector2& sizeDelta,
                                                    const engine::Vector3& anchoredPosition3D,
                                                    const engine::Quaternion& localRotation);
+  // A snapshot from scene data: an object with any of "anchorMin", "anchorMax", "pivot",
+  // "sizeDelta" ([x, y]), "anchoredPosition3D", "scale" ([x, y, z]) and "localRotation" (Euler
+  // degrees [x, y, z]); missing keys keep their defaults; none for anything but an object.
+  static std::shared_ptr<RectTransformData> FromJson(const nlohmann::json& value);
+  // Equal anchors, pivot, size delta, anchored position, rotation and scale.
+  bool SameLayout(const RectTransformData& other) const;
+
   // Writes anchorMax and anchorMin (only with `setAnchors`), pivot, size delta, 3D anchored
   // position, local rotation and local scale, in that order.
   static void Apply(const RectTransformData& data, engine::ui::RectTransform& rect,
                     bool setAnchors);
+
+  // Geometry inside a parent rectangle (sizes from the parent's own local rectangle).
+  // sizeDelta + (anchorMax - anchorMin) x parent size, per axis.
+  static engine::Vector2 GetSize(const engine::ui::RectTransform& parent,
+                                 const engine::Vector2& anchorMax, const engine::Vector2& anchorMin,
+                                 const engine::Vector2& sizeDelta);
+  // The rectangle in its own local space: position -pivot x size, and the size.
+  static engine::Rect GetLocalRect(const engine::ui::RectTransform& parent,
+                                   const engine::Vector2& pivot, const engine::Vector2& anchorMax,
+                                   const engine::Vector2& anchorMin,
+                                   const engine::Vector2& sizeDelta);
+  static engine::Rect GetLocalRect(const engine::ui::RectTransform& parent,
+                                   const engine::ui::RectTransform& rect);
+  engine::Rect GetLocalRect(const engine::ui::RectTransform& parent) const;
+  // A corner of the snapshot's anchor rectangle in the parent's local space; a corner outside
+  // 0..3 throws ArgumentOutOfRangeException for "rectCorner".
+  static engine::Vector2 GetAnchorCorner(const RectTransformData& data,
+                                         const engine::ui::RectTransform& parent,
+                                         Core::Extension::RectCorner corner);
+  engine::Vector3 GetAnchorWorldPosition(const engine::ui::RectTransform& parent,
+                                         Core::Extension::RectCorner corner) const;
+  // The pivot's position in the container's local space (z from the anchored position).
+  engine::Vector3 GetLocalPosition(const engine::ui::RectTransform& container) const;
+  engine::Vector3 GetWorldPosition(const engine::ui::RectTransform& parent) const;
+  // World corners: bottom-left, top-left, top-right, bottom-right.
+  std::array<engine::Vector3, 4> GetWorldRect(const engine::ui::RectTransform& parent) const;
+  // Anchors that keep the anchor rectangle where it is under another parent; the same parent
+  // gives the snapshot's own.
+  void TransformAnchors(const engine::ui::RectTransform& oldParent,
+                        const engine::ui::RectTransform& newParent, engine::Vector2& min,
+                        engine::Vector2& max) const;
 };
 
 }  // namespace Core::Gui::Animation

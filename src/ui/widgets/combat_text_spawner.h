@@ -6,6 +6,7 @@
 
 #include "engine/core/math_types.h"
 #include "engine/core/object.h"
+#include "engine/tween/ease.h"
 #include "foundation/highlander.h"
 #include "ui/widgets/floating_text_spawner.h"
 
@@ -13,7 +14,13 @@ namespace engine {
 class SceneObject;
 }
 
+namespace engine::ui {
+class Text;
+}
+
 namespace Core {
+
+class CombatTextPanelUI;
 
 // The older pop-up score texts, used only where a scene has no floating-text spawner. Every
 // request waits in a queue; outside conversations one is shown per frame, inside them one per
@@ -29,6 +36,7 @@ class CombatTextSpawner : public Utilities::Highlander<CombatTextSpawner> {
     bool negativeScore = false;
     // Runs from 1 to 0 over the fade-out time.
     float timeLeft = 1;
+    float padding = 20;
   };
 
   // Settings, copied in by the panel that configures the spawner.
@@ -36,6 +44,7 @@ class CombatTextSpawner : public Utilities::Highlander<CombatTextSpawner> {
   engine::Ref<engine::SceneObject> combatTextPanel;
   float spawnCooldown = 0;
   bool onlyUseCooldownInDialogs = true;
+  engine::Ease fadeOutEase = engine::Ease::InQuint;
   // The panel's default location and text lifetime.
   TextSpawnLocation spawnPos = TextSpawnLocation::OnMouse;
   float fadeOutTime = 3;
@@ -60,6 +69,9 @@ class CombatTextSpawner : public Utilities::Highlander<CombatTextSpawner> {
 
  private:
   void SpawnNext();
+  // Position, colour and fade by the panel's settings.
+  void Place(const CombatTextUI& shown, engine::SceneObject& clone, CombatTextPanelUI& panelUi,
+             engine::ui::Text* label);
 
   std::deque<CombatTextUI> spawnedCombatTexts_;
   std::deque<FloatingTextInfo> pendingCombatTexts_;

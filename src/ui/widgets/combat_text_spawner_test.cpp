@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/text.h"
 #include "tests/support/dialog_runner_fixture.h"
@@ -124,6 +125,19 @@ TEST_F(CombatTextSpawnerTest, UnconfiguredSpawnerKeepsRequestsQueued) {
   Frames(5, kDt);
   EXPECT_EQ(fresh.PendingCombatTexts().size(), 1u);
   EXPECT_TRUE(fresh.SpawnedCombatTexts().empty());
+}
+
+TEST_F(CombatTextSpawnerTest, ARequestWhosePanelWentMeanwhileIsDroppedNotOrphaned) {
+  engine::SceneObject* otherPanel = engine::SceneObject::Create("OtherPanel");
+  spawner_->combatTextPanel = otherPanel;
+  spawner_->onlyUseCooldownInDialogs = false;
+  spawner_->SpawnText("late", 1);
+  engine::DestroyImmediate(otherPanel);
+  Frames(1, kDt);
+  EXPECT_TRUE(spawner_->SpawnedCombatTexts().empty());
+  EXPECT_TRUE(spawner_->PendingCombatTexts().empty());
+  EXPECT_EQ(engine::Scenes::Find("CombatText(Clone)"), nullptr);
+  EXPECT_TRUE(log.Contains("Combat text panel is gone!"));
 }
 
 // A running conversation: the Captain's line waits for the learner's answer.

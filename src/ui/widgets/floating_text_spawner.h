@@ -5,15 +5,24 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/core/math_types.h"
 #include "engine/core/object.h"
 #include "foundation/highlander.h"
+#include "ui/panels/easing.h"
 
 namespace engine {
 class SceneObject;
-}
+class Transform;
+namespace ui {
+class Canvas;
+class Text;
+}  // namespace ui
+}  // namespace engine
 
 namespace Core {
+
+class FloatingTextViewModel;
 
 // Where a pop-up score text appears.
 enum class TextSpawnLocation {
@@ -70,8 +79,8 @@ class FloatingTextSpawner : public Utilities::Highlander<FloatingTextSpawner> {
   struct TextObjectAndType {
     engine::Ref<engine::SceneObject> object;
     FloatingTextInfo info;
-    float age = 0;
   };
+  using Easing = Gui::Animation::Easing;
 
   // Scene settings.
   engine::Ref<engine::SceneObject> textTemplate;
@@ -82,8 +91,26 @@ class FloatingTextSpawner : public Utilities::Highlander<FloatingTextSpawner> {
   engine::Color positiveValueColor{20 / 255.0f, 1, 20 / 255.0f, 1};
   engine::Color negativeValueColor{1, 30 / 255.0f, 0, 1};
   engine::Color zeroValueColor{0.5f, 0.5f, 0.5f, 1};
-  // How long a text stays on screen.
+  engine::Ref<engine::SceneObject> spawnTransformTarget;
+  bool clampSpawnToScreen = true;
+  // Margin kept from the screen edge, times the canvas scale.
+  float screenEdgePadding = 15;
+  bool stackBelowPrevious = false;
+  bool noStackingForMouseSpawns = false;
+  // How far and how long a text travels; negative values travel the other way when asked.
+  engine::Vector2 tweenDistance{0, 120};
+  bool oppositeForNegativeValues = true;
   float tweenDuration = 2;
+  Easing movementEasing = Easing::Linear;
+  bool fadeOutEnabled = true;
+  Easing fadeOutEasing = Easing::InSine;
+  float fadeOutDelay = 1.25f;
+
+  // Raised for each spawned text whose clone carries a view model.
+  engine::Event<FloatingTextViewModel*> Spawned;
+
+  engine::SceneObject* SpawnTransformTarget() const { return spawnTransformTarget.Get(); }
+  void SetSpawnTransformTarget(engine::SceneObject* target) { spawnTransformTarget = target; }
 
   // Requests at the default location; skipQueue shows the text at once.
   void SpawnText(const std::string& text, std::optional<engine::Color> color, bool skipQueue);
@@ -100,6 +127,11 @@ class FloatingTextSpawner : public Utilities::Highlander<FloatingTextSpawner> {
   void HideAll();
 
   engine::Color GetTextColorFromValue(int value) const;
+  // A screen point with whole coordinates, both screen edges included.
+  static engine::Vector2 GetRandomPosition();
+  // Screen pixels of a location (see the table in the spawner's description).
+  engine::Vector2 GetSpawnPosition(TextSpawnLocation location) const;
+  engine::ui::Canvas* GetCanvas() const;
 
   const std::deque<FloatingTextInfo>& PendingTexts() const { return pendingTexts_; }
   const std::vector<TextObjectAndType>& ActiveTexts() const { return activeTexts_; }
@@ -108,16 +140,22 @@ class FloatingTextSpawner : public Utilities::Highlander<FloatingTextSpawner> {
   void OnAwake() override;
 
  protected:
-  // After the frame's updates: ages the shown texts, then spawns from the queue.
+  // After the frame's updates: spawns from the queue.
   void LateUpdate() override;
+  void OnOnDestroy() override;
 
  private:
   void Request(FloatingTextInfo info, bool skipQueue);
   void SpawnNext();
+  engine::Vector2 TalkingToPosition(engine::Vector2 offset) const;
+  float ScaleFactor() const;
+  void KeepOnScreen(engine::SceneObject& clone) const;
+  void Remove(const engine::SceneObject* clone);
 
   std::deque<FloatingTextInfo> pendingTexts_;
   std::vector<TextObjectAndType> activeTexts_;
   float currentSpawnCooldown_ = 0;
+  engine::Ref<engine::ui::Canvas> canvas_;
 };
 
 }  // namespace Core

@@ -178,5 +178,41 @@ TEST_F(FloatingTextSpawnerTest, MissingTemplateIsReportedAndTheTextDropped) {
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "Floating text parent is null!"), 1);
 }
 
+TEST_F(FloatingTextSpawnerTest, TextsTravelByTheSignOfTheirValueAndFadeLate) {
+  spawner_->clampSpawnToScreen = false;
+  spawner_->SpawnTextAt("up", 3, engine::Vector2(400, 300), std::nullopt, true);
+  spawner_->SpawnTextAt("down", -3, engine::Vector2(400, 300), std::nullopt, true);
+  engine::Ref<engine::SceneObject> up = spawner_->ActiveTexts().at(0).object;
+  engine::Ref<engine::SceneObject> down = spawner_->ActiveTexts().at(1).object;
+  Frames(4, kDt);  // 1 s: halfway, not fading yet
+  EXPECT_NEAR(up->GetTransform().localPosition().y, 360, 1e-3);
+  EXPECT_NEAR(down->GetTransform().localPosition().y, 240, 1e-3);
+  EXPECT_FLOAT_EQ(up->GetComponent<engine::ui::Text>()->color().a, 1);
+  Frames(3, kDt);  // 1.75 s: fading
+  const float alpha = up->GetComponent<engine::ui::Text>()->color().a;
+  EXPECT_GT(alpha, 0);
+  EXPECT_LT(alpha, 1);
+}
+
+TEST_F(FloatingTextSpawnerTest, AQueuedTextWhoseContainerWentIsNotShown) {
+  spawner_->SpawnTextAt("late", 1, TextSpawnLocation::CenterScreen);
+  engine::DestroyImmediate(container_);
+  Frames(1, kDt);
+  EXPECT_TRUE(spawner_->ActiveTexts().empty());
+  EXPECT_TRUE(log.Contains("Floating text parent is gone!"));
+  EXPECT_EQ(engine::Scenes::Find("FloatingText(Clone)"), nullptr);
+}
+
+TEST_F(FloatingTextSpawnerTest, ATransformTargetGoneBeforeItsTurnFallsBackToTheCentre) {
+  engine::SceneObject* target = engine::SceneObject::Create("Target");
+  spawner_->SetSpawnTransformTarget(target);
+  spawner_->clampSpawnToScreen = false;
+  spawner_->SpawnTextAt("there", 1, TextSpawnLocation::TransformTarget);
+  engine::DestroyImmediate(target);
+  Frames(1, kDt);
+  ASSERT_EQ(spawner_->ActiveTexts().size(), 1u);
+  EXPECT_TRUE(log.Contains("SpawnTransformTarget is null!"));
+}
+
 }  // namespace
 }  // namespace Core

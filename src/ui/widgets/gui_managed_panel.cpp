@@ -6,6 +6,8 @@
 #include "engine/core/debug.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
+#include "ui/panels/i_supervised_panel.h"
+#include "ui/panels/transition_animation_controller.h"
 #include "ui/widgets/gui_manager.h"
 
 namespace Core {
@@ -32,6 +34,7 @@ GUIManagedPanel::GUIManagedPanel(const GUIManagedPanel& other)
       _registrationName(other._registrationName),
       _mobileVersion(other._mobileVersion),
       _debug(other._debug),
+      _transition(other._transition),
       DisableVisibilityLogic(other.DisableVisibilityLogic) {}
 
 void GUIManagedPanel::Awake() {
@@ -64,8 +67,15 @@ void GUIManagedPanel::Show() {
   Log("Show", DisableVisibilityLogic);
   if (ShowAction) ShowAction();
   onShow_->Invoke();
-  // Panels with transitions or supervision animate through those; a plain panel is switched.
-  if (!DisableVisibilityLogic) SetEnabled(true);
+  if (DisableVisibilityLogic) return;
+  // A transition or a supervised panel animates the panel; a plain one is switched.
+  if (auto* transition = TransitionController()) {
+    transition->AnimateIn();
+  } else if (auto* panel = GetComponent<Gui::PanelSupervision::ISupervisedPanel>()) {
+    panel->Show();
+  } else {
+    SetEnabled(true);
+  }
 }
 
 void GUIManagedPanel::Hide() {
@@ -73,7 +83,19 @@ void GUIManagedPanel::Hide() {
   Log("Hide", DisableVisibilityLogic);
   if (HideAction) HideAction();
   onHide_->Invoke();
-  if (!DisableVisibilityLogic) SetEnabled(false);
+  if (DisableVisibilityLogic) return;
+  if (auto* transition = TransitionController()) {
+    transition->AnimateOut();
+  } else if (auto* panel = GetComponent<Gui::PanelSupervision::ISupervisedPanel>()) {
+    panel->Hide();
+  } else {
+    SetEnabled(false);
+  }
+}
+
+Gui::TransitionAnimationController* GUIManagedPanel::TransitionController() {
+  if (!_transition) _transition = GetComponent<Gui::TransitionAnimationController>();
+  return _transition.Get();
 }
 
 void GUIManagedPanel::SetVisible(bool visiblity) {

@@ -7,6 +7,10 @@
 #include "app/scene_event.h"
 #include "engine/core/component.h"
 
+namespace Core::Gui {
+class TransitionAnimationController;
+}
+
 namespace Core {
 
 // A panel of the older by-name registry (GUIManager), for scenes without a panel supervisor. It
@@ -23,7 +27,11 @@ class GUIManagedPanel : public engine::Component {
   bool _mobileVersion = false;
   bool _debug = false;
 
+  // Optional; set in the scene. TransitionController falls back to one on the same object.
+  engine::Ref<Gui::TransitionAnimationController> _transition;
+
   const std::string& Name() const { return _registrationName; }
+  Gui::TransitionAnimationController* TransitionController();
 
   std::function<void()> ShowAction;
   std::function<void()> HideAction;

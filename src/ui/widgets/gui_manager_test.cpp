@@ -9,6 +9,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/misc_stepped_panel.h"
+#include "ui/panels/transition_animation_controller.h"
 #include "ui/widgets/gui_managed_panel.h"
 
 namespace Core {
@@ -127,6 +129,22 @@ TEST_F(GUIManagerTest, ShowAndHideRunActionsAndEventsThenSwitchThePanel) {
   panel->Hide();
   EXPECT_FALSE(panel->IsVisible);
   EXPECT_TRUE(panel->enabled());
+}
+
+TEST_F(GUIManagerTest, ATransitionOrASupervisedPanelAnimatesInsteadOfTheSwitch) {
+  GUIManagedPanel* supervised = AddPanel("Supervised");
+  auto* stepped = supervised->Owner().AddComponent<testsupport::SteppedPanel>();
+  stepped->Init();
+  supervised->Show();
+  EXPECT_EQ(stepped->State(), Gui::PanelSupervision::TransitionState::ShowTransition);
+  EXPECT_TRUE(supervised->enabled());
+
+  GUIManagedPanel* animated = AddPanel("Animated");
+  auto* controller = animated->Owner().AddComponent<Gui::TransitionAnimationController>();
+  EXPECT_EQ(animated->TransitionController(), controller);
+  animated->Hide();
+  EXPECT_TRUE(animated->enabled());  // the transition hides it, the component stays on
+  EXPECT_FALSE(animated->IsVisible);
 }
 
 TEST_F(GUIManagerTest, DebugLinesNameStepAndFlag) {

@@ -31,6 +31,10 @@ void InfoBoxManager::Clear() {
       panel->HideFeedback(true);
     }
   }
+  KillNarrator();
+}
+
+void InfoBoxManager::KillNarrator() {
   if (AudioManager::Exists() && AudioManager::Instance().IsPlayingNarrator()) {
     AudioManager::Instance().FadeOutNarrator();
   }

@@ -16,6 +16,10 @@ class InfoBoxManager : public engine::Component {
   // kInfoBubbleSeconds; an empty text is ignored.
   void CreateInfoBubble(const std::string& text);
 
+  // Fades out the narrator when it is speaking.
+  static void KillNarrator();
+  void KillActive() { KillNarrator(); }
+
   static constexpr float kInfoBubbleSeconds = 10;
 
  protected:

@@ -11,16 +11,13 @@ namespace {
 
 const bool kRegistered = [] {
   engine::TypeRegistry::Register<MessageViewModel>("Core.Gui.MessageViewModel");
-  engine::TypeRegistry::Register<TooltipStem>("Core.Gui.TooltipStem");
-  engine::TypeRegistry::Register<BindUIElementToWorldObject>("Core.Gui.BindUIElementToWorldObject")
-      .Field("dontObscureObject", &BindUIElementToWorldObject::DontObscureObject);
   return true;
 }();
 
 }  // namespace
 
 MessageViewModel::MessageViewModel(const MessageViewModel& other)
-    : ObservableBehaviour(other), IMessage(other), title_(other.title_), body_(other.body_) {}
+    : TransitionedView(other), IMessage(other), title_(other.title_), body_(other.body_) {}
 
 void MessageViewModel::SetTitle(const std::string& value) {
   title_.Set(engine::Ref<engine::Object>(this), value, PropertyChanged(), {});
@@ -50,7 +47,7 @@ TooltipStem& MessageViewModel::GetTooltipStem() {
   engine::SceneObject& stemObject = rect->Owner();
   stemObject.AddComponent<engine::ui::LayoutElement>()->SetIgnoreLayout(true);
   TooltipStem* stem = stemObject.AddComponent<TooltipStem>();
-  stem->StemSource = &engine::ui::RectTransform::Of(Owner());
+  stem->SetStemSource(&engine::ui::RectTransform::Of(Owner()));
   tooltipStem_ = stem;
   return *stem;
 }
@@ -71,8 +68,8 @@ void MessageViewModel::SetTooltipArrowActive(bool activeState) {
 void MessageViewModel::SetWorldObjectBinding(engine::SceneObject* worldObject,
                                              bool dontObscureObject) {
   BindUIElementToWorldObject& binding = BindToWorldObject();
-  binding.Target = worldObject;
-  binding.DontObscureObject = dontObscureObject;
+  binding.SetTarget(worldObject);
+  binding.SetDontObscureObject(dontObscureObject);
 }
 
 void MessageViewModel::SetTooltipArrowPosition(const engine::Vector2& position) {

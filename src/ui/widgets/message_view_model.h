@@ -6,9 +6,11 @@
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 #include "foundation/i_message.h"
-#include "foundation/observable_behaviour.h"
+#include "foundation/i_notify_property_changed.h"
+#include "foundation/property_changed_event_handler.h"
 #include "foundation/string_observable.h"
 #include "ui/panels/i_supervised_panel.h"
+#include "ui/panels/transitioned_view.h"
 #include "ui/widgets/bind_ui_element_to_world_object.h"
 #include "ui/widgets/tooltip_stem.h"
 
@@ -17,10 +19,16 @@ namespace Core::Gui {
 // The message bubble's view model: bindable title and body, and a tooltip
 // stem that points at a screen position or follows a world object. Its
 // scene object's name is the panel name the supervisor knows it by.
-class MessageViewModel : public Core::PropertyBindingSystem::ObservableBehaviour, public IMessage {
+class MessageViewModel : public TransitionedView,
+                         public Core::PropertyBindingSystem::INotifyPropertyChanged,
+                         public IMessage {
  public:
   MessageViewModel() = default;
   MessageViewModel(const MessageViewModel& other);
+
+  Core::PropertyBindingSystem::PropertyChangedEventHandler* PropertyChanged() override {
+    return &propertyChanged_;
+  }
 
   std::string Title() const override { return title_.Value(); }
   void SetTitle(const std::string& value) override;
@@ -40,6 +48,7 @@ class MessageViewModel : public Core::PropertyBindingSystem::ObservableBehaviour
   void SetTooltipArrowPosition(const engine::Vector2& position);
 
  private:
+  Core::PropertyBindingSystem::PropertyChangedEventHandler propertyChanged_;
   Core::PropertyBindingSystem::StringObservable title_{"Title"};
   Core::PropertyBindingSystem::StringObservable body_{"Body"};
   engine::Ref<TooltipStem> tooltipStem_;

@@ -44,15 +44,15 @@ TEST_F(MessageViewModelTest, StemIsMadeOnceAndDrivenByTheThreeOperations) {
   engine::SceneObject* stemObject = object->GetChild(0);
   EXPECT_EQ(stemObject->Name(), "MessageBubble-TooltipStem");
   EXPECT_TRUE(viewModel->GetTooltipStem().enabled());
-  EXPECT_EQ(viewModel->GetTooltipStem().StemSource.Get(), &engine::ui::RectTransform::Of(*object));
+  EXPECT_EQ(viewModel->GetTooltipStem().StemSource(), &engine::ui::RectTransform::Of(*object));
 
   viewModel->SetTooltipArrowPosition({12, -4});
   EXPECT_EQ(engine::ui::RectTransform::Of(*stemObject).anchoredPosition(), engine::Vector2(12, -4));
 
   engine::SceneObject* target = engine::SceneObject::Create("Target");
   viewModel->SetWorldObjectBinding(target, true);
-  EXPECT_EQ(viewModel->BindToWorldObject().Target.Get(), target);
-  EXPECT_TRUE(viewModel->BindToWorldObject().DontObscureObject);
+  EXPECT_EQ(viewModel->BindToWorldObject().Target(), target);
+  EXPECT_TRUE(viewModel->BindToWorldObject().DontObscureObject());
   EXPECT_EQ(object->ChildCount(), 1);
 }
 

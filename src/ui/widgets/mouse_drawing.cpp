@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "characters/ai_mouse_pointer.h"
 #include "dialogs/storyline.h"
 #include "engine/core/type_registry.h"
 
@@ -26,6 +27,8 @@ void MouseDrawing::Start() {
 void MouseDrawing::ChangeToDefaultImmediate() {
   currentCursors_.clear();
   currentCursor_ = defaultCursor_;
+  // The images the behaviour states pushed are gone with it; they must not pop someone else's.
+  AIMousePointer::ClearStack();
 }
 
 void MouseDrawing::ChangeToNewCursor(const engine::SpritePtr& newCursor) {

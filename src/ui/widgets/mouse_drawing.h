@@ -14,7 +14,8 @@ namespace Core {
 // the component starts. The interaction code reaches it through PlayerControl::Mouse().
 class MouseDrawing : public engine::Component {
  public:
-  // Empties the stack and shows the default cursor at once.
+  // Empties the stack, shows the default cursor at once and forgets the images the behaviour
+  // states pushed.
   void ChangeToDefaultImmediate();
   // A cursor other than the current one replaces the stack and becomes the current cursor; the
   // current one again leaves the stack alone.

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "app/brisdal_sim.h"
+#include "characters/ai_mouse_pointer.h"
 #include "dialogs/storyline.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "player/player_control.h"
+#include "player/pointer.h"
 #include "tests/support/engine_fixture.h"
 
 namespace Core {
@@ -74,6 +76,24 @@ TEST_F(MouseDrawingTest, TheDefaultEmptiesTheStackAndReplacesTheDirectCursor) {
   EXPECT_TRUE(mouse->CurrentCursors().empty());
   EXPECT_EQ(mouse->CurrentCursorSprite(), arrow);
   EXPECT_EQ(mouse->CurrentCursor(), "default");
+}
+
+TEST_F(MouseDrawingTest, TheDefaultAlsoForgetsTheImagesOfTheBehaviourStates) {
+  // Two states have pushed their images; a state counts by its address only (the kernel that
+  // makes them is not part of this build), so any two addresses stand for two states.
+  const int talking = 0, watching = 0;
+  const auto* first = reinterpret_cast<const AIState*>(&talking);
+  const auto* second = reinterpret_cast<const AIState*>(&watching);
+  AIMousePointer::PushMousePointer(first, talk);
+  AIMousePointer::PushMousePointer(second, hand);
+  ASSERT_EQ(AIMousePointer::Stack().size(), 2u);
+
+  mouse->ChangeToDefaultImmediate();
+  EXPECT_TRUE(AIMousePointer::Stack().empty());
+  EXPECT_EQ(Pointer::CursorImages().size(), 2u) << "the pointer's own stack is left alone";
+  // A state taking its image back later no longer pops what someone else showed since.
+  AIMousePointer::PopMousePointer(second, hand);
+  EXPECT_EQ(Pointer::CursorImages().size(), 2u);
 }
 
 TEST_F(MouseDrawingTest, TheStackHoldsEachNameOnceAndPopsOnlyAMatchingTop) {
