@@ -69,23 +69,33 @@ inline __m128i Load(const char* s) { return _mm_loadu_si128(reinterpret_cast<con
   return s;
 }
 
-// Past the characters of a name. Names are mostly letters: sixteen bytes are tested for
-// letters at once, and only a name that goes on past them with another name character (a digit,
-// '_', ':', '.', '-', a byte of a multi-byte character) is stepped through byte by byte.
+// Past the characters of a name, sixteen bytes at a time: the name characters among them are
+// found at once (letters, digits, '-', '.', '_', ':', and the bytes of multi-byte characters),
+// so the end of a name is known without stepping back to the byte that ends it.
+#if defined(__SSE2__)
+[[gnu::always_inline]] inline unsigned NameBytes(__m128i v) {
+  const __m128i zero = _mm_setzero_si128();
+  // In [low, low + span]: (c - low), unsigned, saturated down by span, is zero.
+  auto within = [&](__m128i c, char low, char span) {
+    return _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(c, _mm_set1_epi8(low)), _mm_set1_epi8(span)),
+                          zero);
+  };
+  const __m128i letter = within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 25);
+  const __m128i digit = within(v, '0', 9);
+  const __m128i dashOrDot = within(v, '-', 1);
+  const __m128i other =
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')), _mm_cmpeq_epi8(v, _mm_set1_epi8(':')));
+  const __m128i name = _mm_or_si128(_mm_or_si128(letter, digit), _mm_or_si128(dashOrDot, other));
+  // The high bit of a byte of a multi-byte character is its own mark.
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(name, v)));
+}
+#endif
+
 [[gnu::always_inline]] inline const char* SkipName(const char* s, const char* wide) {
 #if defined(__SSE2__)
-  if (s < wide) {
-    const __m128i folded = _mm_or_si128(Load(s), _mm_set1_epi8(0x20));
-    const __m128i offset = _mm_sub_epi8(folded, _mm_set1_epi8('a'));
-    const __m128i letter =
-        _mm_cmpeq_epi8(_mm_subs_epu8(offset, _mm_set1_epi8(25)), _mm_setzero_si128());
-    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(letter)) & 0xFFFFu;
-    if (others) {
-      s += __builtin_ctz(others);
-      if (!Is(*s, kName)) return s;
-    } else {
-      s += 16;
-    }
+  for (; s < wide; s += 16) {
+    const unsigned others = ~NameBytes(Load(s)) & 0xFFFFu;
+    if (others) return s + __builtin_ctz(others);
   }
 #else
   (void)wide;
@@ -378,12 +388,15 @@ bool XmlStream::EndTag() {
   const char* s = p_ + 2;
   if (static_cast<std::size_t>(end_ - s) < name.size()) return false;
 #if defined(__SSE2__)
-  // Both names lie before `wide_` when this one does, so sixteen bytes of each may be read.
-  if (name.size() <= 16 && s < wide_) {
-    const unsigned same =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load(s), Load(name.data()))));
-    const unsigned wanted = (1u << name.size()) - 1;
-    if ((same & wanted) != wanted) return false;
+  // Both names lie before `wide_` when this one does, so 32 bytes of each may be read.
+  if (name.size() <= 32 && s < wide_) {
+    const auto same = [](const char* a, const char* b) {
+      return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load(a), Load(b))));
+    };
+    const std::uint32_t equal = same(s, name.data()) | same(s + 16, name.data() + 16) << 16;
+    const std::uint32_t wanted =
+        name.size() == 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << name.size()) - 1;
+    if ((equal & wanted) != wanted) return false;
   } else if (std::memcmp(s, name.data(), name.size()) != 0) {
     return false;
   }

@@ -141,6 +141,17 @@ const std::pair<const char*, std::string> kPlain[] = {
     {"bad values fail the dialog alike",
      "<Dialog id=\"1\"><Roots><DialogNode id=\"x\"/></Roots></Dialog>"},
     {"self-closing root", "<Dialog id=\"4\"/>"},
+    {"names of every name character and of lengths around 16 and 32",
+     "<Dialog id=\"1\"><a1-b.c_d:e f9-.x=\"1\" \xC3\xA6\xC3\xB8=\"2\"><abcdefghijklmno/>"
+     "<abcdefghijklmnop/><abcdefghijklmnopq a_b-c.d:e0123456789=\"3\"/>"
+     "<abcdefghijklmnopqrstuvwxyzABCDE>x</abcdefghijklmnopqrstuvwxyzABCDE>"
+     "<abcdefghijklmnopqrstuvwxyzABCDEF>y</abcdefghijklmnopqrstuvwxyzABCDEF >"
+     "<abcdefghijklmnopqrstuvwxyzABCDEFG>z</abcdefghijklmnopqrstuvwxyzABCDEFG>"
+     "<n\xE2\x82\xAC"
+     "ame\xC3\xA6long\xC3\xB8\xC3\xA5r0-9.x_y:z>w</"
+     "n\xE2\x82\xAC"
+     "ame\xC3\xA6long\xC3\xB8\xC3\xA5r0-9.x_y:z>"
+     "</a1-b.c_d:e><Name>after the names</Name><LanguageSpecifications/></Dialog>"},
 };
 
 // Documents the stream parser leaves to pugixml; they must still read as pugixml reads them.
@@ -163,6 +174,18 @@ const std::pair<const char*, std::string> kRefused[] = {
     {"UTF-16", std::string("\xFF\xFE<\0D\0i\0a\0l\0o\0g\0/\0>\0", 20)},
     {"unclosed", "<Dialog id=\"1\"><Name>n</Name>"},
     {"mismatched end tag", "<Dialog id=\"1\"><Name>n</Nam></Dialog>"},
+    {"long end tag differing at its 17th byte",
+     "<Dialog id=\"1\"><abcdefghijklmnopq>n</abcdefghijklmnopX></Dialog>"},
+    {"long end tag differing at its 32nd byte",
+     "<Dialog id=\"1\"><abcdefghijklmnopqrstuvwxyzABCDEF>n</abcdefghijklmnopqrstuvwxyzABCDEX>"
+     "</Dialog>"},
+    {"long end tag differing past its 32nd byte",
+     "<Dialog id=\"1\"><abcdefghijklmnopqrstuvwxyzABCDEFGH>n</abcdefghijklmnopqrstuvwxyzABCDEFGX>"
+     "</Dialog>"},
+    {"end tag a prefix of its start tag",
+     "<Dialog id=\"1\"><abcdefghijklmnopqrstuvwxyz>n</abcdefghijklmnopqrstuvwxy></Dialog>"},
+    {"end tag longer than its start tag",
+     "<Dialog id=\"1\"><abcdefghijklmnopqrst>n</abcdefghijklmnopqrstu></Dialog>"},
     {"unquoted attribute", "<Dialog id=1/>"},
     {"attributes run together", "<Dialog id=\"1\"x=\"2\"/>"},
     {"blank in self-closing", "<Dialog id=\"1\"/ >"},
