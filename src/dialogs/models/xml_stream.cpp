@@ -49,7 +49,10 @@ inline __m128i Load(const char* s) { return _mm_loadu_si128(reinterpret_cast<con
 
 // Past blanks: mostly a line end and the indentation after it.
 [[gnu::always_inline]] inline const char* SkipSpace(const char* s, const char* wide) {
-  if (!Is(*s, kSpace)) return s;
+  // A short run, the most of them, ends sooner byte by byte than a vector's result is known.
+  for (int i = 0; i < 8; ++i, ++s) {
+    if (!Is(*s, kSpace)) return s;
+  }
 #if defined(__SSE2__)
   const __m128i space = _mm_set1_epi8(' ');
   const __m128i lf = _mm_set1_epi8('\n');
@@ -69,9 +72,9 @@ inline __m128i Load(const char* s) { return _mm_loadu_si128(reinterpret_cast<con
   return s;
 }
 
-// Past the characters of a name, sixteen bytes at a time: the name characters among them are
-// found at once (letters, digits, '-', '.', '_', ':', and the bytes of multi-byte characters),
-// so the end of a name is known without stepping back to the byte that ends it.
+// Past the characters of a name: the first eight bytes one by one, then sixteen at a time, the
+// name characters among them found at once (letters, digits, '-', '.', '_', ':', and the bytes
+// of multi-byte characters), so the end is known without stepping back to the byte that ends it.
 #if defined(__SSE2__)
 [[gnu::always_inline]] inline unsigned NameBytes(__m128i v) {
   const __m128i zero = _mm_setzero_si128();
@@ -92,6 +95,10 @@ inline __m128i Load(const char* s) { return _mm_loadu_si128(reinterpret_cast<con
 #endif
 
 [[gnu::always_inline]] inline const char* SkipName(const char* s, const char* wide) {
+  // As for blanks: a short name ends before a vector's result would be known.
+  for (int i = 0; i < 8; ++i, ++s) {
+    if (!Is(*s, kName)) return s;
+  }
 #if defined(__SSE2__)
   for (; s < wide; s += 16) {
     const unsigned others = ~NameBytes(Load(s)) & 0xFFFFu;

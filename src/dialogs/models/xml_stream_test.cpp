@@ -154,6 +154,21 @@ const std::pair<const char*, std::string> kPlain[] = {
      "</a1-b.c_d:e><Name>after the names</Name><LanguageSpecifications/></Dialog>"},
 };
 
+// Runs of blanks around every length at which the parser changes how it scans, between and
+// inside tags, with names around those lengths too.
+std::string BlankRuns() {
+  std::string text = "<Dialog id=\"1\">";
+  const char blanks[] = " \t\r\n";
+  for (const std::size_t n : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 32u, 33u, 40u, 65u}) {
+    std::string run;
+    for (std::size_t i = 0; i < n; ++i) run += blanks[(i * 7 + n) % 4];
+    const std::string name = std::string("abcdefghijklmnopqrstuvwxyz").substr(0, n % 26 + 1);
+    text += run + "<" + name + run + "x" + std::to_string(n) + run + "=" + run + "\"v\"" + run +
+            ">" + run + "</" + name + run + ">";
+  }
+  return text + "<Name>blanks</Name></Dialog>";
+}
+
 // Documents the stream parser leaves to pugixml; they must still read as pugixml reads them.
 const std::pair<const char*, std::string> kRefused[] = {
     {"document type", "<!DOCTYPE Dialog><Dialog id=\"1\"><Name>n</Name></Dialog>"},
@@ -197,6 +212,9 @@ TEST(XmlStream, PlainDocumentsReadInPlaceExactlyAsPugixmlReadsThem) {
     EXPECT_TRUE(StreamAccepts(text)) << what;
     EXPECT_EQ(ByLoader(text), ByPugixml(text)) << what;
   }
+  const std::string runs = BlankRuns();
+  EXPECT_TRUE(StreamAccepts(runs));
+  EXPECT_EQ(ByLoader(runs), ByPugixml(runs));
 }
 
 TEST(XmlStream, OtherDocumentsAreLeftToPugixmlAndReadAsItReadsThem) {
