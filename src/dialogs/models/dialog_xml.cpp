@@ -190,9 +190,9 @@ class Reader {
 
   void Bool(const E& where, std::string_view attribute, std::string_view text, bool& out) {
     std::string_view value = Trim(text);
-    if (value == "true" || value == "1") {
+    if (Named(value, "true") || Named(value, "1")) {
       out = true;
-    } else if (value == "false" || value == "0") {
+    } else if (Named(value, "false") || Named(value, "0")) {
       out = false;
     } else {
       Fail(where, attribute, "'" + std::string(text) + "' is not true or false");
@@ -201,9 +201,9 @@ class Reader {
 
   void Gender(const E& where, std::string_view text, Models::Gender& out) {
     std::string_view value = Trim(text);
-    if (value == "Male") {
+    if (Named(value, "Male")) {
       out = Models::Gender::Male;
-    } else if (value == "Female") {
+    } else if (Named(value, "Female")) {
       out = Models::Gender::Female;
     } else {
       Fail(where, "gender", "'" + std::string(text) + "' is not Male or Female");
