@@ -32,10 +32,44 @@ constexpr int kMaxNodeDepth = 256;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::string_view Trim(std::string_view text) {
+[[gnu::always_inline]] inline std::string_view Trim(std::string_view text) {
+  // Values are mostly written without blanks around them.
+  if (text.empty() || (!IsBlank(text.front()) && !IsBlank(text.back()))) return text;
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
+}
+
+// A decimal of at most seven digits, at most ten of them after the point ("-1.25", "30"), read
+// without the general conversion: its digits as a whole number and the power of ten it is
+// divided by are both exact in a float, so the one division rounds the value correctly, exactly
+// as std::from_chars does. False, with nothing read, for every other form.
+bool ShortDecimal(std::string_view text, float& out) {
+  static constexpr float kTens[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                    1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  std::size_t at = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) ++at;
+  std::uint32_t digits = 0;
+  int count = 0;
+  int before = 0;
+  int after = -1;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c >= '0' && c <= '9') {
+      if (++count > 7) return false;
+      digits = digits * 10 + static_cast<std::uint32_t>(c - '0');
+      after < 0 ? ++before : ++after;
+    } else if (c == '.' && after < 0) {
+      after = 0;
+    } else {
+      return false;
+    }
+  }
+  if (before == 0 || after == 0) return false;
+  const float value = static_cast<float>(digits) / kTens[after < 0 ? 0 : after];
+  out = negative ? -value : value;
+  return true;
 }
 
 // A name against a literal, compared with the literal's length known, which the compiler turns
@@ -182,6 +216,7 @@ class Reader {
   void Float(const E& where, std::string_view text, float& out) {
     std::string_view value = Trim(text);
     if (!value.empty() && value.front() == '+') value.remove_prefix(1);
+    if (ShortDecimal(value, out)) return;
     auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), out);
     if (value.empty() || ec != std::errc() || end != value.data() + value.size()) {
       Fail(where, {}, "'" + std::string(text) + "' is not a number");

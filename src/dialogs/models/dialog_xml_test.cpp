@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "dialogs/timeline_item_play_npc_animation.h"
@@ -180,6 +183,44 @@ TEST(DialogXml, BadDocumentsFailNamingSourceAndPlace) {
     ASSERT_FALSE(result) << text;
     EXPECT_NE(result.Error().find("doc.xml"), std::string::npos) << result.Error();
     EXPECT_NE(result.Error().find(fragment), std::string::npos) << result.Error();
+  }
+}
+
+// Every number reads to the very float std::from_chars gives (the value the format means), in
+// each form a number is written, short decimals and long ones, with and without a sign, blanks
+// or an exponent.
+TEST(DialogXml, NumbersReadAsTheExactNearestFloat) {
+  std::vector<std::string> texts = {
+      "0",         "-0",         "+0.5",       "1.25",      "0.1",       "0.3",
+      "3.4028235", "1234567",    "9999999",    "0.0000001", "-7.654321", "16777217",
+      "12345678",  "0.12345678", "1e3",        "-2.5E-3",   "00012.50",  " 2.75 ",
+      "33554431",  "8388609.5",  "0.00000001", "9.999999",  "1.0000001", "-0.0000000"};
+  std::mt19937 random(20261227);
+  for (int i = 0; i < 4000; ++i) {
+    // Up to eight digits, the point anywhere among them or absent.
+    const int digits = 1 + static_cast<int>(random() % 8);
+    std::string text = random() % 3 == 0 ? "-" : "";
+    const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
+    for (int d = 0; d < digits; ++d) {
+      if (d == point && d > 0) text += '.';
+      text += static_cast<char>('0' + random() % 10);
+    }
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    const std::string xml = "<Dialog><Roots><DialogNode><Meta><OverrideTime>" + text +
+                            "</OverrideTime></Meta></DialogNode></Roots></Dialog>";
+    auto dialog = DialogXml::Parse(xml, "numbers.xml");
+    ASSERT_TRUE(dialog) << text << ": " << dialog.Error();
+    std::string_view plain = text;
+    while (plain.front() == ' ') plain.remove_prefix(1);
+    while (plain.back() == ' ') plain.remove_suffix(1);
+    if (plain.front() == '+') plain.remove_prefix(1);
+    float expected = 0;
+    std::from_chars(plain.data(), plain.data() + plain.size(), expected);
+    const float read = (*dialog)->Roots[0]->Meta.OverrideTime;
+    EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0)
+        << text << " read as " << read << ", not " << expected;
   }
 }
 
