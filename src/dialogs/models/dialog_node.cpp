@@ -6,13 +6,13 @@
 
 namespace Core::Dialogs::Models {
 
-DialogNode::DialogNode(DialogStorage& storage)
-    : Children(&storage),
-      Scores(&storage),
-      Tags(&storage),
-      LanguageSpecifications(
-          std::allocate_shared<LanguageList>(StorageOwner<LanguageList>(storage), &storage)),
-      Links(&storage) {}
+DialogNode::DialogNode(DialogStorage::Credit& credit)
+    : Children(&credit.Storage()),
+      Scores(&credit.Storage()),
+      Tags(&credit.Storage()),
+      LanguageSpecifications(std::allocate_shared<LanguageList>(StorageOwner<LanguageList>(credit),
+                                                                &credit.Storage())),
+      Links(&credit.Storage()) {}
 
 std::int32_t DialogNode::DialogId() const {
   auto owner = Dialog.lock();

@@ -28,8 +28,9 @@ class DialogNode {
 
   // A node of its own, on the heap.
   DialogNode() = default;
-  // A node whose lists live in `storage` (made with std::allocate_shared and a StorageOwner).
-  explicit DialogNode(DialogStorage& storage);
+  // A node whose lists live in the storage of `credit` (made with std::allocate_shared and a
+  // StorageOwner), its language list counted from the credit.
+  explicit DialogNode(DialogStorage::Credit& credit);
   DialogNode(const DialogNode&) = delete;
   DialogNode& operator=(const DialogNode&) = delete;
 

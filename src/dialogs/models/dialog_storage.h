@@ -50,10 +50,40 @@ class DialogStorage {
   DialogStorage(const DialogStorage&) = delete;
   DialogStorage& operator=(const DialogStorage&) = delete;
 
-  void Hold() noexcept { references_.fetch_add(1, std::memory_order_relaxed); }
-  void Drop() noexcept {
-    if (references_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+  void Hold(std::size_t count = 1) noexcept {
+    references_.fetch_add(count, std::memory_order_relaxed);
   }
+  void Drop(std::size_t count = 1) noexcept {
+    if (references_.fetch_sub(count, std::memory_order_acq_rel) == count) delete this;
+  }
+
+  // References taken ahead, a batch at a time, for the objects a reader is about to make: one
+  // atomic step per batch instead of one per object. The count never falls below what is alive
+  // (an object is counted before it is made), so a read that stops half-way, even by an
+  // exception, frees nothing early; what was not used is given back at the end.
+  class Credit {
+   public:
+    explicit Credit(DialogStorage& storage) noexcept : storage_(&storage) {}
+    Credit(const Credit&) = delete;
+    Credit& operator=(const Credit&) = delete;
+    ~Credit() {
+      if (left_) storage_->Drop(left_);
+    }
+    DialogStorage& Storage() const noexcept { return *storage_; }
+    // Counts one object made in the storage.
+    void Take() noexcept {
+      if (left_ == 0) {
+        storage_->Hold(kBatch);
+        left_ = kBatch;
+      }
+      --left_;
+    }
+
+   private:
+    static constexpr std::size_t kBatch = 256;
+    DialogStorage* storage_;
+    std::size_t left_ = 0;
+  };
 
   // A copy of `text` that lives as long as the storage. Most texts of a library are names of a
   // few bytes: those are moved in two overlapping words instead of a call.
@@ -155,24 +185,33 @@ class StorageAllocator {
 // For std::allocate_shared of nodes and language lists: each object holds its storage while it
 // lives, so a node handed out stays valid after its library was replaced. Copies of the
 // allocator itself hold nothing.
+// With a Credit, the reference is taken from it.
 template <class T>
 class StorageOwner {
  public:
   using value_type = T;
 
   explicit StorageOwner(DialogStorage& storage) noexcept : storage_(&storage) {}
+  explicit StorageOwner(DialogStorage::Credit& credit) noexcept
+      : storage_(&credit.Storage()), credit_(&credit) {}
   template <class U>
-  StorageOwner(const StorageOwner<U>& other) noexcept : storage_(other.Storage()) {}
+  StorageOwner(const StorageOwner<U>& other) noexcept
+      : storage_(other.Storage()), credit_(other.CreditOf()) {}
 
   T* allocate(std::size_t n) {
     void* memory = storage_->Allocate(n * sizeof(T), alignof(T));
-    storage_->Hold();
+    if (credit_) {
+      credit_->Take();
+    } else {
+      storage_->Hold();
+    }
     return static_cast<T*>(memory);
   }
   // Last, since it may free the storage this memory is in.
   void deallocate(T*, std::size_t) noexcept { storage_->Drop(); }
 
   DialogStorage* Storage() const noexcept { return storage_; }
+  DialogStorage::Credit* CreditOf() const noexcept { return credit_; }
   template <class U>
   bool operator==(const StorageOwner<U>& other) const noexcept {
     return storage_ == other.Storage();
@@ -180,6 +219,9 @@ class StorageOwner {
 
  private:
   DialogStorage* storage_;
+  // Only while the allocator is in use by a reader: allocate_shared keeps a copy of the
+  // allocator with the object, but uses it then only to deallocate.
+  DialogStorage::Credit* credit_ = nullptr;
 };
 
 // A list of the model: a std::vector in a storage (made by the loader) or on the heap (made by

@@ -188,7 +188,7 @@ template <class E>
 class Reader {
  public:
   Reader(std::string_view source, DialogStorage& storage, DialogXml::NodeOrder* order)
-      : source_(source), storage_(storage), order_(order) {}
+      : source_(source), storage_(storage), credit_(storage), order_(order) {}
 
   bool Failed() const { return !error_.empty(); }
   const std::string& Error() const { return error_; }
@@ -402,7 +402,7 @@ class Reader {
   }
 
   std::shared_ptr<DialogNode> Node(const E& element, int depth, std::uint32_t parent) {
-    auto node = std::allocate_shared<DialogNode>(StorageOwner<DialogNode>(storage_), storage_);
+    auto node = std::allocate_shared<DialogNode>(StorageOwner<DialogNode>(credit_), credit_);
     if (depth > kMaxNodeDepth) {
       Fail(element, {}, "nodes nested deeper than " + std::to_string(kMaxNodeDepth) + " levels");
       return node;
@@ -495,7 +495,7 @@ class Reader {
   }
 
   std::shared_ptr<Dialog> DialogOf(const E& element) {
-    auto dialog = std::allocate_shared<Dialog>(StorageOwner<Dialog>(storage_), storage_);
+    auto dialog = std::allocate_shared<Dialog>(StorageOwner<Dialog>(credit_), storage_);
     if (auto id = AttributeNamed(element, "id")) Int(element, "id", *id, dialog->Id);
     element.EachChild([&](const E& child) {
       const std::string_view name = child.Name();
@@ -543,6 +543,9 @@ class Reader {
 
   std::string_view source_;
   DialogStorage& storage_;
+  // The references of the objects made, taken ahead; what is left is given back when the reader
+  // goes.
+  DialogStorage::Credit credit_;
   DialogXml::NodeOrder* order_;
   std::string error_;
 };

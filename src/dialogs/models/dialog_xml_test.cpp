@@ -224,6 +224,42 @@ TEST(DialogXml, NumbersReadAsTheExactNearestFloat) {
   }
 }
 
+// The storage a dialog is read into is counted ahead, in batches, for the objects it holds: a
+// node kept from a large dialog keeps its texts after the dialog and its storage's other
+// holders are gone, and a read that fails after many nodes leaves nothing behind (the
+// sanitizers' build sees either fault).
+TEST(DialogXml, ObjectsReadKeepTheirStorageAndAFailedReadLeavesNone) {
+  const auto dialogOf = [](int nodes, const std::string& last) {
+    std::string xml = "<Dialog id=\"1\"><Roots>";
+    for (int n = 1; n <= nodes; ++n) {
+      xml += "<DialogNode id=\"" + std::to_string(n) +
+             "\"><LanguageSpecifications><LanguageSpecification language=\"english\"><Phrase>"
+             "Line number " +
+             std::to_string(n) + "</Phrase></LanguageSpecification></LanguageSpecifications>" +
+             "</DialogNode>";
+    }
+    return xml + last + "</Roots></Dialog>";
+  };
+  for (const int nodes : {1, 127, 128, 129, 300, 700}) {
+    SCOPED_TRACE(nodes);
+    std::shared_ptr<DialogNode> kept;
+    std::shared_ptr<DialogNode::LanguageList> languages;
+    {
+      auto dialog = DialogXml::Parse(dialogOf(nodes, ""), "kept.xml");
+      ASSERT_TRUE(dialog) << dialog.Error();
+      ASSERT_EQ((*dialog)->Roots.size(), static_cast<std::size_t>(nodes));
+      kept = (*dialog)->Roots.back();
+      languages = (*dialog)->Roots.front()->LanguageSpecifications;
+    }
+    EXPECT_EQ(kept->GetPhrase("english"), "Line number " + std::to_string(nodes));
+    kept.reset();
+    ASSERT_EQ(languages->size(), 1u);
+    EXPECT_EQ((*languages)[0].Phrase, "Line number 1");
+    auto failed = DialogXml::Parse(dialogOf(nodes, "<DialogNode id=\"x\"/>"), "failed.xml");
+    EXPECT_FALSE(failed);
+  }
+}
+
 TEST(DialogXml, HostileNestingIsRefusedNotRecursedWithoutBound) {
   std::string text = "<Dialog><Roots>";
   for (int i = 0; i < 2000; ++i) text += "<DialogNode><Children>";
