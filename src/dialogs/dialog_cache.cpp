@@ -460,6 +460,14 @@ void DialogCache::LoadAllDialogs() {
     engine::Debug::LogError("VALIDATION OF DIALOGS FAILED, FIND THE ERRORS ABOVE");
   }
   Release(std::move(previous), previousRing);
+  // A library loaded here is in one storage, which its dialogs' lists name: its objects are let
+  // go of in one step. (Dialogs from elsewhere go one by one, as ever.)
+  if (!previous.empty()) {
+    if (DialogStorage* storage = previous.front()->NPCs.get_allocator().Storage()) {
+      const DialogStorage::Debit debit(*storage);
+      previous.clear();
+    }
+  }
 }
 
 bool DialogCache::ResolveLoaded(Loaded& loaded) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/js_mediator.h"
+#include "dialogs/models/dialog_xml.h"
 #include "engine/resources/resources.h"
 #include "tests/support/engine_fixture.h"
 
@@ -240,6 +241,41 @@ TEST_F(DialogCacheTest, AReloadReplacesEveryDialogObject) {
   // The old node outlives its dialog without a dangling owner.
   EXPECT_EQ(node->OwningDialog(), nullptr);
   EXPECT_EQ(node->GetName(), "D0N1");
+}
+
+// A reload lets the previous library go at once: what is still held of it outside (a node, a
+// language list, a whole dialog) stays readable, the rest goes, and so does its storage once
+// the last of them is dropped; dialogs added by hand beside it go as they came. The
+// sanitizers' build sees an object freed early or a storage kept for good.
+TEST_F(DialogCacheTest, AReloadLetsThePreviousLibraryGoExceptWhatIsHeld) {
+  const std::vector<std::string> dialogs = {DialogXmlText(1, "A", Node(1, "a") + Node(2, "b")),
+                                            DialogXmlText(2, "B", Node(1, "c"))};
+  for (const int held : {0, 1, 2, 3}) {
+    SCOPED_TRACE(held);
+    Load(dialogs);
+    auto byHand = Models::DialogXml::Parse(DialogXmlText(3, "C", Node(1, "d")), "c.xml");
+    ASSERT_TRUE(byHand) << byHand.Error();
+    DialogCache::AllDialogs.push_back(*byHand);
+    std::shared_ptr<Models::DialogNode> node;
+    std::shared_ptr<Models::DialogNode::LanguageList> languages;
+    std::shared_ptr<Dialog> dialog;
+    if (held == 1) node = DialogCache::GetDialog(1)->Roots[1];
+    if (held == 2) languages = DialogCache::GetDialog(2)->Roots[0]->LanguageSpecifications;
+    if (held == 3) dialog = DialogCache::GetDialog(3);
+    byHand = engine::Failure{"dropped"};
+    Load({DialogXmlText(1, "A", Node(1, "new"))});
+    ASSERT_EQ(DialogCache::AllDialogs.size(), 1u);
+    EXPECT_EQ(DialogCache::GetDialog(1)->Roots[0]->GetPhrase("english"), "new");
+    if (node) {
+      EXPECT_EQ(node->GetPhrase("english"), "b");
+    }
+    if (languages) {
+      EXPECT_EQ((*languages)[0].Phrase, "c");
+    }
+    if (dialog) {
+      EXPECT_EQ(dialog->Roots[0]->GetPhrase("english"), "d");
+    }
+  }
 }
 
 // A download cut short, or another document in its place, must not cost the library it was to

@@ -9,7 +9,28 @@ namespace {
 constexpr std::size_t kFirstBlock = 16 * 1024;
 constexpr std::size_t kLargestBlock = 4 * 1024 * 1024;
 
+// The innermost debit of this thread. Initial-exec: read on every object let go, it must cost a
+// load, not a call.
+[[gnu::tls_model("initial-exec")]] thread_local DialogStorage::Debit* t_debit = nullptr;
+
 }  // namespace
+
+DialogStorage::Debit::Debit(DialogStorage& storage) noexcept
+    : storage_(&storage), outer_(std::exchange(t_debit, this)) {}
+
+DialogStorage::Debit::~Debit() {
+  t_debit = outer_;
+  if (count_) storage_->Drop(count_);
+}
+
+void DialogStorage::Release(DialogStorage* storage) noexcept {
+  // Only the innermost debit counts; objects of other storages go one by one.
+  if (Debit* debit = t_debit; debit && debit->storage_ == storage) {
+    ++debit->count_;
+  } else {
+    storage->Drop();
+  }
+}
 
 void DialogStorage::Reserve(std::size_t bytes) {
   if (block_ || bytes <= kFirstBlock) return;

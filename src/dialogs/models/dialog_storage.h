@@ -57,6 +57,25 @@ class DialogStorage {
     if (references_.fetch_sub(count, std::memory_order_acq_rel) == count) delete this;
   }
 
+  // While one lives, the objects of `storage` that go on this thread are counted and let go of
+  // in one step when it ends, instead of one atomic step each: for dropping a whole library.
+  // The count never falls below what is alive meanwhile, so the storage outlasts the scope.
+  class Debit {
+   public:
+    explicit Debit(DialogStorage& storage) noexcept;
+    ~Debit();
+    Debit(const Debit&) = delete;
+    Debit& operator=(const Debit&) = delete;
+
+   private:
+    friend class DialogStorage;
+    DialogStorage* storage_;
+    Debit* outer_;
+    std::size_t count_ = 0;
+  };
+  // An object made in `storage` is gone (its last step: the storage may go with it).
+  static void Release(DialogStorage* storage) noexcept;
+
   // References taken ahead, a batch at a time, for the objects a reader is about to make: one
   // atomic step per batch instead of one per object. The count never falls below what is alive
   // (an object is counted before it is made), so a read that stops half-way, even by an
@@ -208,7 +227,7 @@ class StorageOwner {
     return static_cast<T*>(memory);
   }
   // Last, since it may free the storage this memory is in.
-  void deallocate(T*, std::size_t) noexcept { storage_->Drop(); }
+  void deallocate(T*, std::size_t) noexcept { DialogStorage::Release(storage_); }
 
   DialogStorage* Storage() const noexcept { return storage_; }
   DialogStorage::Credit* CreditOf() const noexcept { return credit_; }
