@@ -50,7 +50,7 @@ inline __m128i Load(const char* s) { return _mm_loadu_si128(reinterpret_cast<con
 // Past blanks: mostly a line end and the indentation after it.
 [[gnu::always_inline]] inline const char* SkipSpace(const char* s, const char* wide) {
   // A short run, the most of them, ends sooner byte by byte than a vector's result is known.
-  for (int i = 0; i < 8; ++i, ++s) {
+  for (int i = 0; i < 16; ++i, ++s) {
     if (!Is(*s, kSpace)) return s;
   }
 #if defined(__SSE2__)
