@@ -18,9 +18,10 @@ namespace Core::Dialogs::Models {
 // dialogs, the nodes and their lists, carved out of a few large blocks.
 // Nothing is freed piece by piece; everything goes at once when the last reference, node or list
 // made in it is gone, so neither loading nor dropping a library costs an allocation per line.
-// Counted by hand, once per object made in it, so making one costs a single atomic step; the
-// count is atomic so that whoever holds a node last may let it go on any thread. Objects are
-// made in it on the main thread only, like everything of the library.
+// Counted by hand, once per object made in it, and a reader or a library let go of takes and
+// gives back those counts in batches (Credit, Debit); the count is atomic so that whoever holds
+// a node last may let it go on any thread. Objects are made in it on the main thread only, like
+// everything of the library.
 class DialogStorage {
  public:
   // A counted reference to a storage.
