@@ -5,6 +5,7 @@
 #include "app/data_carrier.h"
 #include "app/message.h"
 #include "engine/core/debug.h"
+#include "engine/core/engine.h"
 #include "player/player.h"
 #include "player/player_control.h"
 #include "ui/widgets/mouse_drawing.h"
@@ -14,10 +15,13 @@ namespace {
 
 using MessageSystem::Message;
 
+// Kept across scene loads; an engine reset ends it.
 DragObjectPtr& Current() {
   static DragObjectPtr current;
   return current;
 }
+
+const int kResetHook = engine::Engine::AddResetHook([] { Current() = nullptr; });
 
 // The learner's software cursor; null without a learner, a control or a cursor in the scene, so
 // a drag outside a game scene still announces itself.

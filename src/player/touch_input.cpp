@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "app/non_serializable_event.h"
 #include "engine/core/debug.h"
+#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
@@ -45,6 +47,25 @@ const bool kRegistered = [] {
   return true;
 }();
 
+// Process-wide, like the drag: they survive scene loads and go with an engine reset.
+struct TouchStatics {
+  bool isTestModeEnabled = false;
+  NonSerializableEvent<bool> onTestModeChanged;
+  engine::Ref<engine::Camera> overrideCamera;
+};
+
+TouchStatics& Statics() {
+  static TouchStatics statics;
+  return statics;
+}
+
+const int kResetHook = engine::Engine::AddResetHook([] {
+  TouchStatics& statics = Statics();
+  statics.isTestModeEnabled = false;
+  statics.onTestModeChanged.RemoveAllListeners();
+  statics.overrideCamera = nullptr;
+});
+
 // Every receiver still alive, called in list order; a receiver may destroy others meanwhile.
 template <class F>
 void ForEachReceiver(const std::vector<TouchInput::Receiver>& receivers, F&& call) {
@@ -58,22 +79,20 @@ void ForEachReceiver(const std::vector<TouchInput::Receiver>& receivers, F&& cal
 
 // ---- DebugModeTouch
 
-NonSerializableEvent<bool>& DebugModeTouch::OnTestModeChangedInternal() {
-  static NonSerializableEvent<bool> event;
-  return event;
-}
+bool DebugModeTouch::IsTestModeEnabled() { return Statics().isTestModeEnabled; }
 
 void DebugModeTouch::AddOnTestModeChanged(SceneAction<bool> listener) {
-  OnTestModeChangedInternal().AddListener(std::move(listener));
+  Statics().onTestModeChanged.AddListener(std::move(listener));
 }
 
 void DebugModeTouch::RemoveOnTestModeChanged(const SceneAction<bool>& listener) {
-  OnTestModeChangedInternal().RemoveListener(listener);
+  Statics().onTestModeChanged.RemoveListener(listener);
 }
 
 void DebugModeTouch::ToggleTestMode() {
-  s_isTestModeEnabled = !s_isTestModeEnabled;
-  Extension::Extensions::SafeInvoke(&OnTestModeChangedInternal(), s_isTestModeEnabled);
+  TouchStatics& statics = Statics();
+  statics.isTestModeEnabled = !statics.isTestModeEnabled;
+  Extension::Extensions::SafeInvoke(&statics.onTestModeChanged, statics.isTestModeEnabled);
 }
 
 // ---- TouchInput
@@ -89,13 +108,14 @@ TouchInput::TouchInput(const TouchInput& other)
       toggleDevSequence(other.toggleDevSequence),
       testModeGesture(other.testModeGesture) {}
 
-engine::Camera* TouchInput::OverrideCamera() { return s_overrideCamera.Get(); }
+engine::Camera* TouchInput::OverrideCamera() { return Statics().overrideCamera.Get(); }
 
 void TouchInput::SetOverrideCamera(engine::Camera* camera) {
-  if (camera == s_overrideCamera.Get()) return;
+  engine::Ref<engine::Camera>& current = Statics().overrideCamera;
+  if (camera == current.Get()) return;
   engine::Debug::Log(std::string("Setting TouchInput.OverrideCamera to ") +
                      (camera ? camera->Owner().Name() + " (" + camera->TypeName() + ")" : "null"));
-  s_overrideCamera = camera;
+  current = camera;
 }
 
 void TouchInput::Start() { touches_.fill(TouchInputData{}); }
@@ -158,9 +178,10 @@ void TouchInput::Moved(TouchInputData& slot, const engine::Touch& touch) {
                     [&accepted](ITouchInputHandler& h) { accepted = h.OnStartDrag() || accepted; });
     slot.IsDrag = accepted;
   }
+  // Set for drags too: a finger that went this far is no tap, however quickly it lifts.
+  if (beyond) slot.HasMoved = true;
   // A drag belongs to the receiver: the control does not see its movement.
   if (slot.IsDrag) return;
-  if (beyond) slot.HasMoved = true;
   engine::Vector2 delta = touch.deltaPosition;
   // The device reports the change since its own last sample; the control steers per frame.
   if (touch.deltaTime != 0) delta *= engine::Time::deltaTime() / touch.deltaTime;

@@ -4,7 +4,6 @@
 #include <deque>
 #include <vector>
 
-#include "app/non_serializable_event.h"
 #include "app/scene_action.h"
 #include "engine/core/component.h"
 #include "engine/core/input.h"
@@ -25,15 +24,11 @@ class PlayerControl;
 // simulation reads it yet; tools may listen.
 class DebugModeTouch {
  public:
-  static bool IsTestModeEnabled() { return s_isTestModeEnabled; }
+  static bool IsTestModeEnabled();
   static void AddOnTestModeChanged(SceneAction<bool> listener);
   static void RemoveOnTestModeChanged(const SceneAction<bool>& listener);
   // Flips the flag and tells the listeners the new value.
   static void ToggleTestMode();
-
- private:
-  static inline bool s_isTestModeEnabled = false;
-  static NonSerializableEvent<bool>& OnTestModeChangedInternal();
 };
 
 // Turns the device's touches into gestures. Each finger is followed from landing to lifting: the
@@ -107,8 +102,6 @@ class TouchInput : public engine::Component {
   bool WithinTapTime(const TouchInputData& slot) const;
   // The learner's control, when there is a learner with one.
   static PlayerControl* Control();
-
-  static inline engine::Ref<engine::Camera> s_overrideCamera;
 
   std::array<TouchInputData, kMaxFingers> touches_;
   std::deque<int> currentSequence_;
