@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -14,8 +15,12 @@
 #include "app/message.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "player/drag_manager.h"
@@ -532,6 +537,86 @@ TEST_F(TouchTestModeTest, ASceneCanSwitchTheGestureOff) {
   input->testModeGesture = false;
   for (int count : {2, 1, 3}) Fingers(count);
   EXPECT_TRUE(changes.empty());
+}
+
+// The learner standing on a navigation-mesh floor with the whole control, its camera looking
+// straight down from 1.6 m; touches reach it through the player record.
+class TouchWalkTest : public testsupport::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    engine::Screen::SetSize(800, 600);
+    engine::SceneObject* floor = engine::SceneObject::Create("Floor");
+    floor->SetTag("Floor");
+    floor->GetTransform().SetPosition({0, -0.5f, 0});
+    floor->AddComponent<engine::BoxCollider>()->SetSize({20, 1, 20});
+    floor->AddComponent<engine::NavMeshSource>();
+    auto* surface = engine::SceneObject::Create("surface")->AddComponent<engine::NavMeshSurface>();
+    surface->buildOnStart = false;
+    ASSERT_TRUE(surface->Build());
+    engine::SceneObject::Create(BrisdalSim::kObjectName)->AddComponent<BrisdalSim>();
+    body = engine::SceneObject::Create("Player");
+    body->AddComponent<engine::NavMeshAgent>();
+    engine::SceneObject* camera = engine::SceneObject::CreateChild("Camera", *body);
+    camera->GetTransform().SetLocalPosition({0, 1.6f, 0});
+    camera->GetTransform().SetEulerAngles({90, 0, 0});
+    camera->AddComponent<engine::Camera>();
+    control = body->AddComponent<PlayerControl>();
+    control->debug = false;
+    control->enableNavMeshNavigation = true;
+    control->navMeshLayerMask = 1;
+    body->AddComponent<Player>();
+    engine::SceneObject::Create("Touch")->AddComponent<TouchInput>()->testModeGesture = false;
+    Frames(1, 0.05f);
+  }
+  static void Send(const engine::Touch& touch) {
+    engine::Input::SetTouches({touch});
+    Frames(1, 0.05f);
+  }
+  engine::SceneObject* body = nullptr;
+  PlayerControl* control = nullptr;
+};
+
+TEST_F(TouchWalkTest, ATapOnTheFloorWalksTheLearnerAndASwipeBreaksTheWalkOff) {
+  const Vector2 side{700, 300};
+  Send(MakeTouch(0, side, TouchPhase::Began));
+  Send(MakeTouch(0, side, TouchPhase::Ended));
+  ASSERT_EQ(control->State(), PlayerControl::SmoothMotion::NAV_MESH_CONTROLLER);
+  Frames(10, 0.05f);
+  const float walked = body->GetTransform().position().x;
+  EXPECT_GT(std::abs(walked), 0.05f) << "the learner walks towards the tapped floor point";
+
+  Send(MakeTouch(1, {400, 300}, TouchPhase::Began));
+  Send(MakeTouch(1, {440, 300}, TouchPhase::Moved, {40, 0}));
+  EXPECT_EQ(control->State(), PlayerControl::SmoothMotion::PLAYER_CONTROLLER);
+  Send(MakeTouch(1, {440, 300}, TouchPhase::Ended));
+  EXPECT_EQ(control->State(), PlayerControl::SmoothMotion::PLAYER_CONTROLLER)
+      << "a swipe is no tap, so no new walk starts";
+}
+
+TEST(TouchInputSceneFileTest, ASceneSetsTheSettingsAndABadSequenceKeepsTheBuiltInOne) {
+  testsupport::LogCapture log;
+  engine::Engine::Reset();
+  engine::Scenes::RegisterBuilder("Deck", [](engine::Scene& scene) {
+    const auto document = nlohmann::json::parse(R"({"objects": [
+      {"name": "Touch", "components": [{"type": "Core.TouchInput", "fields": {
+        "tapTimeLimit": 0.25, "dragStartLimit": 2, "toggleDevSequence": [1, 2],
+        "testModeGesture": false}}]},
+      {"name": "Odd", "components": [{"type": "Core.TouchInput", "fields": {
+        "toggleDevSequence": [1, 0, 11]}}]}]})");
+    ASSERT_TRUE(engine::SceneFile::Build(scene, document, "Deck"));
+  });
+  ASSERT_TRUE(engine::Scenes::LoadScene("Deck"));
+  const auto* set = engine::Scenes::Find("Touch")->GetComponent<TouchInput>();
+  EXPECT_FLOAT_EQ(set->tapTimeLimit, 0.25f);
+  EXPECT_FLOAT_EQ(set->dragStartLimit, 2.0f);
+  EXPECT_EQ(set->toggleDevSequence, (std::vector<int>{1, 2}));
+  EXPECT_FALSE(set->testModeGesture);
+  const auto* odd = engine::Scenes::Find("Odd")->GetComponent<TouchInput>();
+  EXPECT_EQ(odd->toggleDevSequence, TouchInput::DefaultToggleDevSequence())
+      << "a count no hand can give would block the gesture for good";
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "TouchInput.toggleDevSequence"), 1);
+  engine::Engine::Reset();
 }
 
 }  // namespace
