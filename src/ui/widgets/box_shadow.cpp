@@ -3,60 +3,30 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/application.h"
 #include "engine/core/type_registry.h"
 #include "ui/widgets/gui_utils.h"
-#include "ui/widgets/shadow_geometry.h"
 
 namespace Core::Gui {
 namespace {
 
 const bool kRegistered = [] {
   engine::TypeRegistry::Register<BoxShadow>("Core.Gui.BoxShadow")
-      .BaseType<engine::ui::MeshGraphic>()
-      .Field("offset",
-             [](BoxShadow& s, const nlohmann::json& j) {
-               s.offset = {j.at(0).get<float>(), j.at(1).get<float>()};
-             })
-      .Field("blur", &BoxShadow::blur)
-      .Field("spread", &BoxShadow::spread)
-      .Field("cornerRounding",
-             [](BoxShadow& s, const nlohmann::json& j) {
-               s.cornerRounding = std::clamp(j.get<float>(), 0.0f, 1.0f);
-             })
-      .Field("fillCenter", &BoxShadow::fillCenter);
+      .BaseType<SoftShadow>()
+      .Field("cornerRounding", [](BoxShadow& s, const nlohmann::json& j) {
+        s.cornerRounding = std::clamp(j.get<float>(), 0.0f, 1.0f);
+      });
   return true;
 }();
 
 }  // namespace
 
-template <class T>
-void BoxShadow::Change(T& field, const T& value) {
-  if (field == value) return;
-  field = value;
-  ForceUpdate();
-}
-
-void BoxShadow::SetOffset(const engine::Vector2& value) { Change(offset, value); }
-void BoxShadow::SetBlur(float value) { Change(blur, value); }
-void BoxShadow::SetSpread(float value) { Change(spread, value); }
-void BoxShadow::SetFillCenter(bool value) { Change(fillCenter, value); }
 void BoxShadow::SetCornerRounding(float value) {
   Change(cornerRounding, std::clamp(value, 0.0f, 1.0f));
 }
 
-void BoxShadow::SetColor(const engine::Color& value) {
-  engine::ui::MeshGraphic::SetColor(value);
-  if (engine::Application::isPlaying()) SetVerticesDirty();
-}
-
-void BoxShadow::ForceUpdate() {
-  if (engine::Application::isPlaying()) SetVerticesDirty();
-}
-
 void BoxShadow::OnPopulateMesh(engine::ui::VertexHelper& vh) {
   vh.Clear();
-  const ShadowGeometry g = ShadowGeometry::Of(GetPixelAdjustedRect(), offset, blur, spread);
+  const ShadowGeometry g = Geometry();
   const engine::Rect& in = g.inner;
   const engine::Rect& out = g.outer;
   const engine::Color opaque = color();
@@ -72,8 +42,7 @@ void BoxShadow::OnPopulateMesh(engine::ui::VertexHelper& vh) {
         {corners[1], corners[2], corners[3], corners[0]}, opaque, &uvs));
     return;
   }
-  if (vertices_.size() != c_vertexCount) vertices_.resize(c_vertexCount);
-  if (indices_.size() != c_triangleCount * 3) indices_.resize(c_triangleCount * 3);
+  Resize(c_vertexCount, c_triangleCount * 3);
 
   const engine::Color clear = ShadowGeometry::ClearOf(opaque);
   const float r = 2 * blur * cornerRounding;

@@ -6,21 +6,13 @@
 #include "engine/core/type_registry.h"
 #include "foundation/argument_exception.h"
 #include "ui/widgets/gui_utils.h"
-#include "ui/widgets/shadow_geometry.h"
 
 namespace Core::Gui {
 namespace {
 
 const bool kRegistered = [] {
   engine::TypeRegistry::Register<CircleShadow>("Core.Gui.CircleShadow")
-      .BaseType<engine::ui::MeshGraphic>()
-      .Field("offset",
-             [](CircleShadow& s, const nlohmann::json& j) {
-               s.offset = {j.at(0).get<float>(), j.at(1).get<float>()};
-             })
-      .Field("blur", &CircleShadow::blur)
-      .Field("spread", &CircleShadow::spread)
-      .Field("fillCenter", &CircleShadow::fillCenter)
+      .BaseType<SoftShadow>()
       .Field("segments", [](CircleShadow& s, const nlohmann::json& j) {
         s.segments = std::clamp(j.get<int>(), 3, 359);
       });
@@ -31,23 +23,7 @@ constexpr float kZeroBlur = 0.001f;
 
 }  // namespace
 
-template <class T>
-void CircleShadow::Change(T& field, const T& value) {
-  if (field == value) return;
-  field = value;
-  SetVerticesDirty();
-}
-
-void CircleShadow::SetOffset(const engine::Vector2& value) { Change(offset, value); }
-void CircleShadow::SetBlur(float value) { Change(blur, value); }
-void CircleShadow::SetSpread(float value) { Change(spread, value); }
-void CircleShadow::SetFillCenter(bool value) { Change(fillCenter, value); }
 void CircleShadow::SetSegments(int value) { Change(segments, std::clamp(value, 3, 359)); }
-
-void CircleShadow::SetColor(const engine::Color& value) {
-  engine::ui::MeshGraphic::SetColor(value);
-  SetVerticesDirty();
-}
 
 void CircleShadow::DetermineMode(float actualSize, bool isBlurZero) {
   if (std::fabs(blur - actualSize * 0.5f) < kZeroBlur) {
@@ -79,8 +55,7 @@ void CircleShadow::ValidateArraySizes() {
     default:
       throw ArgumentOutOfRangeException("mode", "Unknown circle shadow mode");
   }
-  if (static_cast<int>(vertices_.size()) != vertexCount) vertices_.resize(vertexCount);
-  if (static_cast<int>(indices_.size()) != indexCount) indices_.resize(indexCount);
+  Resize(static_cast<std::size_t>(vertexCount), static_cast<std::size_t>(indexCount));
 }
 
 engine::Vector2 CircleShadow::Direction(int i, float angleStep) const {
@@ -102,35 +77,31 @@ void CircleShadow::PrepareSimpleCircle(const engine::Rect& rect, float angleStep
   PrepareInnerIndices(3 * segments, 1);
 }
 
-void CircleShadow::PrepareBlurredCircle(const engine::Rect& rect, float angleStep) {
+void CircleShadow::PrepareRing(const engine::Rect& rect, float angleStep, int first) {
   const engine::Color opaque = color();
   const engine::Color clear = ShadowGeometry::ClearOf(opaque);
-  vertices_[0] = GuiUtils::CreateVertex(inner_.center(), opaque, {0, 0});
   const engine::Vector2 centre = rect.center();
   const float innerRadius = std::min(inner_.width, inner_.height) * 0.5f;
   const float outerRadius = std::min(rect.width, rect.height) * 0.5f;
   for (int i = 0; i < segments; ++i) {
     const engine::Vector2 d = Direction(i, angleStep);
     const engine::Vector2 a = centre + innerRadius * d, b = centre + outerRadius * d;
-    vertices_[2 * i + 1] = GuiUtils::CreateVertex(a, opaque, GuiUtils::NormalizedPosition(rect, a));
-    vertices_[2 * i + 2] = GuiUtils::CreateVertex(b, clear, GuiUtils::NormalizedPosition(rect, b));
+    vertices_[first + 2 * i] =
+        GuiUtils::CreateVertex(a, opaque, GuiUtils::NormalizedPosition(rect, a));
+    vertices_[first + 2 * i + 1] =
+        GuiUtils::CreateVertex(b, clear, GuiUtils::NormalizedPosition(rect, b));
   }
+}
+
+void CircleShadow::PrepareBlurredCircle(const engine::Rect& rect, float angleStep) {
+  vertices_[0] = GuiUtils::CreateVertex(inner_.center(), color(), {0, 0});
+  PrepareRing(rect, angleStep, 1);
   PrepareInnerIndices(3 * segments, 2);
   PrepareOuterIndices(1, 3 * segments);
 }
 
 void CircleShadow::PrepareHollowCircle(const engine::Rect& rect, float angleStep) {
-  const engine::Color opaque = color();
-  const engine::Color clear = ShadowGeometry::ClearOf(opaque);
-  const engine::Vector2 centre = rect.center();
-  const float innerRadius = std::min(inner_.width, inner_.height) * 0.5f;
-  const float outerRadius = std::min(rect.width, rect.height) * 0.5f;
-  for (int i = 0; i < segments; ++i) {
-    const engine::Vector2 d = Direction(i, angleStep);
-    const engine::Vector2 a = centre + innerRadius * d, b = centre + outerRadius * d;
-    vertices_[2 * i] = GuiUtils::CreateVertex(a, opaque, GuiUtils::NormalizedPosition(rect, a));
-    vertices_[2 * i + 1] = GuiUtils::CreateVertex(b, clear, GuiUtils::NormalizedPosition(rect, b));
-  }
+  PrepareRing(rect, angleStep, 0);
   PrepareOuterIndices(0, 0);
 }
 
@@ -168,7 +139,7 @@ void CircleShadow::PrepareOuterIndices(int startIndex, int startIndex2) {
 
 void CircleShadow::OnPopulateMesh(engine::ui::VertexHelper& vh) {
   vh.Clear();
-  const ShadowGeometry g = ShadowGeometry::Of(GetPixelAdjustedRect(), offset, blur, spread);
+  const ShadowGeometry g = Geometry();
   const bool isBlurZero = std::fabs(blur) < kZeroBlur;
   if (isBlurZero && !fillCenter) return;
   inner_ = g.inner;

@@ -36,6 +36,16 @@ const bool kRegistered = [] {
 float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
 engine::Color Black(float alpha) { return engine::Color(0, 0, 0, std::clamp(alpha, 0.0f, 1.0f)); }
 
+// The settings every layer gets, whatever its kind.
+void ApplyLayerValues(SoftShadow& shadow, const engine::Vector2& offset, float blur, float spread,
+                      const engine::Color& shadowColor) {
+  shadow.SetOffset(offset);
+  shadow.SetBlur(blur);
+  shadow.SetSpread(spread);
+  shadow.SetColor(shadowColor);
+  shadow.SetFillCenter(true);
+}
+
 }  // namespace
 
 const std::array<std::string, 3> MaterialShadowCoordinator::kShadowNames{
@@ -237,11 +247,7 @@ void MaterialShadowCoordinator::SetParentAndAlign(engine::SceneObject& child) {
 void MaterialShadowCoordinator::SetBoxShadowValues(BoxShadow& shadow, const engine::Vector2& offset,
                                                    float blur, float spread,
                                                    const engine::Color& shadowColor) {
-  shadow.SetOffset(offset);
-  shadow.SetBlur(blur);
-  shadow.SetSpread(spread);
-  shadow.SetColor(shadowColor);
-  shadow.SetFillCenter(true);
+  ApplyLayerValues(shadow, offset, blur, spread, shadowColor);
   shadow.SetCornerRounding(1);
 }
 
@@ -249,11 +255,7 @@ void MaterialShadowCoordinator::SetCircleShadowValues(CircleShadow& shadow,
                                                       const engine::Vector2& offset, float blur,
                                                       float spread,
                                                       const engine::Color& shadowColor) {
-  shadow.SetOffset(offset);
-  shadow.SetBlur(blur);
-  shadow.SetSpread(spread);
-  shadow.SetColor(shadowColor);
-  shadow.SetFillCenter(true);
+  ApplyLayerValues(shadow, offset, blur, spread, shadowColor);
   shadow.SetSegments(50);
 }
 

@@ -5,45 +5,28 @@
 
 #include "engine/core/type_registry.h"
 #include "ui/widgets/gui_utils.h"
-#include "ui/widgets/radial_gradient.h"
 
 namespace Core::Gui {
 namespace {
 
 const bool kRegistered = [] {
   engine::TypeRegistry::Register<RadialGradientBeams>("Core.Gui.RadialGradientBeams")
-      .BaseType<engine::ui::Image>()
+      .BaseType<RadialGradientBase>()
       .Field("beamCount", &RadialGradientBeams::beamCount)
-      .Field("beamWidth", &RadialGradientBeams::beamWidth)
-      .Field("reverseGradient", &RadialGradientBeams::reverseGradient)
-      .Field("fillMode",
-             [](RadialGradientBeams& g, const nlohmann::json& j) {
-               g.fillMode = static_cast<RadialGradientBeams::FillMode>(j.get<int>());
-             })
-      .Field("useOverrideColor", &RadialGradientBeams::useOverrideColor);
+      .Field("beamWidth", &RadialGradientBeams::beamWidth);
   return true;
 }();
 
 }  // namespace
 
-engine::Gradient RadialGradientBeams::GetDefaultGradient() {
-  return RadialGradient::GetDefaultGradient();
-}
-
 void RadialGradientBeams::OnPopulateMesh(engine::ui::VertexHelper& vh) {
   vh.Clear();
-  if (!gradient) gradient = GetDefaultGradient();
-  const RadialRings layout =
-      RadialRings::Of(GetPixelAdjustedRect(), fillMode == FillMode::Overflow, reverseGradient,
-                      AlphaColor::CreateDictionaryFromGradient(
-                          *gradient, useOverrideColor ? std::optional<engine::Color>(overrideColor)
-                                                      : std::nullopt));
+  const RadialRings layout = Layout();
   const int rings = static_cast<int>(layout.rings.size());  // C - 1
   const int beams = std::max(0, beamCount);
   const std::size_t vertexCount = static_cast<std::size_t>(2 * rings * beams + 1);
   const std::size_t indexCount = static_cast<std::size_t>(beams * (2 * rings - 1) * 3);
-  if (vertices_.size() != vertexCount) vertices_.resize(vertexCount);
-  if (indices_.size() != indexCount) indices_.resize(indexCount);
+  Resize(vertexCount, indexCount);
 
   vertices_[0] = GuiUtils::CreateVertex(layout.square.center(), layout.centre, {0.5f, 0.5f});
   const float slot = 2 * std::numbers::pi_v<float> / static_cast<float>(std::max(1, beams));
