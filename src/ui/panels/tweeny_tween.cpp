@@ -65,6 +65,10 @@ void TweenyTween::Awake() {
 
 void TweenyTween::OnDestroy() {
   // Its segment calls back into this component.
+  StopSegment();
+}
+
+void TweenyTween::StopSegment() {
   engine::SequenceHandle running = segment_;
   segment_ = {};
   running.Kill();
@@ -105,6 +109,10 @@ void TweenyTween::SetToEnd() {
 
 void TweenyTween::SetToFirstKeyFrame() {
   if (engine::Transform* t = TargetTransform()) engine::Tweens::Kill(t);
+  // The run's segment is stopped with the target's tweens; left marked as going, the run
+  // would refuse every later one.
+  StopSegment();
+  isAnimating = false;
   keyFrameIndex = FirstKeyFrameIndex();
   PlaceOn(keyFrameIndex);
 }

@@ -58,6 +58,7 @@ class TweenyTween : public engine::Component {
 
  private:
   void StartRun();
+  void StopSegment();
   // Gives the target the marker's local position and rotation; false when there is none.
   bool PlaceOn(int index);
   engine::Transform* TargetTransform() const;

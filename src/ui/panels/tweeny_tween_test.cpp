@@ -131,6 +131,12 @@ TEST_F(TweenyTweenTest, SettingToAnEndStopsTheMoveAndPlacesTheTarget) {
   Frames(20, 0.05f);
   ExpectNear(Where(), {10, 10, 0});  // the stopped segment no longer moves it
   EXPECT_EQ(tween.direction, Direction::Backward);
+  // The stopped run is over: a new one is accepted.
+  EXPECT_FALSE(tween.isAnimating);
+  tween.Animate();
+  EXPECT_TRUE(tween.isAnimating);
+  Frames(40, 0.05f);
+  ExpectNear(Where(), {0, 0, 0});
 }
 
 }  // namespace
