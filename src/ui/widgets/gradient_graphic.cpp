@@ -3,6 +3,7 @@
 #include "engine/core/type_registry.h"
 #include "foundation/argument_exception.h"
 #include "ui/widgets/gui_utils.h"
+#include "ui/widgets/scene_field_readers.h"
 
 namespace Core::Gui {
 namespace {
@@ -10,6 +11,7 @@ namespace {
 const bool kRegistered = [] {
   engine::TypeRegistry::Register<GradientGraphic>("Core.Gui.GradientGraphic")
       .BaseType<engine::ui::MeshGraphic>()
+      .Field("gradient", GradientField<GradientGraphic>())
       .Field("orientation",
              [](GradientGraphic& g, const nlohmann::json& j) {
                g.orientation = static_cast<GradientGraphic::Orientation>(j.get<int>());

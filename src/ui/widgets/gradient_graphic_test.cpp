@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
 #include "foundation/argument_exception.h"
 #include "tests/support/ui_test_scene.h"
+#include "ui/widgets/radial_gradient.h"
 
 namespace Core::Gui {
 namespace {
@@ -97,6 +100,28 @@ TEST_F(GradientGraphicTest, AnUnknownOrientationIsAnError) {
   graphic.orientation = static_cast<GradientGraphic::Orientation>(7);
   graphic.SetVerticesDirty();
   EXPECT_THROW(graphic.Rebuild(), ArgumentOutOfRangeException);
+}
+
+TEST_F(GradientGraphicTest, ScenesSetTheGradientAndABadOneIsLoggedNotApplied) {
+  auto doc = nlohmann::json::parse(R"({"objects": [
+    {"name": "Good", "components": [{"type": "Engine.UI.RectTransform"},
+      {"type": "Core.Gui.GradientGraphic", "fields": {"orientation": 1, "gradient": {
+        "colorKeys": [{"color": [1, 0, 0], "time": 0}, {"color": [0, 0, 1, 1], "time": 1}],
+        "alphaKeys": [{"alpha": 1, "time": 0}, {"alpha": 0.5, "time": 0.5}, {"alpha": 0, "time": 1}]
+      }}}]},
+    {"name": "Bad", "components": [{"type": "Engine.UI.RectTransform"},
+      {"type": "Core.Gui.RadialGradient", "fields": {"gradient": {"colorKeys": 3}}}]}]})");
+  testsupport::LogCapture log;
+  ASSERT_TRUE(engine::SceneFile::Build(engine::Scenes::CreateScene("Gradients"), doc, "g.json"));
+  auto* good = engine::Scenes::Find("Good")->GetComponent<GradientGraphic>();
+  ASSERT_TRUE(good->gradient.has_value());
+  EXPECT_EQ(good->orientation, GradientGraphic::Orientation::Horizontal);
+  const AlphaColor::Table stops = AlphaColor::CreateDictionaryFromGradient(*good->gradient);
+  ASSERT_EQ(stops.size(), 3u);
+  EXPECT_FLOAT_EQ(stops.at(50)->GetColor().a, 0.5f);
+  auto* bad = engine::Scenes::Find("Bad")->GetComponent<RadialGradient>();
+  EXPECT_FALSE(bad->gradient.has_value());
+  EXPECT_GE(log.Count(engine::LogLevel::Warning, "gradient"), 1);
 }
 
 }  // namespace

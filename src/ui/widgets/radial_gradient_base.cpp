@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/type_registry.h"
+#include "ui/widgets/scene_field_readers.h"
 
 namespace Core::Gui {
 namespace {
@@ -11,6 +12,7 @@ namespace {
 const bool kRegistered = [] {
   engine::TypeRegistry::Register<RadialGradientBase>("Core.Gui.RadialGradientBase")
       .BaseType<engine::ui::Image>()
+      .Field("gradient", GradientField<RadialGradientBase>())
       .Field("reverseGradient", &RadialGradientBase::reverseGradient)
       .Field("fillMode",
              [](RadialGradientBase& g, const nlohmann::json& j) {

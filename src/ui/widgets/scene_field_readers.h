@@ -10,11 +10,13 @@
 #include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/sprite.h"
+#include "engine/math/gradient.h"
 
 namespace Core::Gui {
 
 // Scene field setters shared by the widgets: a {"ref": path} value naming an object whose
-// component of the member's type is meant, and a list of pictures given by name.
+// component of the member's type is meant, a list of pictures given by name, and a colour
+// gradient. A malformed value throws, and the scene loader logs it with the field's name.
 template <class Owner, class T>
 std::function<void(Owner&, const nlohmann::json&)> ComponentRefField(
     engine::Ref<T> Owner::*member) {
@@ -36,6 +38,27 @@ std::function<void(Owner&, const nlohmann::json&)> SpriteListField(
     }
     owner.*member = std::move(sprites);
   };
+}
+
+// {"colorKeys": [{"color": [r, g, b(, a)], "time": t}, ...],
+//  "alphaKeys": [{"alpha": a, "time": t}, ...]}
+inline engine::Gradient ReadGradient(const nlohmann::json& j) {
+  std::vector<engine::GradientColorKey> colors;
+  for (const nlohmann::json& key : j.at("colorKeys")) {
+    const nlohmann::json& c = key.at("color");
+    colors.push_back({engine::Color(c.at(0).get<float>(), c.at(1).get<float>(),
+                                    c.at(2).get<float>(), c.size() > 3 ? c.at(3).get<float>() : 1),
+                      key.at("time").get<float>()});
+  }
+  std::vector<engine::GradientAlphaKey> alphas;
+  for (const nlohmann::json& key : j.at("alphaKeys"))
+    alphas.push_back({key.at("alpha").get<float>(), key.at("time").get<float>()});
+  return engine::Gradient(std::move(colors), std::move(alphas));
+}
+
+template <class Owner>
+std::function<void(Owner&, const nlohmann::json&)> GradientField() {
+  return [](Owner& owner, const nlohmann::json& j) { owner.gradient = ReadGradient(j); };
 }
 
 }  // namespace Core::Gui
