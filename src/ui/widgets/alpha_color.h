@@ -10,7 +10,7 @@
 
 namespace Core::Gui {
 
-// One stop of a gradient graphic: a colour whose own alpha plays no part, and an opacity that
+// One stop of a gradient graphic: a colour whose own alpha is ignored, and an opacity that
 // is absent until it is known.
 class AlphaColor {
  public:

@@ -47,7 +47,7 @@ class BackgroundImage : public engine::ui::MeshGraphic {
   static std::array<engine::Vector2, 4> GetRectVertices(const engine::Rect& rect);
   static std::array<engine::Vector2, 4> GetCenteredVertexPositions(const engine::Vector2& center,
                                                                    const engine::Vector2& size);
-  // The middle part of the texture when a scale is below 1 (the share that shows), else all of
+  // The middle of the texture when a scale is below 1 (the share that shows), else all of
   // it.
   static std::array<engine::Vector2, 4> GetCenteredUVs(float widthMod, float heightMod);
 

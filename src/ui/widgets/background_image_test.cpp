@@ -105,7 +105,9 @@ TEST_F(BackgroundImageTest, TilingGivesUpBeyondTheVertexLimitWithoutAllocating) 
   const Case cases[] = {
       {{1000, 700}, 10, 10, true, 28000},
       {{2000, 1000}, 10, 10, false, 0},
-      // Tile counts whose product no longer fits an int, and empty textures.
+      // Tile counts whose product no longer fits an int (times four it wraps to 0 in 32 bits),
+      // and empty textures.
+      {{32768, 32768}, 1, 1, false, 0},
       {{100000, 100000}, 1, 1, false, 0},
       {{2000, 1000}, 0, 10, false, 0},
       {{2000, 1000}, 0, 0, false, 0},
