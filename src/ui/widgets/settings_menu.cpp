@@ -12,6 +12,7 @@
 #include "engine/core/debug.h"
 #include "engine/core/engine.h"
 #include "engine/core/preferences.h"
+#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/quality_settings.h"
@@ -28,9 +29,42 @@
 namespace Core {
 namespace {
 
+using Setter = std::function<void(SettingsMenu&, const nlohmann::json&)>;
+
+// {"ref": path} of an object with a T.
+template <class T>
+Setter RefField(engine::Ref<T> SettingsMenu::*member) {
+  return [member](SettingsMenu& m, const nlohmann::json& j) {
+    engine::SceneObject* o = engine::SceneFile::ResolveRef(j);
+    m.*member = o ? o->GetComponent<T>() : nullptr;
+  };
+}
+
+// A list of {"ref": path}; entries that name nothing stay empty and are skipped when used.
+Setter ToggleList(std::vector<engine::Ref<engine::ui::Toggle>> SettingsMenu::*member) {
+  return [member](SettingsMenu& m, const nlohmann::json& j) {
+    (m.*member).clear();
+    if (!j.is_array()) return;
+    for (const auto& entry : j) {
+      engine::SceneObject* o = engine::SceneFile::ResolveRef(entry);
+      (m.*member).emplace_back(o ? o->GetComponent<engine::ui::Toggle>() : nullptr);
+    }
+  };
+}
+
 const bool kRegistered = [] {
   using M = SettingsMenu;
   engine::TypeRegistry::Register<SettingsMenu>("Core.SettingsMenu")
+      .Field("consolePlusLive", Setter([](M& m, const nlohmann::json& j) {
+               m.consolePlusLive = engine::SceneFile::ResolveRef(j);
+             }))
+      .Field("settingsWindow", RefField(&M::settingsWindow))
+      .Field("settingsButton", RefField(&M::settingsButton))
+      .Field("slider", RefField(&M::slider))
+      .Field("qualityToggles", ToggleList(&M::qualityToggles))
+      .Field("fullscreenToggles", ToggleList(&M::fullscreenToggles))
+      .Field("invertOnToggle", RefField(&M::invertOnToggle))
+      .Field("invertOffToggle", RefField(&M::invertOffToggle))
       .Field("activateKey",
              std::function<void(M&, const nlohmann::json&)>([](M& m, const nlohmann::json& j) {
                if (j.is_string()) m.activateKey = engine::KeyCodeFromName(j.get<std::string>());

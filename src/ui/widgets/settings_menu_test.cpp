@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/core/debug.h"
 #include "engine/core/preferences.h"
 #include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/quality_settings.h"
 #include "engine/ui/slider.h"
@@ -369,6 +371,37 @@ TEST_F(SettingsMenuTest, WithoutALogViewerTheTemplateIsMadeOrItsAbsenceReported)
   ASSERT_NE(live, nullptr);
   EXPECT_NE(&live->Owner(), templateObject);
   EXPECT_TRUE(live->Owner().activeInHierarchy());
+}
+
+TEST_F(SettingsMenuTest, ASceneFileWiresTheWindowAndItsControls) {
+  const nlohmann::json document = nlohmann::json::parse(R"({"objects": [
+    {"name": "UI", "components": [{"type": "Engine.UI.Canvas"}], "children": [
+      {"name": "Window", "components": [{"type": "Engine.UI.RectTransform"}], "children": [
+        {"name": "Slider", "components": [{"type": "Engine.UI.Slider"}]},
+        {"name": "Low", "components": [{"type": "Engine.UI.Toggle"}]},
+        {"name": "High", "components": [{"type": "Engine.UI.Toggle"}]}]}]},
+    {"name": "Menu", "components": [{"type": "Core.SettingsMenu", "fields": {
+      "activateKey": "F9", "activateOnEsc": true, "hideSettingsButtonWhenOpen": false,
+      "settingsWindow": {"ref": "UI/Window"}, "slider": {"ref": "UI/Window/Slider"},
+      "qualityToggles": [{"ref": "UI/Window/Low"}, {"ref": "Nowhere"}, {"ref": "UI/Window/High"}],
+      "consolePlusLive": {"ref": "UI"}}}]}]})");
+  engine::Scene& scene = engine::Scenes::CreateScene("Wired");
+  ASSERT_TRUE(engine::SceneFile::Build(scene, document, "wired"));
+  auto* wired = engine::Scenes::Find("Menu")->GetComponent<SettingsMenu>();
+  ASSERT_NE(wired, nullptr);
+  EXPECT_EQ(wired->activateKey, engine::KeyCode::F9);
+  EXPECT_TRUE(wired->activateOnEsc);
+  EXPECT_FALSE(wired->hideSettingsButtonWhenOpen);
+  EXPECT_EQ(&wired->settingsWindow->Owner(), engine::Scenes::Find("UI/Window"));
+  EXPECT_EQ(&wired->slider->Owner(), engine::Scenes::Find("UI/Window/Slider"));
+  ASSERT_EQ(wired->qualityToggles.size(), 3u);
+  EXPECT_FALSE(wired->qualityToggles[1]) << "a path that names nothing stays empty";
+  EXPECT_EQ(&wired->qualityToggles[2]->Owner(), engine::Scenes::Find("UI/Window/High"));
+  EXPECT_EQ(wired->consolePlusLive.Get(), engine::Scenes::Find("UI"));
+  // An empty entry is skipped when the menu opens.
+  engine::QualitySettings::SetQualityLevel(1);
+  wired->ToggleSettingsPanel();
+  EXPECT_TRUE(wired->IsOpen());
 }
 
 }  // namespace
