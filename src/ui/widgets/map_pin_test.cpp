@@ -197,5 +197,25 @@ TEST_F(MapPinTest, ATargetWithoutACanvasHasAnEmptyScreenRectangle) {
   EXPECT_TRUE(log.Contains("No Canvas found for Loose"));
 }
 
+TEST_F(MapPinTest, InFirstPersonAPinOutOfViewIsPlacedOnTheScreenEdgeTowardsIt) {
+  struct Case {
+    const char* name;
+    engine::Vector3 pin;
+    engine::Vector2 screen;
+  };
+  Pin({400, 300}, {400, 60});
+  mapPin->_guiMode = MapPin::GUIMode::CameraFPS;
+  for (const Case& c : {Case{"StraightBehindGoesToTheBottomMiddle", {0, 0, -10}, {400, 0}},
+                        Case{"FarLeftGoesToTheLeftEdge", {-10, 0, -1}, {0, 300}},
+                        Case{"InViewStaysWhereItIs", {0, 0, 10}, {400, 300}}}) {
+    SCOPED_TRACE(c.name);
+    pin->GetTransform().SetPosition(c.pin);
+    Frames(1);
+    EXPECT_NEAR(mapPin->TargetScreenPoint().x, c.screen.x, 0.5f);
+    EXPECT_NEAR(mapPin->TargetScreenPoint().y, c.screen.y, 0.5f);
+    EXPECT_NEAR(mapPin->TargetScreenPoint().z, camera->nearClipPlane(), 1e-4);
+  }
+}
+
 }  // namespace
 }  // namespace Core::Gui
