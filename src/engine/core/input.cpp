@@ -5,6 +5,8 @@
 #include <bitset>
 #include <cstring>
 
+#include "engine/core/preferences.h"
+
 namespace engine {
 namespace {
 
@@ -45,6 +47,8 @@ struct ScreenState {
   int height = 1080;
   float dpi = 96;
   bool fullScreen = false;
+  // The window mode is read from the preference store on first use after a reset.
+  bool modeRestored = false;
   bool cursorVisible = true;
   CursorLockMode lock = CursorLockMode::None;
   std::shared_ptr<const Texture2D> cursorImage;
@@ -163,8 +167,30 @@ void Input::Reset() {
 int Screen::width() { return Sc().width; }
 int Screen::height() { return Sc().height; }
 float Screen::dpi() { return Sc().dpi; }
-bool Screen::fullScreen() { return Sc().fullScreen; }
-void Screen::SetFullScreen(bool f) { Sc().fullScreen = f; }
+// The preference that keeps the window mode across runs (1 full screen, 0 windowed).
+constexpr const char* kFullScreenPreference = "screen.fullScreen";
+
+// The device keeps the window mode across runs, as a desktop player does: each change is
+// remembered in the preference store and the next run starts in that mode.
+static void RestoreMode() {
+  ScreenState& s = Sc();
+  if (s.modeRestored) return;
+  s.modeRestored = true;
+  s.fullScreen = Preferences::GetInt(kFullScreenPreference, s.fullScreen ? 1 : 0) != 0;
+}
+
+static void RememberMode(bool fullScreen) {
+  RestoreMode();
+  Sc().fullScreen = fullScreen;
+  if (Preferences::GetInt(kFullScreenPreference, -1) != (fullScreen ? 1 : 0))
+    Preferences::SetInt(kFullScreenPreference, fullScreen ? 1 : 0);
+}
+
+bool Screen::fullScreen() {
+  RestoreMode();
+  return Sc().fullScreen;
+}
+void Screen::SetFullScreen(bool f) { RememberMode(f); }
 void Screen::SetSize(int w, int h) {
   if (w > 0 && h > 0) {
     Sc().width = w;
@@ -177,7 +203,7 @@ std::vector<Screen::Resolution> Screen::resolutions() {
 }
 void Screen::SetResolution(int w, int h, bool f) {
   SetSize(w, h);
-  Sc().fullScreen = f;
+  RememberMode(f);
 }
 void Screen::Reset() {
   auto cursor = Sc();
