@@ -642,6 +642,22 @@ TEST_F(WalkTest, AWalkTheLearnerMayNotAbortIgnoresKeysAndSwipesUntilItHasTurned)
       << "it arrived before the key could end it";
 }
 
+TEST_F(WalkTest, KeysWalkTheBodyBesideItsAgentAndTheWallStillStopsIt) {
+  agent->baseOffset = 1.0f;  // the capsule's centre above the mesh
+  Place(kStart, 90);
+  Input::SetKey(KeyCode::W, true);
+  float furthest = 0;
+  for (int frame = 0; frame < 200; ++frame) {
+    Frames(1, kDt);
+    furthest = std::max(furthest, Position().x);
+  }
+  Input::SetKey(KeyCode::W, false);
+  EXPECT_GT(Position().x, 1.5f) << "walked";
+  EXPECT_LT(furthest, 2.0f + 1e-4f) << "never into the wall";
+  EXPECT_NEAR(Position().y, 1.0f, 0.1f) << "on the mesh, which lies a cell above the floor";
+  EXPECT_EQ(control->State(), State::PLAYER_CONTROLLER);
+}
+
 TEST_F(WalkTest, AnAbortableWalkEndsOnASwipe) {
   control->WalkToDestination({-5, 0, 5}, false, false);
   Frames(5, kDt);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/math_types.h"
@@ -12,7 +13,6 @@
 #include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
-#include "engine/audio/audio_source.h"
 #include "player/i_player_controller.h"
 
 namespace engine {
