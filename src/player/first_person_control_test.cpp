@@ -473,6 +473,21 @@ TEST_F(LookAtTest, APartnerThatGoesMidGlideLeavesTheLastPose) {
   EXPECT_LT(glm::distance(Position(), kStart), 1e-4f);
 }
 
+TEST_F(LookAtTest, AnOutsidePoseTurnsToTheTargetAndFollowsItsNewPosition) {
+  control->SetCustomCameraPosition({1, 1.5f, 1}, engine::Quaternion(1, 0, 0, 0));
+  control->MoveToTarget(&Cook());
+  EXPECT_EQ(control->Target(), &Cook());
+  EXPECT_EQ(control->ReturnPosition(), kStart) << "the pose from outside keeps its return";
+  engine::Transform& pose = control->TargetCameraPosition()->GetTransform();
+  EXPECT_EQ(pose.position(), Vector3(1, 1.5f, 1)) << "placed from outside, not computed";
+  EXPECT_GT(glm::dot(pose.forward(), glm::normalize(Cook().position() - pose.position())), 0.9999f);
+  control->SetTargetPosition({3, 1.5f, 1});
+  EXPECT_EQ(Cook().position(), Vector3(3, 1.5f, 1));
+  EXPECT_GT(glm::dot(pose.forward(), Vector3(1, 0, 0)), 0.9999f);
+  Frames(60, kDt);
+  EXPECT_LT(glm::distance(Position(), Vector3(1, 1.5f, 1)), 0.02f);
+}
+
 TEST_F(LookAtTest, ALookAtWithoutATargetIsRefused) {
   control->LookAtTargetObject(nullptr);
   EXPECT_EQ(control->State(), State::PLAYER_CONTROLLER);
