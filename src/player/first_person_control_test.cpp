@@ -7,6 +7,7 @@
 
 #include "app/settings.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/preferences.h"
@@ -528,6 +529,28 @@ TEST_F(FirstPersonControlTest, SwipesTurnOrWalk) {
     EXPECT_EQ(control->IsMovingForward(), c.forward);
     EXPECT_EQ(control->IsMovingBackward(), c.backward);
   }
+}
+
+TEST_F(FirstPersonControlTest, ASwipeBringsTheCameraBackTowardsItsRestingRotation) {
+  camera->GetTransform().SetLocalEulerAngles({30, 0, 0});
+  Frames(1, kDt);
+  control->TouchMove(0, {400, 300}, {10, 0});
+  // A spherical blend by twice the frame time: a tenth of the way at 20 frames a second.
+  EXPECT_NEAR(CameraPitch(), 27.0f, 0.05f);
+}
+
+TEST_F(FirstPersonControlTest, OnPhonesOnlyTouchSteers) {
+  struct PlatformGuard {
+    engine::RuntimePlatform was = engine::Application::platform();
+    ~PlatformGuard() { engine::Application::SetPlatform(was); }
+  } guard;
+  engine::Application::SetPlatform(engine::RuntimePlatform::Android);
+  Hold(KeyCode::W, 1.0f);
+  Hold(KeyCode::D, 1.0f);
+  EXPECT_LT(glm::distance(Position(), kStart), 0.02f);
+  EXPECT_FLOAT_EQ(Yaw(), 0.0f);
+  control->TouchMove(0, {400, 300}, {0, 40});
+  EXPECT_NEAR(Position().z, 0.6f, 1e-3f);
 }
 
 TEST_F(FirstPersonControlTest, SwipesDoNothingWhileFrozenOrTalking) {
