@@ -16,6 +16,7 @@
 #include "engine/web/web_form.h"
 #include "engine/web/web_request.h"
 #include "ui/panels/panel_supervisor.h"
+#include "ui/panels/scene_ref_field.h"
 
 namespace Core::Gui::BugReport {
 namespace {
@@ -27,6 +28,9 @@ const bool kRegistered = [] {
              [](H& h, const nlohmann::json& v) {
                h.bugreportKeyCode = engine::KeyCodeFromName(v.get<std::string>());
              })
+      .Field("screenShotImage", SceneRefField(&H::screenShotImage))
+      .Field("userMessage", SceneRefField(&H::userMessage))
+      .Field("mailInput", SceneRefField(&H::mailInput))
       .Field("sendScreeshot", &H::sendScreeshot);
   return true;
 }();

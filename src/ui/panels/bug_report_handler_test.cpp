@@ -10,8 +10,10 @@
 #include "app/session_settings.h"
 #include "engine/core/input.h"
 #include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/picture.h"
+#include "engine/ui/raw_image.h"
 #include "tests/support/backend_platform_fixture.h"
 #include "tests/support/misc_stepped_panel.h"
 #include "tests/support/ui_test_scene.h"
@@ -170,6 +172,35 @@ TEST_F(BugReportTest, NeitherTheRootsCredentialsNorTheSessionsSecretsReachTheMai
   EXPECT_EQ(content.find("pa55word"), std::string::npos);
   EXPECT_EQ(content.find(kApiToken), std::string::npos);
   EXPECT_NE(content.find(" User: https://platform.example.com/users/42"), std::string::npos);
+}
+
+TEST_F(BugReportTest, ASceneFileWiresTheReportsFieldsAndKey) {
+  engine::Scenes::RegisterBuilder("Wired", [](engine::Scene& scene) {
+    ASSERT_TRUE(engine::SceneFile::Build(scene, nlohmann::json::parse(R"({"objects": [
+      {"name": "WiredPreview", "components": [{"type": "Engine.UI.RawImage"}]},
+      {"name": "WiredText", "components": [{"type": "Engine.UI.InputField"}]},
+      {"name": "WiredMail", "components": [{"type": "Engine.UI.InputField"}]},
+      {"name": "Report", "components": [{"type": "Core.Gui.BugReport.BugReportHandler",
+        "fields": {"bugreportKeyCode": "F9", "sendScreeshot": false,
+                   "screenShotImage": {"ref": "WiredPreview"}, "userMessage": {"ref": "WiredText"},
+                   "mailInput": {"ref": "WiredMail"}}}]}
+    ]})"),
+                                         "Wired"));
+  });
+  ASSERT_TRUE(engine::Scenes::LoadScene("Wired", engine::LoadSceneMode::Additive));
+  auto* wired = engine::Scenes::Find("Report")->GetComponent<BugReportHandler>();
+  ASSERT_NE(wired, nullptr);
+  EXPECT_EQ(wired->bugreportKeyCode, engine::KeyCode::F9);
+  EXPECT_FALSE(wired->sendScreeshot);
+  EXPECT_EQ(wired->screenShotImage.Get(),
+            engine::Scenes::Find("WiredPreview")->GetComponent<engine::ui::RawImage>());
+  EXPECT_EQ(wired->userMessage.Get(),
+            engine::Scenes::Find("WiredText")->GetComponent<engine::ui::InputField>());
+  EXPECT_EQ(wired->mailInput.Get(),
+            engine::Scenes::Find("WiredMail")->GetComponent<engine::ui::InputField>());
+  wired->CreateScreenShot();
+  EXPECT_EQ(wired->screenShotImage->texture(), "Screenshot");
+  EXPECT_EQ(wired->screenShotImage->textureSize, engine::Vector2(800, 600));
 }
 
 }  // namespace

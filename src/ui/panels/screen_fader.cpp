@@ -11,13 +11,19 @@
 #include "foundation/extensions.h"
 #include "ui/panels/alpha_tween_transition.h"
 #include "ui/panels/graphic_color_transition_animation.h"
+#include "ui/panels/scene_ref_field.h"
 #include "ui/panels/transition_animation_controller.h"
 
 namespace Core::Gui::Transitions {
 namespace {
 
 const bool kRegistered = [] {
-  engine::TypeRegistry::Register<ScreenFader>("Core.Gui.Transitions.ScreenFader");
+  using F = ScreenFader;
+  engine::TypeRegistry::Register<F>("Core.Gui.Transitions.ScreenFader")
+      .Field("canvasGroup", SceneRefField(&F::canvasGroup))
+      .Field("alphaTransition", SceneRefField(&F::alphaTransition))
+      .Field("colorTransition", SceneRefField(&F::colorTransition))
+      .Field("transitionAnimationController", SceneRefField(&F::transitionAnimationController));
   return true;
 }();
 
