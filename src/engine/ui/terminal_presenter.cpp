@@ -53,16 +53,6 @@ float HorizontalDistance(const Vector3& a, const Vector3& b) {
   return glm::length(Vector2(a.x - b.x, a.z - b.z));
 }
 
-// Where a click on an object aims: the middle of its collider, else its origin.
-Vector3 AimPoint(SceneObject& object) {
-  if (auto* collider = object.GetComponent<Collider>()) {
-    Vector3 min, max;
-    collider->WorldBounds(min, max);
-    return (min + max) * 0.5f;
-  }
-  return object.GetTransform().position();
-}
-
 // Key names as the scene files write them; a person may type them in lower case.
 KeyCode KeyNamed(const std::string& name) {
   KeyCode key = KeyCodeFromName(name);
@@ -454,6 +444,15 @@ bool TerminalPresenter::NextLine(std::string& line) {
   line = pending_.substr(0, newline);
   pending_.erase(0, newline + 1);
   return true;
+}
+
+Vector3 TerminalPresenter::AimPoint(const SceneObject& object) {
+  if (auto* collider = object.GetComponent<Collider>()) {
+    Vector3 min, max;
+    collider->WorldBounds(min, max);
+    return (min + max) * 0.5f;
+  }
+  return object.GetTransform().position();
 }
 
 std::optional<Vector2> TerminalPresenter::ScreenPointOf(const Vector3& world) {

@@ -85,6 +85,8 @@ class TerminalPresenter {
   // Where the main camera shows a world point, in screen pixels; none when the point is behind
   // the camera, outside the screen, or there is no main camera.
   static std::optional<Vector2> ScreenPointOf(const Vector3& world);
+  // Where a click on an object aims: the middle of its collider, else its origin.
+  static Vector3 AimPoint(const SceneObject& object);
 
  private:
   struct Entry {
