@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/brisdal_sim.h"
 #include "app/c.h"
 #include "app/fps_maintainer.h"
 #include "app/log.h"
@@ -28,6 +29,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "foundation/argument_exception.h"
+#include "player/nav_point_icon.h"
 #include "player/pointer.h"
 #include "ui/panels/fader.h"
 #include "ui/widgets/mouse_drawing.h"
@@ -84,6 +86,13 @@ PlayerControl::Ray PinholeRay(const engine::Transform& camera, engine::Vector2 s
 }
 
 const char* BoolText(bool value) { return value ? "True" : "False"; }
+
+// The hub's walk marker; none without a hub or a marker (asking a scene without a hub would log).
+NavPointIcon* WalkMarker() {
+  if (!BrisdalSim::Exists()) return nullptr;
+  BrisdalSim* hub = BrisdalSim::Instance();
+  return hub ? hub->NavPointIcon().Get() : nullptr;
+}
 
 }  // namespace
 
@@ -336,10 +345,20 @@ bool PlayerControl::BeginWalk(const engine::Vector3& dest) {
 }
 
 void PlayerControl::WalkToDestination(const engine::Vector3& dest, bool shouldHandleArrival,
-                                      bool /*showNavIcon*/) {
+                                      bool showNavIcon) {
   if (!BeginWalk(dest)) return;
   shouldHandleArrival_ = shouldHandleArrival;
   isDestinationRotationSet_ = false;
+  ShowWalkMarker(showNavIcon);
+}
+
+void PlayerControl::ShowWalkMarker(bool show) {
+  NavPointIcon* marker = WalkMarker();
+  if (!marker) return;
+  if (show && Agent())
+    marker->SetMarker(*Agent());
+  else
+    marker->Hide();
 }
 
 void PlayerControl::WalktToDestinationWithDistance(const engine::Vector3& dest,
@@ -388,6 +407,7 @@ void PlayerControl::StopNavigation() {
   }
   if (engine::NavMeshAgent* agent = Agent(); agent && agent->isActiveAndEnabled()) agent->Stop();
   SetState(SmoothMotion::PLAYER_CONTROLLER);
+  if (NavPointIcon* marker = WalkMarker()) marker->Hide();
   navigationStoppingDistance_ = kDefaultStoppingDistance;
   disableNavigationAbortUntilNextDestinationIsReached_ = false;
 }

@@ -161,8 +161,7 @@ class PlayerControl : public engine::Component, public IPlayerController {
   // the settings panel is up, the point is in one of the two button corners, or the ray hits an
   // interaction or (by default) anything but the floor.
   void WalkToScreenPosition(engine::Vector2 screenPos);
-  // showNavIcon asks for the hub's walk marker on the path; the scene has no marker yet (it comes
-  // with the overview control), so it is taken and not used.
+  // showNavIcon puts the hub's walk marker at the end of the path; without it the marker hides.
   void WalkToDestination(const engine::Vector3& dest, bool shouldHandleArrival, bool showNavIcon);
   void WalktToDestinationWithDistance(const engine::Vector3& dest, float stoppingDistance);
   // Ends by turning to destRot (x pitch, y yaw; the pitch only with setCameraOrientation).
@@ -240,6 +239,8 @@ class PlayerControl : public engine::Component, public IPlayerController {
   void RunStateStep();
   // Starts a walk to dest: the state and the agent's destination.
   bool BeginWalk(const engine::Vector3& dest);
+  // Puts the hub's walk marker (when the scene has one) at the walk's end, or hides it.
+  void ShowWalkMarker(bool show);
   float YawStep(float target);
   void PitchStep(float target);
 
