@@ -1,5 +1,6 @@
 #include "engine/core/input.h"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstring>
@@ -31,6 +32,7 @@ struct InputState {
   std::string pendingText, text;
   std::vector<Touch> pendingTouches, touches;
   bool touchSupported = false;
+  bool multiTouch = true;
 };
 
 InputState& S() {
@@ -83,13 +85,16 @@ bool Input::anyKey() { return S().held.any(); }
 bool Input::anyKeyDown() { return S().down.any(); }
 bool Input::anyKeyUp() { return S().up.any(); }
 const std::string& Input::inputString() { return S().text; }
-int Input::touchCount() { return static_cast<int>(S().touches.size()); }
+int Input::touchCount() {
+  const int count = static_cast<int>(S().touches.size());
+  return S().multiTouch ? count : std::min(count, 1);
+}
 Touch Input::GetTouch(int index) {
   if (index < 0 || index >= touchCount()) return {};
   return S().touches[index];
 }
 bool Input::touchSupported() { return S().touchSupported; }
-bool Input::multiTouchEnabled() { return S().touchSupported; }
+bool Input::multiTouchEnabled() { return S().touchSupported && S().multiTouch; }
 
 float Input::GetAxis(const std::string& axis) {
   auto key = [](KeyCode k) { return GetKey(k) ? 1.0f : 0.0f; };
@@ -118,6 +123,7 @@ void Input::PressKey(KeyCode key) { S().taps[Index(key)] = true; }
 void Input::TypeText(const std::string& text) { S().pendingText += text; }
 void Input::SetTouches(std::vector<Touch> touches) { S().pendingTouches = std::move(touches); }
 void Input::SetTouchSupported(bool supported) { S().touchSupported = supported; }
+void Input::SetMultiTouchEnabled(bool enabled) { S().multiTouch = enabled; }
 
 void Input::BeginFrame() {
   auto& s = S();

@@ -36,6 +36,9 @@ struct Touch {
   Vector2 deltaPosition{0, 0};
   TouchPhase phase = TouchPhase::Began;
   int tapCount = 1;
+  // Seconds since the finger's last reported change; 0 when unknown. Gestures scale the delta
+  // position to the frame by it.
+  float deltaTime = 0;
 };
 
 enum class CursorLockMode { None = 0, Locked = 1, Confined = 2 };
@@ -78,6 +81,11 @@ class Input {
 
   static void BeginFrame();
   static void Reset();
+
+  // --- touch device
+  // A device with multi-touch switched off reports only its first finger; on by default, so
+  // multiTouchEnabled() follows touchSupported().
+  static void SetMultiTouchEnabled(bool enabled);
 };
 
 class Screen {
