@@ -49,22 +49,8 @@ constexpr float kTurnDoneDegrees = 3.5f;  // yaw and pitch, with a look target o
 constexpr float kYawDoneDegrees = 1.0f;   // yaw alone
 
 const bool kRegistered = [] {
-  engine::TypeRegistry::Register<PlayerControl>("Core.PlayerControl")
-      .Field("debug", &PlayerControl::debug)
-      .Field("gravity", &PlayerControl::gravity)
-      .Field("walkSpeed", &PlayerControl::walkSpeed)
-      .Field("doFreezeToFloor", &PlayerControl::doFreezeToFloor)
-      .Field("enableNavMeshNavigation", &PlayerControl::enableNavMeshNavigation)
-      .Field("navMeshLayerMask", &PlayerControl::navMeshLayerMask)
-      .Field("alwaysMouseLook", &PlayerControl::alwaysMouseLook)
-      .Field("strafeWithArrows", &PlayerControl::strafeWithArrows)
-      .Field("strafeWithAD", &PlayerControl::strafeWithAD)
-      .Field("audioOnPause", &PlayerControl::audioOnPause)
-      .Field("footstepAudioDelay", &PlayerControl::footstepAudioDelay)
-      .Field("footStepAudio", [](PlayerControl& control, const nlohmann::json& j) {
-        engine::SceneObject* object = engine::SceneFile::ResolveRef(j);
-        control.footStepAudio = object ? object->GetComponent<engine::AudioSource>() : nullptr;
-      });
+  auto builder = engine::TypeRegistry::Register<PlayerControl>("Core.PlayerControl");
+  PlayerControl::SceneFields(builder);
   return true;
 }();
 
@@ -514,6 +500,42 @@ void PlayerControl::TouchMove(int /*fingerId*/, engine::Vector2 /*screenPos*/,
 
 void PlayerControl::TouchTap(int /*fingerId*/, engine::Vector2 screenPos) {
   if (enableNavMeshNavigation && IsPlayerControlled()) WalkToScreenPosition(screenPos);
+}
+
+// ---- Camera moves, made by the first-person control
+
+void PlayerControl::NoCameraMove(const char* operation) const {
+  engine::Debug::LogWarning(
+      TypeName() + "." + operation + "() ~ this control makes no camera moves; nothing done", this);
+}
+
+void PlayerControl::LookAtTargetObject(engine::Transform* /*aLookAt*/) {
+  NoCameraMove("LookAtTargetObject");
+}
+
+void PlayerControl::SetTargetPosition(const engine::Vector3& /*targetPosition*/) {
+  NoCameraMove("SetTargetPosition");
+}
+
+void PlayerControl::SetCustomCameraPosition(const engine::Vector3& /*position*/,
+                                            const engine::Quaternion& /*rotation*/) {
+  NoCameraMove("SetCustomCameraPosition");
+}
+
+void PlayerControl::LookAtPlayer() { NoCameraMove("LookAtPlayer"); }
+
+void PlayerControl::MoveToPlayer() { NoCameraMove("MoveToPlayer"); }
+
+void PlayerControl::MoveToNewPlayerPosition(const engine::Transform& /*newTransform*/) {
+  NoCameraMove("MoveToNewPlayerPosition");
+}
+
+void PlayerControl::ReturnToPlayer() { NoCameraMove("ReturnToPlayer"); }
+
+void PlayerControl::HardResetToPlayer() { NoCameraMove("HardResetToPlayer"); }
+
+void PlayerControl::LookAtAbove(const std::string& /*targetObjectName*/) {
+  NoCameraMove("LookAtAbove");
 }
 
 void PlayerControl::MakeWalkSound() {

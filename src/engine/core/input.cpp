@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cmath>
 #include <cstring>
+
+#include "engine/core/time.h"
 
 namespace engine {
 namespace {
@@ -28,6 +31,7 @@ struct InputState {
   std::bitset<kKeys> pendingKeys, taps, held, down, up;
   std::array<bool, 7> pendingButtons{}, buttonTaps{}, buttons{}, buttonsDown{}, buttonsUp{};
   Vector2 pendingMouse{0, 0}, mouse{0, 0}, mouseDelta{0, 0};
+  Vector2 smoothedMouseDelta{0, 0};  // in pixels, like mouseDelta
   Vector2 pendingScroll{0, 0}, scroll{0, 0};
   std::string pendingText, text;
   std::vector<Touch> pendingTouches, touches;
@@ -63,6 +67,19 @@ int Index(KeyCode key) {
 
 bool ValidButton(int button) { return button >= 0 && button < 7; }
 
+constexpr float kMouseAxisPerPixel = 0.1f;
+// Below this (in pixels per frame) a smoothed axis that has nothing more to follow reads as still,
+// so a view stops turning instead of creeping on.
+constexpr float kMouseAtRest = 0.01f;
+
+// One frame of exponential smoothing towards this frame's raw movement.
+float SmoothMouse(float smoothed, float raw, float dt) {
+  if (dt <= 0) return raw;
+  const float follow = 1.0f - std::exp(-dt / Input::kMouseSmoothTime);
+  const float next = smoothed + (raw - smoothed) * follow;
+  return raw == 0 && std::abs(next) < kMouseAtRest ? 0.0f : next;
+}
+
 }  // namespace
 
 const char* KeyCodeName(KeyCode key) { return kKeyNames[Index(key)]; }
@@ -97,6 +114,12 @@ bool Input::touchSupported() { return S().touchSupported; }
 bool Input::multiTouchEnabled() { return S().touchSupported && S().multiTouch; }
 
 float Input::GetAxis(const std::string& axis) {
+  if (axis == "Mouse X") return S().smoothedMouseDelta.x * kMouseAxisPerPixel;
+  if (axis == "Mouse Y") return S().smoothedMouseDelta.y * kMouseAxisPerPixel;
+  return GetAxisRaw(axis);
+}
+
+float Input::GetAxisRaw(const std::string& axis) {
   auto key = [](KeyCode k) { return GetKey(k) ? 1.0f : 0.0f; };
   if (axis == "Horizontal")
     return std::clamp(key(KeyCode::D) + key(KeyCode::RightArrow) - key(KeyCode::A) - key(KeyCode::LeftArrow),
@@ -104,8 +127,8 @@ float Input::GetAxis(const std::string& axis) {
   if (axis == "Vertical")
     return std::clamp(key(KeyCode::W) + key(KeyCode::UpArrow) - key(KeyCode::S) - key(KeyCode::DownArrow),
                       -1.0f, 1.0f);
-  if (axis == "Mouse X") return S().mouseDelta.x * 0.1f;
-  if (axis == "Mouse Y") return S().mouseDelta.y * 0.1f;
+  if (axis == "Mouse X") return S().mouseDelta.x * kMouseAxisPerPixel;
+  if (axis == "Mouse Y") return S().mouseDelta.y * kMouseAxisPerPixel;
   if (axis == "Mouse ScrollWheel") return S().scroll.y * 0.1f;
   return 0;
 }
@@ -140,6 +163,9 @@ void Input::BeginFrame() {
     s.buttonTaps[b] = false;
   }
   s.mouseDelta = s.pendingMouse - s.mouse;
+  const float dt = Time::unscaledDeltaTime();
+  s.smoothedMouseDelta = {SmoothMouse(s.smoothedMouseDelta.x, s.mouseDelta.x, dt),
+                          SmoothMouse(s.smoothedMouseDelta.y, s.mouseDelta.y, dt)};
   s.mouse = s.pendingMouse;
   s.scroll = s.pendingScroll;
   s.pendingScroll = {0, 0};
