@@ -359,10 +359,10 @@ bool TerminalPresenter::Execute(const std::string& rawLine) {
   if (verb == "click" || verb == "tap") {
     std::optional<Vector2> point = PointerTarget(verb, rest);
     if (!point) return false;
-    Input::SetMousePosition(*point);
     if (verb == "click") {
+      Input::SetMousePosition(*point);
       Input::ClickMouseButton(0);
-    } else {
+    } else {  // a finger leaves the pointer where it is
       Touch finger;
       finger.fingerId = kFingerId;
       finger.position = *point;

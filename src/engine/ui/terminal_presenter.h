@@ -31,7 +31,8 @@ class Selectable;
 //   click <name>   click the world object of that name where the main camera shows it (the
 //                  mouse goes there, the left button goes down for one frame);
 //   click <x> <y>  or at a screen pixel
-//   tap <name>     the same with one finger (a touch that begins and ends a frame later)
+//   tap <name>     the same with one finger (a touch that begins and ends a frame later; the
+//                  pointer stays where it is)
 //   tap <x> <y>
 //   wait <s>       let s seconds of frames pass
 //   show           print the screen again;  help;  quit

@@ -265,12 +265,13 @@ TEST_F(TerminalPresenterWorldTest, ClickAndTapReachTheWorldAsAMouseAndAFingerWou
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     seen.clear();
+    Input::SetMousePosition({1, 1});
     auto presenter = Presenter(std::string(c.command) + "\n");
     Frames(4);
     const Vector2 at = c.point.value_or(OnScreen("Crate"));
     // The command runs at the end of the first frame; the world has it from the second.
     ASSERT_GE(seen.size(), 4u);
-    EXPECT_EQ(seen[1].mouse, at);
+    EXPECT_EQ(seen[1].mouse == at, !c.touch) << "a finger leaves the pointer where it is";
     if (c.touch) {
       EXPECT_FALSE(seen[1].down);
       EXPECT_EQ(seen[1].touches, std::vector<TouchPhase>{TouchPhase::Began});
