@@ -200,11 +200,11 @@ void TouchInput::Ended(TouchInputData& slot, const engine::Touch& touch, bool ma
     }
     DragManager::EndDrag();
   }
-  PlayerControl* control = Control();
-  if (control) control->TouchEnd(touch.fingerId, touch.position);
+  if (PlayerControl* control = Control()) control->TouchEnd(touch.fingerId, touch.position);
   // A tap on empty space; the control walks there. A finger that landed on an object destroyed
   // since is still no tap on empty space.
-  if (control && tap && !slot.HasTarget()) control->TouchTap(touch.fingerId, touch.position);
+  if (!tap || slot.HasTarget()) return;
+  if (PlayerControl* control = Control()) control->TouchTap(touch.fingerId, touch.position);
 }
 
 void TouchInput::FindTarget(TouchInputData& slot, engine::Vector2 screenPos) {
