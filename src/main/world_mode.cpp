@@ -5,6 +5,7 @@
 
 #include "app/data_carrier.h"
 #include "app/message.h"
+#include "app/message_bus.h"
 #include "characters/character.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -36,11 +37,12 @@ bool WorldMode::Begin() {
 }
 
 void WorldMode::AfterFrame() {
-  // The scene brings its own carrier and with it the bus; listen once it is there.
-  if (listening_ || !Core::DataCarrier::Exists()) return;
-  Core::DataCarrier::Instance().MessageBus().Register(
-      Core::MessageSystem::Message::Type::DIALOG_END, &OnDialogEnd);
-  listening_ = true;
+  // The scene brings its own carrier and with it the bus; listen to each new one once.
+  if (!Core::DataCarrier::Exists()) return;
+  Core::MessageSystem::MessageBus& bus = Core::DataCarrier::Instance().MessageBus();
+  if (&bus == listeningTo_) return;
+  bus.Register(Core::MessageSystem::Message::Type::DIALOG_END, &OnDialogEnd);
+  listeningTo_ = &bus;
 }
 
 void WorldMode::ReturnCameraToLearner() {

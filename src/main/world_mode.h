@@ -35,5 +35,5 @@ class WorldMode {
 
  private:
   std::string scene_;
-  bool listening_ = false;
+  const void* listeningTo_ = nullptr;  // the bus whose conversations' ends it hears
 };

@@ -64,6 +64,15 @@ KeyCode KeyNamed(const std::string& name) {
   return key;
 }
 
+// Mouse0..Mouse2 are the mouse's buttons; every other code is a key.
+void PressOrRelease(KeyCode key, bool down) {
+  const int button = static_cast<int>(key) - static_cast<int>(KeyCode::Mouse0);
+  if (button >= 0 && button < 3)
+    Input::SetMouseButton(button, down);
+  else
+    Input::SetKey(key, down);
+}
+
 // Two numbers "x y"; none when the text is anything else.
 std::optional<Vector2> TwoNumbers(const std::string& text) {
   std::istringstream in(text);
@@ -504,25 +513,14 @@ bool TerminalPresenter::Hold(const std::string& what) {
     Print("? hold needs a key and seconds: hold W 2\n");
     return false;
   }
-  static const char* const kButtons[] = {"Mouse0", "Mouse1", "Mouse2"};
-  bool button = false;
-  for (int b = 0; b < 3; ++b) {
-    if (name == kButtons[b]) {
-      Input::SetMouseButton(b, true);
-      button = true;
-    }
+  const KeyCode key = KeyNamed(name);
+  if (key == KeyCode::None) {
+    Print("? unknown key \"" + name + "\"\n");
+    return false;
   }
-  if (!button) {
-    KeyCode key = KeyNamed(name);
-    if (key == KeyCode::None) {
-      Print("? unknown key \"" + name + "\"\n");
-      return false;
-    }
-    name = KeyCodeName(key);
-    Input::SetKey(key, true);
-  }
-  std::erase_if(held_, [&](const Held& h) { return h.name == name; });
-  held_.push_back({name, Time::unscaledTime() + seconds});
+  PressOrRelease(key, true);
+  std::erase_if(held_, [key](const Held& h) { return h.key == key; });
+  held_.push_back({key, Time::unscaledTime() + seconds});
   return true;
 }
 
@@ -550,10 +548,7 @@ void TerminalPresenter::ReleaseDue() {
   const double now = Time::unscaledTime();
   std::erase_if(held_, [now](const Held& h) {
     if (h.until > now) return false;
-    if (h.name.rfind("Mouse", 0) == 0 && h.name.size() == 6)
-      Input::SetMouseButton(h.name[5] - '0', false);
-    else
-      Input::SetKey(KeyCodeFromName(h.name), false);
+    PressOrRelease(h.key, false);
     return true;
   });
 }

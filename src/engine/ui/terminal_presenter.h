@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/input.h"
 #include "engine/core/math_types.h"
 #include "engine/core/object.h"
 #include "engine/gui/gui_record.h"
@@ -111,7 +112,7 @@ class TerminalPresenter {
   void ReportLearner();
 
   struct Held {
-    std::string name;
+    KeyCode key = KeyCode::None;
     double until = 0;
   };
 

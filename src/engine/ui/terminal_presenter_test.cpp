@@ -322,7 +322,7 @@ TEST_F(TerminalPresenterWorldTest, AClickOnAHiddenObjectSaysWhatItLandsOn) {
 
 TEST_F(TerminalPresenterWorldTest,
        HeldKeysAndButtonsGoUpWhenTheirTimeIsOverWithoutHoldingTheScript) {
-  auto presenter = Presenter("hold w 0.45\nhold Mouse1 0.15\nmouse 100 100\nmouse by 30 -20\n");
+  auto presenter = Presenter("hold w 0.45\nhold mouse1 0.15\nmouse 100 100\nmouse by 30 -20\n");
   Frames(1, 0.1f);  // hold W
   Frames(1, 0.1f);  // hold the right button; W is down
   ASSERT_EQ(seen.size(), 2u);
