@@ -7,6 +7,7 @@
 
 #include "app/settings.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/preferences.h"
@@ -473,6 +474,21 @@ TEST_F(LookAtTest, APartnerThatGoesMidGlideLeavesTheLastPose) {
   EXPECT_LT(glm::distance(Position(), kStart), 1e-4f);
 }
 
+TEST_F(LookAtTest, AnOutsidePoseTurnsToTheTargetAndFollowsItsNewPosition) {
+  control->SetCustomCameraPosition({1, 1.5f, 1}, engine::Quaternion(1, 0, 0, 0));
+  control->MoveToTarget(&Cook());
+  EXPECT_EQ(control->Target(), &Cook());
+  EXPECT_EQ(control->ReturnPosition(), kStart) << "the pose from outside keeps its return";
+  engine::Transform& pose = control->TargetCameraPosition()->GetTransform();
+  EXPECT_EQ(pose.position(), Vector3(1, 1.5f, 1)) << "placed from outside, not computed";
+  EXPECT_GT(glm::dot(pose.forward(), glm::normalize(Cook().position() - pose.position())), 0.9999f);
+  control->SetTargetPosition({3, 1.5f, 1});
+  EXPECT_EQ(Cook().position(), Vector3(3, 1.5f, 1));
+  EXPECT_GT(glm::dot(pose.forward(), Vector3(1, 0, 0)), 0.9999f);
+  Frames(60, kDt);
+  EXPECT_LT(glm::distance(Position(), Vector3(1, 1.5f, 1)), 0.02f);
+}
+
 TEST_F(LookAtTest, ALookAtWithoutATargetIsRefused) {
   control->LookAtTargetObject(nullptr);
   EXPECT_EQ(control->State(), State::PLAYER_CONTROLLER);
@@ -513,6 +529,28 @@ TEST_F(FirstPersonControlTest, SwipesTurnOrWalk) {
     EXPECT_EQ(control->IsMovingForward(), c.forward);
     EXPECT_EQ(control->IsMovingBackward(), c.backward);
   }
+}
+
+TEST_F(FirstPersonControlTest, ASwipeBringsTheCameraBackTowardsItsRestingRotation) {
+  camera->GetTransform().SetLocalEulerAngles({30, 0, 0});
+  Frames(1, kDt);
+  control->TouchMove(0, {400, 300}, {10, 0});
+  // A spherical blend by twice the frame time: a tenth of the way at 20 frames a second.
+  EXPECT_NEAR(CameraPitch(), 27.0f, 0.05f);
+}
+
+TEST_F(FirstPersonControlTest, OnPhonesOnlyTouchSteers) {
+  struct PlatformGuard {
+    engine::RuntimePlatform was = engine::Application::platform();
+    ~PlatformGuard() { engine::Application::SetPlatform(was); }
+  } guard;
+  engine::Application::SetPlatform(engine::RuntimePlatform::Android);
+  Hold(KeyCode::W, 1.0f);
+  Hold(KeyCode::D, 1.0f);
+  EXPECT_LT(glm::distance(Position(), kStart), 0.02f);
+  EXPECT_FLOAT_EQ(Yaw(), 0.0f);
+  control->TouchMove(0, {400, 300}, {0, 40});
+  EXPECT_NEAR(Position().z, 0.6f, 1e-3f);
 }
 
 TEST_F(FirstPersonControlTest, SwipesDoNothingWhileFrozenOrTalking) {
