@@ -22,6 +22,9 @@ struct SessionSettings {
   std::string apiKey;
   // The remote application log's address.
   std::string logServiceUrl;
+  // Who receives the bug reports (an e-mail address); empty, and no report is sent, until the
+  // deployment names one.
+  std::string bugReportRecipient;
 
   // The non-secret fallbacks; the API key is empty.
   static SessionSettings BuiltIn();

@@ -3,6 +3,7 @@
 #include "app/log.h"
 #include "characters/character_icons.h"
 #include "characters/character_setup.h"
+#include "characters/lipsync_manager.h"
 #include "characters/mindsets.h"
 #include "characters/npc_tags.h"
 #include "dialogs/dialog_cache.h"
@@ -92,6 +93,11 @@ void Character::SetSetup(CharacterSetup* value) { setup_ = value; }
 
 void Character::ProcessTag(const std::string& tagString) {
   if (Core::Mindsets* own = mindsets.Get()) own->ProcessDialogTag(tagString);
+}
+
+bool Character::IsTalking() const {
+  const auto* lips = Owner().GetComponent<LipsyncManager>();
+  return lips && lips->IsTalking();
 }
 
 std::string Character::GetName() const { return Owner().Name(); }

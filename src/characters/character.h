@@ -64,6 +64,8 @@ class Character : public Model, public IInteractable {
 
   // Hands a dialog tag to the character's mindsets; nothing without them.
   void ProcessTag(const std::string& tagString);
+  // The voice is playing: the lip-sync on this object says so; false without one.
+  bool IsTalking() const;
   std::string GetName() const override;
   std::string GetTypeName() const override { return archetypeName; }
   Character* GetCharacter() override { return this; }

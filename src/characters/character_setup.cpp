@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "app/log.h"
 #include "characters/ai_constants.h"
 #include "characters/character.h"
 #include "characters/lipsync_manager.h"
@@ -149,6 +150,20 @@ void CharacterSetup::ResetWatchDog() {
   previousPosition_ = GetTransform().position();
   timeSpentBeingStuck_ = 0;
   isNavigationStopped_ = true;
+}
+
+void CharacterSetup::SetLookAt(const engine::Vector3& target) {
+  engine::Debug::LogWarning(
+      Extension::Log::MethodWarning(this, "SetLookAt",
+                                    "no head controller on '" + Owner().Name() +
+                                        "': the head does not turn to " +
+                                        engine::Value(target).ToString()),
+      this);
+}
+
+void CharacterSetup::OverrideLookAt(const engine::Vector3& target) {
+  LookOverride = true;
+  SetLookAt(target);
 }
 
 void CharacterSetup::StopLookAt() {

@@ -80,6 +80,10 @@ class CharacterSetup : public engine::Component, public IInteractable, public IT
   engine::Transform* CurrentLookAtTransform() const;
   void SetCurrentLookAtTransform(engine::Transform* value) { StartLookAt(value); }
   void OverrideLookAt(bool shouldOverride) { LookOverride = shouldOverride; }
+  // Turns the head to a point. The head controller that does it is not built yet, so each call
+  // says in a warning that the head stays as it is; OverrideLookAt still marks the override.
+  void SetLookAt(const engine::Vector3& target);
+  void OverrideLookAt(const engine::Vector3& target);
 
   // --- animation and voice
   // Sets the animator's bool parameter; a rig without an animator warns.

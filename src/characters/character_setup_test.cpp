@@ -163,6 +163,18 @@ TEST_F(CharacterSetupTest, TheLatestLookOrderWinsBetweenAnObjectAndAGetter) {
   EXPECT_EQ(rig->CurrentLookAtTransform(), nullptr) << "both are cleared";
 }
 
+TEST_F(CharacterSetupTest, HeadLookOrdersSayTheHeadDoesNotTurnAndOverrideStillMarks) {
+  auto* rig = engine::SceneObject::Create("Bosun")->AddComponent<CharacterSetup>();
+  rig->SetLookAt({1, 2, 3});
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "no head controller on 'Bosun'"), 1);
+  EXPECT_FALSE(rig->LookOverride);
+  rig->OverrideLookAt(engine::Vector3(0, 1, 0));
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "no head controller on 'Bosun'"), 2);
+  EXPECT_TRUE(rig->LookOverride);
+  rig->OverrideLookAt(false);
+  EXPECT_FALSE(rig->LookOverride);
+}
+
 TEST_F(CharacterSetupTest, TheRigMakesOneOrientationTargetChild) {
   engine::SceneObject* object = engine::SceneObject::Create("Bosun");
   object->GetTransform().SetPosition({3, 0, 2});

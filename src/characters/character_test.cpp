@@ -9,6 +9,7 @@
 #include "app/data_carrier.h"
 #include "app/settings.h"
 #include "characters/character_icons.h"
+#include "characters/lipsync_manager.h"
 #include "characters/npc_tags.h"
 #include "characters/spawn_point.h"
 #include "dialogs/dialog_cache.h"
@@ -16,6 +17,9 @@
 #include "dialogs/game_action_container.h"
 #include "dialogs/models/dialog.h"
 #include "dialogs/storyline.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/renderer.h"
 #include "tests/support/engine_fixture.h"
@@ -163,6 +167,35 @@ TEST_F(CharacterTest, JoinsTheHubsStorylineWhenItsSceneStarts) {
   const Storyline::CharacterList& listed = story->AllVisitors();
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0].Get(), cook);
+}
+
+TEST_F(CharacterTest, TalksWhileTheVoiceHandedToItsLipsyncPlays) {
+  EXPECT_FALSE(cook->IsTalking()) << "no lip-sync";
+  auto* lips = object->AddComponent<LipsyncManager>();
+  auto* voice = object->AddComponent<engine::AudioSource>();
+  auto line = engine::AudioClip::Create("C1", 500, 1, 1000);  // half a second
+  voice->SetClip(line);
+  lips->StartLipsync(voice);
+  Frames(1);
+  EXPECT_FALSE(cook->IsTalking()) << "handed over but not playing";
+
+  voice->Play();
+  Frames(1);
+  EXPECT_TRUE(cook->IsTalking());
+  Frames(40);  // past the clip's end
+  EXPECT_FALSE(cook->IsTalking());
+
+  // Another clip on the same source is not the voice that was handed over.
+  voice->SetClip(engine::AudioClip::Create("C2", 500, 1, 1000));
+  voice->Play();
+  Frames(1);
+  EXPECT_FALSE(cook->IsTalking());
+  lips->StartLipsync(voice);
+  Frames(1);
+  EXPECT_TRUE(cook->IsTalking());
+  engine::Destroy(voice);
+  Frames(2);  // gone at the end of the first
+  EXPECT_FALSE(cook->IsTalking()) << "the source is gone";
 }
 
 }  // namespace

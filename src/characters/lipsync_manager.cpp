@@ -20,6 +20,11 @@ void LipsyncManager::StartLipsync(engine::AudioSource* audioSource) {
   currentAudioClip_ = audioSource->clip();
 }
 
+void LipsyncManager::LateUpdate() {
+  const engine::AudioSource* source = currentAudioSource_.Get();
+  isTalking_ = source && source->isPlaying() && source->clip() == currentAudioClip_;
+}
+
 LipsyncManager* LipsyncManager::Of(const engine::Component* holder) {
   if (engine::IsAbsent(holder) || !holder->HasOwner()) return nullptr;
   return holder->Owner().GetComponentInChildren<LipsyncManager>();

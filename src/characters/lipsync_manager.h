@@ -21,6 +21,14 @@ class LipsyncManager : public engine::Component {
   engine::AudioSource* CurrentAudioSource() const { return currentAudioSource_.Get(); }
   const engine::AudioClipPtr& CurrentAudioClip() const { return currentAudioClip_; }
 
+  // Whether the voice handed over is playing: the followed source plays the clip it held then.
+  // Written once a frame after animation; true until then once set.
+  bool IsTalking() const { return isTalking_; }
+  void SetIsTalking(bool value) { isTalking_ = value; }
+
+  // The frame's look at the voice, after all animation.
+  void LateUpdate() override;
+
   // The lip-sync of a person: the one on the holder's own object, else the first one below it
   // (the rig usually sits on a child). Null when there is none.
   static LipsyncManager* Of(const engine::Component* holder);
@@ -28,6 +36,7 @@ class LipsyncManager : public engine::Component {
  private:
   engine::Ref<engine::AudioSource> currentAudioSource_;
   engine::AudioClipPtr currentAudioClip_;
+  bool isTalking_ = false;
 };
 
 }  // namespace Core

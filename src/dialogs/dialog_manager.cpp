@@ -1,9 +1,20 @@
 #include "dialogs/dialog_manager.h"
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "app/persistent_call.h"
+#include "characters/character.h"
 #include "dialogs/dialog_cache.h"
 #include "dialogs/dialog_frame.h"
 #include "dialogs/i_dialog_player.h"
+#include "dialogs/models/dialog.h"
 #include "dialogs/select_node_frame.h"
+#include "engine/core/debug.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
 #include "ui/widgets/i_dialog_panel.h"
 
@@ -12,7 +23,23 @@ namespace Core::Dialogs {
 namespace {
 const bool kRegistered = [] {
   engine::TypeRegistry::Register<DialogManager>("Core.Dialogs.DialogManager")
-      .Field("supportGroupConversation", &DialogManager::supportGroupConversation);
+      .Field("supportGroupConversation", &DialogManager::supportGroupConversation)
+      .Field("dialogPanel", [](DialogManager& manager, const nlohmann::json& j) {
+        // {"ref": path}: the component of that object that is a conversation view.
+        engine::SceneObject* object = engine::SceneFile::ResolveRef(j);
+        if (!object) throw std::invalid_argument("no object " + j.dump());
+        for (const auto& component : object->Components()) {
+          if (auto* view = dynamic_cast<Gui::IDialogPanel*>(component.get())) {
+            manager.dialogPanel = view;
+            return;
+          }
+        }
+        throw std::invalid_argument("no conversation view on " + object->Name());
+      });
+  PersistentCall::RegisterMethod<DialogManager>(
+      "StartDialogWithSceneCharacters", [](DialogManager& manager, const engine::Value& name) {
+        manager.StartDialogWithSceneCharacters(name.ToString());
+      });
   return true;
 }();
 }  // namespace
@@ -44,6 +71,37 @@ bool DialogManager::StartDialog(const DialogPtr& dialog, IDialogPlayer* player,
 bool DialogManager::StartDialog(const DialogPtr& dialog, Core::Character* npc, Filter filter) {
   if (!dialog || !IDialogPlayer::Exists()) return false;
   return StartDialog(dialog, IDialogPlayer::Instance(), npc, filter);
+}
+
+bool DialogManager::StartDialogWithSceneCharacters(const std::string& name) {
+  if (DialogCache::AllDialogs.empty()) DialogCache::LoadAllDialogs();
+  const DialogPtr dialog = DialogCache::GetDialog(name);
+  if (!dialog) {
+    engine::Debug::LogError("There is no dialog named \"" + name + "\" in the library", this);
+    return false;
+  }
+  if (!IDialogPlayer::Exists()) {
+    engine::Debug::LogError("No player to talk with in \"" + name + "\"", this);
+    return false;
+  }
+  NpcList partners;
+  for (const auto& npc : dialog->NPCs) {
+    for (Core::Character* character : engine::Scenes::FindObjectsOfType<Core::Character>()) {
+      if (character->Archetype() == npc.Name &&
+          std::find(partners.begin(), partners.end(), character) == partners.end()) {
+        partners.push_back(character);
+      }
+    }
+  }
+  if (partners.empty()) {
+    engine::Debug::LogError("None of the characters of \"" + name + "\" is in the scene", this);
+    return false;
+  }
+  if (!StartDialog(dialog, IDialogPlayer::Instance(), partners)) {
+    engine::Debug::LogError("The dialog \"" + name + "\" could not start", this);
+    return false;
+  }
+  return true;
 }
 
 void DialogManager::EndDialog() { EnsureParser().EndDialog(); }

@@ -34,8 +34,8 @@ class DialogManager : public Utilities::Highlander<DialogManager> {
   using NpcList = std::vector<Core::Character*>;
   using Filter = AudioManager::FilterSet;
 
-  // Scene settings. The view is a component implementing the view contract; the scene file
-  // cannot name an interface, so the binding code passes it to SetDialogPanel.
+  // Scene settings. The view is a component implementing the view contract: a scene file names
+  // its object ("dialogPanel": {"ref": path}), or the binding code passes it to SetDialogPanel.
   Gui::IDialogPanel* dialogPanel = nullptr;
   bool supportGroupConversation = true;
 
@@ -51,6 +51,12 @@ class DialogManager : public Utilities::Highlander<DialogManager> {
                    Filter filter = Filter::None);
   // With the scene's player; false without one.
   bool StartDialog(const DialogPtr& dialog, Core::Character* npc, Filter filter = Filter::None);
+  // The named dialog of the library (loaded first when nothing is) with the scene's player and
+  // every active character whose archetype is one of the dialog's NPCs: how a scene's key
+  // listeners and console commands start a conversation (scene method
+  // "StartDialogWithSceneCharacters"). False, with an error saying what is missing, when the
+  // dialog, the player or every partner is missing or the conversation does not start.
+  bool StartDialogWithSceneCharacters(const std::string& dialog);
 
   void EndDialog();
   void PauseDialog();

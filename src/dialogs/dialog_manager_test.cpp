@@ -71,6 +71,40 @@ TEST_F(DialogManagerTest, AFreshStartAnnouncesShowsTheFirstLineAndCountsTheStart
   EXPECT_EQ(std::any_cast<Character*>(start[1]), captain);
 }
 
+// How a scene's key listener or console command starts a conversation: by the dialog's name,
+// with the player and the scene's characters of the dialog's NPCs.
+TEST_F(DialogManagerTest, AConversationByNameTakesTheScenesCharactersOfItsNpcs) {
+  Character* captain = Npc("Captain");
+  Npc("Cook");
+  auto withNpcs = [](int id, const std::string& name, const std::string& npc) {
+    std::string text = Briefing(id, name);
+    return text.replace(text.find("<Roots>"), 0,
+                        "<NPCs><NPC name=\"" + npc + "\" gender=\"Male\"/></NPCs>");
+  };
+  AddDialog(withNpcs(3, "3_Briefing", "Captain"));
+  AddDialog(withNpcs(4, "4_Deck", "Bosun"));
+  struct Case {
+    const char* dialog;
+    bool starts;
+    const char* error;
+  } cases[] = {
+      {"9_Unknown", false, "There is no dialog named \"9_Unknown\""},
+      {"4_Deck", false, "None of the characters of \"4_Deck\" is in the scene"},
+      {"3_Briefing", true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    log.Clear();
+    EXPECT_EQ(manager->StartDialogWithSceneCharacters(c.dialog), c.starts);
+    EXPECT_EQ(manager->IsInDialog(), c.starts);
+    if (c.error) {
+      EXPECT_EQ(log.Count(engine::LogLevel::Error, c.error), 1);
+    }
+  }
+  EXPECT_EQ(captain->CurrentDialogFrame, manager->Parser()->DialogFrame) << "the captain talks";
+  EXPECT_EQ(player->startCount, 1);
+}
+
 TEST_F(DialogManagerTest, StartsThatCannotBeginChangeNothing) {
   Character* captain = Npc("Captain");
   AddDialog(Briefing(3, "3_Briefing"));

@@ -11,8 +11,8 @@ struct AppOptions {
   std::string contentDir;
   std::string scriptFile;
   std::string configDir;  // settings files that replace the content's own
-  long frames = -1;  // -1: until the app quits
-  int fps = 60;  // 1 to kMaxFps
+  long frames = -1;       // -1: until the app quits
+  int fps = 60;           // 1 to kMaxFps
   static constexpr int kMaxFps = 1000;
   bool verbose = false;  // every log line on the console, not only warnings and errors
   std::vector<std::string> launchArguments;

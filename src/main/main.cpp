@@ -10,6 +10,7 @@
 #include "main/app_options.h"
 #include "main/frame_loop.h"
 #include "main/talk_mode.h"
+#include "main/world_mode.h"
 
 namespace {
 
@@ -51,15 +52,22 @@ int main(int argc, char** argv) {
 
   engine::ui::TerminalPresenter::Options presenterOptions;
   presenterOptions.scriptPath = options.scriptFile;
+  presenterOptions.learner = &WorldMode::Learner;
+  presenterOptions.sightings = &WorldMode::Sightings;
   engine::ui::TerminalPresenter presenter(presenterOptions);
   if (!presenter.Install()) return 1;
   const bool scripted = !options.scriptFile.empty();
 
-  // "talk:<dialog>" plays that conversation instead of the build list's first scene.
+  // "talk:<dialog>" plays that conversation, "scene:<name>" that scene, instead of the build
+  // list's first scene.
   std::optional<TalkMode> talk;
+  std::optional<WorldMode> world;
   if (auto dialog = TalkMode::Requested(options.launchArguments)) {
     talk.emplace(*dialog);
     if (!talk->Begin()) return 1;
+  } else if (auto scene = WorldMode::Requested(options.launchArguments)) {
+    world.emplace(*scene);
+    if (!world->Begin()) return 1;
   } else {
     engine::Scenes::LoadScene(0);
   }
@@ -73,6 +81,7 @@ int main(int argc, char** argv) {
   SteadyFramePacer pacer;
   RunFrameLoop(loop, pacer, [&](float delta) {
     engine::Engine::Step(delta);
+    if (world) world->AfterFrame();
     if (talk) {
       talk->AfterFrame();
       if (talk->QuitRequested()) {

@@ -6,11 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "tests/support/engine_fixture.h"
 
@@ -83,19 +82,21 @@ TEST_F(SimAppTest, TheFrameworksComponentsOfABuildListSceneAreMadeAndWake) {
   EXPECT_EQ(run.output.find("unknown component type"), std::string::npos) << run.output;
   // The render quality's start step says so and remembers the level the learner gets.
   EXPECT_NE(run.output.find("Setting quality to medium..."), std::string::npos) << run.output;
-  const auto preferences = nlohmann::json::parse(ReadFile(DataDir() / "preferences.json"),
-                                                 nullptr, false);
+  const auto preferences =
+      nlohmann::json::parse(ReadFile(DataDir() / "preferences.json"), nullptr, false);
   ASSERT_TRUE(preferences.is_object()) << ReadFile(DataDir() / "preferences.json");
   bool remembered = false;
   for (const auto& [key, entry] : preferences.items()) {
-    if (key.ends_with("-RenderQuality")) remembered = entry == nlohmann::json{{"t", "int"}, {"v", 1}};
+    if (key.ends_with("-RenderQuality"))
+      remembered = entry == nlohmann::json{{"t", "int"}, {"v", 1}};
   }
   EXPECT_TRUE(remembered) << preferences.dump();
 }
 
 TEST_F(SimAppTest, AFrameCountOutOfRangeIsRefusedAndNothingRuns) {
-  WriteFile("content/scenes/Deck.json",
-            R"({"objects": [{"name": "Quality", "components": [{"type": "Core.FPSMaintainer"}]}]})");
+  WriteFile(
+      "content/scenes/Deck.json",
+      R"({"objects": [{"name": "Quality", "components": [{"type": "Core.FPSMaintainer"}]}]})");
   for (const std::string option : {"--frames", "--fps"}) {
     const AppRun run = RunApp({option, "99999999999999999999", "--verbose"});
     EXPECT_EQ(run.exitCode, 2) << run.output;

@@ -1,17 +1,15 @@
 #include "main/talk_mode.h"
 
-#include <algorithm>
 #include <iostream>
 
-#include "characters/character.h"
 #include "dialogs/dialog_cache.h"
 #include "dialogs/dialog_manager.h"
-#include "dialogs/models/dialog.h"
 #include "engine/core/application.h"
 #include "engine/core/debug.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
+#include "main/launch_argument.h"
 #include "player/player.h"
 #include "ui/widgets/dialog_panel.h"
 
@@ -23,12 +21,7 @@ constexpr int kFramesShownAfterEnd = 3;
 }  // namespace
 
 std::optional<std::string> TalkMode::Requested(const std::vector<std::string>& launchArguments) {
-  for (const std::string& argument : launchArguments) {
-    if (argument.rfind("talk:", 0) != 0) continue;
-    std::string name = argument.substr(5);
-    if (!name.empty()) return name;
-  }
-  return std::nullopt;
+  return LaunchArgumentValue(launchArguments, "talk:");
 }
 
 bool TalkMode::Begin() {
@@ -68,8 +61,7 @@ void TalkMode::AfterFrame() {
 bool TalkMode::Start() {
   using Core::Dialogs::DialogCache;
   if (DialogCache::AllDialogs.empty()) DialogCache::LoadAllDialogs();
-  auto dialog = DialogCache::GetDialog(dialog_);
-  if (!dialog) {
+  if (!DialogCache::GetDialog(dialog_)) {
     std::cerr << "talk: there is no dialog named \"" << dialog_ << "\" in the content library\n";
     return false;
   }
@@ -88,22 +80,9 @@ bool TalkMode::Start() {
     return false;
   }
   manager.SetDialogPanel(view);
-
-  Core::Dialogs::DialogManager::NpcList partners;
-  for (const auto& npc : dialog->NPCs) {
-    for (Core::Character* character : engine::Scenes::FindObjectsOfType<Core::Character>()) {
-      if (character->Archetype() == npc.Name &&
-          std::find(partners.begin(), partners.end(), character) == partners.end()) {
-        partners.push_back(character);
-      }
-    }
-  }
-  if (partners.empty()) {
-    std::cerr << "talk: the conversation scene has none of the dialog's characters\n";
-    return false;
-  }
-  if (!manager.StartDialog(dialog, Core::Player::Instance(), partners)) {
-    std::cerr << "talk: the dialog \"" << dialog_ << "\" could not start\n";
+  if (!manager.StartDialogWithSceneCharacters(dialog_)) {
+    std::cerr << "talk: the dialog \"" << dialog_
+              << "\" could not start with the scene's characters\n";
     return false;
   }
   return true;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/brisdal_sim.h"
 #include "app/c.h"
 #include "app/fps_maintainer.h"
 #include "app/log.h"
@@ -28,6 +29,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "foundation/argument_exception.h"
+#include "player/nav_point_icon.h"
 #include "player/pointer.h"
 #include "ui/panels/fader.h"
 #include "ui/widgets/mouse_drawing.h"
@@ -47,22 +49,8 @@ constexpr float kTurnDoneDegrees = 3.5f;  // yaw and pitch, with a look target o
 constexpr float kYawDoneDegrees = 1.0f;   // yaw alone
 
 const bool kRegistered = [] {
-  engine::TypeRegistry::Register<PlayerControl>("Core.PlayerControl")
-      .Field("debug", &PlayerControl::debug)
-      .Field("gravity", &PlayerControl::gravity)
-      .Field("walkSpeed", &PlayerControl::walkSpeed)
-      .Field("doFreezeToFloor", &PlayerControl::doFreezeToFloor)
-      .Field("enableNavMeshNavigation", &PlayerControl::enableNavMeshNavigation)
-      .Field("navMeshLayerMask", &PlayerControl::navMeshLayerMask)
-      .Field("alwaysMouseLook", &PlayerControl::alwaysMouseLook)
-      .Field("strafeWithArrows", &PlayerControl::strafeWithArrows)
-      .Field("strafeWithAD", &PlayerControl::strafeWithAD)
-      .Field("audioOnPause", &PlayerControl::audioOnPause)
-      .Field("footstepAudioDelay", &PlayerControl::footstepAudioDelay)
-      .Field("footStepAudio", [](PlayerControl& control, const nlohmann::json& j) {
-        engine::SceneObject* object = engine::SceneFile::ResolveRef(j);
-        control.footStepAudio = object ? object->GetComponent<engine::AudioSource>() : nullptr;
-      });
+  auto builder = engine::TypeRegistry::Register<PlayerControl>("Core.PlayerControl");
+  PlayerControl::SceneFields(builder);
   return true;
 }();
 
@@ -84,6 +72,13 @@ PlayerControl::Ray PinholeRay(const engine::Transform& camera, engine::Vector2 s
 }
 
 const char* BoolText(bool value) { return value ? "True" : "False"; }
+
+// The hub's walk marker; none without a hub or a marker (asking a scene without a hub would log).
+NavPointIcon* WalkMarker() {
+  if (!BrisdalSim::Exists()) return nullptr;
+  BrisdalSim* hub = BrisdalSim::Instance();
+  return hub ? hub->NavPointIcon().Get() : nullptr;
+}
 
 }  // namespace
 
@@ -336,10 +331,20 @@ bool PlayerControl::BeginWalk(const engine::Vector3& dest) {
 }
 
 void PlayerControl::WalkToDestination(const engine::Vector3& dest, bool shouldHandleArrival,
-                                      bool /*showNavIcon*/) {
+                                      bool showNavIcon) {
   if (!BeginWalk(dest)) return;
   shouldHandleArrival_ = shouldHandleArrival;
   isDestinationRotationSet_ = false;
+  ShowWalkMarker(showNavIcon);
+}
+
+void PlayerControl::ShowWalkMarker(bool show) {
+  NavPointIcon* marker = WalkMarker();
+  if (!marker) return;
+  if (show && Agent())
+    marker->SetMarker(*Agent());
+  else
+    marker->Hide();
 }
 
 void PlayerControl::WalktToDestinationWithDistance(const engine::Vector3& dest,
@@ -388,6 +393,7 @@ void PlayerControl::StopNavigation() {
   }
   if (engine::NavMeshAgent* agent = Agent(); agent && agent->isActiveAndEnabled()) agent->Stop();
   SetState(SmoothMotion::PLAYER_CONTROLLER);
+  if (NavPointIcon* marker = WalkMarker()) marker->Hide();
   navigationStoppingDistance_ = kDefaultStoppingDistance;
   disableNavigationAbortUntilNextDestinationIsReached_ = false;
 }
@@ -494,6 +500,42 @@ void PlayerControl::TouchMove(int /*fingerId*/, engine::Vector2 /*screenPos*/,
 
 void PlayerControl::TouchTap(int /*fingerId*/, engine::Vector2 screenPos) {
   if (enableNavMeshNavigation && IsPlayerControlled()) WalkToScreenPosition(screenPos);
+}
+
+// ---- Camera moves, made by the first-person control
+
+void PlayerControl::NoCameraMove(const char* operation) const {
+  engine::Debug::LogWarning(
+      TypeName() + "." + operation + "() ~ this control makes no camera moves; nothing done", this);
+}
+
+void PlayerControl::LookAtTargetObject(engine::Transform* /*aLookAt*/) {
+  NoCameraMove("LookAtTargetObject");
+}
+
+void PlayerControl::SetTargetPosition(const engine::Vector3& /*targetPosition*/) {
+  NoCameraMove("SetTargetPosition");
+}
+
+void PlayerControl::SetCustomCameraPosition(const engine::Vector3& /*position*/,
+                                            const engine::Quaternion& /*rotation*/) {
+  NoCameraMove("SetCustomCameraPosition");
+}
+
+void PlayerControl::LookAtPlayer() { NoCameraMove("LookAtPlayer"); }
+
+void PlayerControl::MoveToPlayer() { NoCameraMove("MoveToPlayer"); }
+
+void PlayerControl::MoveToNewPlayerPosition(const engine::Transform& /*newTransform*/) {
+  NoCameraMove("MoveToNewPlayerPosition");
+}
+
+void PlayerControl::ReturnToPlayer() { NoCameraMove("ReturnToPlayer"); }
+
+void PlayerControl::HardResetToPlayer() { NoCameraMove("HardResetToPlayer"); }
+
+void PlayerControl::LookAtAbove(const std::string& /*targetObjectName*/) {
+  NoCameraMove("LookAtAbove");
 }
 
 void PlayerControl::MakeWalkSound() {

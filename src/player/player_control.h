@@ -5,10 +5,14 @@
 #include <optional>
 #include <string>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/math_types.h"
 #include "engine/core/object.h"
+#include "engine/core/scene_file.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/type_registry.h"
 #include "player/i_player_controller.h"
 
 namespace engine {
@@ -161,8 +165,7 @@ class PlayerControl : public engine::Component, public IPlayerController {
   // the settings panel is up, the point is in one of the two button corners, or the ray hits an
   // interaction or (by default) anything but the floor.
   void WalkToScreenPosition(engine::Vector2 screenPos);
-  // showNavIcon asks for the hub's walk marker on the path; the scene has no marker yet (it comes
-  // with the overview control), so it is taken and not used.
+  // showNavIcon puts the hub's walk marker at the end of the path; without it the marker hides.
   void WalkToDestination(const engine::Vector3& dest, bool shouldHandleArrival, bool showNavIcon);
   void WalktToDestinationWithDistance(const engine::Vector3& dest, float stoppingDistance);
   // Ends by turning to destRot (x pitch, y yaw; the pitch only with setCameraOrientation).
@@ -195,6 +198,25 @@ class PlayerControl : public engine::Component, public IPlayerController {
   virtual void TouchMove(int fingerId, engine::Vector2 screenPos, engine::Vector2 deltaPos);
   // Walks there, with click-to-walk on and the learner in control.
   virtual void TouchTap(int fingerId, engine::Vector2 screenPos);
+
+  // --- camera moves to a conversation partner and back. Their steps belong to the first-person
+  // control; this control has none, so here each one only logs a warning that it was not done.
+  // Glides the body to stand the talk distance from the target, facing it.
+  virtual void LookAtTargetObject(engine::Transform* aLookAt);
+  // Moves the look-at target.
+  virtual void SetTargetPosition(const engine::Vector3& targetPosition);
+  // Glides the body to a pose given from outside.
+  virtual void SetCustomCameraPosition(const engine::Vector3& position,
+                                       const engine::Quaternion& rotation);
+  // Glides back to the pose the look-at began from (or to a new one).
+  virtual void LookAtPlayer();
+  virtual void MoveToPlayer();
+  virtual void MoveToNewPlayerPosition(const engine::Transform& newTransform);
+  // Jumps back to where the look-at began, or takes the current pose as that place.
+  virtual void ReturnToPlayer();
+  virtual void HardResetToPlayer();
+  // Jumps to a fixed viewpoint, the scene object of that name.
+  virtual void LookAtAbove(const std::string& targetObjectName);
 
   // Footsteps while the learner moves: one every footstepAudioDelay seconds at a random pitch.
   void MakeWalkSound();
@@ -232,14 +254,28 @@ class PlayerControl : public engine::Component, public IPlayerController {
  protected:
   void Awake() override;
   void Update() override;
+  // Lets the learner break the current walk off again (or not).
+  void SetCanUserAbortNavigation(bool value) {
+    disableNavigationAbortUntilNextDestinationIsReached_ = !value;
+  }
 
   bool isMovingForward_ = false;
   bool isMovingBackward_ = false;
 
+ public:
+  // The scene fields of this control, for its own registration and its kinds' (registrations run
+  // in no fixed order, so a kind cannot count on finding them through its base).
+  template <class T>
+  static engine::TypeRegistry::Builder<T>& SceneFields(engine::TypeRegistry::Builder<T>& builder);
+
  private:
+  // The warning of a camera move that this control does not make.
+  void NoCameraMove(const char* operation) const;
   void RunStateStep();
   // Starts a walk to dest: the state and the agent's destination.
   bool BeginWalk(const engine::Vector3& dest);
+  // Puts the hub's walk marker (when the scene has one) at the walk's end, or hides it.
+  void ShowWalkMarker(bool show);
   float YawStep(float target);
   void PitchStep(float target);
 
@@ -276,5 +312,27 @@ class PlayerControl : public engine::Component, public IPlayerController {
 
   static constexpr float kDefaultStoppingDistance = 0.5f;
 };
+
+template <class T>
+engine::TypeRegistry::Builder<T>& PlayerControl::SceneFields(
+    engine::TypeRegistry::Builder<T>& builder) {
+  // The members as members of T, which is what the builder takes.
+  auto own = []<class M>(M PlayerControl::*member) { return static_cast<M T::*>(member); };
+  return builder.Field("debug", own(&PlayerControl::debug))
+      .Field("gravity", own(&PlayerControl::gravity))
+      .Field("walkSpeed", own(&PlayerControl::walkSpeed))
+      .Field("doFreezeToFloor", own(&PlayerControl::doFreezeToFloor))
+      .Field("enableNavMeshNavigation", own(&PlayerControl::enableNavMeshNavigation))
+      .Field("navMeshLayerMask", own(&PlayerControl::navMeshLayerMask))
+      .Field("alwaysMouseLook", own(&PlayerControl::alwaysMouseLook))
+      .Field("strafeWithArrows", own(&PlayerControl::strafeWithArrows))
+      .Field("strafeWithAD", own(&PlayerControl::strafeWithAD))
+      .Field("audioOnPause", own(&PlayerControl::audioOnPause))
+      .Field("footstepAudioDelay", own(&PlayerControl::footstepAudioDelay))
+      .Field("footStepAudio", [](T& control, const nlohmann::json& j) {
+        engine::SceneObject* object = engine::SceneFile::ResolveRef(j);
+        control.footStepAudio = object ? object->GetComponent<engine::AudioSource>() : nullptr;
+      });
+}
 
 }  // namespace Core

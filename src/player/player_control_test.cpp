@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/brisdal_sim.h"
 #include "app/settings.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -15,6 +17,7 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "player/nav_point_icon.h"
 #include "player/pointer.h"
 #include "tests/support/engine_fixture.h"
 
@@ -308,6 +311,53 @@ TEST_F(ClickToWalkTest, TheCamerasOwnLensGivesTheRayAndABareTransformAPinhole) {
   EXPECT_NEAR(glm::distance(ray.direction, glm::normalize(direction)), 0, 1e-4f);
   EXPECT_NEAR(glm::distance(ray.origin, origin), 0, 1e-4f);
   EXPECT_GT(glm::distance(ray.direction, pinhole.direction), 0.05f) << "the wider lens is used";
+}
+
+TEST_F(ClickToWalkTest, TheHubsWalkMarkerShowsTheEndOfAMarkedWalkUntilItEnds) {
+  engine::SceneObject::Create(BrisdalSim::kObjectName)->AddComponent<BrisdalSim>();
+  auto* marker = engine::SceneObject::Create("marker")->AddComponent<NavPointIcon>();
+  Frames(1);  // the marker registers when its scene starts
+  ASSERT_EQ(BrisdalSim::Instance()->NavPointIcon().Get(), marker);
+
+  control->WalkToDestination({4, 0, 2}, false, true);
+  EXPECT_TRUE(marker->IsShown());
+  EXPECT_NEAR(marker->MarkedPoint().x, 4, 0.05f);
+  EXPECT_NEAR(marker->MarkedPoint().z, 2, 0.05f);
+  Walk(10);
+  EXPECT_FALSE(marker->IsShown()) << "the walk ended";
+
+  // A walk that asks for no marker hides one left from before; a walk with a distance leaves it.
+  marker->SetMarker(engine::Vector3(9, 0, 9));
+  control->WalkToDestination({-4, 0, 0}, true, false);
+  EXPECT_FALSE(marker->IsShown());
+  control->WalkToDestinationWithDirection({0, 0, -4}, {0, 0, 0}, false, 0.5f, true);
+  EXPECT_TRUE(marker->IsShown());
+  EXPECT_NEAR(marker->MarkedPoint().z, -4, 0.05f);
+  control->WalktToDestinationWithDistance({0, 0, 4}, 1);
+  EXPECT_NEAR(marker->MarkedPoint().z, -4, 0.05f);
+  control->StopNavigation();
+  EXPECT_FALSE(marker->IsShown());
+
+  // A click on the floor marks where it walks to.
+  control->WalkToScreenPosition({400, 300});
+  EXPECT_TRUE(marker->IsShown());
+}
+
+TEST_F(ClickToWalkTest, TheMarkerStandsAtThePathsEndOnceItIsPlanned) {
+  auto* marker = engine::SceneObject::Create("marker")->AddComponent<NavPointIcon>();
+  Box("counter", {2, 0.5f, 0}, {1, 1, 6})->GetComponent<engine::NavMeshSource>()->walkable = false;
+  ASSERT_TRUE(engine::Scenes::FindObjectOfType<engine::NavMeshSurface>()->Build());
+  Frames(1);
+  ASSERT_TRUE(agent->SetDestination({4, 0, 0}));
+  // Still being planned: the destination, not the learner's own feet.
+  marker->SetMarker(*agent);
+  EXPECT_NEAR(marker->MarkedPoint().x, agent->destination().x, 1e-4f);
+  Frames(1);
+  ASSERT_TRUE(agent->hasPath());
+  ASSERT_GT(agent->pathCorners().size(), 2u) << "around the counter";
+  marker->SetMarker(*agent);
+  EXPECT_EQ(marker->MarkedPoint(), agent->pathCorners().back());
+  EXPECT_NEAR(marker->MarkedPoint().x, 4, 0.1f);
 }
 
 }  // namespace

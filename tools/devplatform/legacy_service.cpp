@@ -255,6 +255,7 @@ void LegacyService::Mail(const httplib::Request& req, httplib::Response& res) {
   payload["toAddress"] = *toAddress;
   payload["mailTitle"] = *title;
   payload["mailContent"] = *content;
+  payload["multipart"] = req.is_multipart_form_data();
   if (req.has_file("Log")) {
     const auto log = req.get_file_value("Log");
     payload["log_filename"] = log.filename;

@@ -145,6 +145,7 @@ TEST_F(LegacyServiceTest, BugReportMailIsRecordedWithItsParts) {
   EXPECT_EQ(mails[0].payload["mailTitle"], "Bugreport: dovek - module");
   EXPECT_EQ(mails[0].payload["log"], "line one\nline two\n");
   EXPECT_EQ(mails[0].payload["screenshot_bytes"], 3000);
+  EXPECT_EQ(mails[0].payload["multipart"], true);
 
   const auto incomplete =
       Http().Post("/api/mails", httplib::MultipartFormDataItems{{"toAddress", "x", "", ""}});

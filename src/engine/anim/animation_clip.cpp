@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "engine/core/debug.h"
 #include "engine/core/time.h"
@@ -15,7 +16,21 @@ namespace engine {
 namespace {
 
 const bool kRegistered = [] {
-  TypeRegistry::Register<AnimationPlayer>("Engine.AnimationPlayer");
+  TypeRegistry::Register<AnimationPlayer>("Engine.AnimationPlayer")
+      .Field("clips",
+             [](AnimationPlayer& p, const nlohmann::json& v) {
+               // {"Pan": "camera/GalleyPan"}: clip assets under the names they play by.
+               if (!v.is_object())
+                 throw std::invalid_argument("expected {name: asset}, got " + v.dump());
+               for (const auto& [name, asset] : v.items()) {
+                 auto clip = AnimationClip::Load(asset.get<std::string>());
+                 if (clip) p.AddClip(std::move(clip), name);  // Load has logged a missing one
+               }
+             })
+      .Field("defaultClip", [](AnimationPlayer& p, const nlohmann::json& v) {
+        if (!p.SetDefaultClip(v.get<std::string>()))
+          throw std::invalid_argument("no clip named " + v.dump());
+      });
   return true;
 }();
 

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -75,6 +77,27 @@ TEST_F(AnimationClipTest, APlayedClipRunsForItsLengthInScaledTimeAndHoldsItsEnd)
 
   EXPECT_FALSE(player->Play("missing"));
   EXPECT_EQ(log.Count(LogLevel::Warning, "no clip named missing"), 1);
+}
+
+TEST_F(AnimationClipTest, ASceneFileAddsClipAssetsUnderTheirNames) {
+  Scene& scene = Scenes::CreateScene("Clips");
+  ASSERT_TRUE(SceneFile::Build(scene, nlohmann::json::parse(R"({"objects": [
+      {"name": "Shot", "components": [{"type": "Engine.AnimationPlayer", "fields": {
+         "clips": {"Pan": "camera/GalleyPan", "Lost": "camera/NoSuchPan"},
+         "defaultClip": "Pan"}}]},
+      {"name": "Broken", "components": [{"type": "Engine.AnimationPlayer", "fields": {
+         "clips": ["camera/GalleyPan"], "defaultClip": "Pan"}}]}]})"),
+                               "clips.json"));
+  auto* shot = Scenes::Find("Shot")->GetComponent<AnimationPlayer>();
+  ASSERT_NE(shot, nullptr);
+  EXPECT_TRUE(shot->HasClip("Pan"));
+  EXPECT_FALSE(shot->HasClip("Lost"));
+  EXPECT_EQ(log.Count(LogLevel::Error, "camera/NoSuchPan not found"), 1);
+  EXPECT_EQ(shot->defaultClip(), "Pan");
+  EXPECT_TRUE(shot->Play());
+  // A list instead of names, then a default that is not there: both are errors.
+  EXPECT_EQ(log.Count(LogLevel::Error, "field 'clips' of AnimationPlayer on 'Broken'"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error, "field 'defaultClip' of AnimationPlayer on 'Broken'"), 1);
 }
 
 }  // namespace

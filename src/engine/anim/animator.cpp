@@ -1,6 +1,7 @@
 #include "engine/anim/animator.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/core/debug.h"
 #include "engine/core/engine.h"
@@ -21,10 +22,33 @@ void RemoveActive(Animator* animator) {
   list.erase(std::remove(list.begin(), list.end(), animator), list.end());
 }
 
+// {"Speed": 0.5, "Waiting": true, "Step": 2}: the parameters' first values, typed as written (a
+// whole number makes an integer parameter, any other number a float).
+void SetParametersFromScene(Animator& animator, const nlohmann::json& values) {
+  if (!values.is_object())
+    throw std::invalid_argument("expected {name: value}, got " + values.dump());
+  for (const auto& [name, value] : values.items()) {
+    if (value.is_boolean())
+      animator.SetBool(name, value.get<bool>());
+    else if (value.is_number_integer())
+      animator.SetInteger(name, value.get<int>());
+    else if (value.is_number())
+      animator.SetFloat(name, value.get<float>());
+    else
+      throw std::invalid_argument("parameter '" + name + "' is not a number or a boolean");
+  }
+}
+
 const bool kInstalled = [] {
   TypeRegistry::Register<Animator>("Engine.Animator")
       .Field("layerCount",
-             [](Animator& a, const nlohmann::json& v) { a.SetLayerCount(v.get<int>()); });
+             [](Animator& a, const nlohmann::json& v) { a.SetLayerCount(v.get<int>()); })
+      .Field("parameters", SetParametersFromScene)
+      .Field("triggers", [](Animator& a, const nlohmann::json& v) {
+        // A list of names: triggers set when the scene starts.
+        if (!v.is_array()) throw std::invalid_argument("expected a list of names, got " + v.dump());
+        for (const nlohmann::json& name : v) a.SetTrigger(name.get<std::string>());
+      });
   Engine::AddHook(FramePhase::IKPass, [] {
     // A listener may create, disable or destroy animators: walk a snapshot
     // and skip the ones gone since.

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "tests/support/engine_fixture.h"
 
@@ -127,6 +130,40 @@ TEST_F(AnimatorTest, ACopyTakesTheParametersButNotTheListeners) {
   EXPECT_EQ(animator->GetInteger("WalkType"), 4);
   Frames(1);
   EXPECT_EQ(calls, 1);
+}
+
+TEST_F(AnimatorTest, ASceneFileGivesParametersTheirFirstValuesAndTypes) {
+  Scene& scene = Scenes::CreateScene("Animators");
+  ASSERT_TRUE(SceneFile::Build(scene, nlohmann::json::parse(R"({"objects": [
+      {"name": "Cook", "components": [{"type": "Engine.Animator", "fields": {
+         "layerCount": 2, "parameters": {"Speed": 0.5, "Waiting": true, "Step": 3},
+         "triggers": ["Wave"]}}]},
+      {"name": "Broken", "components": [{"type": "Engine.Animator", "fields": {
+         "parameters": {"Mood": "glad"}, "triggers": "Wave"}}]}]})"),
+                               "animators.json"));
+  const Animator* cook = Scenes::Find("Cook")->GetComponent<Animator>();
+  ASSERT_NE(cook, nullptr);
+  EXPECT_EQ(cook->layerCount(), 2);
+  struct Case {
+    const char* name;
+    AnimatorParameterType type;
+  } cases[] = {{"Speed", AnimatorParameterType::Float},
+               {"Waiting", AnimatorParameterType::Bool},
+               {"Step", AnimatorParameterType::Int},
+               {"Wave", AnimatorParameterType::Trigger}};
+  for (const Case& c : cases) {
+    const Animator::Parameter* parameter = cook->FindParameter(c.name);
+    ASSERT_NE(parameter, nullptr) << c.name;
+    EXPECT_EQ(parameter->type, c.type) << c.name;
+  }
+  EXPECT_FLOAT_EQ(cook->GetFloat("Speed"), 0.5f);
+  EXPECT_TRUE(cook->GetBool("Waiting"));
+  EXPECT_EQ(cook->GetInteger("Step"), 3);
+  EXPECT_TRUE(cook->IsTriggerSet("Wave"));
+  // Values of another kind are errors naming the field, and leave nothing behind.
+  EXPECT_EQ(log.Count(LogLevel::Error, "field 'parameters' of Animator on 'Broken'"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error, "field 'triggers' of Animator on 'Broken'"), 1);
+  EXPECT_TRUE(Scenes::Find("Broken")->GetComponent<Animator>()->Parameters().empty());
 }
 
 }  // namespace

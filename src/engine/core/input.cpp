@@ -1,8 +1,13 @@
 #include "engine/core/input.h"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
+#include <cmath>
 #include <cstring>
+
+#include "engine/core/preferences.h"
+#include "engine/core/time.h"
 
 namespace engine {
 namespace {
@@ -27,10 +32,12 @@ struct InputState {
   std::bitset<kKeys> pendingKeys, taps, held, down, up;
   std::array<bool, 7> pendingButtons{}, buttonTaps{}, buttons{}, buttonsDown{}, buttonsUp{};
   Vector2 pendingMouse{0, 0}, mouse{0, 0}, mouseDelta{0, 0};
+  Vector2 smoothedMouseDelta{0, 0};  // in pixels, like mouseDelta
   Vector2 pendingScroll{0, 0}, scroll{0, 0};
   std::string pendingText, text;
   std::vector<Touch> pendingTouches, touches;
   bool touchSupported = false;
+  bool multiTouch = true;
 };
 
 InputState& S() {
@@ -43,6 +50,8 @@ struct ScreenState {
   int height = 1080;
   float dpi = 96;
   bool fullScreen = false;
+  // The window mode is read from the preference store on first use after a reset.
+  bool modeRestored = false;
   bool cursorVisible = true;
   CursorLockMode lock = CursorLockMode::None;
   std::shared_ptr<const Texture2D> cursorImage;
@@ -60,6 +69,19 @@ int Index(KeyCode key) {
 }
 
 bool ValidButton(int button) { return button >= 0 && button < 7; }
+
+constexpr float kMouseAxisPerPixel = 0.1f;
+// Below this (in pixels per frame) a smoothed axis that has nothing more to follow reads as still,
+// so a view stops turning instead of creeping on.
+constexpr float kMouseAtRest = 0.01f;
+
+// One frame of exponential smoothing towards this frame's raw movement.
+float SmoothMouse(float smoothed, float raw, float dt) {
+  if (dt <= 0) return raw;
+  const float follow = 1.0f - std::exp(-dt / Input::kMouseSmoothTime);
+  const float next = smoothed + (raw - smoothed) * follow;
+  return raw == 0 && std::abs(next) < kMouseAtRest ? 0.0f : next;
+}
 
 }  // namespace
 
@@ -83,15 +105,24 @@ bool Input::anyKey() { return S().held.any(); }
 bool Input::anyKeyDown() { return S().down.any(); }
 bool Input::anyKeyUp() { return S().up.any(); }
 const std::string& Input::inputString() { return S().text; }
-int Input::touchCount() { return static_cast<int>(S().touches.size()); }
+int Input::touchCount() {
+  const int count = static_cast<int>(S().touches.size());
+  return S().multiTouch ? count : std::min(count, 1);
+}
 Touch Input::GetTouch(int index) {
   if (index < 0 || index >= touchCount()) return {};
   return S().touches[index];
 }
 bool Input::touchSupported() { return S().touchSupported; }
-bool Input::multiTouchEnabled() { return S().touchSupported; }
+bool Input::multiTouchEnabled() { return S().touchSupported && S().multiTouch; }
 
 float Input::GetAxis(const std::string& axis) {
+  if (axis == "Mouse X") return S().smoothedMouseDelta.x * kMouseAxisPerPixel;
+  if (axis == "Mouse Y") return S().smoothedMouseDelta.y * kMouseAxisPerPixel;
+  return GetAxisRaw(axis);
+}
+
+float Input::GetAxisRaw(const std::string& axis) {
   auto key = [](KeyCode k) { return GetKey(k) ? 1.0f : 0.0f; };
   if (axis == "Horizontal")
     return std::clamp(key(KeyCode::D) + key(KeyCode::RightArrow) - key(KeyCode::A) - key(KeyCode::LeftArrow),
@@ -99,8 +130,8 @@ float Input::GetAxis(const std::string& axis) {
   if (axis == "Vertical")
     return std::clamp(key(KeyCode::W) + key(KeyCode::UpArrow) - key(KeyCode::S) - key(KeyCode::DownArrow),
                       -1.0f, 1.0f);
-  if (axis == "Mouse X") return S().mouseDelta.x * 0.1f;
-  if (axis == "Mouse Y") return S().mouseDelta.y * 0.1f;
+  if (axis == "Mouse X") return S().mouseDelta.x * kMouseAxisPerPixel;
+  if (axis == "Mouse Y") return S().mouseDelta.y * kMouseAxisPerPixel;
   if (axis == "Mouse ScrollWheel") return S().scroll.y * 0.1f;
   return 0;
 }
@@ -118,6 +149,7 @@ void Input::PressKey(KeyCode key) { S().taps[Index(key)] = true; }
 void Input::TypeText(const std::string& text) { S().pendingText += text; }
 void Input::SetTouches(std::vector<Touch> touches) { S().pendingTouches = std::move(touches); }
 void Input::SetTouchSupported(bool supported) { S().touchSupported = supported; }
+void Input::SetMultiTouchEnabled(bool enabled) { S().multiTouch = enabled; }
 
 void Input::BeginFrame() {
   auto& s = S();
@@ -134,6 +166,9 @@ void Input::BeginFrame() {
     s.buttonTaps[b] = false;
   }
   s.mouseDelta = s.pendingMouse - s.mouse;
+  const float dt = Time::unscaledDeltaTime();
+  s.smoothedMouseDelta = {SmoothMouse(s.smoothedMouseDelta.x, s.mouseDelta.x, dt),
+                          SmoothMouse(s.smoothedMouseDelta.y, s.mouseDelta.y, dt)};
   s.mouse = s.pendingMouse;
   s.scroll = s.pendingScroll;
   s.pendingScroll = {0, 0};
@@ -157,8 +192,30 @@ void Input::Reset() {
 int Screen::width() { return Sc().width; }
 int Screen::height() { return Sc().height; }
 float Screen::dpi() { return Sc().dpi; }
-bool Screen::fullScreen() { return Sc().fullScreen; }
-void Screen::SetFullScreen(bool f) { Sc().fullScreen = f; }
+// The preference that keeps the window mode across runs (1 full screen, 0 windowed).
+constexpr const char* kFullScreenPreference = "screen.fullScreen";
+
+// The device keeps the window mode across runs, as a desktop player does: each change is
+// remembered in the preference store and the next run starts in that mode.
+static void RestoreMode() {
+  ScreenState& s = Sc();
+  if (s.modeRestored) return;
+  s.modeRestored = true;
+  s.fullScreen = Preferences::GetInt(kFullScreenPreference, s.fullScreen ? 1 : 0) != 0;
+}
+
+static void RememberMode(bool fullScreen) {
+  RestoreMode();
+  Sc().fullScreen = fullScreen;
+  if (Preferences::GetInt(kFullScreenPreference, -1) != (fullScreen ? 1 : 0))
+    Preferences::SetInt(kFullScreenPreference, fullScreen ? 1 : 0);
+}
+
+bool Screen::fullScreen() {
+  RestoreMode();
+  return Sc().fullScreen;
+}
+void Screen::SetFullScreen(bool f) { RememberMode(f); }
 void Screen::SetSize(int w, int h) {
   if (w > 0 && h > 0) {
     Sc().width = w;
@@ -171,7 +228,7 @@ std::vector<Screen::Resolution> Screen::resolutions() {
 }
 void Screen::SetResolution(int w, int h, bool f) {
   SetSize(w, h);
-  Sc().fullScreen = f;
+  RememberMode(f);
 }
 void Screen::Reset() {
   auto cursor = Sc();

@@ -36,6 +36,9 @@ struct Touch {
   Vector2 deltaPosition{0, 0};
   TouchPhase phase = TouchPhase::Began;
   int tapCount = 1;
+  // Seconds since the finger's last reported change; 0 when unknown. Gestures scale the delta
+  // position to the frame by it.
+  float deltaTime = 0;
 };
 
 enum class CursorLockMode { None = 0, Locked = 1, Confined = 2 };
@@ -62,9 +65,14 @@ class Input {
   static Touch GetTouch(int index);
   static bool touchSupported();
   static bool multiTouchEnabled();
-  // "Horizontal", "Vertical" (keys), "Mouse X", "Mouse Y", "Mouse ScrollWheel".
+  // "Horizontal", "Vertical" (keys), "Mouse X", "Mouse Y", "Mouse ScrollWheel". The two mouse
+  // axes are smoothed over a short time (kMouseSmoothTime, unscaled), so a jerky pointer turns a
+  // view steadily; what a smoothed axis lags behind it gives in the next frames, so over a steady
+  // frame rate its sum comes to the raw one. The keys and the wheel read as their raw values.
   static float GetAxis(const std::string& axis);
-  static float GetAxisRaw(const std::string& axis) { return GetAxis(axis); }
+  // The pointer's movement of this frame (0.1 per pixel) without smoothing.
+  static float GetAxisRaw(const std::string& axis);
+  static constexpr float kMouseSmoothTime = 0.05f;
 
   static void SetMousePosition(const Vector2& position);
   static void SetMouseButton(int button, bool down);
@@ -78,6 +86,11 @@ class Input {
 
   static void BeginFrame();
   static void Reset();
+
+  // --- touch device
+  // A device with multi-touch switched off reports only its first finger; on by default, so
+  // multiTouchEnabled() follows touchSupported().
+  static void SetMultiTouchEnabled(bool enabled);
 };
 
 class Screen {

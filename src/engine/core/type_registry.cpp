@@ -12,6 +12,8 @@ namespace {
 struct RegistryState {
   std::recursive_mutex mutex;
   std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> byType;
+  // Named as a base before registering itself: filled in when it registers.
+  std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> reserved;
   std::unordered_map<std::string, TypeInfo*> byFullName;
   std::unordered_map<std::string, TypeInfo*> byShortName;
 };
@@ -63,7 +65,14 @@ TypeInfo& TypeRegistry::RegisterInfo(std::type_index type, const std::string& fu
   auto& state = State();
   std::lock_guard lock(state.mutex);
   auto& slot = state.byType[type];
-  if (!slot) slot = std::make_unique<TypeInfo>();
+  if (!slot) {
+    if (auto early = state.reserved.find(type); early != state.reserved.end()) {
+      slot = std::move(early->second);
+      state.reserved.erase(early);
+    } else {
+      slot = std::make_unique<TypeInfo>();
+    }
+  }
   TypeInfo& info = *slot;
   info.type = type;
   info.fullName = fullName;
@@ -72,6 +81,18 @@ TypeInfo& TypeRegistry::RegisterInfo(std::type_index type, const std::string& fu
   state.byFullName[info.fullName] = &info;
   state.byShortName.emplace(info.name, &info);
   return info;
+}
+
+const TypeInfo* TypeRegistry::Reserve(std::type_index type) {
+  auto& state = State();
+  std::lock_guard lock(state.mutex);
+  if (auto it = state.byType.find(type); it != state.byType.end()) return it->second.get();
+  auto& early = state.reserved[type];
+  if (!early) {
+    early = std::make_unique<TypeInfo>();
+    early->type = type;
+  }
+  return early.get();
 }
 
 const TypeInfo* TypeRegistry::Find(std::type_index type) {
@@ -137,10 +158,10 @@ std::string TypeRegistry::ShortName(const std::type_info& type) {
 
 std::string TypeRegistry::ReadableTypeName(const std::string& typeName) {
   static const std::map<std::string, std::string> kAliases = {
-      {"Boolean", "bool"},   {"Single", "float"},  {"Int32", "int"},     {"Int64", "long"},
-      {"Double", "double"},  {"String", "string"}, {"Byte", "byte"},     {"SByte", "sbyte"},
-      {"Int16", "short"},    {"UInt16", "ushort"}, {"UInt32", "uint"},   {"UInt64", "ulong"},
-      {"Char", "char"},      {"Decimal", "decimal"}, {"Object", "object"}};
+      {"Boolean", "bool"},  {"Single", "float"},    {"Int32", "int"},    {"Int64", "long"},
+      {"Double", "double"}, {"String", "string"},   {"Byte", "byte"},    {"SByte", "sbyte"},
+      {"Int16", "short"},   {"UInt16", "ushort"},   {"UInt32", "uint"},  {"UInt64", "ulong"},
+      {"Char", "char"},     {"Decimal", "decimal"}, {"Object", "object"}};
   auto open = typeName.find('<');
   if (open == std::string::npos) {
     auto it = kAliases.find(typeName);

@@ -3,11 +3,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <typeindex>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/value.h"
@@ -62,7 +61,9 @@ class TypeRegistry {
     explicit Builder(TypeInfo& info) : info_(info) {}
     template <class Base>
     Builder& BaseType() {
-      info_.base = TypeRegistry::Find(typeid(Base));
+      // Registrations run in no fixed order: a base not registered yet gets its entry now, and
+      // its fields and properties are found through it once it registers.
+      info_.base = TypeRegistry::Reserve(typeid(Base));
       return *this;
     }
     Builder& Requires(const std::string& typeName) {
@@ -135,6 +136,8 @@ class TypeRegistry {
 
  private:
   static TypeInfo& RegisterInfo(std::type_index type, const std::string& fullName);
+  // The entry of a type, registered or not yet; Find sees it only once the type registers.
+  static const TypeInfo* Reserve(std::type_index type);
 };
 
 template <class T>

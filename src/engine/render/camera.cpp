@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/core/input.h"
 #include "engine/core/scene_object.h"
@@ -20,6 +21,15 @@ const bool kRegistered = [] {
       .Field("orthographic", &Camera::orthographic)
       .Field("orthographicSize", &Camera::orthographicSize)
       .Field("depth", &Camera::depth)
+      .Field("cullingMask", &Camera::cullingMask)
+      .Field("rect",
+             [](Camera& c, const nlohmann::json& v) {
+               // [x, y, width, height] in 0..1 of the screen.
+               if (!v.is_array() || v.size() != 4)
+                 throw std::invalid_argument("expected [x, y, width, height], got " + v.dump());
+               c.rect =
+                   Rect{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
+             })
       .Field("fieldOfView",
              [](Camera& c, const nlohmann::json& v) { c.SetFieldOfView(v.get<float>()); })
       .Field("aspect", [](Camera& c, const nlohmann::json& v) { c.SetAspect(v.get<float>()); })
@@ -65,6 +75,24 @@ void Camera::OnDestroy() { std::erase(Registry(), this); }
 Rect Camera::pixelRect() const {
   const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
   return {rect.x * w, rect.y * h, rect.width * w, rect.height * h};
+}
+
+void Camera::CopyFrom(const Camera& other) {
+  if (&other == this) return;
+  orthographic = other.orthographic;
+  orthographicSize = other.orthographicSize;
+  rect = other.rect;
+  depth = other.depth;
+  cullingMask = other.cullingMask;
+  fieldOfView_ = other.fieldOfView_;
+  aspect_ = other.aspect_;
+  nearClipPlane_ = other.nearClipPlane_;
+  farClipPlane_ = other.farClipPlane_;
+}
+
+bool Camera::SeesLayer(int layer) const {
+  if (layer < 0 || layer > 31) return false;
+  return (static_cast<unsigned>(cullingMask) >> layer) & 1u;
 }
 
 float Camera::aspect() const {

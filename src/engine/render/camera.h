@@ -35,6 +35,8 @@ class Camera : public Component, public ui::CanvasCamera {
   // The part of the screen the camera renders to, in 0..1 of the screen.
   Rect rect{0, 0, 1, 1};
   float depth = 0;
+  // The layers the camera sees, one bit per layer (bit n for layer n); all of them by default.
+  int cullingMask = -1;
 
   // The enabled camera tagged "MainCamera" (the first found); none when there is none.
   static Camera* main();
@@ -53,6 +55,11 @@ class Camera : public Component, public ui::CanvasCamera {
   void SetFarClipPlane(float distance) { farClipPlane_ = distance; }
 
   Rect pixelRect() const;
+  // Takes the other camera's settings (projection, planes, screen rectangle, depth, culling mask);
+  // the object, its transform and its tag stay this camera's own.
+  void CopyFrom(const Camera& other);
+  // Whether the camera sees objects on that layer (0..31).
+  bool SeesLayer(int layer) const;
 
   Vector3 WorldToViewportPoint(const Vector3& world) const;
   Vector3 ViewportToWorldPoint(const Vector3& viewport) const;

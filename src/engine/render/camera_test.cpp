@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/input.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "tests/support/engine_fixture.h"
 
@@ -75,6 +79,62 @@ TEST_F(CameraTest, TheMainCameraIsTheEnabledOneTaggedSo) {
   EXPECT_EQ(Camera::main(), camera);
   camera->SetEnabled(false);
   EXPECT_EQ(Camera::main(), nullptr);
+}
+
+TEST_F(CameraTest, ASceneFileSetsTheLensTheScreenRectangleAndTheLayersSeen) {
+  Scene& scene = Scenes::CreateScene("Cameras");
+  ASSERT_TRUE(SceneFile::Build(scene, nlohmann::json::parse(R"({"objects": [
+      {"name": "Eyes", "tag": "MainCamera", "components": [{"type": "Camera", "fields": {
+         "fieldOfView": 50, "nearClipPlane": 0.05, "farClipPlane": 80, "depth": 2,
+         "rect": [0.5, 0, 0.5, 1], "cullingMask": -1025}}]},
+      {"name": "Broken", "components": [{"type": "Camera", "fields": {"rect": [0, 0]}}]}]})"),
+                               "cameras.json"));
+  Camera* eyes = Scenes::Find("Eyes")->GetComponent<Camera>();
+  ASSERT_NE(eyes, nullptr);
+  EXPECT_FLOAT_EQ(eyes->fieldOfView(), 50);
+  EXPECT_FLOAT_EQ(eyes->nearClipPlane(), 0.05f);
+  EXPECT_FLOAT_EQ(eyes->farClipPlane(), 80);
+  EXPECT_FLOAT_EQ(eyes->depth, 2);
+  // Half the 800 x 600 screen: the aspect follows the rectangle.
+  EXPECT_FLOAT_EQ(eyes->pixelRect().x, 400);
+  EXPECT_FLOAT_EQ(eyes->aspect(), 400.0f / 600.0f);
+  // Every layer but 10 (the learner's own body).
+  struct Case {
+    int layer;
+    bool seen;
+  } cases[] = {{0, true}, {9, true}, {10, false}, {11, true}, {31, true}, {-1, false}, {32, false}};
+  for (const Case& c : cases) EXPECT_EQ(eyes->SeesLayer(c.layer), c.seen) << "layer " << c.layer;
+  EXPECT_EQ(Camera::main(), eyes);
+  // A malformed rectangle is an error naming the field; the camera keeps the whole screen.
+  EXPECT_EQ(log.Count(LogLevel::Error, "field 'rect' of Camera on 'Broken'"), 1);
+  EXPECT_FLOAT_EQ(Scenes::Find("Broken")->GetComponent<Camera>()->rect.width, 1);
+}
+
+TEST_F(CameraTest, ACopyTakesTheSettingsButNotTheObject) {
+  camera->orthographic = true;
+  camera->orthographicSize = 2;
+  camera->rect = Rect{0, 0, 0.5f, 0.5f};
+  camera->depth = 3;
+  camera->cullingMask = 1 << 5;
+  camera->SetAspect(2);
+  camera->SetNearClipPlane(1);
+  camera->SetFarClipPlane(9);
+  SceneObject* other = SceneObject::Create("Other");
+  other->GetTransform().SetPosition({1, 2, 3});
+  auto* copy = other->AddComponent<Camera>();
+  copy->CopyFrom(*camera);
+  EXPECT_TRUE(copy->orthographic);
+  EXPECT_FLOAT_EQ(copy->orthographicSize, 2);
+  EXPECT_FLOAT_EQ(copy->rect.width, 0.5f);
+  EXPECT_FLOAT_EQ(copy->depth, 3);
+  EXPECT_EQ(copy->cullingMask, 1 << 5);
+  EXPECT_FLOAT_EQ(copy->fieldOfView(), 90);
+  EXPECT_FLOAT_EQ(copy->aspect(), 2);
+  EXPECT_FLOAT_EQ(copy->nearClipPlane(), 1);
+  EXPECT_FLOAT_EQ(copy->farClipPlane(), 9);
+  EXPECT_EQ(other->GetTransform().position(), Vector3(1, 2, 3));
+  copy->CopyFrom(*copy);  // onto itself: unchanged
+  EXPECT_FLOAT_EQ(copy->farClipPlane(), 9);
 }
 
 }  // namespace

@@ -20,7 +20,15 @@ std::map<std::string, Asset>& Library() {
   return library;
 }
 
-const int kResetHook = Engine::AddResetHook([] { Materials::Reset(); });
+std::set<std::string>& UnsupportedShaders() {
+  static std::set<std::string> unsupported;
+  return unsupported;
+}
+
+const int kResetHook = Engine::AddResetHook([] {
+  Materials::Reset();
+  UnsupportedShaders().clear();
+});
 
 bool ReadColor(const nlohmann::json& value, Color& out) {
   if (!value.is_object()) return false;
@@ -47,8 +55,8 @@ MaterialPtr Describe(const nlohmann::json& value, const std::string& name,
     (material.get()->*set)(it->get<std::string>());
     return true;
   };
-  bool ok = text("shader", &Material::SetShaderName) &&
-            text("mainTexture", &Material::SetMainTexture);
+  bool ok =
+      text("shader", &Material::SetShaderName) && text("mainTexture", &Material::SetMainTexture);
   if (auto it = value.find("colors"); ok && it != value.end()) {
     ok = it->is_object();
     for (auto entry = it->begin(); ok && entry != it->end(); ++entry) {
@@ -111,5 +119,38 @@ MaterialPtr Materials::FromJson(const nlohmann::json& value, const std::string& 
 }
 
 void Materials::Reset() { Library().clear(); }
+
+int Material::NextId() {
+  static int next = 0;
+  return ++next;
+}
+
+Material::Material(const Material& other)
+    : name_(other.name_),
+      shaderName_(other.shaderName_),
+      colors_(other.colors_),
+      keywords_(other.keywords_),
+      mainTexture_(other.mainTexture_),
+      id_(NextId()) {}
+
+Material& Material::operator=(const Material& other) {
+  // The id names this object, so it stays.
+  name_ = other.name_;
+  shaderName_ = other.shaderName_;
+  colors_ = other.colors_;
+  keywords_ = other.keywords_;
+  mainTexture_ = other.mainTexture_;
+  return *this;
+}
+
+bool Material::isShaderSupported() const { return UnsupportedShaders().count(shaderName_) == 0; }
+
+void Material::SetShaderSupported(const std::string& shaderName, bool supported) {
+  if (supported) {
+    UnsupportedShaders().erase(shaderName);
+  } else {
+    UnsupportedShaders().insert(shaderName);
+  }
+}
 
 }  // namespace engine

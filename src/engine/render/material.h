@@ -2,9 +2,9 @@
 
 #include <map>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json_fwd.hpp>
+#include <set>
+#include <string>
 
 #include "engine/core/math_types.h"
 
@@ -14,9 +14,15 @@ namespace engine {
 // nothing is drawn headless.
 class Material {
  public:
-  Material() = default;
+  Material() : id_(NextId()) {}
   Material(std::string name, std::string shaderName)
-      : name_(std::move(name)), shaderName_(std::move(shaderName)) {}
+      : name_(std::move(name)), shaderName_(std::move(shaderName)), id_(NextId()) {}
+  // A copy (a renderer's own material) is a material of its own, with its own id.
+  Material(const Material& other);
+  Material& operator=(const Material& other);
+
+  // Unique among the materials of the process; copies get a new one.
+  int InstanceId() const { return id_; }
 
   const std::string& name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
@@ -29,6 +35,19 @@ class Material {
   Color GetColor(const std::string& property) const;
   void SetColor(const std::string& property, const Color& color) { colors_[property] = color; }
   bool HasColor(const std::string& property) const { return colors_.count(property) > 0; }
+  // Whether the material has the named property (colours are its only properties).
+  bool HasProperty(const std::string& property) const { return HasColor(property); }
+  const std::map<std::string, Color>& colors() const { return colors_; }
+
+  // Shader keywords ("_EMISSION") switched on for this material.
+  void EnableKeyword(const std::string& keyword) { keywords_.insert(keyword); }
+  void DisableKeyword(const std::string& keyword) { keywords_.erase(keyword); }
+  bool IsKeywordEnabled(const std::string& keyword) const { return keywords_.count(keyword) > 0; }
+
+  // Whether the device can draw the material's shader; every shader can unless one is marked
+  // unsupported (a device without it).
+  bool isShaderSupported() const;
+  static void SetShaderSupported(const std::string& shaderName, bool supported);
 
   // The main texture, by asset name; empty for none.
   const std::string& mainTexture() const { return mainTexture_; }
@@ -38,7 +57,11 @@ class Material {
   std::string name_;
   std::string shaderName_;
   std::map<std::string, Color> colors_;
+  std::set<std::string> keywords_;
   std::string mainTexture_;
+  int id_;
+
+  static int NextId();
 };
 
 using MaterialPtr = std::shared_ptr<Material>;

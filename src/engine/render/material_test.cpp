@@ -28,7 +28,8 @@ TEST_F(MaterialsTest, ObjectsOfASceneThatNameOneMaterialShareTheAsset) {
         {"name": "Steel", "shader": "Bumped Specular", "mainTexture": "steel",
          "colors": {"_Color": {"r": 0.5, "g": 0.25, "b": 0}}}]}}]},
       {"name": "Rail", "components": [{"type": "Renderer", "fields": {"materials": ["Steel"]}}]}
-    ]})"), "Deck"));
+    ]})"),
+                                 "Deck"));
   });
   ASSERT_TRUE(Scenes::LoadScene("Deck"));
   const MaterialPtr steel = Materials::Find("Steel");
@@ -48,15 +49,17 @@ TEST_F(MaterialsTest, ObjectsOfASceneThatNameOneMaterialShareTheAsset) {
   // The same description again is the same asset, without a word.
   EXPECT_EQ(Materials::FromJson(nlohmann::json::parse(R"({"name": "Steel",
       "shader": "Bumped Specular", "mainTexture": "steel",
-      "colors": {"_Color": {"r": 0.5, "g": 0.25, "b": 0}}})"), "again"), steel);
+      "colors": {"_Color": {"r": 0.5, "g": 0.25, "b": 0}}})"),
+                                "again"),
+            steel);
   EXPECT_EQ(log.Count(LogLevel::Warning), 0);
   // A different one is warned about and changes nothing.
   EXPECT_EQ(Materials::FromJson(nlohmann::json::parse(R"({"name": "Steel", "shader": "Glass"})"),
                                 "other scene"),
             steel);
-  EXPECT_EQ(log.Count(LogLevel::Warning,
-                      "other scene: material 'Steel' is described again differently"),
-            1);
+  EXPECT_EQ(
+      log.Count(LogLevel::Warning, "other scene: material 'Steel' is described again differently"),
+      1);
   EXPECT_EQ(steel->shaderName(), "Diffuse");
 
   Engine::Reset();
@@ -97,7 +100,8 @@ TEST_F(MaterialsTest, ARendererKeepsASlotForAMaterialItCouldNotFind) {
       {"name": "Hull", "components": [{"type": "Renderer", "fields": {"materials": [
         "Missing", {"name": "Paint", "shader": "Diffuse"}]}}]},
       {"name": "Mast", "components": [{"type": "Renderer", "fields": {"materials": "Paint"}}]}
-    ]})"), "Deck"));
+    ]})"),
+                                 "Deck"));
   });
   ASSERT_TRUE(Scenes::LoadScene("Deck"));
   const auto& slots = RendererOf("Hull")->sharedMaterials();
@@ -108,6 +112,32 @@ TEST_F(MaterialsTest, ARendererKeepsASlotForAMaterialItCouldNotFind) {
   EXPECT_TRUE(RendererOf("Mast")->sharedMaterials().empty());
   EXPECT_EQ(log.Count(LogLevel::Error, "Mast.Renderer.materials: a list of materials is expected"),
             1);
+}
+
+TEST(MaterialData, ACopyIsAMaterialOfItsOwnWithItsKeywordsAndColours) {
+  Material lamp("Lamp", "Standard");
+  lamp.SetColor("_EmissionColor", Color(1, 0, 0, 1));
+  lamp.EnableKeyword("_EMISSION");
+  Material copy(lamp);
+  EXPECT_NE(copy.InstanceId(), lamp.InstanceId());
+  EXPECT_TRUE(copy.IsKeywordEnabled("_EMISSION"));
+  EXPECT_TRUE(copy.HasProperty("_EmissionColor"));
+  EXPECT_FALSE(copy.HasProperty("_Color"));
+  const int id = copy.InstanceId();
+  copy = Material("Other", "Unlit");
+  EXPECT_EQ(copy.InstanceId(), id) << "assigning keeps the object's id";
+  EXPECT_FALSE(copy.IsKeywordEnabled("_EMISSION"));
+  lamp.DisableKeyword("_EMISSION");
+  EXPECT_FALSE(lamp.IsKeywordEnabled("_EMISSION"));
+}
+
+TEST_F(MaterialsTest, AShaderMarkedUnsupportedIsNotDrawableUntilTheEngineResets) {
+  Material fancy("Fancy", "Tessellated");
+  EXPECT_TRUE(fancy.isShaderSupported());
+  Material::SetShaderSupported("Tessellated", false);
+  EXPECT_FALSE(fancy.isShaderSupported());
+  Material::SetShaderSupported("Tessellated", true);
+  EXPECT_TRUE(fancy.isShaderSupported());
 }
 
 }  // namespace

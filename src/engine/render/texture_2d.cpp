@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
+#include "engine/render/screen_capture.h"
 #include "engine/web/image_header.h"
 
 namespace engine {
@@ -38,12 +40,39 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
   mipmapCount_ = mipChain ? FullMipChain(width_, height_) : 1;
   encodedFormat_ = size->format;
   encoded_.assign(bytes.begin(), bytes.end());
+  pixels_.reset();
   return true;
 }
 
-std::optional<Bytes> Texture2D::EncodeToPNG() const { return EncodedAs("png"); }
+void Texture2D::ReadPixels(const Rect& source, int destX, int destY) {
+  const Picture screen = ScreenCapture::CaptureScreen();
+  if (!pixels_ || pixels_->Width() != width_ || pixels_->Height() != height_)
+    pixels_ = Picture(width_, height_);
+  const int x0 = static_cast<int>(std::floor(source.x));
+  const int y0 = static_cast<int>(std::floor(source.y));
+  const int w = static_cast<int>(std::floor(source.width));
+  const int h = static_cast<int>(std::floor(source.height));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int sx = x0 + x, sy = y0 + y;
+      if (sx < 0 || sy < 0 || sx >= screen.Width() || sy >= screen.Height()) continue;
+      pixels_->SetPixel(destX + x, destY + y, screen.GetPixel(sx, sy));
+    }
+  }
+  // The bytes read earlier no longer show what the texture holds.
+  encodedFormat_.clear();
+  encoded_.clear();
+}
 
-std::optional<Bytes> Texture2D::EncodeToJPG() const { return EncodedAs("jpeg"); }
+std::optional<Bytes> Texture2D::EncodeToPNG() const {
+  if (pixels_) return pixels_->EncodeToPNG();
+  return EncodedAs("png");
+}
+
+std::optional<Bytes> Texture2D::EncodeToJPG() const {
+  if (pixels_) return pixels_->EncodeToJPG();
+  return EncodedAs("jpeg");
+}
 
 std::optional<Bytes> Texture2D::EncodedAs(const std::string& format) const {
   if (encodedFormat_ != format) return std::nullopt;

@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "engine/core/math_types.h"
+#include "engine/render/picture.h"
 #include "engine/text/bytes.h"
 
 namespace engine {
@@ -13,7 +15,8 @@ namespace engine {
 enum class TextureFormat { ARGB32, RGBA32, RGB24 };
 
 // A 2D picture. Headless, no pixels are decoded: reading PNG or JPEG bytes takes the size from
-// the header and keeps the encoded bytes, which are what gets written back out.
+// the header and keeps the encoded bytes, which are what gets written back out. A texture that
+// read the screen (ReadPixels) holds pixels instead, and encodes them in either format.
 class Texture2D {
  public:
   Texture2D(int width, int height, TextureFormat format = TextureFormat::ARGB32,
@@ -26,8 +29,14 @@ class Texture2D {
   // are not PNG or JPEG.
   bool LoadImage(std::span<const std::uint8_t> bytes);
 
-  // The picture in that encoding. Only the encoding it was read in is available (there is no
-  // transcoder); nothing otherwise.
+  // Copies the screen's pixels in `source` (screen pixels, origin bottom-left) to the texture
+  // at (destX, destY); what falls outside either is left out. The texture then holds pixels.
+  void ReadPixels(const Rect& source, int destX, int destY);
+  // The pixels, when the texture holds any.
+  const Picture* Pixels() const { return pixels_ ? &*pixels_ : nullptr; }
+
+  // The picture in that encoding: its pixels encoded, or else the bytes it was read from when
+  // they are of that encoding (there is no transcoder); nothing otherwise.
   std::optional<Bytes> EncodeToPNG() const;
   std::optional<Bytes> EncodeToJPG() const;
 
@@ -51,6 +60,7 @@ class Texture2D {
   int mipmapCount_;
   std::string encodedFormat_;
   Bytes encoded_;
+  std::optional<Picture> pixels_;
 };
 
 using Texture2DPtr = std::shared_ptr<Texture2D>;

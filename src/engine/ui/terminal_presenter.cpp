@@ -18,6 +18,10 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/gui/gui.h"
+#include "engine/math/smoothing.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -37,6 +41,46 @@ namespace engine::ui {
 namespace {
 
 constexpr int kPointerId = -100;
+constexpr int kFingerId = 0;
+// The learner's line while the learner keeps moving: one every so far or so much turned.
+constexpr float kLineEveryMetres = 0.25f;
+constexpr float kLineEveryDegrees = 10.0f;
+// Smaller changes are not movement (rounding of the transform).
+constexpr float kStillMetres = 0.001f;
+constexpr float kStillDegrees = 0.1f;
+
+float HorizontalDistance(const Vector3& a, const Vector3& b) {
+  return glm::length(Vector2(a.x - b.x, a.z - b.z));
+}
+
+// Key names as the scene files write them; a person may type them in lower case.
+KeyCode KeyNamed(const std::string& name) {
+  KeyCode key = KeyCodeFromName(name);
+  if (key == KeyCode::None && !name.empty()) {
+    std::string capital = name;
+    capital[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(capital[0])));
+    key = KeyCodeFromName(capital);
+  }
+  return key;
+}
+
+// Mouse0..Mouse2 are the mouse's buttons; every other code is a key.
+void PressOrRelease(KeyCode key, bool down) {
+  const int button = static_cast<int>(key) - static_cast<int>(KeyCode::Mouse0);
+  if (button >= 0 && button < 3)
+    Input::SetMouseButton(button, down);
+  else
+    Input::SetKey(key, down);
+}
+
+// Two numbers "x y"; none when the text is anything else.
+std::optional<Vector2> TwoNumbers(const std::string& text) {
+  std::istringstream in(text);
+  float x = 0, y = 0;
+  std::string more;
+  if (!(in >> x >> y) || (in >> more)) return std::nullopt;
+  return Vector2(x, y);
+}
 
 std::string Trim(const std::string& s) {
   auto b = s.find_first_not_of(" \t\r\n");
@@ -319,6 +363,24 @@ bool TerminalPresenter::Execute(const std::string& rawLine) {
     Input::PressKey(key);
     return true;
   }
+  if (verb == "hold") return Hold(rest);
+  if (verb == "mouse") return MoveMouse(rest);
+  if (verb == "click" || verb == "tap") {
+    std::optional<Vector2> point = PointerTarget(verb, rest);
+    if (!point) return false;
+    if (verb == "click") {
+      Input::SetMousePosition(*point);
+      Input::ClickMouseButton(0);
+    } else {  // a finger leaves the pointer where it is
+      Touch finger;
+      finger.fingerId = kFingerId;
+      finger.position = *point;
+      finger.phase = TouchPhase::Began;
+      Input::SetTouches({finger});
+      liftFinger_ = *point;
+    }
+    return true;
+  }
   if (verb == "wait") {
     char* end = nullptr;
     double seconds = std::strtod(rest.c_str(), &end);
@@ -342,7 +404,8 @@ bool TerminalPresenter::Execute(const std::string& rawLine) {
   if (verb == "help") {
     Print(
         "commands: <n> click control n | <n> <value> set slider n | type <text> | key <name> | "
-        "wait <seconds> | show | quit\n");
+        "hold <key> <seconds> | mouse <x> <y> | mouse by <dx> <dy> | click <object> | "
+        "click <x> <y> | tap <object> | tap <x> <y> | wait <seconds> | show | quit\n");
     return true;
   }
   if (fieldFocused) {
@@ -392,12 +455,168 @@ bool TerminalPresenter::NextLine(std::string& line) {
   return true;
 }
 
+Vector3 TerminalPresenter::AimPoint(const SceneObject& object) {
+  if (auto* collider = object.GetComponent<Collider>()) {
+    Vector3 min, max;
+    collider->WorldBounds(min, max);
+    return (min + max) * 0.5f;
+  }
+  return object.GetTransform().position();
+}
+
+std::optional<Vector2> TerminalPresenter::ScreenPointOf(const Vector3& world) {
+  Camera* camera = Camera::main();
+  if (!camera) return std::nullopt;
+  Vector3 screen = camera->WorldToScreenPoint(world);
+  if (!(screen.z > 0) || screen.z > camera->farClipPlane()) return std::nullopt;
+  if (screen.x < 0 || screen.y < 0 || screen.x > static_cast<float>(Screen::width()) ||
+      screen.y > static_cast<float>(Screen::height()))
+    return std::nullopt;
+  return Vector2(screen.x, screen.y);
+}
+
+std::optional<Vector2> TerminalPresenter::PointerTarget(const std::string& verb,
+                                                        const std::string& what) {
+  if (what.empty()) {
+    Print("? " + verb + " needs an object's name or a screen point: " + verb + " Cook\n");
+    return std::nullopt;
+  }
+  if (std::optional<Vector2> pixel = TwoNumbers(what)) return pixel;
+  SceneObject* object = Scenes::Find(what);
+  if (!object || !object->activeInHierarchy()) {
+    Print("? there is no object \"" + what + "\" in the world\n");
+    return std::nullopt;
+  }
+  std::optional<Vector2> point = ScreenPointOf(AimPoint(*object));
+  if (!point) {
+    Print("? " + what + " is not in view\n");
+    return std::nullopt;
+  }
+  // Like a real click it lands on whatever is in front; say so when that is something else.
+  Vector3 origin, direction;
+  Camera::main()->ScreenPointToRay(*point, origin, direction);
+  RaycastHit hit;
+  if (Physics::Raycast(origin, direction, hit)) {
+    SceneObject* top = hit.gameObject();
+    if (top && top != object && !top->IsChildOf(*object))
+      Print("(the " + verb + " lands on '" + top->Name() + "', in front of " + what + ")\n");
+  }
+  return point;
+}
+
+bool TerminalPresenter::Hold(const std::string& what) {
+  std::istringstream in(what);
+  std::string name;
+  double seconds = 0;
+  std::string more;
+  if (!(in >> name >> seconds) || (in >> more) || !(seconds >= 0)) {
+    Print("? hold needs a key and seconds: hold W 2\n");
+    return false;
+  }
+  const KeyCode key = KeyNamed(name);
+  if (key == KeyCode::None) {
+    Print("? unknown key \"" + name + "\"\n");
+    return false;
+  }
+  PressOrRelease(key, true);
+  std::erase_if(held_, [key](const Held& h) { return h.key == key; });
+  held_.push_back({key, Time::unscaledTime() + seconds});
+  return true;
+}
+
+bool TerminalPresenter::MoveMouse(const std::string& what) {
+  bool relative = what.rfind("by ", 0) == 0;
+  std::optional<Vector2> numbers = TwoNumbers(relative ? what.substr(3) : what);
+  if (!numbers) {
+    Print("? mouse needs a screen point or a move: mouse 960 540, mouse by 40 0\n");
+    return false;
+  }
+  Vector3 now = Input::mousePosition();
+  Input::SetMousePosition(relative ? Vector2(now.x, now.y) + *numbers : *numbers);
+  return true;
+}
+
+void TerminalPresenter::ReleaseDue() {
+  if (liftFinger_) {
+    Touch finger;
+    finger.fingerId = kFingerId;
+    finger.position = *liftFinger_;
+    finger.phase = TouchPhase::Ended;
+    Input::SetTouches({finger});
+    liftFinger_.reset();
+  }
+  const double now = Time::unscaledTime();
+  std::erase_if(held_, [now](const Held& h) {
+    if (h.until > now) return false;
+    PressOrRelease(h.key, false);
+    return true;
+  });
+}
+
+SceneObject* TerminalPresenter::Learner() const {
+  if (options_.learner) return options_.learner();
+  Camera* camera = Camera::main();
+  if (!camera) return nullptr;
+  SceneObject* body = &camera->Owner();
+  while (body->Parent()) body = body->Parent();
+  return body;
+}
+
+std::string TerminalPresenter::LearnerLine() {
+  SceneObject* body = Learner();
+  if (!body) return {};
+  const Transform& t = body->GetTransform();
+  const Vector3 at = t.position();
+  std::ostringstream line;
+  line << "@ " << ToText(at) << " facing "
+       << static_cast<int>(std::lround(t.eulerAngles().y)) % 360;
+  if (!options_.sightings) return line.str();
+  std::vector<std::pair<float, std::string>> seen;
+  for (const Sighting& s : options_.sightings())
+    if (ScreenPointOf(s.position)) seen.emplace_back(HorizontalDistance(at, s.position), s.name);
+  std::stable_sort(seen.begin(), seen.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  line << " | in view: ";
+  if (seen.empty()) line << "nothing";
+  for (std::size_t i = 0; i < seen.size(); ++i)
+    line << (i ? ", " : "") << seen[i].second << " " << std::fixed << std::setprecision(2)
+         << seen[i].first << " m";
+  return line.str();
+}
+
+void TerminalPresenter::ReportLearner() {
+  SceneObject* body = Learner();
+  if (!body) {
+    lastPose_.reset();
+    return;
+  }
+  const Pose now{body->GetTransform().position(), body->GetTransform().eulerAngles().y};
+  auto differs = [](const Pose& a, const Pose& b, float metres, float degrees) {
+    return glm::length(a.position - b.position) >= metres ||
+           std::abs(DeltaAngle(a.yaw, b.yaw)) >= degrees;
+  };
+  const bool moved = lastPose_ && differs(now, *lastPose_, kStillMetres, kStillDegrees);
+  bool print = !printedPose_;
+  if (printedPose_) {
+    if (moved)
+      print = differs(now, *printedPose_, kLineEveryMetres, kLineEveryDegrees);
+    else  // come to rest: where it ended
+      print = differs(now, *printedPose_, kStillMetres, kStillDegrees);
+  }
+  lastPose_ = now;
+  if (!print) return;
+  printedPose_ = now;
+  Print(LearnerLine() + "\n");
+}
+
 void TerminalPresenter::OnEndOfFrame() {
   std::string now = Snapshot();
   if (now != lastPrinted_) {
     lastPrinted_ = now;
     Print("--- screen ---\n" + (now.empty() ? std::string("  (nothing shown)\n") : now));
   }
+  ReportLearner();
+  ReleaseDue();
   if (quit_ || Time::unscaledTime() < waitUntil_) return;
   std::string line;
   // Comments and blank lines don't use up a frame.

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/input.h"
 #include "engine/core/math_types.h"
 #include "engine/core/object.h"
 #include "engine/gui/gui_record.h"
@@ -22,18 +25,43 @@ class Selectable;
 //   <n> <value>    set slider n to the value
 //   type <text>    type into the focused field (plain text works too while a field is focused)
 //   key <name>     press a key: "key F8", "key Return"
+//   hold <name> <s>  hold a key (or Mouse0..Mouse2, the mouse buttons) down for s seconds;
+//                  the next command follows at once, so a wait or a mouse move can run meanwhile
+//   mouse <x> <y>  move the pointer to the screen pixel (origin bottom left)
+//   mouse by <dx> <dy>  move the pointer by that many pixels
+//   click <name>   click the world object of that name where the main camera shows it (the
+//                  mouse goes there, the left button goes down for one frame);
+//   click <x> <y>  or at a screen pixel
+//   tap <name>     the same with one finger (a touch that begins and ends a frame later; the
+//                  pointer stays where it is)
+//   tap <x> <y>
 //   wait <s>       let s seconds of frames pass
 //   show           print the screen again;  help;  quit
+// After a frame in which the learner moved or turned it prints one line: where the learner
+// stands and faces, and the watched objects in view of the main camera, nearest first:
+//   @ (1.00, 0.00, -2.00) facing 90 | in view: Cook 2.40 m, Door 5.10 m
+// While the learner keeps moving, a line follows every quarter metre or ten degrees, and one
+// when the learner comes to rest, so a walk reads as a few lines rather than one a frame.
 // Commands come from a script file (one a line, '#' starts a comment), from a
 // stream, or from the terminal, polled without blocking.
 class TerminalPresenter {
  public:
+  // Something worth naming when the main camera sees it.
+  struct Sighting {
+    std::string name;
+    Vector3 position{0, 0, 0};
+  };
   struct Options {
     std::string scriptPath;          // wins over `input` when set
     std::istream* input = nullptr;   // null and no script: the terminal (inputFd)
     std::ostream* output = nullptr;  // null: standard output
     bool echoCommands = true;        // print "> command" before running it
     int inputFd = 0;                 // the terminal, polled without blocking: standard input
+    // The learner's body; unset: the top-most parent of the main camera's object.
+    std::function<SceneObject*()> learner = nullptr;
+    // What the learner's line names when in view (the app passes its characters and interactive
+    // objects); unset: the line has the learner's place alone.
+    std::function<std::vector<Sighting>()> sightings = nullptr;
   };
 
   explicit TerminalPresenter(Options options);
@@ -54,6 +82,13 @@ class TerminalPresenter {
   bool Execute(const std::string& line);
   // The end-of-frame step: print when changed, then at most one command.
   void OnEndOfFrame();
+  // The learner's line for now ("@ (x, y, z) facing d | in view: ..."); empty without a learner.
+  std::string LearnerLine();
+  // Where the main camera shows a world point, in screen pixels; none when the point is behind
+  // the camera, outside the screen, or there is no main camera.
+  static std::optional<Vector2> ScreenPointOf(const Vector3& world);
+  // Where a click on an object aims: the middle of its collider, else its origin.
+  static Vector3 AimPoint(const SceneObject& object);
 
  private:
   struct Entry {
@@ -65,6 +100,21 @@ class TerminalPresenter {
   void ClickEntry(const Entry& entry);
   void Print(const std::string& text);
   void Click(const Vector2& screenPoint);
+  // The screen point that a click or tap command names ("<name>" or "<x> <y>"); none (with a
+  // line saying why) when it names nothing on screen.
+  std::optional<Vector2> PointerTarget(const std::string& verb, const std::string& what);
+  bool Hold(const std::string& what);
+  bool MoveMouse(const std::string& what);
+  // Held keys that are due go up; a tap's finger lifts.
+  void ReleaseDue();
+  SceneObject* Learner() const;
+  // Prints the learner's line after a frame in which the learner moved or turned.
+  void ReportLearner();
+
+  struct Held {
+    KeyCode key = KeyCode::None;
+    double until = 0;
+  };
 
   Options options_;
   std::ostream* out_;
@@ -78,6 +128,14 @@ class TerminalPresenter {
   std::string lastPrinted_;
   std::vector<Entry> entries_;
   PointerEventData pointer_;
+  std::vector<Held> held_;
+  std::optional<Vector2> liftFinger_;  // where a tap's finger lifts at the next frame's end
+  // The learner's pose at the last printed line and at the last frame.
+  struct Pose {
+    Vector3 position{0, 0, 0};
+    float yaw = 0;
+  };
+  std::optional<Pose> printedPose_, lastPose_;
 };
 
 }  // namespace engine::ui

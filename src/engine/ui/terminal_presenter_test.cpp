@@ -9,6 +9,8 @@
 #include "engine/core/application.h"
 #include "engine/core/input.h"
 #include "engine/gui/gui.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
 #include "engine/ui/canvas_group.h"
 #include "tests/support/ui_test_scene.h"
 
@@ -171,6 +173,219 @@ TEST_F(TerminalPresenterTest, HiddenAndFadedPanelsAreNotShown) {
   EXPECT_EQ(shown.find("Name"), std::string::npos);
   EXPECT_EQ(shown.find("Code"), std::string::npos);
   EXPECT_NE(shown.find("[1] Continue"), std::string::npos);
+}
+
+// The learner (a body with its camera at eye height, looking along +z) in a room with a crate
+// ahead, a barrel ahead to the right, a wall that hides a locker, and a chest behind.
+class TerminalPresenterWorldTest : public testsupport::EngineTest {
+ protected:
+  // What the world's input was in each frame.
+  struct Seen {
+    Vector2 mouse;
+    bool down = false, up = false, held = false, keyW = false;
+    std::vector<TouchPhase> touches;
+  };
+  class Probe : public Component {
+   public:
+    std::vector<Seen>* seen = nullptr;
+    void Update() override {
+      Seen s;
+      s.mouse = Vector2(Input::mousePosition());
+      s.down = Input::GetMouseButtonDown(0);
+      s.up = Input::GetMouseButtonUp(0);
+      s.held = Input::GetMouseButton(1);
+      s.keyW = Input::GetKey(KeyCode::W);
+      for (int i = 0; i < Input::touchCount(); ++i) s.touches.push_back(Input::GetTouch(i).phase);
+      seen->push_back(s);
+    }
+  };
+
+  void SetUp() override {
+    EngineTest::SetUp();
+    Screen::SetSize(800, 600);
+    learner = SceneObject::Create("Learner");
+    SceneObject* eye = SceneObject::CreateChild("Camera", *learner);
+    eye->GetTransform().SetLocalPosition({0, 1.6f, 0});
+    eye->SetTag("MainCamera");
+    eye->AddComponent<Camera>();
+    Box("Crate", {0, 1, 5});
+    Box("Barrel", {2, 1, 3});
+    Box("Chest", {0, 1, -4});
+    Box("Wall", {-3, 1, 4}, {3, 2, 0.2f});
+    Box("Locker", {-3, 1, 6});
+    SceneObject::Create("Probe")->AddComponent<Probe>()->seen = &seen;
+  }
+  static void Box(const std::string& name, Vector3 at, Vector3 size = {0.5f, 0.5f, 0.5f}) {
+    SceneObject* o = SceneObject::Create(name);
+    o->GetTransform().SetPosition(at);
+    o->AddComponent<BoxCollider>()->SetSize(size);
+  }
+  std::unique_ptr<TerminalPresenter> Presenter(const std::string& commands) {
+    in.clear();
+    in.str(commands);
+    TerminalPresenter::Options options;
+    options.input = &in;
+    options.output = &out;
+    options.echoCommands = false;
+    options.sightings = [] {
+      std::vector<TerminalPresenter::Sighting> all;
+      for (const char* name : {"Crate", "Barrel", "Chest", "Locker"})
+        if (SceneObject* o = Scenes::Find(name))
+          all.push_back({name, o->GetTransform().position()});
+      return all;
+    };
+    auto presenter = std::make_unique<TerminalPresenter>(options);
+    EXPECT_TRUE(presenter->Install());
+    return presenter;
+  }
+  // Where the main camera shows a named object's middle.
+  static Vector2 OnScreen(const std::string& name) {
+    auto point = TerminalPresenter::ScreenPointOf(Scenes::Find(name)->GetTransform().position());
+    EXPECT_TRUE(point) << name;
+    return point.value_or(Vector2(-1));
+  }
+
+  SceneObject* learner = nullptr;
+  std::vector<Seen> seen;
+  std::istringstream in;
+  std::ostringstream out;
+};
+
+TEST_F(TerminalPresenterWorldTest, ClickAndTapReachTheWorldAsAMouseAndAFingerWould) {
+  struct Case {
+    const char* command;
+    bool touch;
+    std::optional<Vector2> point;  // none: the crate's screen point
+  } cases[] = {
+      {"click Crate", false, std::nullopt},
+      {"click 120 340", false, Vector2(120, 340)},
+      {"tap Crate", true, std::nullopt},
+      {"tap 50.5 60", true, Vector2(50.5f, 60)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    seen.clear();
+    Input::SetMousePosition({1, 1});
+    auto presenter = Presenter(std::string(c.command) + "\n");
+    Frames(4);
+    const Vector2 at = c.point.value_or(OnScreen("Crate"));
+    // The command runs at the end of the first frame; the world has it from the second.
+    ASSERT_GE(seen.size(), 4u);
+    EXPECT_EQ(seen[1].mouse == at, !c.touch) << "a finger leaves the pointer where it is";
+    if (c.touch) {
+      EXPECT_FALSE(seen[1].down);
+      EXPECT_EQ(seen[1].touches, std::vector<TouchPhase>{TouchPhase::Began});
+      EXPECT_EQ(seen[2].touches, std::vector<TouchPhase>{TouchPhase::Ended});
+      EXPECT_TRUE(seen[3].touches.empty());
+    } else {
+      EXPECT_TRUE(seen[1].down);
+      EXPECT_TRUE(seen[2].up);
+      EXPECT_TRUE(seen[1].touches.empty());
+    }
+    EXPECT_EQ(out.str().find("?"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("lands on"), std::string::npos) << out.str();
+  }
+}
+
+TEST_F(TerminalPresenterWorldTest, WorldCommandsItCannotRunAreReported) {
+  struct Case {
+    const char* command;
+    const char* says;
+  } cases[] = {
+      {"click Nobody", "? there is no object \"Nobody\" in the world"},
+      {"tap Chest", "? Chest is not in view"},
+      {"click", "? click needs an object's name or a screen point"},
+      {"hold W", "? hold needs a key and seconds"},
+      {"hold W -1", "? hold needs a key and seconds"},
+      {"hold Nokey 1", "? unknown key \"Nokey\""},
+      {"mouse 10", "? mouse needs a screen point or a move"},
+      {"mouse by 1 2 3", "? mouse needs a screen point or a move"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    out.str("");
+    auto presenter = Presenter("");
+    EXPECT_FALSE(presenter->Execute(c.command));
+    EXPECT_NE(out.str().find(c.says), std::string::npos) << out.str();
+  }
+  Scenes::Find("Crate")->SetActive(false);
+  auto presenter = Presenter("");
+  EXPECT_FALSE(presenter->Execute("click Crate")) << "an inactive object is not in the world";
+}
+
+TEST_F(TerminalPresenterWorldTest, AClickOnAHiddenObjectSaysWhatItLandsOn) {
+  auto presenter = Presenter("");
+  EXPECT_TRUE(presenter->Execute("click Locker"));
+  EXPECT_NE(out.str().find("(the click lands on 'Wall', in front of Locker)"), std::string::npos)
+      << out.str();
+}
+
+TEST_F(TerminalPresenterWorldTest,
+       HeldKeysAndButtonsGoUpWhenTheirTimeIsOverWithoutHoldingTheScript) {
+  auto presenter = Presenter("hold w 0.45\nhold mouse1 0.15\nmouse 100 100\nmouse by 30 -20\n");
+  Frames(1, 0.1f);  // hold W
+  Frames(1, 0.1f);  // hold the right button; W is down
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_TRUE(seen[1].keyW);
+  Frames(1, 0.1f);  // the pointer moves
+  Frames(1, 0.1f);  // and moves on
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_TRUE(seen[2].held) << "the commands after a hold run while it is held";
+  EXPECT_EQ(seen[3].mouse, Vector2(100, 100));
+  Frames(1, 0.1f);
+  EXPECT_EQ(seen[4].mouse, Vector2(130, 80));
+  EXPECT_FALSE(seen[4].held) << "the button went up after 0.15 s";
+  EXPECT_TRUE(seen[4].keyW);
+  Frames(2, 0.1f);
+  EXPECT_FALSE(seen.back().keyW) << "W went up after 0.45 s";
+  // Holding a key again extends it rather than letting the first hold end it.
+  seen.clear();
+  ASSERT_TRUE(presenter->Execute("hold W 0.1"));
+  ASSERT_TRUE(presenter->Execute("hold W 0.45"));
+  Frames(4, 0.1f);
+  EXPECT_TRUE(seen.back().keyW);
+  Frames(3, 0.1f);
+  EXPECT_FALSE(seen.back().keyW);
+}
+
+TEST_F(TerminalPresenterWorldTest, TheLearnersLineNamesWhatIsInViewNearestFirst) {
+  auto presenter = Presenter("");
+  Frames(1);
+  // Once at the start. The chest behind is not in view; the locker is (walls do not count).
+  EXPECT_EQ(out.str(),
+            "@ (0.00, 0.00, 0.00) facing 0 | in view: Barrel 3.61 m, Crate 5.00 m, "
+            "Locker 6.71 m\n");
+  out.str("");
+  Frames(3);
+  EXPECT_EQ(out.str(), "") << "no line while the learner stands still";
+
+  // Turned round: the chest is ahead, the rest behind.
+  learner->GetTransform().SetEulerAngles({0, 180, 0});
+  Frames(1);
+  EXPECT_EQ(out.str(), "@ (0.00, 0.00, 0.00) facing 180 | in view: Chest 4.00 m\n");
+
+  // A walk reads as a few lines: every quarter metre, and where it ends.
+  out.str("");
+  for (int i = 1; i <= 30; ++i) {
+    learner->GetTransform().SetPosition({0, 0, -0.03f * static_cast<float>(i)});
+    Frames(1);
+  }
+  Frames(2);
+  std::istringstream lines(out.str());
+  std::vector<std::string> all;
+  for (std::string line; std::getline(lines, line);) all.push_back(line);
+  ASSERT_EQ(all.size(), 4u) << out.str();
+  EXPECT_EQ(all[0], "@ (0.00, 0.00, -0.27) facing 180 | in view: Chest 3.73 m");
+  EXPECT_EQ(all.back(), "@ (0.00, 0.00, -0.90) facing 180 | in view: Chest 3.10 m");
+}
+
+TEST_F(TerminalPresenterWorldTest, WithoutAMainCameraThereIsNoLearnerLine) {
+  Scenes::Find("Learner/Camera")->SetTag("Untagged");
+  auto presenter = Presenter("");
+  Frames(2);
+  EXPECT_EQ(presenter->LearnerLine(), "");
+  EXPECT_EQ(out.str().find("@ "), std::string::npos);
+  EXPECT_FALSE(presenter->Execute("click Crate"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@ namespace Core {
 namespace {
 const bool kRegistered = [] {
   engine::TypeRegistry::Register<ActivityCharacterSetup>("Core.ActivityCharacterSetup")
+      .BaseType<CharacterSetup>()
       .Field("infoText", &ActivityCharacterSetup::infoText);
   return true;
 }();

@@ -2,13 +2,14 @@
 
 #include <string>
 
-#include "engine/core/component.h"
+#include "characters/character_setup.h"
 
 namespace Core {
 
-// A character that works through scenario activities. Only its portrait caption is here so far:
-// dialogs given to the character set it when they spawn.
-class ActivityCharacterSetup : public engine::Component {
+// The rig of a character that works through scenario activities: a character rig, so the crew's
+// walking, looking and dialog matching work on it as on any other. Only its portrait caption is
+// its own so far: dialogs given to the character set it when they spawn.
+class ActivityCharacterSetup : public CharacterSetup {
  public:
   std::string infoText;
 

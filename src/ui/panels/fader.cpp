@@ -1,8 +1,11 @@
 #include "ui/panels/fader.h"
 
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "engine/core/debug.h"
+#include "engine/core/scene_file.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/image.h"
@@ -14,7 +17,16 @@ namespace {
 
 const bool kRegistered = [] {
   engine::TypeRegistry::Register<Fader>("Core.Gui.Fader")
-      .Field("fadeInOnAwake", &Fader::fadeInOnAwake);
+      .Field("fadeInOnAwake", &Fader::fadeInOnAwake)
+      .Field("fadeImage",
+             [](Fader& f, const nlohmann::json& j) {
+               engine::SceneObject* o = engine::SceneFile::ResolveRef(j);
+               f.fadeImage = o ? o->GetComponent<engine::ui::Image>() : nullptr;
+             })
+      .Field("fadeText", [](Fader& f, const nlohmann::json& j) {
+        engine::SceneObject* o = engine::SceneFile::ResolveRef(j);
+        f.fadeText = o ? o->GetComponent<engine::ui::Text>() : nullptr;
+      });
   return true;
 }();
 

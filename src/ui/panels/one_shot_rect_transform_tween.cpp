@@ -106,18 +106,7 @@ void OneShotRectTransformTween::StartResizeTween(const engine::ui::RectTransform
 float OneShotRectTransformTween::Coefficient(int axis) const {
   const engine::ui::RectTransform* parent = rectTransform_ ? rectTransform_->ParentRect() : nullptr;
   if (!parent || !startRectData_ || !endRectData_) return 0;
-  const float parentSize = axis == 0 ? parent->rect().width : parent->rect().height;
-  const RectTransformData& s = *startRectData_;
-  const RectTransformData& e = *endRectData_;
-  const float startSize =
-      RectTransformData::GetSize(*parent, s.anchorMax, s.anchorMin, s.sizeDelta)[axis];
-  const float endSize =
-      RectTransformData::GetSize(*parent, e.anchorMax, e.anchorMin, e.sizeDelta)[axis];
-  const float pivotDelta = e.pivot[axis] - s.pivot[axis];
-  const float anchorMaxDelta = e.anchorMax[axis] - s.anchorMax[axis];
-  const float anchorMinDelta = e.anchorMin[axis] - s.anchorMin[axis];
-  return pivotDelta * ((endSize - startSize) / parentSize) -
-         (anchorMaxDelta - anchorMinDelta) * pivotDelta;
+  return RectTransformData::PathCoefficient(*parent, *startRectData_, *endRectData_, axis);
 }
 
 void OneShotRectTransformTween::CalculateCoefficients() {

@@ -189,4 +189,17 @@ void RectTransformData::TransformAnchors(const engine::ui::RectTransform& oldPar
   max = into(RectCorner::TopRight);
 }
 
+float RectTransformData::PathCoefficient(const engine::ui::RectTransform& parent,
+                                         const RectTransformData& start,
+                                         const RectTransformData& end, int axis) {
+  const float parentSize = axis == 0 ? parent.rect().width : parent.rect().height;
+  const float startSize = GetSize(parent, start.anchorMax, start.anchorMin, start.sizeDelta)[axis];
+  const float endSize = GetSize(parent, end.anchorMax, end.anchorMin, end.sizeDelta)[axis];
+  const float pivotDelta = end.pivot[axis] - start.pivot[axis];
+  const float anchorMaxDelta = end.anchorMax[axis] - start.anchorMax[axis];
+  const float anchorMinDelta = end.anchorMin[axis] - start.anchorMin[axis];
+  return pivotDelta * ((endSize - startSize) / parentSize) -
+         (anchorMaxDelta - anchorMinDelta) * pivotDelta;
+}
+
 }  // namespace Core::Gui::Animation

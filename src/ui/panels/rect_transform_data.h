@@ -63,6 +63,12 @@ class RectTransformData {
   static engine::Vector2 GetSize(const engine::ui::RectTransform& parent,
                                  const engine::Vector2& anchorMax, const engine::Vector2& anchorMin,
                                  const engine::Vector2& sizeDelta);
+  // The anchored-position correction of a move from `start` to `end` along one axis (0 x, 1 y):
+  // when pivot and size change together, it keeps the edges moving in straight proportion to
+  // the eased progress.
+  static float PathCoefficient(const engine::ui::RectTransform& parent,
+                               const RectTransformData& start, const RectTransformData& end,
+                               int axis);
   // The rectangle in its own local space: position -pivot x size, and the size.
   static engine::Rect GetLocalRect(const engine::ui::RectTransform& parent,
                                    const engine::Vector2& pivot, const engine::Vector2& anchorMax,

@@ -1,5 +1,7 @@
 #include "ui/widgets/gui_utils.h"
 
+#include <algorithm>
+
 #include "engine/core/scene_object.h"
 #include "engine/ui/rect_transform.h"
 
@@ -31,6 +33,15 @@ std::array<engine::ui::UIVertex, 4> GuiUtils::CreateUIVertexQuad(
   std::array<engine::ui::UIVertex, 4> quad;
   for (std::size_t i = 0; i < 4; ++i) quad[i] = CreateVertex(vertices.at(i), color, coords[i]);
   return quad;
+}
+
+engine::Vector2 GuiUtils::NormalizedPosition(const engine::Rect& rect,
+                                             const engine::Vector2& point) {
+  const float x =
+      rect.width != 0 ? std::clamp((point.x - rect.xMin()) / rect.width, 0.0f, 1.0f) : 0;
+  const float y =
+      rect.height != 0 ? std::clamp((point.y - rect.yMin()) / rect.height, 0.0f, 1.0f) : 0;
+  return {x, y};
 }
 
 void GuiUtils::DrawQuad(float leftEdge, float topEdge, float rightEdge, float bottomEdge,

@@ -26,6 +26,9 @@ class GuiUtils {
   static std::array<engine::ui::UIVertex, 4> CreateUIVertexQuad(
       const std::vector<engine::Vector2>& vertices, const engine::Color& color,
       const std::array<engine::Vector2, 4>* uvs = nullptr);
+  // ((x - xMin) / width, (y - yMin) / height), each clamped to 0..1; 0 along an axis without
+  // extent.
+  static engine::Vector2 NormalizedPosition(const engine::Rect& rect, const engine::Vector2& point);
   static void DrawQuad(float leftEdge, float topEdge, float rightEdge, float bottomEdge,
                        engine::ui::VertexHelper& vh, const engine::Color& color);
   // Parents child to parent without keeping its world position and resets its placement.

@@ -2,9 +2,16 @@
 
 #include <algorithm>
 
+#include "app/settings.h"
 #include "characters/ai_mouse_pointer.h"
 #include "dialogs/storyline.h"
+#include "engine/core/input.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/rect_transform_utility.h"
+#include "player/cursor_stack.h"
 
 namespace Core {
 namespace {
@@ -17,11 +24,68 @@ const bool kRegistered = [] {
 }  // namespace
 
 void MouseDrawing::Start() {
+  CursorStack::ChangeEvents::Register(this);
+  registered_ = true;
   if (Storyline* storyline = Storyline::HubStoryline()) {
     defaultCursor_ = storyline->CursorDefault();
   }
   currentCursor_ = defaultCursor_;
   show_ = true;
+}
+
+void MouseDrawing::OnDestroy() {
+  if (registered_) CursorStack::ChangeEvents::Unregister(this);
+  registered_ = false;
+}
+
+void MouseDrawing::SetCursor(const CursorDataPtr& cursorData) {
+  if (cursorData) ChangeToNewCursor(cursorData->Sprite());
+}
+
+void MouseDrawing::ResetCursor() { ChangeToDefaultImmediate(); }
+
+engine::SpritePtr MouseDrawing::ImageToDraw() const {
+  if (currentCursor_ != defaultCursor_) return currentCursor_;
+  if (!currentCursors_.empty() && currentCursors_.front() != defaultCursor_)
+    return currentCursors_.front();
+  return nullptr;
+}
+
+void MouseDrawing::SetDrawnCursorShown(bool shown) {
+  if (engine::ui::Image* image = mousePointer.Get()) image->SetEnabled(shown);
+}
+
+void MouseDrawing::Update() {
+  if (!show_ || engine::Cursor::lockState() == engine::CursorLockMode::Locked) {
+    engine::Cursor::SetVisible(false);
+    SetDrawnCursorShown(false);
+    return;
+  }
+  // Without the session's settings the default (draw our own cursors) holds.
+  if (Settings::Exists() && !Settings::Instance().displayCustomMousePointers) {
+    engine::Cursor::SetVisible(true);
+    return;
+  }
+  const engine::SpritePtr image = ImageToDraw();
+  engine::ui::Image* drawn = mousePointer.Get();
+  if (image) {
+    engine::Cursor::SetVisible(false);
+    SetDrawnCursorShown(true);
+    if (drawn) drawn->SetSprite(image);
+  } else {
+    engine::Cursor::SetVisible(true);
+    SetDrawnCursorShown(false);
+  }
+  if (!drawn) return;
+  engine::SceneObject* parent = drawn->Owner().Parent();
+  auto* area = parent ? parent->GetComponent<engine::ui::RectTransform>() : nullptr;
+  if (!area) return;
+  const engine::Vector3 mouse = engine::Input::mousePosition();
+  // An overlay canvas: no camera.
+  if (engine::ui::RectTransformUtility::ScreenPointToLocalPointInRectangle(
+          *area, {mouse.x, mouse.y}, nullptr, mousePosInRect_)) {
+    drawn->Owner().GetTransform().SetLocalPosition({mousePosInRect_.x, mousePosInRect_.y, 0});
+  }
 }
 
 void MouseDrawing::ChangeToDefaultImmediate() {

@@ -7,13 +7,19 @@
 #include <vector>
 
 #include "app/brisdal_sim.h"
+#include "app/settings.h"
 #include "characters/ai_mouse_pointer.h"
 #include "dialogs/storyline.h"
 #include "engine/core/engine.h"
+#include "engine/core/input.h"
 #include "engine/core/scene_object.h"
+#include "engine/ui/image.h"
+#include "player/cursor_stack.h"
 #include "player/player_control.h"
 #include "player/pointer.h"
+#include "tests/support/cursor_doubles.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/ui_test_scene.h"
 
 namespace Core {
 namespace {
@@ -131,6 +137,102 @@ TEST_F(MouseDrawingTest, TheControlFindsTheScenesCursorOnFirstUseAndAgainOnceItI
   EXPECT_EQ(control->Mouse(), nullptr);
   auto* next = engine::SceneObject::Create("Cursor 2")->AddComponent<MouseDrawing>();
   EXPECT_EQ(control->Mouse(), next);
+}
+
+// ---- The cursor stack and the drawing
+
+TEST_F(MouseDrawingTest, TheCursorStacksChangesReachTheCursorUntilItIsGone) {
+  CursorStack::PushCursor(testsupport::NamedCursor("drag"));
+  EXPECT_EQ(mouse->CurrentCursor(), "drag");
+  EXPECT_EQ(mouse->CurrentCursorSprite()->name, "drag");
+  CursorStack::ResetCursor();
+  EXPECT_TRUE(mouse->CurrentCursors().empty());
+  EXPECT_EQ(mouse->CurrentCursorSprite(), arrow);
+  CursorStack::PushCursor(nullptr);
+  EXPECT_EQ(mouse->CurrentCursorSprite(), arrow) << "a null image leaves what is shown";
+
+  engine::Engine::DestroyImmediate(&mouse->Owner());
+  CursorStack::PushCursor(testsupport::NamedCursor("after"));  // reaches nobody, and no crash
+  EXPECT_EQ(CursorStack::CursorImages().back()->Sprite()->name, "after");
+}
+
+TEST_F(MouseDrawingTest, ACursorStackedBeforeTheStartIsDrawnFromTheFirstFrame) {
+  CursorStack::PushCursor(testsupport::NamedCursor("drag"));
+  auto* later = engine::SceneObject::Create("Cursor 2")->AddComponent<MouseDrawing>();
+  later->SetDefaultCursor(arrow);
+  Frames(1);
+  EXPECT_EQ(later->CurrentCursor(), "drag");
+  EXPECT_EQ(later->CurrentCursorSprite(), arrow) << "the start sets the direct cursor after";
+  ASSERT_NE(later->ImageToDraw(), nullptr);
+  EXPECT_EQ(later->ImageToDraw()->name, "drag");
+}
+
+TEST_F(MouseDrawingTest, TheImageToDrawIsWhateverIsNotTheDefault) {
+  EXPECT_EQ(mouse->ImageToDraw(), nullptr);
+  mouse->PushCursorState(arrow);
+  EXPECT_EQ(mouse->ImageToDraw(), nullptr) << "the default on top draws the system cursor";
+  mouse->PushCursorState(hand);
+  EXPECT_EQ(mouse->ImageToDraw(), hand);
+  mouse->ChangeToNewCursor(talk);
+  EXPECT_EQ(mouse->ImageToDraw(), talk);
+}
+
+class MouseDrawingFrameTest : public testing_support::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    engine::ui::Canvas& canvas = testing_support::UiBuilder::Canvas();
+    engine::ui::RectTransform& area =
+        testing_support::UiBuilder::Rect("Area", canvas.Owner(), {0, 0}, {800, 600});
+    drawn = &testing_support::UiBuilder::Image("Pointer", area.Owner(), {0, 0}, {32, 32});
+    mouse = engine::SceneObject::Create("Cursor")->AddComponent<MouseDrawing>();
+    mouse->mousePointer = drawn;
+    mouse->SetDefaultCursor(arrow);
+    Frames(1);
+  }
+  engine::SpritePtr arrow = testsupport::NamedSprite("arrow");
+  engine::SpritePtr hand = testsupport::NamedSprite("hand");
+  engine::ui::Image* drawn = nullptr;
+  MouseDrawing* mouse = nullptr;
+};
+
+TEST_F(MouseDrawingFrameTest, ADrawnImageFollowsThePointerInsteadOfTheSystemCursor) {
+  mouse->ChangeToNewCursor(hand);
+  engine::Input::SetMousePosition({500, 250});
+  Frames(2);
+  EXPECT_FALSE(engine::Cursor::visible());
+  EXPECT_TRUE(drawn->enabled());
+  EXPECT_EQ(drawn->sprite(), hand);
+  // The area is centred on the 800 x 600 screen, so its local origin is the screen centre.
+  EXPECT_NEAR(mouse->MousePosInRect().x, 100, 1e-3);
+  EXPECT_NEAR(mouse->MousePosInRect().y, -50, 1e-3);
+  EXPECT_NEAR(drawn->Owner().GetTransform().localPosition().x, 100, 1e-3);
+
+  mouse->ChangeToDefaultImmediate();
+  Frames(1);
+  EXPECT_TRUE(engine::Cursor::visible());
+  EXPECT_FALSE(drawn->enabled());
+}
+
+TEST_F(MouseDrawingFrameTest, ALockedOrHiddenCursorShowsNeitherCursor) {
+  mouse->ChangeToNewCursor(hand);
+  engine::Cursor::SetLockState(engine::CursorLockMode::Locked);
+  Frames(1);
+  EXPECT_FALSE(engine::Cursor::visible());
+  EXPECT_FALSE(drawn->enabled());
+  engine::Cursor::SetLockState(engine::CursorLockMode::None);
+  mouse->SetShow(false);
+  Frames(1);
+  EXPECT_FALSE(engine::Cursor::visible());
+  EXPECT_FALSE(drawn->enabled());
+}
+
+TEST_F(MouseDrawingFrameTest, WithoutCustomPointersTheSystemCursorAlwaysShowsWhileFree) {
+  Settings::Instance().displayCustomMousePointers = false;
+  mouse->ChangeToNewCursor(hand);
+  engine::Cursor::SetVisible(false);
+  Frames(1);
+  EXPECT_TRUE(engine::Cursor::visible());
 }
 
 }  // namespace

@@ -53,12 +53,6 @@ int CornerIndex(RoundedImage::Corner corner) {
 // Round to nearest, a half to the even neighbour.
 int RoundEven(float value) { return static_cast<int>(std::nearbyint(value)); }
 
-engine::Vector2 Normalised(const engine::Rect& r, const engine::Vector2& p) {
-  const float x = r.width != 0 ? std::clamp((p.x - r.xMin()) / r.width, 0.0f, 1.0f) : 0;
-  const float y = r.height != 0 ? std::clamp((p.y - r.yMin()) / r.height, 0.0f, 1.0f) : 0;
-  return {x, y};
-}
-
 }  // namespace
 
 float RoundedImage::FitScale() const {
@@ -196,12 +190,13 @@ void RoundedImage::OnPopulateMesh(engine::ui::VertexHelper& vh) {
   const float startAngles[4] = {kPi, kPi / 2, 0, -kPi / 2};
   int at = 0;
   for (int k = 0; k < 4; ++k) {
-    vertices_[at++] = GuiUtils::CreateVertex(fans[k], colour, Normalised(uvRect, fans[k]));
+    vertices_[at++] =
+        GuiUtils::CreateVertex(fans[k], colour, GuiUtils::NormalizedPosition(uvRect, fans[k]));
     const int count = cornerVerts_[k];
     for (int j = 0; j < count; ++j) {
       const float a = startAngles[k] - j * (kPi / 2) / static_cast<float>(count - 1);
       const engine::Vector2 p = centres[k] + radii_[k] * engine::Vector2(std::cos(a), std::sin(a));
-      vertices_[at++] = GuiUtils::CreateVertex(p, colour, Normalised(uvRect, p));
+      vertices_[at++] = GuiUtils::CreateVertex(p, colour, GuiUtils::NormalizedPosition(uvRect, p));
     }
   }
 

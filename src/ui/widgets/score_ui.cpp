@@ -71,6 +71,7 @@ void ScoreUiBar::AssignScoreRenderer(const ScoreRenderer& scoreRenderer, engine:
   lastFillAmmount = fill;
   if (scoreBar) scoreBar->SetFillAmount(fill);
   if (iconImage && icon) iconImage->SetSprite(std::move(icon));
+  blinker = Owner().GetComponent<FlashColorUi>();
 }
 
 void ScoreUi::Awake() {

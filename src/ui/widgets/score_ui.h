@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "player/flash_color_ui.h"
 
 namespace Core {
 
@@ -31,6 +32,8 @@ class ScoreUiBar : public engine::Component {
   float targetFillAmount = 0;
   float fillVelocity = 0;  // for variants; not used here
   float lastFillAmmount = 0;
+  // The colour blinker on the bar's object, taken at assignment; kept for variants.
+  engine::Ref<FlashColorUi> blinker;
 
   // The category shown (the readout's name; readouts are shared objects the bar does not keep).
   const std::string& ScoreName() const { return scoreName_; }

@@ -57,6 +57,16 @@ TEST_F(ScoreUiTest, EveryCategoryGetsABarClonedFromTheFirstAndIconsWhileTheyLast
   EXPECT_EQ(ui->scoreBars[2]->iconImage->sprite(), ui->scoreIcons[0]);
 }
 
+TEST_F(ScoreUiTest, EachBarKeepsTheColourBlinkerOfItsOwnObject) {
+  auto* flash = bar->Owner().AddComponent<FlashColorUi>();
+  ScoreRenderer safety(nullptr, "safety", true);
+  ScoreRenderer trust(nullptr, "trust", true);
+  ASSERT_EQ(ui->scoreBars.size(), 2u);
+  EXPECT_EQ(ui->scoreBars[0]->blinker.Get(), flash);
+  ASSERT_TRUE(ui->scoreBars[1]->blinker);
+  EXPECT_NE(ui->scoreBars[1]->blinker.Get(), flash) << "a clone blinks on its own";
+}
+
 TEST_F(ScoreUiTest, TheFillIsTheShareOfTheMaximumPendingChangeIncluded) {
   ScoreRenderer safety;
   safety.SetName("safety");

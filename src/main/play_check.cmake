@@ -1,0 +1,25 @@
+# Plays a script against the built app and checks what the terminal showed:
+#   cmake -DAPP=<sim_app> -DCONTENT=<content dir> -DDATA=<data dir> -DSCRIPT=<file>
+#         -DLAUNCH=<launch argument, e.g. talk:9_MorningMeeting> -DEXPECT="<text>;<text>..."
+#         -P play_check.cmake
+# The texts must show in the order given.
+file(REMOVE_RECURSE "${DATA}")
+file(MAKE_DIRECTORY "${DATA}")
+execute_process(
+  COMMAND "${APP}" --content "${CONTENT}" --data-dir "${DATA}" --script "${SCRIPT}" "${LAUNCH}"
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  RESULT_VARIABLE rc
+  TIMEOUT 120)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "sim_app ended with ${rc}\n${out}\n${err}")
+endif()
+set(rest "${out}")
+foreach(text IN LISTS EXPECT)
+  string(FIND "${rest}" "${text}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the terminal never showed \"${text}\" (after the texts before it):\n${out}\n${err}")
+  endif()
+  string(SUBSTRING "${rest}" ${at} -1 rest)
+endforeach()
+message(STATUS "played ${SCRIPT} to its end")

@@ -1,0 +1,73 @@
+#include "main/world_mode.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "app/data_carrier.h"
+#include "app/message.h"
+#include "app/message_bus.h"
+#include "characters/character.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "main/launch_argument.h"
+#include "player/custom_camera_control.h"
+#include "player/player.h"
+
+namespace {
+
+void OnDialogEnd(const Core::MessageSystem::MessageData&) { WorldMode::ReturnCameraToLearner(); }
+
+}  // namespace
+
+std::optional<std::string> WorldMode::Requested(const std::vector<std::string>& launchArguments) {
+  return LaunchArgumentValue(launchArguments, "scene:");
+}
+
+bool WorldMode::Begin() {
+  const auto& scenes = engine::Scenes::BuildList();
+  if (std::find(scenes.begin(), scenes.end(), scene_) == scenes.end()) {
+    std::cerr << "scene: the build list has no scene named \"" << scene_ << "\"\n";
+    return false;
+  }
+  if (!engine::Scenes::LoadScene(scene_)) {
+    std::cerr << "scene: the scene \"" << scene_ << "\" cannot be loaded\n";
+    return false;
+  }
+  return true;
+}
+
+void WorldMode::AfterFrame() {
+  // The scene brings its own carrier and with it the bus; listen to each new one once.
+  if (!Core::DataCarrier::Exists()) return;
+  Core::MessageSystem::MessageBus& bus = Core::DataCarrier::Instance().MessageBus();
+  if (&bus == listeningTo_) return;
+  bus.Register(Core::MessageSystem::Message::Type::DIALOG_END, &OnDialogEnd);
+  listeningTo_ = &bus;
+}
+
+void WorldMode::ReturnCameraToLearner() {
+  if (!Core::CustomCameraControl::Exists()) return;
+  Core::CustomCameraControl& camera = Core::CustomCameraControl::Instance();
+  if (camera.IsCustomCameraActive()) camera.MoveToPlayer(kReturnBlendTime);
+}
+
+engine::SceneObject* WorldMode::Learner() {
+  Core::Player* player = Core::Player::Instance();
+  return player ? &player->Owner() : nullptr;
+}
+
+std::vector<engine::ui::TerminalPresenter::Sighting> WorldMode::Sightings() {
+  std::vector<engine::ui::TerminalPresenter::Sighting> all;
+  for (Core::Character* character : engine::Scenes::FindObjectsOfType<Core::Character>()) {
+    engine::SceneObject* head = character->head.Get();
+    engine::SceneObject& at = head ? *head : character->Owner();
+    all.push_back({character->Owner().Name(), at.GetTransform().position()});
+  }
+  engine::Scenes::ForEachObject(
+      [&all](engine::SceneObject& object) {
+        if (!object.CompareTag("ClickInteraction")) return;
+        all.push_back({object.Name(), engine::ui::TerminalPresenter::AimPoint(object)});
+      },
+      false);
+  return all;
+}
