@@ -184,7 +184,7 @@ TEST_P(ConversationOnScreenTest, MorningMeetingIsPlayedToItsEnd) {
   EXPECT_FALSE(chosen.empty());
   EXPECT_TRUE(sawPopup) << "no score pop-up";
   EXPECT_TRUE(sawFeedback) << "no feedback box";
-  EXPECT_NE(screen.str().find("safety (2)"), std::string::npos) << screen.str();
+  EXPECT_NE(screen.str().find("Safety (2)"), std::string::npos) << screen.str();
 
   // Feedback boxes time out and the pop-ups fade away.
   EXPECT_TRUE(Until([this] { return !view.feedback->IsVisible(); }, 12));
