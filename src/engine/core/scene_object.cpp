@@ -12,10 +12,7 @@ namespace engine {
 SceneObject::SceneObject(std::string name) : Object(std::move(name)), transform_(*this) {}
 
 SceneObject::SceneObject(const SceneObject& other)
-    : Object(other),
-      transform_(*this),
-      tag_(other.tag_),
-      layer_(other.layer_),
+    : Object(other), transform_(*this), tag_(other.tag_), layer_(other.layer_),
       activeSelf_(other.activeSelf_) {
   transform_.SetLocalPosition(other.transform_.localPosition());
   transform_.SetLocalRotation(other.transform_.localRotation());
@@ -88,8 +85,7 @@ SceneObject* SceneObject::FindChild(const std::string& path) const {
   std::size_t start = 0;
   while (current && start <= path.size()) {
     auto slash = path.find('/', start);
-    std::string part =
-        path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     const SceneObject* next = nullptr;
     for (auto& child : current->children_) {
       if (child->Name() == part) {
@@ -147,8 +143,7 @@ void SceneObject::SetSceneRecursive(Scene* scene) {
 void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
   if (parent == parent_) return;
   if (parent && parent->IsChildOf(*this)) {
-    Debug::LogError("Cannot make '" + Name() + "' a child of its own descendant '" +
-                    parent->Name() + "'");
+    Debug::LogError("Cannot make '" + Name() + "' a child of its own descendant '" + parent->Name() + "'");
     return;
   }
   Vector3 worldPosition = transform_.position();
@@ -184,8 +179,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
 Component* SceneObject::AddComponent(const std::string& typeName) {
   const TypeInfo* info = TypeRegistry::FindByName(typeName);
   if (!info || !info->factory) {
-    Debug::LogWarning("Cannot add component of unknown type '" + typeName + "' to '" + Name() +
-                      "'");
+    Debug::LogWarning("Cannot add component of unknown type '" + typeName + "' to '" + Name() + "'");
     return nullptr;
   }
   return AttachComponent(info->factory());
@@ -225,35 +219,6 @@ Component* SceneObject::GetComponent(const std::string& typeName) const {
     }
   }
   return nullptr;
-}
-
-}  // namespace engine
-
-namespace engine {
-
-void SceneObject::SendMessage(const std::string& messageName, const Value& argument) {
-  if (!activeInHierarchy()) return;
-  // Receivers may add or destroy components: walk a snapshot and skip the ones gone since.
-  std::vector<Ref<Component>> receivers;
-  receivers.reserve(components_.size());
-  for (auto& c : components_) receivers.emplace_back(c.get());
-  for (auto& receiver : receivers) {
-    Component* component = receiver.Get();
-    if (component == nullptr) continue;
-    const TypeInfo* info = TypeRegistry::Find(typeid(*component));
-    if (info == nullptr) continue;
-    if (const MessageInfo* message = info->FindMessage(messageName))
-      message->receive(*component, argument);
-  }
-}
-
-void SceneObject::BroadcastMessage(const std::string& messageName, const Value& argument) {
-  std::vector<Ref<SceneObject>> children;
-  children.reserve(children_.size());
-  for (auto& child : children_) children.emplace_back(child.get());
-  SendMessage(messageName, argument);
-  for (auto& child : children)
-    if (SceneObject* object = child.Get()) object->BroadcastMessage(messageName, argument);
 }
 
 }  // namespace engine

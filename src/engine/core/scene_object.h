@@ -7,7 +7,6 @@
 
 #include "engine/core/component.h"
 #include "engine/core/transform.h"
-#include "engine/core/value.h"
 
 namespace engine {
 
@@ -115,13 +114,6 @@ class SceneObject : public Object {
     }
     return out;
   }
-
-  // Named messages: calls the message on every component of this object whose registered type
-  // (or a registered base) answers it, in component order, with `argument` (none: no argument).
-  // A name no component answers does nothing; an inactive object receives nothing.
-  void SendMessage(const std::string& messageName, const Value& argument = {});
-  // The same on this object and then on its active descendants, depth-first.
-  void BroadcastMessage(const std::string& messageName, const Value& argument = {});
 
   // Walks this object and its descendants in hierarchy order.
   template <class F>

@@ -48,14 +48,6 @@ const FieldInfo* TypeInfo::FindField(const std::string& fieldName) const {
   return nullptr;
 }
 
-const MessageInfo* TypeInfo::FindMessage(const std::string& messageName) const {
-  for (const TypeInfo* t = this; t; t = t->base) {
-    for (const auto& m : t->messages)
-      if (m.name == messageName) return &m;
-  }
-  return nullptr;
-}
-
 bool TypeInfo::HasAttribute(const std::string& attribute) const {
   return std::find(attributes.begin(), attributes.end(), attribute) != attributes.end();
 }
@@ -133,13 +125,6 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
   std::sort(result.begin(), result.end(),
             [](const TypeInfo* a, const TypeInfo* b) { return a->fullName < b->fullName; });
   return result;
-}
-
-bool TypeRegistry::IsKnownMessage(const std::string& messageName) {
-  for (const TypeInfo* t : All())
-    for (const auto& m : t->messages)
-      if (m.name == messageName) return true;
-  return false;
 }
 
 std::string TypeRegistry::FullName(const std::type_info& type) {

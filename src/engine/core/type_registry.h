@@ -31,13 +31,6 @@ struct FieldInfo {
   std::function<void(Object*, const nlohmann::json&)> setter;
 };
 
-// A named message a component type answers (see SceneObject::SendMessage): the receiver and the
-// message's one argument, none when it was sent without.
-struct MessageInfo {
-  std::string name;
-  std::function<void(Component&, const Value&)> receive;
-};
-
 struct TypeInfo {
   std::string name;      // short name: "Execute"
   std::string fullName;  // with namespace: "Core.Utilities.Execute"
@@ -50,10 +43,8 @@ struct TypeInfo {
   std::vector<PropertyInfo> properties;
   std::vector<FieldInfo> fields;
   std::vector<std::string> attributes;
-  std::vector<MessageInfo> messages;
 
   const PropertyInfo* FindProperty(const std::string& propertyName) const;  // searches bases too
-  const MessageInfo* FindMessage(const std::string& messageName) const;     // searches bases too
   const FieldInfo* FindField(const std::string& fieldName) const;           // searches bases too
   bool HasAttribute(const std::string& attribute) const;
   bool IsA(const TypeInfo& other) const;
@@ -101,18 +92,6 @@ class TypeRegistry {
       return *this;
     }
 
-    // A named message the type answers; the argument is none when the sender gave none.
-    Builder& Message(const std::string& name, std::function<void(T&, const Value&)> receive) {
-      info_.messages.push_back({name, [receive](Component& c, const Value& argument) {
-                                  receive(static_cast<T&>(c), argument);
-                                }});
-      return *this;
-    }
-    // A named message answered by a member without argument; an argument sent along is dropped.
-    Builder& Message(const std::string& name, void (T::*member)()) {
-      return Message(name, [member](T& t, const Value&) { (t.*member)(); });
-    }
-
    private:
     TypeInfo& info_;
   };
@@ -144,8 +123,6 @@ class TypeRegistry {
   static const TypeInfo* FindByName(const std::string& name);
   static std::vector<const TypeInfo*> DerivedTypes(const TypeInfo& base);
   static std::vector<const TypeInfo*> All();
-  // Whether any registered type answers the named message.
-  static bool IsKnownMessage(const std::string& messageName);
 
   // The short name of an object's run-time type: registered name, else the
   // demangled C++ name without its namespaces.

@@ -1,4 +1,4 @@
-#include "engine/core/scene_object.h"
+#include "engine/core/named_message.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
 #include "tests/support/engine_fixture.h"
 
@@ -41,12 +42,13 @@ class Saboteur : public Component {
 
 void RegisterOnce() {
   static bool done = [] {
-    TypeRegistry::Register<Bell>("Tests.Messages.Bell")
-        .Message("Ring", &Bell::Ring)
-        .Message("Toll", [](Bell& b, const Value& v) { b.Toll(v); });
+    TypeRegistry::Register<Bell>("Tests.Messages.Bell");
+    NamedMessages::Register<Bell>("Ring", &Bell::Ring);
+    NamedMessages::Register<Bell>("Toll", [](Bell& b, const Value& v) { b.Toll(v); });
     TypeRegistry::Register<ShipsBell>("Tests.Messages.ShipsBell").BaseType<Bell>();
     TypeRegistry::Register<Anchor>("Tests.Messages.Anchor");
-    TypeRegistry::Register<Saboteur>("Tests.Messages.Saboteur").Message("Ring", &Saboteur::Ring);
+    TypeRegistry::Register<Saboteur>("Tests.Messages.Saboteur");
+    NamedMessages::Register<Saboteur>("Ring", &Saboteur::Ring);
     return true;
   }();
   (void)done;
@@ -72,31 +74,31 @@ class NamedMessageTest : public testsupport::EngineTest {
 };
 
 TEST_F(NamedMessageTest, SendReachesOnlyTheObjectsOwnAnsweringComponents) {
-  root->SendMessage("Ring");
+  NamedMessages::Send(*root, "Ring");
   EXPECT_EQ(Journal(), (std::vector<std::string>{"Root:Ring"}));
 }
 
 TEST_F(NamedMessageTest, BroadcastReachesDescendantsDepthFirstAndInheritedAnswers) {
-  root->BroadcastMessage("Toll", 3);
+  NamedMessages::Broadcast(*root, "Toll", 3);
   EXPECT_EQ(Journal(),
             (std::vector<std::string>{"Root:Toll(3)", "Child:Toll(3)", "Grandchild:Toll(3)"}));
 }
 
 TEST_F(NamedMessageTest, AMessageSentWithoutArgumentArrivesWithNone) {
-  child->SendMessage("Toll");
+  NamedMessages::Send(*child, "Toll");
   EXPECT_EQ(Journal(), (std::vector<std::string>{"Child:Toll(none)"}));
 }
 
 TEST_F(NamedMessageTest, ANameNobodyAnswersDoesNothingAndIsUnknown) {
-  root->BroadcastMessage("Capsize", 1);
+  NamedMessages::Broadcast(*root, "Capsize", 1);
   EXPECT_TRUE(Journal().empty());
-  EXPECT_FALSE(TypeRegistry::IsKnownMessage("Capsize"));
-  EXPECT_TRUE(TypeRegistry::IsKnownMessage("Ring"));
+  EXPECT_FALSE(NamedMessages::IsKnown("Capsize"));
+  EXPECT_TRUE(NamedMessages::IsKnown("Ring"));
 }
 
 TEST_F(NamedMessageTest, InactiveObjectsAndTheirDescendantsReceiveNothing) {
   child->SetActive(false);
-  root->BroadcastMessage("Ring");
+  NamedMessages::Broadcast(*root, "Ring");
   EXPECT_EQ(Journal(), (std::vector<std::string>{"Root:Ring"}));
 }
 
@@ -104,7 +106,7 @@ TEST_F(NamedMessageTest, AComponentDestroyedByAnEarlierReceiverIsSkipped) {
   SceneObject* deck = SceneObject::Create("Deck");
   deck->AddComponent<Saboteur>();
   deck->AddComponent<Bell>();
-  deck->SendMessage("Ring");
+  NamedMessages::Send(*deck, "Ring");
   EXPECT_EQ(Journal(), (std::vector<std::string>{"Deck:Sabotage"}));
 }
 
