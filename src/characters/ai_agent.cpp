@@ -7,6 +7,7 @@
 #include "app/message.h"
 #include "characters/character.h"
 #include "characters/character_setup.h"
+#include "characters/kernel_loader.h"
 #include "engine/core/debug.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
@@ -16,7 +17,9 @@ namespace Core {
 namespace {
 
 const bool kRegistered = [] {
-  engine::TypeRegistry::Register<AIAgent>("Core.AIAgent");
+  engine::TypeRegistry::Register<AIAgent>("Core.AIAgent")
+      .Field("brainName", &AIAgent::brainName)
+      .Field("debug", &AIAgent::debug);
   return true;
 }();
 
@@ -34,12 +37,19 @@ AIAgent::AIAgent() {
   Agents().push_back(this);
 }
 
-AIAgent::AIAgent(const AIAgent& other) : engine::Component(other), brainTicking_(true) {
+AIAgent::AIAgent(const AIAgent& other)
+    : engine::Component(other),
+      brainName(other.brainName),
+      debug(other.debug),
+      brainTicking_(true) {
   Subscribe();
   Agents().push_back(this);
 }
 
-AIAgent::~AIAgent() { std::erase(Agents(), this); }
+AIAgent::~AIAgent() {
+  brain_.reset();
+  std::erase(Agents(), this);
+}
 
 const std::vector<AIAgent*>& AIAgent::AllAgents() { return Agents(); }
 
@@ -57,6 +67,40 @@ void AIAgent::Subscribe() {
 
 void AIAgent::Awake() { characterSetup_ = Owner().GetComponent<CharacterSetup>(); }
 
+void AIAgent::Start() {
+  // Taken here, not on waking, so that a kernel name set after the agent was added still counts.
+  if (!brain_ && !brainName.empty()) brain_ = KernelLoader::Instance().GetKernel(brainName);
+  if (!brain_) return;
+  brain_->SetAgent(this);
+  brain_->InitializeKernel();
+  if (!brainTicking_) brain_->PauseKernel();
+  brain_->StartKernel();
+}
+
+void AIAgent::Update() {
+  if (!brain_) return;
+  brain_->Tick();
+  if (debug) debugInfo = brain_->DebugText();
+}
+
+void AIAgent::AddEventListener(const std::string& eventName, EventListener listener,
+                               const void* owner) {
+  listeners_[eventName].push_back({owner, std::move(listener)});
+}
+
+void AIAgent::RemoveEventListeners(const void* owner) {
+  for (auto& [name, list] : listeners_)
+    std::erase_if(list, [owner](const Listener& l) { return l.owner == owner; });
+}
+
+void AIAgent::FireEvent(const std::string& eventName) {
+  auto found = listeners_.find(eventName);
+  if (found == listeners_.end()) return;
+  // A listener may add or remove listeners; this firing reaches those registered before it.
+  std::vector<Listener> calls = found->second;
+  for (const auto& listener : calls) listener.call(eventName);
+}
+
 CharacterSetup* AIAgent::Rig() {
   if (!characterSetup_ && HasOwner()) characterSetup_ = Owner().GetComponent<CharacterSetup>();
   return characterSetup_.Get();
@@ -71,9 +115,15 @@ void AIAgent::StopMoving() {
   rig->StopMoving();
 }
 
-void AIAgent::PauseBrain() { brainTicking_ = false; }
+void AIAgent::PauseBrain() {
+  brainTicking_ = false;
+  if (brain_) brain_->PauseKernel();
+}
 
-void AIAgent::ResumeBrain() { brainTicking_ = true; }
+void AIAgent::ResumeBrain() {
+  brainTicking_ = true;
+  if (brain_) brain_->ResumeKernel();
+}
 
 void AIAgent::OnPropertyModified(PropertyBag& /*sender*/, const PropertyModifiedEventArgs& e) {
   Character* character = HasOwner() ? Owner().GetComponent<Character>() : nullptr;

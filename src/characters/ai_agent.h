@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,11 +12,12 @@
 
 namespace Core {
 
+class AIKernel;
 class CharacterSetup;
 
 // Gives a non-player character its behaviour: owns the character's property bag, relays its
-// announced changes to the bus and holds the character still on request. The behaviour kernel
-// itself is not part of this build; the agent keeps only whether it would tick.
+// announced changes to the bus and holds the character still on request. It runs a private copy
+// of the behaviour kernel named by `brainName` (none: the character stands idle).
 class AIAgent : public engine::Component {
  public:
   AIAgent();
@@ -37,6 +41,22 @@ class AIAgent : public engine::Component {
   void ResumeBrain();
   bool IsBrainTicking() const { return brainTicking_; }
 
+  // The kernel named in the scene; the private copy is taken when the agent starts.
+  std::string brainName;
+  // When set, `debugInfo` shows the running states after every kernel tick.
+  bool debug = false;
+  std::string debugInfo;
+  AIKernel* Brain() const { return brain_.get(); }
+
+  // Named events of the kernel. `owner` groups listeners so that their owner can take them all
+  // off at once when it goes.
+  using EventListener = std::function<void(const std::string& eventName)>;
+  void AddEventListener(const std::string& eventName, EventListener listener,
+                        const void* owner = nullptr);
+  void RemoveEventListeners(const void* owner);
+  // Calls the listeners of the name in registration order; a name without listeners does nothing.
+  void FireEvent(const std::string& eventName);
+
   // Addressing a bag by kind. There is no whole-number setter: whole numbers only change
   // through ModifyProperty. A kind outside the enumeration logs an error and stores nothing;
   // reads of it give the default.
@@ -55,6 +75,8 @@ class AIAgent : public engine::Component {
 
  protected:
   void Awake() override;
+  void Start() override;
+  void Update() override;
 
  private:
   void Subscribe();
@@ -66,6 +88,13 @@ class AIAgent : public engine::Component {
   // Looked up on this object; a rig added after the agent woke is found on first use.
   engine::Ref<CharacterSetup> characterSetup_;
   bool brainTicking_ = true;
+  struct Listener {
+    const void* owner;
+    EventListener call;
+  };
+  // Declared before the kernel, so the kernel's listeners are still there when it goes.
+  std::map<std::string, std::vector<Listener>> listeners_;
+  std::unique_ptr<AIKernel> brain_;
 };
 
 }  // namespace Core
