@@ -103,7 +103,7 @@ bool Collider::Sync() {
     if (rebuilt)
       PhysicsWorld::Get().Readd(*this);
     else
-      PhysicsWorld::Get().world().updateSingleAabb(body_.get());
+      PhysicsWorld::Get().Moved(*this);
   }
   return rebuilt;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -9,10 +10,12 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
+#include "engine/physics/bullet_convert.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/contact_listener.h"
 #include "engine/physics/kinematic_body.h"
 #include "engine/physics/physics_raycaster.h"
+#include "engine/physics/physics_world.h"
 #include "engine/ui/canvas_camera.h"
 #include "engine/ui/event_system.h"
 #include "tests/support/engine_fixture.h"
@@ -138,6 +141,87 @@ TEST_F(PhysicsTest, RaySeesObjectsWhereTheyAreNow) {
   ASSERT_TRUE(Physics::Raycast({103, 10, 0}, {0, -1, 0}, hit));
   EXPECT_EQ(hit.collider, box);
   EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+}
+
+// The nearest hit by testing every collider in the world with the exact shape test: what the
+// index must find without looking at them all.
+RayIndex::Hit EveryCollider(const Vector3& origin, const Vector3& unit, float reach) {
+  RayIndex::Hit best;
+  for (const Collider* c : PhysicsWorld::Get().colliders()) {
+    RayIndex::Hit hit;
+    if (RayIndex::HitShape(*c->body(), origin, unit, reach, hit) &&
+        (!best.object || hit.distance < best.distance))
+      best = hit;
+  }
+  return best;
+}
+
+// A crowd of turned boxes, spheres and capsules of many sizes, and rays from everywhere in every
+// direction: the indexed cast must find the nearest shape, as the loop over all of them does.
+TEST_F(PhysicsTest, IndexedCastsFindWhatTestingEveryColliderFinds) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> place(-20, 20), size(0.2f, 3), turn(-180, 180);
+  for (int i = 0; i < 300; ++i) {
+    const Vector3 at{place(random), place(random) / 4, place(random)};
+    const Vector3 euler{turn(random), turn(random), turn(random)};
+    switch (i % 3) {
+      case 0:
+        Add<BoxCollider>("box", at, euler)->SetSize({size(random), size(random), size(random)});
+        break;
+      case 1:
+        Add<SphereCollider>("sphere", at, euler)->SetRadius(size(random) / 2);
+        break;
+      default: {
+        auto* capsule = Add<CapsuleCollider>("capsule", at, euler);
+        capsule->SetDirection(i % 5 % 3);
+        capsule->SetRadius(size(random) / 3);
+        capsule->SetHeight(size(random) * 2);
+      }
+    }
+  }
+  Physics::SyncTransforms();
+  std::uniform_real_distribution<float> axis(-1, 1);
+  int hits = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const Vector3 origin{place(random) * 1.5f, place(random) / 2, place(random) * 1.5f};
+    Vector3 direction{axis(random), axis(random) / 3, axis(random)};
+    if (i % 10 == 0) direction = {0, 0, 1};  // along an axis: the index's parallel slabs
+    if (glm::length(direction) < 1e-3f) continue;
+    const Vector3 unit = glm::normalize(direction);
+    const float reach = i % 4 == 0 ? 5.0f : 60.0f;
+    SCOPED_TRACE("ray " + std::to_string(i));
+    const RayIndex::Hit expected = EveryCollider(origin, unit, reach);
+    RaycastHit hit;
+    const bool found = Physics::Raycast(origin, unit, hit, reach, Physics::kAllLayers);
+    ASSERT_EQ(found, expected.object != nullptr);
+    if (!found) continue;
+    ++hits;
+    EXPECT_EQ(hit.collider->body(), expected.object);
+    EXPECT_NEAR(hit.distance, expected.distance, 1e-3f);
+    EXPECT_LT(glm::length(hit.normal - glm::normalize(expected.normal)), 1e-2f);
+    EXPECT_NEAR(glm::length(hit.normal), 1, 1e-4f);
+  }
+  EXPECT_GT(hits, 200) << "the crowd should stand in the way of many rays";
+}
+
+TEST_F(PhysicsTest, TheIndexFollowsShapeAndLayerChangesWithoutAMove) {
+  auto* box = Add<BoxCollider>("box", {0, 0, 0});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 10}, {0, 0, -1}, hit));
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+  box->SetSize({1, 1, 4});
+  ASSERT_TRUE(Physics::Raycast({0, 0, 10}, {0, 0, -1}, hit));
+  EXPECT_NEAR(hit.distance, 8, 1e-3f);
+  box->SetCenter({0, 0, 1});
+  ASSERT_TRUE(Physics::Raycast({0, 0, 10}, {0, 0, -1}, hit));
+  EXPECT_NEAR(hit.distance, 7, 1e-3f);
+  box->Owner().SetLayer(2);  // the layer that ignores ray casts
+  EXPECT_FALSE(Physics::Raycast({0, 0, 10}, {0, 0, -1}, hit));
+  auto* sphere = Add<SphereCollider>("sphere", {0, 0, 20});
+  ASSERT_TRUE(Physics::Raycast({0, 0, 10}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider, sphere);
+  DestroyImmediate(&sphere->Owner());
+  EXPECT_FALSE(Physics::Raycast({0, 0, 10}, {0, 0, 1}, hit));
 }
 
 TEST_F(PhysicsTest, TriggersAreSeenUnlessAsked) {

@@ -61,41 +61,6 @@ struct RayHitFilter {
   }
 };
 
-// Hits along a ray, one per collider; hits at the very start (the ray began
-// inside the shape) are left out.
-struct RayCollector : btCollisionWorld::RayResultCallback {
-  RayCollector(const btVector3& from, const btVector3& to, RayHitFilter filter, bool all)
-      : from_(from), to_(to), filter_(filter), all_(all) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter_.Accept(proxy); }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorld) override {
-    if (result.m_hitFraction <= 1e-7f) return m_closestHitFraction;
-    RaycastHit hit;
-    hit.collider = ColliderOf(result.m_collisionObject);
-    const btVector3 normal =
-        normalInWorld
-            ? result.m_hitNormalLocal
-            : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-    hit.normal = FromBt(normal.fuzzyZero() ? normal : normal.normalized());
-    const btVector3 point = from_.lerp(to_, result.m_hitFraction);
-    hit.point = FromBt(point);
-    hit.distance = (point - from_).length();
-    m_collisionObject = result.m_collisionObject;
-    if (all_) {
-      hits.push_back(hit);
-      return m_closestHitFraction;
-    }
-    m_closestHitFraction = result.m_hitFraction;
-    hits.assign(1, hit);
-    return result.m_hitFraction;
-  }
-  std::vector<RaycastHit> hits;
-
- private:
-  btVector3 from_, to_;
-  RayHitFilter filter_;
-  bool all_;
-};
-
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
   explicit OverlapCollector(RayHitFilter filter) : filter_(filter) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override { return filter_.Accept(proxy); }
@@ -114,15 +79,30 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
   RayHitFilter filter_;
 };
 
-bool ValidRay(const Vector3& origin, const Vector3& direction, float maxDistance, btVector3& from,
-              btVector3& to) {
+bool ValidRay(const Vector3& origin, const Vector3& direction, float maxDistance, Vector3& unit,
+              float& reach) {
   const float length = glm::length(direction);
   if (!(length > 1e-12f) || !(maxDistance > 0) || std::isnan(origin.x + origin.y + origin.z))
     return false;
-  const float reach = std::min(maxDistance, kLongestRay);
-  from = ToBt(origin);
-  to = ToBt(origin + direction / length * reach);
+  reach = std::min(maxDistance, kLongestRay);
+  unit = direction / length;
   return true;
+}
+
+RayIndex::Filter RayFilter(std::int32_t layerMask, QueryTriggerInteraction triggers) {
+  return [layerMask, triggers](const btCollisionObject& object) {
+    return Accepts(ColliderOf(&object), layerMask, triggers);
+  };
+}
+
+RaycastHit ToHit(const RayIndex::Hit& found, const Vector3& origin, const Vector3& unit) {
+  RaycastHit hit;
+  hit.collider = ColliderOf(found.object);
+  hit.distance = found.distance;
+  hit.point = origin + unit * found.distance;
+  const float length = glm::length(found.normal);
+  hit.normal = length > 1e-12f ? found.normal / length : found.normal;
+  return hit;
 }
 
 }  // namespace
@@ -158,16 +138,36 @@ int PhysicsWorld::GroupOf(int layer) {
 void PhysicsWorld::Add(Collider& collider) {
   world_->addCollisionObject(collider.body(), GroupOf(collider.layer()), -1);
   colliders_.push_back(&collider);
+  raysStale_ = true;
 }
 
 void PhysicsWorld::Readd(Collider& collider) {
   world_->removeCollisionObject(collider.body());
   world_->addCollisionObject(collider.body(), GroupOf(collider.layer()), -1);
+  raysStale_ = true;
+}
+
+void PhysicsWorld::Moved(Collider& collider) {
+  world_->updateSingleAabb(collider.body());
+  raysStale_ = true;
+}
+
+const RayIndex& PhysicsWorld::Rays() {
+  SyncIfMoved();
+  if (raysStale_) {
+    std::vector<const btCollisionObject*> bodies;
+    bodies.reserve(colliders_.size());
+    for (const Collider* c : colliders_) bodies.push_back(c->body());
+    rays_.Build(bodies);
+    raysStale_ = false;
+  }
+  return rays_;
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
   world_->removeCollisionObject(collider.body());
   std::erase(colliders_, &collider);
+  raysStale_ = true;
   // A collider that leaves the world ends its pairs now, while both sides
   // still answer: trigger counts stay balanced.
   const int id = collider.InstanceId();
@@ -285,6 +285,7 @@ void PhysicsWorld::Deliver(const Pair& pair, bool enter) {
 
 void PhysicsWorld::Clear() {
   touching_.clear();
+  raysStale_ = true;
   syncedAt_ = ~std::uint64_t{0};
 }
 
@@ -294,14 +295,14 @@ SceneObject* RaycastHit::gameObject() const { return collider ? &collider->Owner
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                       float maxDistance, std::int32_t layerMask, QueryTriggerInteraction triggers) {
-  btVector3 from, to;
-  if (!ValidRay(origin, direction, maxDistance, from, to)) return false;
-  PhysicsWorld& w = PhysicsWorld::Get();
-  w.SyncIfMoved();
-  RayCollector collector(from, to, {layerMask, triggers}, false);
-  w.world().rayTest(from, to, collector);
-  if (collector.hits.empty()) return false;
-  hit = collector.hits.front();
+  Vector3 unit;
+  float reach;
+  if (!ValidRay(origin, direction, maxDistance, unit, reach)) return false;
+  RayIndex::Hit found;
+  if (!PhysicsWorld::Get().Rays().Closest(origin, unit, reach, RayFilter(layerMask, triggers),
+                                          found))
+    return false;
+  hit = ToHit(found, origin, unit);
   return true;
 }
 
@@ -314,13 +315,14 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
 std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction,
                                             float maxDistance, std::int32_t layerMask,
                                             QueryTriggerInteraction triggers) {
-  btVector3 from, to;
-  if (!ValidRay(origin, direction, maxDistance, from, to)) return {};
-  PhysicsWorld& w = PhysicsWorld::Get();
-  w.SyncIfMoved();
-  RayCollector collector(from, to, {layerMask, triggers}, true);
-  w.world().rayTest(from, to, collector);
-  std::vector<RaycastHit> hits = std::move(collector.hits);
+  Vector3 unit;
+  float reach;
+  if (!ValidRay(origin, direction, maxDistance, unit, reach)) return {};
+  std::vector<RayIndex::Hit> found;
+  PhysicsWorld::Get().Rays().All(origin, unit, reach, RayFilter(layerMask, triggers), found);
+  std::vector<RaycastHit> hits;
+  hits.reserve(found.size());
+  for (const RayIndex::Hit& f : found) hits.push_back(ToHit(f, origin, unit));
   std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
     return a.distance < b.distance;
   });

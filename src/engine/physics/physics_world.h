@@ -8,6 +8,7 @@
 
 #include "engine/core/object.h"
 #include "engine/physics/contact_listener.h"
+#include "engine/physics/ray_index.h"
 
 class btCollisionWorld;
 class btCollisionObject;
@@ -35,12 +36,17 @@ class PhysicsWorld {
   void Remove(Collider& collider);
   // The collider's shape object changed: the broad phase must see it again.
   void Readd(Collider& collider);
+  // The collider's placement changed: the broad phase and the ray index must see it.
+  void Moved(Collider& collider);
 
   // Syncs the colliders when any transform changed since the last sync.
   void SyncIfMoved();
   void SyncAll();
   // Finds the touching pairs and delivers enter and exit events.
   void StepContacts();
+
+  // The ray index over the colliders as they are now (rebuilt when anything moved).
+  const RayIndex& Rays();
 
   std::size_t Count() const { return colliders_.size(); }
   const std::vector<Collider*>& colliders() const { return colliders_; }
@@ -68,6 +74,8 @@ class PhysicsWorld {
   std::vector<Collider*> colliders_;
   std::map<PairKey, Pair> touching_;
   std::uint64_t syncedAt_ = ~std::uint64_t{0};
+  RayIndex rays_;
+  bool raysStale_ = true;
   bool stepping_ = false;
 };
 

@@ -19,6 +19,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
+#include "player/first_person_control.h"
 #include "player/i_player_controller.h"
 #include "player/player.h"
 #include "player/player_control.h"
@@ -81,6 +82,12 @@ constexpr const char* kMask = "********";
 PlayerControl* PlayerCameraControl() {
   Player* player = Player::Exists() ? Player::Instance() : nullptr;
   return player ? player->CameraControl() : nullptr;
+}
+
+// The first-person control carries the touch-look inversion and the crosshair; other controls
+// have neither.
+FirstPersonControl* FirstPerson(PlayerControl* control) {
+  return dynamic_cast<FirstPersonControl*>(control);
 }
 
 IPlayerController* EntityController() {
@@ -190,11 +197,10 @@ void SettingsMenu::InvertTouchMove(bool enable) {
                             this);
     return;
   }
-  // Only the first-person control inverts touch look; the base control has no such switch.
-  engine::Debug::LogWarning(std::string("SettingsMenu: the player's control has no inverted "
-                                        "touch look; ") +
-                                (enable ? "on" : "off") + " ignored",
-                            this);
+  if (FirstPersonControl* firstPerson = FirstPerson(PlayerCameraControl())) {
+    firstPerson->invertTouchMoveX = enable;
+    firstPerson->invertTouchMoveY = enable;
+  }
 }
 
 // ---- Log
@@ -247,7 +253,14 @@ void SettingsMenu::ToggleSettingsPanel() {
   }
 
   PlayerControl* control = PlayerCameraControl();
-  if (control) ShowSliderFor(control->AxisSensitivity());
+  FirstPersonControl* firstPerson = FirstPerson(control);
+  if (control) {
+    ShowSliderFor(control->AxisSensitivity());
+    if (firstPerson && invertOnToggle.Get() && invertOffToggle.Get()) {
+      SetOn(invertOnToggle, firstPerson->invertTouchMoveY);
+      SetOn(invertOffToggle, !firstPerson->invertTouchMoveY);
+    }
+  }
   IPlayerController* entity = EntityController();
   if (entity) ShowSliderFor(entity->AxisSensitivity());
 
@@ -267,8 +280,10 @@ void SettingsMenu::ToggleSettingsPanel() {
     if (isOpen_) {
       didLockCursor_ = CursorLocked();
       engine::Cursor::SetLockState(engine::CursorLockMode::None);
-    } else if (didLockCursor_) {
-      engine::Cursor::SetLockState(engine::CursorLockMode::Locked);
+      if (firstPerson) firstPerson->DrawCrossair = false;
+    } else {
+      if (didLockCursor_) engine::Cursor::SetLockState(engine::CursorLockMode::Locked);
+      if (firstPerson) firstPerson->DrawCrossair = didLockCursor_;
     }
   }
 
@@ -300,6 +315,8 @@ void SettingsMenu::HandleSettingsPanelClosed() {
     engine::Cursor::SetLockState(didLockCursor_ ? engine::CursorLockMode::Locked
                                                 : engine::CursorLockMode::None);
     control->SetLockCameraState(false);
+    if (FirstPersonControl* firstPerson = FirstPerson(control))
+      firstPerson->DrawCrossair = didLockCursor_;
   }
   (void)engine::Preferences::Save();
 }

@@ -20,6 +20,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/render/quality_settings.h"
 #include "engine/ui/slider.h"
+#include "player/first_person_control.h"
 #include "player/i_player_controller.h"
 #include "player/player.h"
 #include "player/player_control.h"
@@ -95,14 +96,16 @@ class SettingsMenuTest : public testing_support::UiTest {
     return *menu;
   }
 
-  PlayerControl& AddPlayer() {
+  template <class Control = PlayerControl>
+  Control& AddPlayer() {
     // The player takes its control only in a scene with the hub.
     engine::SceneObject::Create(BrisdalSim::kObjectName)->AddComponent<BrisdalSim>();
     engine::SceneObject* object = engine::SceneObject::Create("Player");
-    control = object->AddComponent<PlayerControl>();
+    Control* added = object->AddComponent<Control>();
+    control = added;
     control->debug = false;
     object->AddComponent<Player>();
-    return *control;
+    return *added;
   }
 
   RecordingController& AddPlayerEntity() {
@@ -320,6 +323,88 @@ TEST_F(SettingsMenuTest, InvertingTouchLookWithoutAPlayerIsAnError) {
   menu->InvertTouchMove(true);
   EXPECT_TRUE(log.Contains("Invert touch move not implemented for projects that don't use Player"));
 }
+
+// ---- The first-person control's touch look and crosshair
+
+TEST_F(SettingsMenuTest, InvertingTouchLookSetsBothAxesOfTheFirstPersonControl) {
+  FirstPersonControl& firstPerson = AddPlayer<FirstPersonControl>();
+  Menu();
+  Frames(1);
+  for (bool enable : {true, false, true}) {
+    SCOPED_TRACE(enable);
+    menu->InvertTouchMove(enable);
+    EXPECT_EQ(firstPerson.invertTouchMoveX, enable);
+    EXPECT_EQ(firstPerson.invertTouchMoveY, enable);
+  }
+  EXPECT_FALSE(log.Contains("Invert touch move not implemented"));
+}
+
+TEST_F(SettingsMenuTest, OpeningShowsTheInvertedTouchLookOnItsTogglePair) {
+  FirstPersonControl& firstPerson = AddPlayer<FirstPersonControl>();
+  Menu();
+  engine::ui::Toggle& on = UiBuilder::Toggle("InvertOn", window->Owner(), "On", false);
+  engine::ui::Toggle& off = UiBuilder::Toggle("InvertOff", window->Owner(), "Off", false);
+  menu->invertOnToggle = &on;
+  menu->invertOffToggle = &off;
+  Frames(1);
+  for (bool inverted : {true, false}) {
+    SCOPED_TRACE(inverted);
+    // Only the walking axis is shown: the pair reads invertTouchMoveY.
+    firstPerson.invertTouchMoveX = !inverted;
+    firstPerson.invertTouchMoveY = inverted;
+    menu->ToggleSettingsPanel();
+    EXPECT_EQ(on.isOn(), inverted);
+    EXPECT_EQ(off.isOn(), !inverted);
+    menu->ToggleSettingsPanel();
+  }
+}
+
+TEST_F(SettingsMenuTest, WithoutTheWholePairTheInvertToggleIsLeftAlone) {
+  FirstPersonControl& firstPerson = AddPlayer<FirstPersonControl>();
+  Menu();
+  engine::ui::Toggle& on = UiBuilder::Toggle("InvertOn", window->Owner(), "On", false);
+  menu->invertOnToggle = &on;
+  Frames(1);
+  firstPerson.invertTouchMoveY = true;
+  menu->ToggleSettingsPanel();
+  EXPECT_FALSE(on.isOn());
+}
+
+// The crosshair goes while the window is open and comes back only when the cursor was locked,
+// whether the window closes by its key or from outside.
+struct CrosshairCase {
+  const char* name;
+  engine::CursorLockMode before;
+  bool closeFromOutside;
+  bool crosshairAfter;
+};
+
+class CrosshairTest : public SettingsMenuTest, public testing::WithParamInterface<CrosshairCase> {};
+
+TEST_P(CrosshairTest, TheCrosshairHidesWhileOpenAndReturnsWithTheCursorLock) {
+  const CrosshairCase& c = GetParam();
+  FirstPersonControl& firstPerson = AddPlayer<FirstPersonControl>();
+  Menu();
+  Frames(1);
+  firstPerson.DrawCrossair = true;
+  engine::Cursor::SetLockState(c.before);
+  menu->ToggleSettingsPanel();
+  EXPECT_FALSE(firstPerson.DrawCrossair);
+  if (c.closeFromOutside)
+    menu->HandleSettingsPanelClosed();
+  else
+    menu->ToggleSettingsPanel();
+  EXPECT_EQ(firstPerson.DrawCrossair, c.crosshairAfter);
+  EXPECT_EQ(engine::Cursor::lockState(), c.before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closings, CrosshairTest,
+    testing::Values(CrosshairCase{"LockedByKey", engine::CursorLockMode::Locked, false, true},
+                    CrosshairCase{"FreeByKey", engine::CursorLockMode::None, false, false},
+                    CrosshairCase{"LockedFromOutside", engine::CursorLockMode::Locked, true, true},
+                    CrosshairCase{"FreeFromOutside", engine::CursorLockMode::None, true, false}),
+    [](const testing::TestParamInfo<CrosshairCase>& info) { return info.param.name; });
 
 // ---- The log
 
