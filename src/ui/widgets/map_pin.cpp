@@ -289,7 +289,7 @@ void MapPin::BuildWorldBand(float w, float o) {
   const std::array<engine::Vector3, 4> c = _rectTarget.Get()->GetWorldCorners();
   const engine::Vector3 hw = (c[2] - c[1]) / 2.0f;
   const engine::Vector3 hh = (c[1] - c[0]) / 2.0f;
-  engine::Vector3 m, a;
+  engine::Vector3 m{0.0f}, a{0.0f};
   switch (_worldSpaceSideSelection) {
     case WorldSpaceSideSelection::Top:
       m = c[1] + hw, a = hw;
