@@ -1,6 +1,7 @@
 #include "characters/mindset.h"
 
 #include "characters/mindsets.h"
+#include "dialogs/storyline.h"
 
 namespace Core {
 
@@ -43,7 +44,10 @@ void Mindset::ProcessDialogTag(const std::string& tag) {
       StepTo(before - 1, 1.0f);
     }
   }
-  if (GetClass() != before) hasChanged = true;
+  if (GetClass() != before) {
+    hasChanged = true;
+    if (Storyline* storyline = Storyline::HubStoryline()) storyline->MindsetsChanged();
+  }
   if (value != start) OnModifyValue(value - start);
 }
 

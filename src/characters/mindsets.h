@@ -7,8 +7,11 @@
 #include "characters/mindset.h"
 #include "characters/mindset_classifier.h"
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 
 namespace Core {
+
+class MindsetView;
 
 // A character's mood values. Dialog tags reach it through Character::ProcessTag; requirements
 // ask IsMindset.
@@ -28,10 +31,18 @@ class Mindsets : public engine::Component {
   // The argument is compared with each lower-cased mindset name as given (callers pass "mood").
   bool IsMindset(const std::string& mindsetName, int classification) const;
   Mindset* GetMindset(const std::string& mindsetName) const;
+  // Whether the mindset of exactly that name changed class since last asked; clears the flag.
+  bool MindsetClassChanged(const std::string& mindsetName);
   void AddMindset(std::unique_ptr<Mindset> dialogBasedMindset);
 
- protected:
+  // Makes the named mindsets; the first view on the object or below it shows them (the last).
   void Start() override;
+  // Faces the learner, so the icons are seen, and updates every mindset.
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  engine::Ref<MindsetView> view_;
 };
 
 }  // namespace Core
