@@ -269,6 +269,15 @@ TEST_F(FuseRigOnMeshTest, TheHeadSwingsToATargetAtItsDistanceAndTheEyesFollowWit
   EXPECT_EQ(Bone("LeftEye").localRotation(), engine::Quaternion(1, 0, 0, 0));
 }
 
+TEST_F(FuseRigOnMeshTest, ATargetOnTheSpotLeavesTheTurnPointAndTheBodyAsTheyAre) {
+  engine::SceneObject* here = engine::SceneObject::Create("Here");
+  here->GetTransform().SetPosition(captain->GetTransform().position());
+  rig->StartLookAt(&here->GetTransform());
+  EXPECT_EQ(rig->PositionToTurnTo(), engine::Vector3(0, 0, 0));
+  Frames(30);
+  EXPECT_FALSE(glm::any(glm::isnan(captain->GetTransform().eulerAngles())));
+}
+
 TEST_F(FuseRigOnMeshTest, AGetterTargetWinsAndAMoveOrderEndsTheTargetLook) {
   engine::SceneObject* a = engine::SceneObject::Create("A");
   a->GetTransform().SetPosition({-2, 1, 3});

@@ -168,6 +168,14 @@ TEST_F(HeadControllerTest, ATalkingCharacterLooksAroundTheCamera) {
   }
 }
 
+TEST_F(HeadControllerTest, TalkingWithNoCameraLooksAhead) {
+  auto* lips = bosun->AddComponent<LipsyncManager>();
+  lips->SetIsTalking(true);
+  lips->SetEnabled(false);
+  Frames(330, 1.0f / 30.0f);
+  EXPECT_NEAR(head->RandomLookTarget().z, 10.0f, 1e-3f);
+}
+
 TEST_F(HeadControllerTest, TheRigsLookOrdersTurnTheHead) {
   CharacterSetup* rig = bosun->AddComponent<CharacterSetup>();
   Frames(1);
