@@ -181,6 +181,8 @@ void FuseCharacterSetup::LookAtTrans(engine::Transform* target, bool enableEyeLo
 }
 
 void FuseCharacterSetup::StartLookAt(engine::Transform* lookAtTransform) {
+  // Kept as the body's look order too, for those who ask the rig what it turns to.
+  CharacterSetup::StartLookAt(lookAtTransform);
   LookAtTrans(lookAtTransform, true);
   if (!lookAtTransform) return;
   engine::Vector3 to = lookAtTransform->position() - GetTransform().position();
@@ -190,6 +192,7 @@ void FuseCharacterSetup::StartLookAt(engine::Transform* lookAtTransform) {
 }
 
 void FuseCharacterSetup::StartLookAt(LookAtGetter lookAtGetter) {
+  CharacterSetup::StartLookAt(lookAtGetter);
   lookGetter_ = std::move(lookAtGetter);
   lookAtSpecificTrans_ = true;
   useEyeLogic_ = true;
