@@ -6,6 +6,7 @@
 #include "app/log.h"
 #include "characters/ai_constants.h"
 #include "characters/character.h"
+#include "characters/head_controller.h"
 #include "characters/lipsync_manager.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr const char* kOrientationTargetName = "OrientationTarget";
 constexpr float kBodyTurnSmoothTime = 0.5f;
+constexpr float kHeadLookTurnTime = 0.25f;
 
 const bool kRegistered = [] {
   engine::TypeRegistry::Register<CharacterSetup>("Core.CharacterSetup")
@@ -42,6 +44,7 @@ void CharacterSetup::Init() {
   character_ = self.GetComponent<Character>();
   animator_ = self.GetComponent<engine::Animator>();
   navMeshAgent_ = self.GetComponent<engine::NavMeshAgent>();
+  headController_ = self.GetComponent<Core::HeadController>();
   // A copied character brings its orientation target along; one is enough.
   for (const auto& child : self.Children()) {
     if (child->Name() == kOrientationTargetName) orientationTarget_ = child.get();
@@ -152,7 +155,18 @@ void CharacterSetup::ResetWatchDog() {
   isNavigationStopped_ = true;
 }
 
+Core::HeadController* CharacterSetup::HeadController() const {
+  if (Core::HeadController* known = headController_.Get()) return known;
+  // The controller may have been added after this rig woke (scene order).
+  return HasOwner() ? Owner().GetComponent<Core::HeadController>() : nullptr;
+}
+
 void CharacterSetup::SetLookAt(const engine::Vector3& target) {
+  if (!headController_) headController_ = HeadController();
+  if (Core::HeadController* head = headController_.Get()) {
+    head->LookAt(target, false, kHeadLookTurnTime);
+    return;
+  }
   engine::Debug::LogWarning(
       Extension::Log::MethodWarning(this, "SetLookAt",
                                     "no head controller on '" + Owner().Name() +

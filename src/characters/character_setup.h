@@ -20,6 +20,7 @@ class Transform;
 namespace Core {
 
 class Character;
+class HeadController;
 class LipsyncManager;
 
 // The rig of a non-player character: binds the character's navigation agent, animator and
@@ -80,8 +81,9 @@ class CharacterSetup : public engine::Component, public IInteractable, public IT
   engine::Transform* CurrentLookAtTransform() const;
   void SetCurrentLookAtTransform(engine::Transform* value) { StartLookAt(value); }
   void OverrideLookAt(bool shouldOverride) { LookOverride = shouldOverride; }
-  // Turns the head to a point. The head controller that does it is not built yet, so each call
-  // says in a warning that the head stays as it is; OverrideLookAt still marks the override.
+  // Turns the head to a point and holds it there (the head controller's unseeded look, turn time
+  // 0.25 s). Without a head controller the head stays as it is, said in a warning;
+  // OverrideLookAt still marks the override.
   void SetLookAt(const engine::Vector3& target);
   void OverrideLookAt(const engine::Vector3& target);
 
@@ -95,6 +97,8 @@ class CharacterSetup : public engine::Component, public IInteractable, public IT
   engine::SceneObject* OrientationTarget() const { return orientationTarget_.Get(); }
   engine::NavMeshAgent* NavMeshAgent() const;
   engine::Animator* Animator() const { return animator_.Get(); }
+  // The head controller of this object; null without one.
+  Core::HeadController* HeadController() const;
 
   // One frame of the rig: the animator's speed, then the body's turn.
   void Update() override;
@@ -113,11 +117,14 @@ class CharacterSetup : public engine::Component, public IInteractable, public IT
   engine::Ref<engine::NavMeshAgent> navMeshAgent_;
   engine::Ref<engine::Animator> animator_;
   engine::Ref<engine::SceneObject> orientationTarget_;
+  engine::Ref<Core::HeadController> headController_;
+  bool isNavigationStopped_ = false;
+
+  // False (with the error line) when there is no agent to order.
+  bool HasAgentForOrder();
 
  private:
   Character* FindCharacter() const;
-  // False (with the error line) when there is no agent to order.
-  bool HasAgentForOrder();
   void TurnOrientationTargetTowards(const engine::Vector3& point);
 
   bool hasLookAtDirection_ = false;
@@ -126,7 +133,6 @@ class CharacterSetup : public engine::Component, public IInteractable, public IT
   // A transform lives as long as its object, so the object tells whether the target is gone.
   engine::Ref<engine::SceneObject> lookAtObject_;
   LookAtGetter lookAtGetter_;
-  bool isNavigationStopped_ = false;
   float timeSpentBeingStuck_ = 0;
   engine::Vector3 previousPosition_{0, 0, 0};
 };

@@ -6,7 +6,11 @@
 #include "engine/core/debug.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
+#include "engine/math/smoothing.h"
 
 namespace engine {
 namespace {
@@ -39,16 +43,57 @@ void SetParametersFromScene(Animator& animator, const nlohmann::json& values) {
   }
 }
 
+constexpr std::array<const char*, 3> kBoneKeys{"Head", "LeftEye", "RightEye"};
+
+// {"Head": "HeadBone", "LeftEye": "Eye_L"}: the descendants that stand for the bones.
+void SetBonesFromScene(Animator& animator, const nlohmann::json& values) {
+  if (!values.is_object())
+    throw std::invalid_argument("expected {bone: object name}, got " + values.dump());
+  for (const auto& [key, value] : values.items()) {
+    const auto it = std::find(kBoneKeys.begin(), kBoneKeys.end(), key);
+    if (it == kBoneKeys.end()) throw std::invalid_argument("unknown bone '" + key + "'");
+    animator.SetBoneName(static_cast<HumanBodyBones>(it - kBoneKeys.begin()),
+                         value.get<std::string>());
+  }
+}
+
+// {"forwardSpeed": 1.2, "turnRate": 2}: switches the walk's motion on.
+void SetLocomotionFromScene(Animator& animator, const nlohmann::json& values) {
+  if (!values.is_object())
+    throw std::invalid_argument("expected {forwardSpeed, turnRate}, got " + values.dump());
+  animator.locomotion.enabled = values.value("enabled", true);
+  animator.locomotion.forwardSpeed = values.value("forwardSpeed", animator.locomotion.forwardSpeed);
+  animator.locomotion.turnRate = values.value("turnRate", animator.locomotion.turnRate);
+}
+
+Transform* FindDescendant(const SceneObject& object, const std::string& name) {
+  for (const auto& child : object.Children()) {
+    if (child->Name() == name) return &child->GetTransform();
+    if (Transform* found = FindDescendant(*child, name)) return found;
+  }
+  return nullptr;
+}
+
 const bool kInstalled = [] {
   TypeRegistry::Register<Animator>("Engine.Animator")
       .Field("layerCount",
              [](Animator& a, const nlohmann::json& v) { a.SetLayerCount(v.get<int>()); })
       .Field("parameters", SetParametersFromScene)
+      .Field("bones", SetBonesFromScene)
+      .Field("locomotion", SetLocomotionFromScene)
       .Field("triggers", [](Animator& a, const nlohmann::json& v) {
         // A list of names: triggers set when the scene starts.
         if (!v.is_array()) throw std::invalid_argument("expected a list of names, got " + v.dump());
         for (const nlohmann::json& name : v) a.SetTrigger(name.get<std::string>());
       });
+  Engine::AddHook(FramePhase::RootMotion, [] {
+    std::vector<Ref<Animator>> snapshot(ActiveAnimators().begin(), ActiveAnimators().end());
+    const float dt = Time::deltaTime();
+    for (const Ref<Animator>& animator : snapshot) {
+      Animator* live = animator.Get();
+      if (live && live->isActiveAndEnabled() && live->locomotion.enabled) live->RunRootMotion(dt);
+    }
+  });
   Engine::AddHook(FramePhase::IKPass, [] {
     // A listener may create, disable or destroy animators: walk a snapshot
     // and skip the ones gone since.
@@ -78,7 +123,11 @@ const char* ParameterTypeName(AnimatorParameterType type) {
 }  // namespace
 
 Animator::Animator(const Animator& other)
-    : Component(other), parameters_(other.parameters_), layerCount_(other.layerCount_) {}
+    : Component(other),
+      locomotion(other.locomotion),
+      parameters_(other.parameters_),
+      layerCount_(other.layerCount_),
+      boneNames_(other.boneNames_) {}
 
 Animator::~Animator() { RemoveActive(this); }
 
@@ -116,6 +165,68 @@ float Animator::GetFloat(std::string_view name) const {
 
 void Animator::SetFloat(std::string_view name, float value) {
   if (Parameter* p = Writable(name, AnimatorParameterType::Float)) p->floatValue = value;
+}
+
+void Animator::SetFloat(std::string_view name, float value, float dampTime, float deltaTime) {
+  Parameter* p = Writable(name, AnimatorParameterType::Float);
+  if (!p) return;
+  if (dampTime <= 0) {
+    p->floatValue = value;
+    p->dampVelocity = 0;
+    return;
+  }
+  p->floatValue = SmoothDamp(p->floatValue, value, p->dampVelocity, dampTime, deltaTime);
+}
+
+void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight,
+                               float clampWeight) {
+  lookAt_.weight = std::clamp(weight, 0.0f, 1.0f);
+  lookAt_.bodyWeight = std::clamp(bodyWeight, 0.0f, 1.0f);
+  lookAt_.headWeight = std::clamp(headWeight, 0.0f, 1.0f);
+  lookAt_.eyesWeight = std::clamp(eyesWeight, 0.0f, 1.0f);
+  lookAt_.clampWeight = std::clamp(clampWeight, 0.0f, 1.0f);
+}
+
+void Animator::SetBoneName(HumanBodyBones bone, std::string name) {
+  const auto index = static_cast<std::size_t>(bone);
+  if (index < boneNames_.size()) boneNames_[index] = std::move(name);
+}
+
+const std::string& Animator::BoneName(HumanBodyBones bone) const {
+  static const std::string kNone;
+  const auto index = static_cast<std::size_t>(bone);
+  return index < boneNames_.size() ? boneNames_[index] : kNone;
+}
+
+Transform* Animator::GetBoneTransform(HumanBodyBones bone) const {
+  const std::string& name = BoneName(bone);
+  if (name.empty() || !HasOwner()) return nullptr;
+  return FindDescendant(Owner(), name);
+}
+
+void Animator::RunRootMotion(float deltaTime) {
+  deltaPosition_ = Vector3(0, 0, 0);
+  deltaRotation_ = Quaternion(1, 0, 0, 0);
+  if (deltaTime > 0 && HasOwner()) {
+    const Transform& body = GetTransform();
+    deltaPosition_ = body.forward() * (GetFloat("Speed") * locomotion.forwardSpeed * deltaTime);
+    const float degrees = GetFloat("Angle") * locomotion.turnRate * deltaTime;
+    deltaRotation_ = glm::angleAxis(glm::radians(degrees), Vector3(0, 1, 0));
+  }
+  if (rootMotionHandler_) {
+    // Held by value: the handler may replace itself.
+    RootMotionHandler handler = rootMotionHandler_;
+    try {
+      handler();
+    } catch (...) {
+      Debug::LogCurrentException();
+    }
+    return;
+  }
+  if (!HasOwner()) return;
+  Transform& body = GetTransform();
+  body.SetPosition(body.position() + deltaPosition_);
+  body.SetRotation(glm::normalize(body.rotation() * deltaRotation_));
 }
 
 int Animator::GetInteger(std::string_view name) const {
@@ -193,6 +304,7 @@ void Animator::RemoveIKPassListener(int id) {
 
 void Animator::RunIKPass() {
   Ref<Animator> self(this);
+  lookAt_.weight = 0;  // set anew in every pass
   for (int layer = 0; layer < layerCount_; ++layer) {
     // Listeners may change the list; call those present when the layer began
     // that are still registered when their turn comes.

@@ -15,6 +15,10 @@ namespace engine {
 // The four limbs whose inverse-kinematics goals an animator exposes.
 enum class AvatarIKGoal : int { LeftFoot = 0, RightFoot = 1, LeftHand = 2, RightHand = 3 };
 
+// The humanoid bones that code turns or reads; each maps to a named descendant
+// transform of the animator's object.
+enum class HumanBodyBones : int { Head = 0, LeftEye = 1, RightEye = 2 };
+
 // The kinds of value an animator parameter holds.
 enum class AnimatorParameterType : int { Float = 0, Int = 1, Bool = 2, Trigger = 3 };
 
@@ -31,6 +35,7 @@ class Animator : public Component {
     float floatValue = 0;
     int intValue = 0;
     bool boolValue = false;  // also a trigger's "set"
+    float dampVelocity = 0;  // state of the damped float writes
   };
   using ParameterMap = std::map<std::string, Parameter, std::less<>>;
 
@@ -41,7 +46,33 @@ class Animator : public Component {
     float rotationWeight = 0;
   };
 
+  // Look-at IK of the head: weights 0..1 (overall, body, head, eyes, clamp)
+  // and the point looked at. It lasts one IK pass: every pass starts with the
+  // overall weight at 0, so a rig that stops setting it hands the head back to
+  // its animation.
+  struct LookAtState {
+    float weight = 0;
+    float bodyWeight = 0;
+    float headWeight = 1;
+    float eyesWeight = 0;
+    float clampWeight = 0.5f;
+    Vector3 position{0, 0, 0};
+  };
+
+  // Headless there are no clips, so the walk's motion is made from the
+  // locomotion parameters: each frame moves forward by "Speed" x
+  // forwardSpeed metres a second and turns about up by "Angle" x turnRate
+  // degrees a second. Off unless set.
+  struct Locomotion {
+    bool enabled = false;
+    float forwardSpeed = 1.0f;  // metres a second per unit of "Speed"
+    float turnRate = 1.0f;      // degrees a second per unit of "Angle"
+  };
+
   using IKPassListener = std::function<void(int layerIndex)>;
+  // Receives the frame's motion instead of the body; it reads deltaPosition()
+  // and deltaRotation().
+  using RootMotionHandler = std::function<void()>;
 
   Animator() = default;
   // Settings and parameters only: goals and listeners belong to the original.
@@ -55,6 +86,10 @@ class Animator : public Component {
   // with the getter of another type, gives 0 or false.
   float GetFloat(std::string_view name) const;
   void SetFloat(std::string_view name, float value);
+  // Moves the float towards `value` by critically damped smoothing over
+  // `dampTime` for a frame of `deltaTime`; the smoothing state is the
+  // parameter's. A damp time of 0 or less sets the value at once.
+  void SetFloat(std::string_view name, float value, float dampTime, float deltaTime);
   int GetInteger(std::string_view name) const;
   void SetInteger(std::string_view name, int value);
   bool GetBool(std::string_view name) const;
@@ -81,6 +116,29 @@ class Animator : public Component {
   float GetIKRotationWeight(AvatarIKGoal goal) const { return Goal(goal).rotationWeight; }
   void SetIKRotationWeight(AvatarIKGoal goal, float weight);  // clamped to 0..1
   const IKGoalState& Goal(AvatarIKGoal goal) const;
+
+  // Look-at IK, read by tests and the presenter; valid for the current pass.
+  void SetLookAtWeight(float weight, float bodyWeight = 0, float headWeight = 1,
+                       float eyesWeight = 0, float clampWeight = 0.5f);
+  void SetLookAtPosition(const Vector3& position) { lookAt_.position = position; }
+  const LookAtState& LookAt() const { return lookAt_; }
+
+  // Humanoid bones: the descendant of that name, null without one.
+  void SetBoneName(HumanBodyBones bone, std::string name);
+  const std::string& BoneName(HumanBodyBones bone) const;
+  Transform* GetBoneTransform(HumanBodyBones bone) const;
+
+  // Root motion.
+  Locomotion locomotion;
+  // The motion of the last root-motion step (world space, rotation about up).
+  const Vector3& deltaPosition() const { return deltaPosition_; }
+  const Quaternion& deltaRotation() const { return deltaRotation_; }
+  // One handler; null lets the motion move the body.
+  void SetRootMotionHandler(RootMotionHandler handler) { rootMotionHandler_ = std::move(handler); }
+  bool HasRootMotionHandler() const { return static_cast<bool>(rootMotionHandler_); }
+  // One root-motion step for a frame of `deltaTime` (the frame loop calls it
+  // before the IK pass for every active and enabled animator with locomotion).
+  void RunRootMotion(float deltaTime);
 
   // Listeners of the IK pass, called once per layer in the order added. A
   // listener may remove itself (or others) while being called.
@@ -111,6 +169,11 @@ class Animator : public Component {
   };
   std::vector<ListenerEntry> listeners_;
   int nextListenerId_ = 1;
+  LookAtState lookAt_{};
+  std::array<std::string, 3> boneNames_{"Head", "LeftEye", "RightEye"};
+  Vector3 deltaPosition_{0, 0, 0};
+  Quaternion deltaRotation_{1, 0, 0, 0};
+  RootMotionHandler rootMotionHandler_;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "tests/support/engine_fixture.h"
 
 namespace engine {
@@ -164,6 +165,134 @@ TEST_F(AnimatorTest, ASceneFileGivesParametersTheirFirstValuesAndTypes) {
   EXPECT_EQ(log.Count(LogLevel::Error, "field 'parameters' of Animator on 'Broken'"), 1);
   EXPECT_EQ(log.Count(LogLevel::Error, "field 'triggers' of Animator on 'Broken'"), 1);
   EXPECT_TRUE(Scenes::Find("Broken")->GetComponent<Animator>()->Parameters().empty());
+}
+
+TEST_F(AnimatorTest, DampedFloatGlidesWithItsOwnStateAndZeroDampTimeSetsAtOnce) {
+  float previous = 0;
+  for (int frame = 0; frame < 30; ++frame) {
+    animator->SetFloat("Speed", 1.0f, 0.15f, 0.02f);
+    const float now = animator->GetFloat("Speed");
+    EXPECT_GT(now, previous) << frame;  // rises every frame, never overshoots
+    EXPECT_LE(now, 1.0f) << frame;
+    previous = now;
+  }
+  EXPECT_GT(previous, 0.95f);
+  // Another parameter has its own smoothing state.
+  animator->SetFloat("Angle", 10.0f, 0.15f, 0.02f);
+  EXPECT_GT(animator->GetFloat("Angle"), 0.0f);
+  EXPECT_LT(animator->GetFloat("Angle"), 5.0f);
+  animator->SetFloat("Angle", -3.0f, 0.0f, 0.02f);
+  EXPECT_FLOAT_EQ(animator->GetFloat("Angle"), -3.0f);
+  // A zero frame changes nothing; a damped write keeps the parameter's type rules.
+  animator->SetFloat("Speed", 0.0f, 0.15f, 0.0f);
+  EXPECT_FLOAT_EQ(animator->GetFloat("Speed"), previous);
+  animator->SetBool("Sit", true);
+  animator->SetFloat("Sit", 1.0f, 0.1f, 0.02f);
+  EXPECT_TRUE(animator->GetBool("Sit"));
+}
+
+TEST_F(AnimatorTest, LookAtIsSetForOnePassAndClamped) {
+  bool set = true;
+  Animator::LookAtState seen{};
+  animator->AddIKPassListener([&](int) {
+    if (set) {
+      animator->SetLookAtWeight(1.5f, -1, 0.8f, 2, 0.75f);
+      animator->SetLookAtPosition(Vector3(1, 2, 3));
+    }
+    seen = animator->LookAt();
+  });
+  Frames(1);
+  EXPECT_FLOAT_EQ(seen.weight, 1.0f);
+  EXPECT_FLOAT_EQ(seen.bodyWeight, 0.0f);
+  EXPECT_FLOAT_EQ(seen.headWeight, 0.8f);
+  EXPECT_FLOAT_EQ(seen.eyesWeight, 1.0f);
+  EXPECT_FLOAT_EQ(seen.clampWeight, 0.75f);
+  EXPECT_EQ(seen.position, Vector3(1, 2, 3));
+  // A pass that does not set it hands the head back to the animation.
+  set = false;
+  Frames(1);
+  EXPECT_FLOAT_EQ(seen.weight, 0.0f);
+  EXPECT_FLOAT_EQ(animator->LookAt().weight, 0.0f);
+}
+
+TEST_F(AnimatorTest, BonesAreNamedDescendantsOfTheAnimatorsObject) {
+  SceneObject& body = animator->Owner();
+  SceneObject* head = SceneObject::Create("Head");
+  head->SetParent(&body, false);
+  SceneObject* eye = SceneObject::Create("Eye_L");
+  eye->SetParent(head, false);
+  EXPECT_EQ(animator->GetBoneTransform(HumanBodyBones::Head), &head->GetTransform());
+  EXPECT_EQ(animator->GetBoneTransform(HumanBodyBones::LeftEye), nullptr);  // default "LeftEye"
+  animator->SetBoneName(HumanBodyBones::LeftEye, "Eye_L");
+  EXPECT_EQ(animator->GetBoneTransform(HumanBodyBones::LeftEye), &eye->GetTransform());
+  // An object of that name elsewhere in the scene is not this character's bone.
+  SceneObject::Create("RightEye");
+  EXPECT_EQ(animator->GetBoneTransform(HumanBodyBones::RightEye), nullptr);
+  animator->SetBoneName(HumanBodyBones::Head, "");
+  EXPECT_EQ(animator->GetBoneTransform(HumanBodyBones::Head), nullptr);
+}
+
+TEST_F(AnimatorTest, LocomotionMovesTheBodyOrGoesToTheRootMotionHandler) {
+  animator->locomotion = {true, 2.0f, 3.0f};
+  animator->SetFloat("Speed", 0.5f);
+  animator->SetFloat("Angle", 30.0f);
+  Transform& body = animator->GetTransform();
+  Frames(1, 0.5f);
+  // Forward 0.5 x 2 m/s for half a second, then turned by 30 x 3 x 0.5 = 45 degrees.
+  EXPECT_NEAR(body.position().z, 0.5f, 1e-4f);
+  EXPECT_NEAR(body.eulerAngles().y, 45.0f, 1e-3f);
+
+  int calls = 0;
+  std::vector<std::string> order;
+  animator->AddIKPassListener([&](int) { order.push_back("ik"); });
+  animator->SetRootMotionHandler([&] {
+    ++calls;
+    order.push_back("root");
+    EXPECT_NEAR(glm::length(animator->deltaPosition()), 0.25f, 1e-4f);
+    EXPECT_NEAR(glm::degrees(glm::angle(animator->deltaRotation())), 22.5f, 1e-3f);
+  });
+  const Vector3 before = body.position();
+  Frames(1, 0.25f);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(order, (std::vector<std::string>{"root", "ik"}));
+  EXPECT_EQ(body.position(), before);  // the handler took the motion
+
+  animator->locomotion.enabled = false;
+  Frames(1, 0.25f);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(AnimatorTest, LateUpdateSeesTheFramesIKPass) {
+  struct Late : Component {
+    Animator* animator = nullptr;
+    float seen = -1;
+    void LateUpdate() override { seen = animator->LookAt().weight; }
+  };
+  Late* late = animator->Owner().AddComponent<Late>();
+  late->animator = animator;
+  animator->AddIKPassListener([&](int) { animator->SetLookAtWeight(0.6f); });
+  Frames(1);
+  EXPECT_FLOAT_EQ(late->seen, 0.6f);
+}
+
+TEST_F(AnimatorTest, ASceneFileMapsBonesAndSwitchesLocomotionOn) {
+  Scene& scene = Scenes::CreateScene("Rigs");
+  ASSERT_TRUE(SceneFile::Build(scene, nlohmann::json::parse(R"({"objects": [
+      {"name": "Captain", "components": [{"type": "Engine.Animator", "fields": {
+         "bones": {"Head": "Skull", "LeftEye": "EyeL", "RightEye": "EyeR"},
+         "locomotion": {"forwardSpeed": 1.5, "turnRate": 2}}}]},
+      {"name": "Broken", "components": [{"type": "Engine.Animator", "fields": {
+         "bones": {"Tail": "T"}}}]}]})"),
+                               "rigs.json"));
+  const Animator* captain = Scenes::Find("Captain")->GetComponent<Animator>();
+  ASSERT_NE(captain, nullptr);
+  EXPECT_EQ(captain->BoneName(HumanBodyBones::Head), "Skull");
+  EXPECT_EQ(captain->BoneName(HumanBodyBones::LeftEye), "EyeL");
+  EXPECT_EQ(captain->BoneName(HumanBodyBones::RightEye), "EyeR");
+  EXPECT_TRUE(captain->locomotion.enabled);
+  EXPECT_FLOAT_EQ(captain->locomotion.forwardSpeed, 1.5f);
+  EXPECT_FLOAT_EQ(captain->locomotion.turnRate, 2.0f);
+  EXPECT_EQ(log.Count(LogLevel::Error, "field 'bones' of Animator on 'Broken'"), 1);
 }
 
 }  // namespace
