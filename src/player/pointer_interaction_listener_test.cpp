@@ -11,7 +11,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "player/player_entity.h"
-#include "tests/support/engine_fixture.h"
+#include "player/pointer_interaction_fixture.h"
 
 namespace Core {
 namespace {
@@ -38,20 +38,14 @@ struct Recorder {
 };
 
 // The learner at the origin and a crate with a collider three units ahead.
-class PointerInteractionListenerTest : public testsupport::EngineTest {
+class PointerInteractionListenerTest : public PointerInteractionTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    PointerInteractionSettings::ResetForTests();
-    scene_ = &engine::Scenes::CreateScene("Galley");
+    PointerInteractionTest::SetUp();
     player_ = engine::SceneObject::Create("Player", scene_);
     engine::SceneObject::Create("PlayerEntity", scene_)
         ->AddComponent<PlayerEntity>()
         ->playerReference = player_;
-  }
-  void TearDown() override {
-    PointerInteractionSettings::ResetForTests();
-    EngineTest::TearDown();
   }
 
   // Made inactive so the settings are in place before the listener wakes, as a scene sets them.
@@ -87,7 +81,6 @@ class PointerInteractionListenerTest : public testsupport::EngineTest {
   }
   void PlaceLearner(float z) { player_->GetTransform().SetPosition({0, 0, z}); }
 
-  engine::Scene* scene_ = nullptr;
   engine::SceneObject* player_ = nullptr;
   Recorder recorder_;
 };
