@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "characters/character.h"
+#include "characters/expressions.h"
 #include "engine/anim/animator.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_file.h"
@@ -67,6 +68,7 @@ void HeadController::Start() {
   engine::SceneObject& self = Owner();
   animator_ = self.GetComponent<engine::Animator>();
   character_ = self.GetComponent<Character>();
+  expressions_ = self.GetComponent<Expressions>();
   if (engine::Animator* animator = animator_.Get()) {
     ikListener_ = animator->AddIKPassListener([this](int layer) { IKPass(layer); });
   }
@@ -141,6 +143,11 @@ void HeadController::Update() {
   const double now = engine::Time::timeSinceLevelLoad();
   if (shouldReseed_ && blendTarget > kMinimumBlend && now >= nextLookChange_) ChooseLookPoint(now);
   eyelidOffset_ = EyelidOffsetFor(lookAt_.y, HeadPosition().y, focusDistance);
+  // The offset is a minimum level, so each frame's replaces the last one's on the face.
+  if (Expressions* face = expressions_.Get()) {
+    face->SetBlendShapeMinimumLevel(eyelidBlendshapeName_Left, eyelidOffset_);
+    face->SetBlendShapeMinimumLevel(eyelidBlendshapeName_Right, eyelidOffset_);
+  }
 }
 
 void HeadController::IKPass(int layer) {

@@ -14,6 +14,7 @@ class SceneObject;
 namespace Core {
 
 class Character;
+class Expressions;
 
 // Gives a standing or sitting character a living head: through the animator's look-at IK the head
 // glides towards a look point that changes every few seconds -- a random spot ahead while idle, a
@@ -73,6 +74,7 @@ class HeadController : public engine::Component {
 
   engine::Ref<engine::Animator> animator_;
   engine::Ref<Character> character_;
+  engine::Ref<Expressions> expressions_;
   int ikListener_ = 0;
   engine::Vector3 randomLookTarget_{0, 0, 0};
   engine::Vector3 lookAt_{0, 0, 0};

@@ -6,6 +6,7 @@
 
 #include "characters/character.h"
 #include "characters/character_setup.h"
+#include "characters/expressions.h"
 #include "characters/lipsync_manager.h"
 #include "engine/anim/animator.h"
 #include "engine/core/random.h"
@@ -13,6 +14,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "tests/support/engine_fixture.h"
 
 namespace Core {
@@ -56,6 +58,30 @@ TEST_F(HeadControllerTest, EyelidOffsetFollowsTheHeightOfTheGaze) {
     SCOPED_TRACE(c.degrees);
     const float height = 1.7f + 10.0f * std::tan(glm::radians(c.degrees));
     EXPECT_NEAR(HeadController::EyelidOffsetFor(height, 1.7f, 10.0f), c.offset, 1e-3f);
+  }
+}
+
+TEST_F(HeadControllerTest, TheFacesEyelidsTakeTheOffsetOfTheGazeAndEachFrameReplacesTheLast) {
+  auto* mesh =
+      engine::SceneObject::CreateChild("Face", *bosun)->AddComponent<engine::SkinnedMeshRenderer>();
+  mesh->SetBlendShapes({"Smile", "Blink_Left", "Blink_Right"});
+  auto* face = bosun->AddComponent<Expressions>();
+  face->meshes = {mesh};
+  Frames(1);
+  const engine::Vector3 ahead =
+      bosun->GetTransform().position() + engine::Vector3(0, 0, 1) * head->focusDistance;
+  struct Step {
+    float degrees;  // positive up
+    float eyelids;
+  } steps[] = {{-20, 10}, {0, 5}, {20, -5}, {-30, 20}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.degrees);
+    const float lift = head->focusDistance * std::tan(glm::radians(step.degrees));
+    head->LookAt(ahead + engine::Vector3(0, 1.7f + lift, 0), false, 0.05f);
+    Frames(120);
+    EXPECT_NEAR(mesh->GetBlendShapeWeight(1), step.eyelids, 0.2f);
+    EXPECT_NEAR(mesh->GetBlendShapeWeight(2), step.eyelids, 0.2f);
+    EXPECT_FLOAT_EQ(mesh->GetBlendShapeWeight(0), 0.0f);
   }
 }
 
