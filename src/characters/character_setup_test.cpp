@@ -20,6 +20,7 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/nav_floor.h"
 
 namespace Core {
 namespace {
@@ -198,13 +199,8 @@ class RigOnMeshTest : public testsupport::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    engine::SceneObject* floor = engine::SceneObject::Create("Floor");
-    floor->GetTransform().SetPosition({0, -0.5f, 0});
-    floor->AddComponent<engine::BoxCollider>()->SetSize({20, 1, 20});
-    floor->AddComponent<engine::NavMeshSource>()->walkable = true;
-    auto* surface = engine::SceneObject::Create("Surface")->AddComponent<engine::NavMeshSurface>();
-    surface->buildOnStart = false;
-    ASSERT_TRUE(surface->Build());
+    testsupport::AddWalkableFloor("Floor", 20);
+    ASSERT_TRUE(testsupport::BakeNavMesh());
     cook = engine::SceneObject::Create("Cook");
     animator = cook->AddComponent<engine::Animator>();
     agent = cook->AddComponent<engine::NavMeshAgent>();

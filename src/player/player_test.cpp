@@ -31,6 +31,7 @@
 #include "tests/support/cursor_doubles.h"
 #include "tests/support/dialog_runner_doubles.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/nav_floor.h"
 #include "tests/support/player_mission_doubles.h"
 
 namespace Core {
@@ -586,13 +587,8 @@ TEST_F(PlayerTest, CharactersLookAtTheCinematicCameraWhileItIsOnElseTheMainCamer
 }
 
 TEST_F(PlayerTest, TeleportingLeavesTheNavigationAgentAsItWasAndMovingSwitchesItOff) {
-  engine::SceneObject* floor = engine::SceneObject::Create("floor");
-  floor->GetTransform().SetPosition({0, -0.5f, 0});
-  floor->AddComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
-  floor->AddComponent<engine::NavMeshSource>();
-  auto* surface = engine::SceneObject::Create("surface")->AddComponent<engine::NavMeshSurface>();
-  surface->buildOnStart = false;
-  ASSERT_TRUE(surface->Build());
+  testsupport::AddWalkableFloor("floor", 40);
+  ASSERT_TRUE(testsupport::BakeNavMesh());
   body->GetTransform().SetPosition({0, 0, 0});
   auto* agent = body->AddComponent<engine::NavMeshAgent>();
 

@@ -29,6 +29,7 @@
 #include "player/player_control.h"
 #include "tests/support/cursor_doubles.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/nav_floor.h"
 #include "ui/widgets/mouse_drawing.h"
 
 namespace Core {
@@ -546,14 +547,8 @@ class TouchWalkTest : public testsupport::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     engine::Screen::SetSize(800, 600);
-    engine::SceneObject* floor = engine::SceneObject::Create("Floor");
-    floor->SetTag("Floor");
-    floor->GetTransform().SetPosition({0, -0.5f, 0});
-    floor->AddComponent<engine::BoxCollider>()->SetSize({20, 1, 20});
-    floor->AddComponent<engine::NavMeshSource>();
-    auto* surface = engine::SceneObject::Create("surface")->AddComponent<engine::NavMeshSurface>();
-    surface->buildOnStart = false;
-    ASSERT_TRUE(surface->Build());
+    testsupport::AddWalkableFloor("Floor", 20)->SetTag("Floor");
+    ASSERT_TRUE(testsupport::BakeNavMesh());
     engine::SceneObject::Create(BrisdalSim::kObjectName)->AddComponent<BrisdalSim>();
     body = engine::SceneObject::Create("Player");
     body->AddComponent<engine::NavMeshAgent>();
