@@ -12,14 +12,17 @@
 #include "app/message.h"
 #include "app/settings.h"
 #include "dialogs/storyline.h"
+#include "engine/core/input.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh_filter.h"
 #include "player/disorder_reaction.h"
 #include "player/player.h"
 #include "player/player_control.h"
+#include "player/touch_input.h"
 #include "tests/support/engine_fixture.h"
 #include "ui/widgets/info_box_manager.h"
 
@@ -379,6 +382,35 @@ TEST_F(DisorderTest, ACleaningHidesTheItemOnceTheLearnerIsNotTalking) {
   spawner->EnableDisorders(1);
   EXPECT_TRUE(reaction->enabled()) << "showing the item again enables its reaction";
   EXPECT_FALSE(reaction->IsClean());
+}
+
+// The learner's finger on the screen: the touch input finds the item under it by its collider.
+TEST_F(DisorderTest, AFingerTappingAShownItemCleansItAndAHiddenItemCannotBeTapped) {
+  engine::Screen::SetSize(1000, 500);
+  engine::SceneObject* eye = engine::SceneObject::Create("Eye");
+  eye->SetTag("MainCamera");
+  eye->AddComponent<engine::Camera>();  // at the learner, looking at the first item 2 m ahead
+  engine::SceneObject::Create("Touch")->AddComponent<TouchInput>()->testModeGesture = false;
+  Disorder* spawner = MakeSpawner(1, true, kNoTimedSpawn);
+  const auto tap = [] {
+    engine::Touch touch;
+    touch.position = {500, 250};
+    touch.phase = engine::TouchPhase::Began;
+    engine::Input::SetTouches({touch});
+    Frames(1, 0.1f);
+    touch.phase = engine::TouchPhase::Ended;
+    engine::Input::SetTouches({touch});
+    Frames(1, 0.1f);
+    engine::Input::SetTouches({});
+    Deliver();
+  };
+  tap();
+  EXPECT_TRUE(Heard(Message::Type::DISORDER_HIDE).empty()) << "a hidden item is out of reach";
+  spawner->EnableDisorders(1);
+  Frames(1, 0.1f);
+  tap();
+  EXPECT_EQ(Heard(Message::Type::DISORDER_HIDE), std::vector<std::string>{"Cup0"});
+  EXPECT_EQ(Heard(Message::Type::DISORDER_FIX_FAST), std::vector<std::string>{"Cup0"});
 }
 
 TEST_F(DisorderTest, ATapFromEightMetresOrFartherIsIgnored) {
