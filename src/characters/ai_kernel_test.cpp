@@ -17,6 +17,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/resources/resources.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/kernel_loader_fixture.h"
 
 namespace Core {
 namespace {
@@ -742,22 +743,7 @@ std::string KernelWithEveryElement() {
   return "<AIKernel><AllStates>" + states + "</AllStates><Name>Every</Name></AIKernel>";
 }
 
-class KernelCopyTest : public testsupport::EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    previousRoot_ = engine::Resources::ContentRoot();
-    JSMediator::ResetToDefaults();
-    KernelLoader::Unload();
-  }
-  void TearDown() override {
-    KernelLoader::Unload();
-    JSMediator::ResetToDefaults();
-    engine::Resources::SetContentRoot(previousRoot_);
-    EngineTest::TearDown();
-  }
-  std::filesystem::path previousRoot_;
-};
+using KernelCopyTest = testsupport::KernelLoaderTestBase;
 
 TEST_F(KernelCopyTest, ACopyOfEveryElementKindEqualsItsTemplateAndSharesNothing) {
   JSMediator::SetKernels(KernelWithEveryElement());

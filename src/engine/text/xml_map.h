@@ -328,6 +328,15 @@ class XmlTypes {
     }
     return nullptr;
   }
+  // The entry of an object's class; a class missing from the table is a
+  // programming error.
+  const Entry& EntryOf(const B& object) const {
+    const Entry* entry = FindByType(typeid(object));
+    if (entry == nullptr) {
+      throw std::logic_error(std::string("no XML element name for class ") + typeid(object).name());
+    }
+    return *entry;
+  }
 
  private:
   std::vector<Entry> entries_;
@@ -535,13 +544,9 @@ class XmlMap {
           pugi::xml_node parent = xml_detail::AppendListParent(node, container);
           for (const auto& value : Member(object, member)) {
             if (!value) continue;
-            const auto* entry = table->FindByType(typeid(*value));
-            if (entry == nullptr) {
-              throw std::logic_error(std::string("no XML element name for class ") +
-                                     typeid(*value).name());
-            }
-            pugi::xml_node child = parent.append_child(entry->elementName.c_str());
-            entry->write(*value, child);
+            const auto& entry = table->EntryOf(*value);
+            pugi::xml_node child = parent.append_child(entry.elementName.c_str());
+            entry.write(*value, child);
           }
         },
         [table, member](const T& from, T& to) {
@@ -550,13 +555,9 @@ class XmlMap {
           list.reserve(Member(from, member).size());
           for (const auto& value : Member(from, member)) {
             if (!value) continue;
-            const auto* entry = table->FindByType(typeid(*value));
-            if (entry == nullptr) {
-              throw std::logic_error(std::string("no XML element name for class ") +
-                                     typeid(*value).name());
-            }
-            std::unique_ptr<B> copy = entry->create();
-            entry->copy(*value, *copy);
+            const auto& entry = table->EntryOf(*value);
+            std::unique_ptr<B> copy = entry.create();
+            entry.copy(*value, *copy);
             list.push_back(std::move(copy));
           }
         });
