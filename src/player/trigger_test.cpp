@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/scene_file.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/renderer.h"
 #include "player/flash_color.h"
+#include "player/load_trigger.h"
+#include "player/loop_sound_trigger.h"
 #include "player/reaction_fixture.h"
 #include "tests/support/cursor_doubles.h"
 #include "ui/widgets/mouse_drawing.h"
@@ -257,6 +261,43 @@ TEST_F(TriggerTest, TheColourFlashBlinksWhileListeningUntilATapFires) {
   EXPECT_TRUE(flash->IsBlinking());
   trigger->OnTap();
   EXPECT_FALSE(flash->IsBlinking());
+}
+
+TEST_F(TriggerTest, TheSceneFileSetsTheSettingsOfTheBaseAndTheKinds) {
+  engine::Scenes::RegisterBuilder("Hold", [](engine::Scene& scene) {
+    const auto document = nlohmann::json::parse(R"({"objects": [
+      {"name": "Lid"}, {"name": "Arrow"},
+      {"name": "Hatch", "components": [{"type": "Core.Trigger", "fields": {
+        "_key": "hatch", "listenAtStart": true, "alwaysActive": true, "hideWhenDone": true,
+        "interactionDistance": 3.5, "blockNavigationClick": false,
+        "meshes": [{"ref": "Lid"}], "arrowIndicator": {"ref": "Arrow"}}}]},
+      {"name": "Door", "components": [{"type": "Core.LoadTrigger", "fields": {
+        "_key": "door", "loadTo": "Corridor", "sceneVersion": 4}}]},
+      {"name": "Bell", "components": [{"type": "Core.LoopSoundTrigger", "fields": {
+        "numberOfSoundLoops": 2, "delayBetweenLoops": 1.5}}]}]})");
+    ASSERT_TRUE(engine::SceneFile::Build(scene, document, "Hold"));
+  });
+  ASSERT_TRUE(engine::Scenes::LoadScene("Hold"));
+  auto* hatch = engine::Scenes::Find("Hatch")->GetComponent<Trigger>();
+  ASSERT_NE(hatch, nullptr);
+  EXPECT_EQ(hatch->_key, "hatch");
+  EXPECT_TRUE(hatch->listenAtStart);
+  EXPECT_TRUE(hatch->alwaysActive);
+  EXPECT_TRUE(hatch->hideWhenDone);
+  EXPECT_FLOAT_EQ(hatch->InteractionDistance(), 3.5f);
+  EXPECT_FALSE(hatch->blockNavigationClick);
+  ASSERT_EQ(hatch->Meshes().size(), 1u);
+  EXPECT_EQ(hatch->Meshes()[0].Get(), engine::Scenes::Find("Lid"));
+  EXPECT_EQ(hatch->arrowIndicator.Get(), engine::Scenes::Find("Arrow"));
+  auto* door = engine::Scenes::Find("Door")->GetComponent<LoadTrigger>();
+  ASSERT_NE(door, nullptr);
+  EXPECT_EQ(door->_key, "door");
+  EXPECT_EQ(door->loadTo, "Corridor");
+  EXPECT_EQ(door->sceneVersion, 4);
+  auto* bell = engine::Scenes::Find("Bell")->GetComponent<LoopSoundTrigger>();
+  ASSERT_NE(bell, nullptr);
+  EXPECT_EQ(bell->numberOfSoundLoops, 2);
+  EXPECT_FLOAT_EQ(bell->delayBetweenLoops, 1.5f);
 }
 
 TEST_F(TriggerTest, TouchingNeverStartsADragOrFires) {
