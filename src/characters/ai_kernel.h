@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +16,10 @@ class AIAgent;
 class AIKernel;
 class AIState;
 class AIEventState;
+class Character;
+namespace MessageSystem {
+class MessageListener;
+}
 
 // Result of a sequence item's tick.
 enum class Status : int { None = 0, Success = 1, Failed = 2, InProgress = 3 };
@@ -338,11 +343,13 @@ class AITaskChangeMousePointer : public AITask {
 
 class AITaskDisableDialog : public AITask {
  public:
+  void Enter() override;
   static void DescribeXml(engine::XmlMap<AITaskDisableDialog>& map);
 };
 
 class AITaskEnableDialog : public AITask {
  public:
+  void Enter() override;
   std::string DialogName;
   static void DescribeXml(engine::XmlMap<AITaskEnableDialog>& map);
 };
@@ -368,6 +375,7 @@ class AITaskFireEvent : public AITask {
 
 class AITaskFireGlobalEvent : public AITask {
  public:
+  Status Tick() override;
   std::string EventName;
   static void DescribeXml(engine::XmlMap<AITaskFireGlobalEvent>& map);
 };
@@ -506,12 +514,31 @@ class AITaskShowCombatText : public AITask {
 
 class AITaskStartDialog : public AITask {
  public:
+  AITaskStartDialog();
+  ~AITaskStartDialog() override;
+  void Enter() override;
+  Status Tick() override;
+  void Exit() override;
   bool PauseExistingDialog = false;
   static void DescribeXml(engine::XmlMap<AITaskStartDialog>& map);
+
+ private:
+  void DialogEndHandler(const std::any& data);
+  void DialogPauseHandler(const std::any& data);
+  void UnregisterHandlers();
+
+  bool conversationFinished_ = false;
+  // Whether a conversation with this character runs because of this entry.
+  bool startedConversation_ = false;
+  engine::Ref<Character> talkingCharacter_;
+  // The bus listeners of this entry; they lapse with the task.
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+  std::unique_ptr<MessageSystem::MessageListener> endListener_, pauseListener_;
 };
 
 class AITaskStartEventTimer : public AITask {
  public:
+  Status Tick() override;
   std::string EventName;
   float Time = 0;
   static void DescribeXml(engine::XmlMap<AITaskStartEventTimer>& map);
@@ -519,17 +546,20 @@ class AITaskStartEventTimer : public AITask {
 
 class AITaskStartLookAt : public AITask {
  public:
+  Status Tick() override;
   static void DescribeXml(engine::XmlMap<AITaskStartLookAt>& map);
 };
 
 class AITaskStopEventTimer : public AITask {
  public:
+  Status Tick() override;
   std::string EventName;
   static void DescribeXml(engine::XmlMap<AITaskStopEventTimer>& map);
 };
 
 class AITaskStopLookAt : public AITask {
  public:
+  Status Tick() override;
   static void DescribeXml(engine::XmlMap<AITaskStopLookAt>& map);
 };
 

@@ -13,12 +13,19 @@
 #include "app/brisdal_sim.h"
 #include "app/data_carrier.h"
 #include "app/message.h"
+#include "app/message_bus.h"
+#include "app/message_listener.h"
 #include "characters/ai_agent.h"
 #include "characters/ai_kernel.h"
 #include "characters/ai_mouse_pointer.h"
 #include "characters/character.h"
 #include "characters/character_icons.h"
+#include "characters/character_setup.h"
 #include "characters/mindsets.h"
+#include "dialogs/dialog_frame.h"
+#include "dialogs/dialog_manager.h"
+#include "dialogs/dialog_parser.h"
+#include "dialogs/game_interaction_manager.h"
 #include "dialogs/storyline.h"
 #include "engine/core/debug.h"
 #include "engine/core/named_message.h"
@@ -28,6 +35,8 @@
 #include "engine/core/type_registry.h"
 #include "foundation/texts.h"
 #include "player/cursor_data.h"
+#include "player/player.h"
+#include "player/player_control.h"
 #include "player/pointer.h"
 #include "scoring/score.h"
 #include "scoring/score_modificator.h"
@@ -355,6 +364,176 @@ Status AITaskWait::Tick() {
   return engine::Time::time() - StartTime >= static_cast<double>(drawnWaitTime_)
              ? Status::Success
              : Status::InProgress;
+}
+
+// ---- Dialogs, events, timers and looks through the agent ---------------------------------------
+
+void AITaskEnableDialog::Enter() {
+  if (Agent != nullptr) Agent->EnableDialog(DialogName);
+}
+
+void AITaskDisableDialog::Enter() {
+  if (Agent != nullptr) Agent->DisableDialog();
+}
+
+Status AITaskFireGlobalEvent::Tick() {
+  if (Agent != nullptr) Agent->FireGlobalEvent(EventName);
+  return Status::Success;
+}
+
+Status AITaskStartEventTimer::Tick() {
+  if (Agent != nullptr) Agent->StartEventTimer(EventName, Time);
+  return Status::Success;
+}
+
+Status AITaskStopEventTimer::Tick() {
+  if (Agent != nullptr) Agent->StopEventTimer(EventName);
+  return Status::Success;
+}
+
+Status AITaskStartLookAt::Tick() {
+  if (Agent != nullptr) Agent->StartLookAt("player");
+  return Status::Success;
+}
+
+Status AITaskStopLookAt::Tick() {
+  if (Agent != nullptr) Agent->StopLookAt();
+  return Status::Success;
+}
+
+// ---- Conversations -----------------------------------------------------------------------------
+
+namespace {
+
+// The conversation's character in a DIALOG_END or DIALOG_PAUSE payload (its third item).
+Character* PayloadCharacter(const MessageSystem::MessageData& data) {
+  const auto* items = std::any_cast<MessageSystem::ObjectArray>(&data);
+  if (items == nullptr || items->size() < 3) return nullptr;
+  const auto* character = std::any_cast<Character*>(&(*items)[2]);
+  return character != nullptr ? *character : nullptr;
+}
+
+bool ConversationRunsWith(const Character* character) {
+  if (!Dialogs::DialogManager::Exists()) return false;
+  const Dialogs::DialogManager& manager = Dialogs::DialogManager::Instance();
+  const Dialogs::DialogParser* parser = manager.Parser();
+  return manager.IsInDialog() && parser != nullptr && character != nullptr &&
+         parser->CurrentNpc.Get() == character;
+}
+
+}  // namespace
+
+AITaskStartDialog::AITaskStartDialog() = default;
+
+AITaskStartDialog::~AITaskStartDialog() { UnregisterHandlers(); }
+
+void AITaskStartDialog::UnregisterHandlers() {
+  // The bus drops listeners at its next pump; until then the lapsed owner check keeps a task
+  // that is gone from being called.
+  if (endListener_ && DataCarrier::Exists()) {
+    Bus().UnRegister(Message::Type::DIALOG_END, *endListener_);
+    Bus().UnRegister(Message::Type::DIALOG_PAUSE, *pauseListener_);
+  }
+  endListener_.reset();
+  pauseListener_.reset();
+}
+
+void AITaskStartDialog::Enter() {
+  Pointer::ResetCursor();
+  conversationFinished_ = false;
+  startedConversation_ = false;
+  if (Agent != nullptr) Agent->LockToCurrentPlayer(true);
+  if (PauseExistingDialog && Dialogs::DialogManager::Exists() &&
+      Dialogs::DialogManager::Instance().IsInDialog())
+    Dialogs::DialogManager::Instance().PauseDialog();
+  // Fresh listeners for every entry: the removal of the last entry's ones waits for the next
+  // pump and must not take these along.
+  UnregisterHandlers();
+  const std::weak_ptr<int> alive = life_;
+  endListener_ = std::make_unique<MessageSystem::MessageListener>(
+      MessageSystem::MessageListener([this](const MessageSystem::MessageData& data) {
+        DialogEndHandler(data);
+      }).WithOwner(alive));
+  pauseListener_ = std::make_unique<MessageSystem::MessageListener>(
+      MessageSystem::MessageListener([this](const MessageSystem::MessageData& data) {
+        DialogPauseHandler(data);
+      }).WithOwner(alive));
+  Bus().Register(Message::Type::DIALOG_END, *endListener_);
+  Bus().Register(Message::Type::DIALOG_PAUSE, *pauseListener_);
+  Character* character = CharacterOf(*this, "AITaskStartDialog");
+  talkingCharacter_ = character;
+  Player* player = Agent != nullptr ? Agent->CurrentPlayer() : nullptr;
+  if (player == nullptr) player = Player::Instance();
+  if (character == nullptr) {
+    conversationFinished_ = true;
+    return;
+  }
+  bool answered = false;
+  if (const auto& frame = character->CurrentDialogFrame) {
+    answered = Dialogs::DialogManager::Instance().StartDialog(frame->Branch, player, character,
+                                                              Dialogs::DialogManager::Filter::None);
+  } else {
+    BrisdalSim* hub = Hub();
+    GameInteractionManager* selection =
+        hub != nullptr ? hub->GameInteractionManager().get() : nullptr;
+    if (selection == nullptr) {
+      engine::Debug::LogWarning("AITaskStartDialog: no dialog selection to start a conversation",
+                                AgentObject(Agent));
+    } else {
+      answered = selection->RequestInteractionFor(character->Setup(), player,
+                                                  [](IInteractable*) { return true; });
+    }
+  }
+  // Only a conversation that runs with this character will ever send its DIALOG_END. When the
+  // selection found no dialog for it, waiting would hold the learner's lock for good.
+  startedConversation_ = answered && ConversationRunsWith(character);
+  if (!startedConversation_) {
+    if (answered)
+      engine::Debug::LogWarning(
+          "AITaskStartDialog: no conversation started for " + character->Owner().Name(),
+          AgentObject(Agent));
+    conversationFinished_ = true;
+  }
+}
+
+Status AITaskStartDialog::Tick() {
+  return conversationFinished_ ? Status::Success : Status::InProgress;
+}
+
+void AITaskStartDialog::DialogEndHandler(const MessageSystem::MessageData& data) {
+  Character* ended = PayloadCharacter(data);
+  Character* talking = talkingCharacter_.Get();
+  if (ended == nullptr || talking == nullptr) return;
+  engine::Debug::Log("DIALOG END HANDLER in AITaskStartDIalog " + talking->Owner().Name() + " " +
+                     ended->GetName());
+  // The character itself, not its name: two cooks of one name are two conversations.
+  if (ended != talking) return;
+  engine::Debug::Log("Actually Finish Conversation");
+  conversationFinished_ = true;
+}
+
+void AITaskStartDialog::DialogPauseHandler(const MessageSystem::MessageData& data) {
+  Character* paused = PayloadCharacter(data);
+  if (paused == nullptr || paused != talkingCharacter_.Get()) return;
+  if (Agent != nullptr) Agent->FireEvent("PauseDialog");
+}
+
+void AITaskStartDialog::Exit() {
+  Pointer::ResetCursor();
+  if (Agent != nullptr) Agent->LockToCurrentPlayer(false);
+  if (Character* talking = talkingCharacter_.Get()) talking->RemoveTag("Talking");
+  // The learner's conversation flag belongs to whoever started the conversation running now:
+  // clear it only for this task's own one, and not while another has taken over.
+  const bool otherConversation = Dialogs::DialogManager::Exists() &&
+                                 Dialogs::DialogManager::Instance().IsInDialog() &&
+                                 !ConversationRunsWith(talkingCharacter_.Get());
+  if (startedConversation_ && !otherConversation) {
+    if (Player* player = Player::Instance()) {
+      if (PlayerControl* control = player->CameraControl()) control->SetIsTalking(false);
+    }
+  }
+  startedConversation_ = false;
+  UnregisterHandlers();
 }
 
 }  // namespace Core

@@ -17,15 +17,20 @@
 #include "characters/character_setup.h"
 #include "characters/mindset.h"
 #include "characters/mindsets.h"
+#include "dialogs/dialog_manager.h"
+#include "dialogs/dialog_parser.h"
 #include "dialogs/storyline.h"
 #include "engine/core/named_message.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "player/player.h"
+#include "player/player_control.h"
 #include "player/pointer.h"
 #include "scoring/score.h"
 #include "scoring/score_modificator.h"
 #include "tests/support/cursor_doubles.h"
+#include "tests/support/dialog_runner_fixture.h"
 #include "tests/support/engine_fixture.h"
 #include "ui/widgets/combat_text_spawner.h"
 #include "ui/widgets/floating_text_spawner.h"
@@ -40,7 +45,10 @@ using MessageSystem::Message;
 class WalkingRig : public CharacterSetup {
  public:
   void StopMoving() override { ++stops; }
+  void StartLookAt(LookAtGetter getter) override { looks.push_back(getter ? "getter" : "none"); }
+  void StopLookAt() override { looks.push_back("stop"); }
   int stops = 0;
+  std::vector<std::string> looks;
 };
 
 // Answers the named message "TasksTestWave": notes the argument it got ("none", "agent" or its
@@ -87,6 +95,7 @@ class AITaskTest : public testsupport::EngineTest {
     rig = npc->AddComponent<WalkingRig>();
     character = npc->AddComponent<Character>();
     agent = npc->AddComponent<AIAgent>();
+    agent->brainName.clear();
   }
 
   // Binds the task to the fixture's agent and to a state of its own.
@@ -238,6 +247,46 @@ TEST_F(AITaskTest, FireEventAndIdleActThroughTheAgent) {
   Bound(idle).Enter();
   EXPECT_EQ(rig->stops, 1);
   EXPECT_EQ(idle.Tick(), Status::Success);
+}
+
+TEST_F(AITaskTest, AgentOrdersReachTheAgent) {
+  auto* other = engine::SceneObject::Create("Deckhand")->AddComponent<AIAgent>();
+  other->brainName.clear();
+  std::vector<std::string> heard;
+  for (AIAgent* a : {agent, other})
+    a->AddEventListener("ShiftOver", [&heard, a](const std::string& name) {
+      heard.push_back(a->Owner().Name() + " " + name);
+    });
+  AITaskFireGlobalEvent global;
+  global.EventName = "ShiftOver";
+  EXPECT_EQ(RunOnce(Bound(global)), Status::Success);
+  EXPECT_EQ(heard, (std::vector<std::string>{"Cook ShiftOver", "Deckhand ShiftOver"}));
+
+  AITaskStartEventTimer start;
+  start.EventName = "Break";
+  start.Time = 3;
+  EXPECT_EQ(RunOnce(Bound(start)), Status::Success);
+  EXPECT_EQ(agent->TimedEvents().count("Break"), 1u);
+  AITaskStopEventTimer stop;
+  stop.EventName = "Break";
+  EXPECT_EQ(RunOnce(Bound(stop)), Status::Success);
+  EXPECT_EQ(agent->TimedEvents().count("Break"), 0u);
+
+  AITaskEnableDialog enable;
+  AITaskDisableDialog disable;
+  RunOnce(Bound(enable));
+  EXPECT_TRUE(character->CanTalk());
+  RunOnce(Bound(disable));
+  EXPECT_FALSE(character->CanTalk());
+
+  engine::SceneObject* body = engine::SceneObject::Create("Learner");
+  body->AddComponent<PlayerControl>()->debug = false;
+  body->AddComponent<Player>();
+  AITaskStartLookAt look;
+  AITaskStopLookAt away;
+  EXPECT_EQ(RunOnce(Bound(look)), Status::Success);
+  EXPECT_EQ(RunOnce(Bound(away)), Status::Success);
+  EXPECT_EQ(rig->looks, (std::vector<std::string>{"getter", "stop"}));
 }
 
 TEST_F(AITaskTest, ManipulatePropertyWorksOnTheAgentsOwnBag) {
@@ -491,6 +540,131 @@ TEST_F(AITaskWaitTest, TheWaitIsDrawnAroundTheConfiguredTime) {
       task.Exit();
     }
   }
+}
+
+// ---- Conversations started by the character's kernel --------------------------------------------
+
+std::string OneLineDialog(int id, const std::string& name, const std::string& npc) {
+  return "<Dialog id=\"" + std::to_string(id) + "\"><Name>" + name + "</Name><NPCs><NPC name=\"" +
+         npc +
+         "\" gender=\"Male\"/></NPCs><Roots><DialogNode id=\"1\" player=\"false\"><NPC name=\"" +
+         npc +
+         "\" gender=\"Male\"/><LanguageSpecifications><LanguageSpecification "
+         "language=\"english\"><Phrase>Hello</Phrase></LanguageSpecification>"
+         "</LanguageSpecifications></DialogNode></Roots></Dialog>";
+}
+
+// A story whose interaction test refuses every character.
+class RefusingStoryline : public Storyline {
+ public:
+  InteractionTest GetInteractionFor(IInteractable*, InteractionTest) override {
+    return [](IInteractable*) { return false; };
+  }
+};
+
+// The cook with an agent, the learner with a control, and the dialog runner's scene.
+class AITaskStartDialogTest : public testsupport::DialogRunnerTest {
+ protected:
+  void SetUp() override {
+    DialogRunnerTest::SetUp();
+    cook = Npc("Cook");
+    agent = cook->Owner().AddComponent<AIAgent>();
+    agent->brainName.clear();
+    engine::SceneObject* body = engine::SceneObject::Create("Learner");
+    control = body->AddComponent<PlayerControl>();
+    control->debug = false;
+    learner = body->AddComponent<Player>();
+    Frames(1, testsupport::kDialogStep);
+    task.SetAgent(agent);
+  }
+  // A DIALOG_END (or another kind) of the runner's payload form for that character.
+  static void Send(Type type, Character* character) {
+    DataCarrier::Instance().MessageBus().SendMessage(
+        type, MessageSystem::ObjectArray{std::string("any"), std::any(), std::any(character)});
+  }
+
+  Character* cook = nullptr;
+  AIAgent* agent = nullptr;
+  PlayerControl* control = nullptr;
+  Player* learner = nullptr;
+  AITaskStartDialog task;
+};
+
+TEST_F(AITaskStartDialogTest, WithNothingToSayItFinishesAtOnceAndLeavesTheLearnersFlag) {
+  // The learner talks with someone else; the cook has no dialog at all.
+  control->SetIsTalking(true);
+  task.Enter();
+  EXPECT_EQ(task.Tick(), Status::Success) << "no DIALOG_END will ever come";
+  EXPECT_TRUE(log.Contains("no conversation started for Cook"));
+  task.Exit();
+  EXPECT_TRUE(control->IsTalking()) << "not this task's conversation";
+  EXPECT_FALSE(agent->IsLockedToPlayer());
+}
+
+TEST_F(AITaskStartDialogTest, WaitsForTheEndOfItsOwnCharactersConversation) {
+  cook->DialogForOverride = AddDialog(OneLineDialog(1, "CookTalk", "Cook"));
+  // Another character of the same name: its conversation is not the cook's.
+  Character* twin = Npc("Cook");
+  task.Enter();
+  ASSERT_TRUE(manager->IsInDialog());
+  EXPECT_TRUE(agent->IsLockedToPlayer());
+  EXPECT_EQ(task.Tick(), Status::InProgress);
+  Send(Type::DIALOG_END, twin);
+  Send(Type::DIALOG_END, nullptr);
+  Frames(1, testsupport::kDialogStep);
+  EXPECT_EQ(task.Tick(), Status::InProgress);
+
+  cook->AddOverwritingTag("Talking");
+  control->SetIsTalking(true);
+  manager->EndDialog();
+  Frames(1, testsupport::kDialogStep);
+  EXPECT_EQ(task.Tick(), Status::Success);
+  task.Exit();
+  EXPECT_FALSE(cook->HasTag("Talking"));
+  EXPECT_FALSE(control->IsTalking());
+  EXPECT_FALSE(agent->IsLockedToPlayer());
+  EXPECT_TRUE(log.Contains("Actually Finish Conversation"));
+}
+
+TEST_F(AITaskStartDialogTest, ARefusedInteractionFinishesAtOnce) {
+  cook->DialogForOverride = AddDialog(OneLineDialog(1, "CookTalk", "Cook"));
+  auto* story = engine::SceneObject::Create("Story")->AddComponent<RefusingStoryline>();
+  story->debugLevel = Storyline::TraceLevel::Off;
+  task.Enter();
+  EXPECT_FALSE(manager->IsInDialog());
+  EXPECT_EQ(task.Tick(), Status::Success);
+  task.Exit();
+}
+
+TEST_F(AITaskStartDialogTest, APauseOfItsConversationFiresPauseDialog) {
+  cook->DialogForOverride = AddDialog(OneLineDialog(1, "CookTalk", "Cook"));
+  std::vector<std::string> fired;
+  agent->AddEventListener("PauseDialog", [&](const std::string& name) { fired.push_back(name); });
+  task.Enter();
+  Send(Type::DIALOG_PAUSE, Npc("Captain"));
+  Frames(1, testsupport::kDialogStep);
+  EXPECT_TRUE(fired.empty());
+  manager->PauseDialog();
+  Frames(1, testsupport::kDialogStep);
+  EXPECT_EQ(fired, std::vector<std::string>{"PauseDialog"});
+  task.Exit();
+  // Once left, the task hears no more of its conversations.
+  Send(Type::DIALOG_PAUSE, cook);
+  Frames(2, testsupport::kDialogStep);
+  EXPECT_EQ(fired.size(), 1u);
+}
+
+TEST_F(AITaskStartDialogTest, PauseExistingDialogPausesTheRunningConversationFirst) {
+  Character* captain = Npc("Captain");
+  ASSERT_TRUE(manager->StartDialog(AddDialog(OneLineDialog(2, "CaptainTalk", "Captain")), learner,
+                                   captain));
+  cook->DialogForOverride = AddDialog(OneLineDialog(1, "CookTalk", "Cook"));
+  task.PauseExistingDialog = true;
+  task.Enter();
+  EXPECT_NE(captain->CurrentDialogFrame, nullptr) << "the captain's conversation waits, paused";
+  EXPECT_TRUE(manager->IsInDialog());
+  EXPECT_EQ(manager->Parser()->CurrentNpc.Get(), cook);
+  task.Exit();
 }
 
 }  // namespace
