@@ -7,8 +7,13 @@
 #include <vector>
 
 #include "characters/property_bag.h"
+#include "engine/core/math_types.h"
 #include "engine/core/object.h"
 #include "engine/text/xml_map.h"
+
+namespace engine {
+class SceneObject;
+}
 
 namespace Core {
 
@@ -17,6 +22,8 @@ class AIKernel;
 class AIState;
 class AIEventState;
 class Character;
+class NavigationNode;
+class QueueNavigationNode;
 namespace MessageSystem {
 class MessageListener;
 }
@@ -356,12 +363,22 @@ class AITaskEnableDialog : public AITask {
 
 class AITaskEnterQueueAtNode : public AITask {
  public:
+  void Enter() override;
+  Status Tick() override;
+  void Resume() override;
   std::string NavigationNode;
   static void DescribeXml(engine::XmlMap<AITaskEnterQueueAtNode>& map);
+
+ private:
+  engine::Ref<QueueNavigationNode> queue_;
+  bool nodeFound_ = false;
+  // Game time of the last look at the slot; kept between passes like every task field.
+  double lastCheck_ = 0;
 };
 
 class AITaskExitQueueFromNode : public AITask {
  public:
+  void Enter() override;
   std::string NavigationNode;
   static void DescribeXml(engine::XmlMap<AITaskExitQueueFromNode>& map);
 };
@@ -415,10 +432,19 @@ class AITaskModifyScore : public AITask {
 
 class AITaskMoveToTarget : public AITask {
  public:
+  void Enter() override;
+  Status Tick() override;
+  void Resume() override;
   float MinStopDistance = 0;
   float MaxStopDistance = 0;
   bool Precise = false;
   static void DescribeXml(engine::XmlMap<AITaskMoveToTarget>& map);
+
+ private:
+  engine::Ref<Core::NavigationNode> rememberedNode_;
+  engine::Vector3 rememberedPoint_{0, 0, 0};
+  engine::Ref<engine::SceneObject> rememberedObject_;
+  float stopDistance_ = 0;
 };
 
 class AITaskPopMousePointer : public AITask {
@@ -482,6 +508,7 @@ class AITaskSetCharacterIcon : public AITask {
 
 class AITaskSetNavigationTarget : public AITask {
  public:
+  Status Tick() override;
   std::string NavigationNode;
   bool Align = false;
   static void DescribeXml(engine::XmlMap<AITaskSetNavigationTarget>& map);

@@ -16,12 +16,15 @@
 #include "app/message_bus.h"
 #include "app/message_listener.h"
 #include "characters/ai_agent.h"
+#include "characters/ai_constants.h"
 #include "characters/ai_kernel.h"
 #include "characters/ai_mouse_pointer.h"
 #include "characters/character.h"
 #include "characters/character_icons.h"
 #include "characters/character_setup.h"
 #include "characters/mindsets.h"
+#include "characters/navigation_node.h"
+#include "characters/queue_navigation_node.h"
 #include "dialogs/dialog_frame.h"
 #include "dialogs/dialog_manager.h"
 #include "dialogs/dialog_parser.h"
@@ -33,10 +36,14 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/tween/tweens.h"
 #include "foundation/texts.h"
 #include "player/cursor_data.h"
+#include "player/i_player_controller.h"
 #include "player/player.h"
 #include "player/player_control.h"
+#include "player/player_entity.h"
 #include "player/pointer.h"
 #include "scoring/score.h"
 #include "scoring/score_modificator.h"
@@ -534,6 +541,169 @@ void AITaskStartDialog::Exit() {
   }
   startedConversation_ = false;
   UnregisterHandlers();
+}
+
+// ---- Navigation --------------------------------------------------------------------------------
+
+Status AITaskSetNavigationTarget::Tick() {
+  return Agent != nullptr && Agent->SetNavigationTarget(NavigationNode, Align) ? Status::Success
+                                                                               : Status::Failed;
+}
+
+// ---- Walking -----------------------------------------------------------------------------------
+
+namespace {
+
+engine::Vector3 Flat(const engine::Vector3& v) { return {v.x, 0, v.z}; }
+
+float GroundDistance(const engine::Vector3& a, const engine::Vector3& b) {
+  return glm::length(Flat(a) - Flat(b));
+}
+
+engine::NavMeshAgent* NavigationAgentOf(const AIAgent* agent) {
+  engine::SceneObject* object = AgentObject(agent);
+  return object != nullptr ? object->GetComponent<engine::NavMeshAgent>() : nullptr;
+}
+
+// The angle between two facings in the ground plane, in degrees (0 for a facing straight up or
+// down, which has no ground direction).
+float GroundFacingAngle(const engine::Vector3& a, const engine::Vector3& b) {
+  const engine::Vector3 fa = Flat(a), fb = Flat(b);
+  if (glm::length(fa) < 1e-6f || glm::length(fb) < 1e-6f) return 0;
+  const float cosine = glm::clamp(glm::dot(glm::normalize(fa), glm::normalize(fb)), -1.0f, 1.0f);
+  return glm::degrees(std::acos(cosine));
+}
+
+}  // namespace
+
+void AITaskMoveToTarget::Enter() {
+  if (Agent == nullptr) return;
+  rememberedNode_ = Agent->CurrentNavigationNode();
+  rememberedPoint_ = Agent->CurrentNavigationVector;
+  engine::Transform* target = Agent->CurrentNavigationTransform();
+  rememberedObject_ = target != nullptr ? &target->Owner() : nullptr;
+  const engine::NavMeshAgent* navigation = NavigationAgentOf(Agent);
+  const float shortest = navigation != nullptr
+                             ? navigation->stoppingDistance + 0.05f
+                             : AIConstants::NavigationShortestStoppingDistanceAllowed;
+  stopDistance_ = std::max(engine::Random::Range(MinStopDistance, MaxStopDistance), shortest);
+  Agent->MoveToNavigationTarget();
+}
+
+Status AITaskMoveToTarget::Tick() {
+  engine::SceneObject* self = AgentObject(Agent);
+  if (self == nullptr) return Status::Failed;
+  engine::SceneObject* object = rememberedObject_.Get();
+  const engine::Vector3 target =
+      object != nullptr ? object->GetTransform().position() : rememberedPoint_;
+  if (object != nullptr && PlayerEntity::Reference() == &object->GetTransform()) {
+    // Re-planned only when the learner moved: a path a frame would cost for nothing.
+    const IPlayerController* controller = PlayerEntity::Controller();
+    if (controller != nullptr && controller->DeltaPosition() != engine::Vector3(0, 0, 0))
+      Agent->MoveToNavigationTarget();
+  }
+  const engine::Vector3 at = self->GetTransform().position();
+  if (GroundDistance(at, target) > stopDistance_) return Status::InProgress;
+  if (Core::NavigationNode* node = rememberedNode_.Get()) {
+    node->SetCollisionCount(node->CollisionCount() + 1);
+    node->AddAgent(Agent);
+  }
+  if (Precise && NavigationAgentOf(Agent) != nullptr) {
+    const engine::Ref<engine::SceneObject> ref(self);
+    const engine::Vector3 end(target.x, at.y, target.z);
+    engine::Tweens::To<engine::Vector3>(
+        [ref, at] { return ref.Get() != nullptr ? ref.Get()->GetTransform().position() : at; },
+        [ref](engine::Vector3 v) {
+          if (engine::SceneObject* o = ref.Get()) o->GetTransform().SetPosition(v);
+        },
+        end, 0.1f);
+  }
+  return Status::Success;
+}
+
+void AITaskMoveToTarget::Resume() {
+  if (Agent == nullptr) return;
+  // The event states may have sent the agent elsewhere: its target becomes this walk's again.
+  if (Core::NavigationNode* node = rememberedNode_.Get()) {
+    Agent->SetTargetNavigationNode(node);
+  } else {
+    Agent->SetNavigationTarget(rememberedPoint_);
+    if (engine::SceneObject* object = rememberedObject_.Get())
+      Agent->SetCurrentNavigationTransform(&object->GetTransform());
+  }
+  Agent->MoveToNavigationTarget();
+}
+
+// ---- Queues ------------------------------------------------------------------------------------
+
+void AITaskEnterQueueAtNode::Enter() {
+  queue_ = nullptr;
+  nodeFound_ = false;
+  if (Agent == nullptr) return;
+  if (!Agent->SetNavigationTarget(NavigationNode, false)) return;
+  auto* queue = dynamic_cast<QueueNavigationNode*>(Agent->CurrentNavigationNode());
+  if (queue == nullptr) return;
+  nodeFound_ = true;
+  queue_ = queue;
+  // Counted at the node only once it stands in its slot.
+  queue->RemoveAgent(Agent);
+  Agent->SetNavigationTarget(queue->GetNextQueuePositionFor(Agent));
+  Agent->MoveToNavigationTarget();
+  Bus().SendMessage(Message::Type::NPC_CHECKOUTQUEUE_ENTERED,
+                    MessageSystem::MessageData(CharacterOf(*this, "AITaskEnterQueueAtNode")));
+}
+
+Status AITaskEnterQueueAtNode::Tick() {
+  QueueNavigationNode* queue = queue_.Get();
+  if (!nodeFound_ || queue == nullptr) {
+    engine::Debug::Log("EnterQueueAtNode failed because node does not exist: " + NavigationNode,
+                       AgentObject(Agent));
+    return Status::Failed;
+  }
+  const double now = engine::Time::time();
+  if (now - lastCheck_ <= 0.5) return Status::InProgress;
+  lastCheck_ = now;
+  engine::SceneObject& self = Agent->Owner();
+  const engine::Vector3 at = self.GetTransform().position();
+  const engine::Vector3 slot = queue->GetNextQueuePositionFor(Agent);
+  const engine::Transform& node = queue->Owner().GetTransform();
+  if (glm::length(engine::Vector3(slot.x, at.y, slot.z) - at) < 0.4f) {
+    if (!queue->HasAgent(Agent)) queue->AddAgent(Agent);
+    Agent->StopMoving();
+    // Compared as facings in the ground plane: Euler triples of one facing differ where the yaw
+    // passes through 0/360 or the other angles flip.
+    if (queue->PosMatchesLastPos(slot) &&
+        GroundFacingAngle(self.GetTransform().forward(), node.forward()) < 3.0f) {
+      queue->SetAgentInFront(Agent);
+      return Status::Success;
+    }
+  } else {
+    // Aimed directly rather than through SetNavigationTargetAndDir, which would unregister the
+    // agent from the queue node and so lose its place when it moves up a slot.
+    Agent->CurrentNavigationVector = engine::Vector3(slot.x, node.position().y, slot.z);
+    Agent->CurrentNavigationDirection = node.forward();
+    Agent->SetCurrentNavigationTransform(nullptr);
+    Agent->alignWithTarget = false;
+    Agent->MoveToNavigationTarget();
+  }
+  return Status::InProgress;
+}
+
+void AITaskEnterQueueAtNode::Resume() {
+  if (Agent != nullptr) Agent->MoveToNavigationTarget();
+}
+
+void AITaskExitQueueFromNode::Enter() {
+  if (Agent == nullptr) return;
+  if (!Agent->SetNavigationTarget(NavigationNode, false)) {
+    engine::Debug::LogWarning("AITaskExitQueueFromNode: Failed to find node", AgentObject(Agent));
+    return;
+  }
+  auto* queue = dynamic_cast<QueueNavigationNode*>(Agent->CurrentNavigationNode());
+  if (queue == nullptr) return;
+  queue->RemoveAgent(Agent);
+  Bus().SendMessage(Message::Type::NPC_CHECKOUTQUEUE_EXITED,
+                    MessageSystem::MessageData(CharacterOf(*this, "AITaskExitQueueFromNode")));
 }
 
 }  // namespace Core
