@@ -672,6 +672,19 @@ TEST_F(AITaskStartDialogTest, PauseExistingDialogPausesTheRunningConversationFir
   EXPECT_TRUE(manager->IsInDialog());
   EXPECT_EQ(manager->Parser()->CurrentNpc.Get(), cook);
   task.Exit();
+
+  // The captain's own task takes up the paused conversation again.
+  manager->EndDialog();
+  Frames(1, testsupport::kDialogStep);
+  auto* captainsAgent = captain->Owner().AddComponent<AIAgent>();
+  captainsAgent->brainName.clear();
+  AITaskStartDialog resume;
+  resume.SetAgent(captainsAgent);
+  resume.Enter();
+  ASSERT_TRUE(manager->IsInDialog());
+  EXPECT_EQ(manager->Parser()->CurrentNpc.Get(), captain);
+  EXPECT_EQ(resume.Tick(), Status::InProgress);
+  resume.Exit();
 }
 
 // ---- Walking and queueing ----------------------------------------------------------------------
