@@ -1,13 +1,19 @@
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "characters/property_bag.h"
+#include "engine/core/math_types.h"
 #include "engine/core/object.h"
 #include "engine/text/xml_map.h"
+
+namespace engine {
+class SceneObject;
+}
 
 namespace Core {
 
@@ -15,6 +21,12 @@ class AIAgent;
 class AIKernel;
 class AIState;
 class AIEventState;
+class Character;
+class NavigationNode;
+class QueueNavigationNode;
+namespace MessageSystem {
+class MessageListener;
+}
 
 // Result of a sequence item's tick.
 enum class Status : int { None = 0, Success = 1, Failed = 2, InProgress = 3 };
@@ -308,12 +320,16 @@ class Kernels {
 
 class AITaskAddTag : public AITask {
  public:
+  Status Tick() override;
   std::string Tag;
   static void DescribeXml(engine::XmlMap<AITaskAddTag>& map);
 };
 
 class AITaskCallback : public AITask {
  public:
+  // Only names that a component type answers (the named-message registry) reach anyone; an
+  // unknown name is logged and sends nothing, so a kernel document cannot call arbitrary code.
+  Status Tick() override;
   std::string Target;
   std::string Method;
   static void DescribeXml(engine::XmlMap<AITaskCallback>& map);
@@ -321,58 +337,76 @@ class AITaskCallback : public AITask {
 
 class AITaskAddToMinimap : public AITask {
  public:
+  Status Tick() override;
   static void DescribeXml(engine::XmlMap<AITaskAddToMinimap>& map);
 };
 
 class AITaskChangeMousePointer : public AITask {
  public:
+  Status Tick() override;
   std::string MousePointer;
   static void DescribeXml(engine::XmlMap<AITaskChangeMousePointer>& map);
 };
 
 class AITaskDisableDialog : public AITask {
  public:
+  void Enter() override;
   static void DescribeXml(engine::XmlMap<AITaskDisableDialog>& map);
 };
 
 class AITaskEnableDialog : public AITask {
  public:
+  void Enter() override;
   std::string DialogName;
   static void DescribeXml(engine::XmlMap<AITaskEnableDialog>& map);
 };
 
 class AITaskEnterQueueAtNode : public AITask {
  public:
+  void Enter() override;
+  Status Tick() override;
+  void Resume() override;
   std::string NavigationNode;
   static void DescribeXml(engine::XmlMap<AITaskEnterQueueAtNode>& map);
+
+ private:
+  engine::Ref<QueueNavigationNode> queue_;
+  bool nodeFound_ = false;
+  // Game time of the last look at the slot; kept between passes like every task field.
+  double lastCheck_ = 0;
 };
 
 class AITaskExitQueueFromNode : public AITask {
  public:
+  void Enter() override;
   std::string NavigationNode;
   static void DescribeXml(engine::XmlMap<AITaskExitQueueFromNode>& map);
 };
 
 class AITaskFireEvent : public AITask {
  public:
+  Status Tick() override;
   std::string EventName;
   static void DescribeXml(engine::XmlMap<AITaskFireEvent>& map);
 };
 
 class AITaskFireGlobalEvent : public AITask {
  public:
+  Status Tick() override;
   std::string EventName;
   static void DescribeXml(engine::XmlMap<AITaskFireGlobalEvent>& map);
 };
 
 class AITaskIdle : public AITask {
  public:
+  void Enter() override;
   std::string IdleAnimation;
   static void DescribeXml(engine::XmlMap<AITaskIdle>& map);
 };
 
 class AITaskManipulateProperty : public AITask {
  public:
+  Status Tick() override;
   std::string Property;
   std::string Operator;
   std::string Value;
@@ -381,6 +415,7 @@ class AITaskManipulateProperty : public AITask {
 
 class AITaskModifyMindset : public AITask {
  public:
+  Status Tick() override;
   std::string Mindset;
   std::string Value;
   static void DescribeXml(engine::XmlMap<AITaskModifyMindset>& map);
@@ -388,6 +423,7 @@ class AITaskModifyMindset : public AITask {
 
 class AITaskModifyScore : public AITask {
  public:
+  Status Tick() override;
   std::int32_t Value = 0;
   std::string ScoreName;
   bool ShowCombatText = false;
@@ -396,43 +432,58 @@ class AITaskModifyScore : public AITask {
 
 class AITaskMoveToTarget : public AITask {
  public:
+  void Enter() override;
+  Status Tick() override;
+  void Resume() override;
   float MinStopDistance = 0;
   float MaxStopDistance = 0;
   bool Precise = false;
   static void DescribeXml(engine::XmlMap<AITaskMoveToTarget>& map);
+
+ private:
+  engine::Ref<Core::NavigationNode> rememberedNode_;
+  engine::Vector3 rememberedPoint_{0, 0, 0};
+  engine::Ref<engine::SceneObject> rememberedObject_;
+  float stopDistance_ = 0;
 };
 
 class AITaskPopMousePointer : public AITask {
  public:
+  Status Tick() override;
   std::string MousePointer;
   static void DescribeXml(engine::XmlMap<AITaskPopMousePointer>& map);
 };
 
 class AITaskPushMousePointer : public AITask {
  public:
+  Status Tick() override;
   std::string MousePointer;
   static void DescribeXml(engine::XmlMap<AITaskPushMousePointer>& map);
 };
 
 class AITaskRemoveFromMinimap : public AITask {
  public:
+  Status Tick() override;
   static void DescribeXml(engine::XmlMap<AITaskRemoveFromMinimap>& map);
 };
 
 class AITaskRemoveTag : public AITask {
  public:
+  Status Tick() override;
   std::string Tag;
   static void DescribeXml(engine::XmlMap<AITaskRemoveTag>& map);
 };
 
 class AITaskSendMessage : public AITask {
  public:
+  Status Tick() override;
   std::string MessageName;
   static void DescribeXml(engine::XmlMap<AITaskSendMessage>& map);
 };
 
 class AITaskSetActive : public AITask {
  public:
+  Status Tick() override;
   bool IsActive = false;
   static void DescribeXml(engine::XmlMap<AITaskSetActive>& map);
 };
@@ -449,6 +500,7 @@ class AITaskSetAnimatorFloat : public AITask {
 
 class AITaskSetCharacterIcon : public AITask {
  public:
+  void Enter() override;
   std::string Icon;
   bool Show = false;
   static void DescribeXml(engine::XmlMap<AITaskSetCharacterIcon>& map);
@@ -456,6 +508,7 @@ class AITaskSetCharacterIcon : public AITask {
 
 class AITaskSetNavigationTarget : public AITask {
  public:
+  Status Tick() override;
   std::string NavigationNode;
   bool Align = false;
   static void DescribeXml(engine::XmlMap<AITaskSetNavigationTarget>& map);
@@ -463,6 +516,7 @@ class AITaskSetNavigationTarget : public AITask {
 
 class AITaskSetProperty : public AITask {
  public:
+  Status Tick() override;
   GamePropertyType PropertyType = GamePropertyType::Character;
   std::string Property;
   std::string Value;
@@ -471,6 +525,7 @@ class AITaskSetProperty : public AITask {
 
 class AITaskShowInfo : public AITask {
  public:
+  Status Tick() override;
   float Time = 0;
   std::string Text;
   static void DescribeXml(engine::XmlMap<AITaskShowInfo>& map);
@@ -478,6 +533,7 @@ class AITaskShowInfo : public AITask {
 
 class AITaskShowCombatText : public AITask {
  public:
+  Status Tick() override;
   std::string Text;
   std::string Color;
   static void DescribeXml(engine::XmlMap<AITaskShowCombatText>& map);
@@ -485,12 +541,31 @@ class AITaskShowCombatText : public AITask {
 
 class AITaskStartDialog : public AITask {
  public:
+  AITaskStartDialog();
+  ~AITaskStartDialog() override;
+  void Enter() override;
+  Status Tick() override;
+  void Exit() override;
   bool PauseExistingDialog = false;
   static void DescribeXml(engine::XmlMap<AITaskStartDialog>& map);
+
+ private:
+  void DialogEndHandler(const std::any& data);
+  void DialogPauseHandler(const std::any& data);
+  void UnregisterHandlers();
+
+  bool conversationFinished_ = false;
+  // Whether a conversation with this character runs because of this entry.
+  bool startedConversation_ = false;
+  engine::Ref<Character> talkingCharacter_;
+  // The bus listeners of this entry; they lapse with the task.
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+  std::unique_ptr<MessageSystem::MessageListener> endListener_, pauseListener_;
 };
 
 class AITaskStartEventTimer : public AITask {
  public:
+  Status Tick() override;
   std::string EventName;
   float Time = 0;
   static void DescribeXml(engine::XmlMap<AITaskStartEventTimer>& map);
@@ -498,32 +573,44 @@ class AITaskStartEventTimer : public AITask {
 
 class AITaskStartLookAt : public AITask {
  public:
+  Status Tick() override;
   static void DescribeXml(engine::XmlMap<AITaskStartLookAt>& map);
 };
 
 class AITaskStopEventTimer : public AITask {
  public:
+  Status Tick() override;
   std::string EventName;
   static void DescribeXml(engine::XmlMap<AITaskStopEventTimer>& map);
 };
 
 class AITaskStopLookAt : public AITask {
  public:
+  Status Tick() override;
   static void DescribeXml(engine::XmlMap<AITaskStopLookAt>& map);
 };
 
 class AITaskTODO : public AITask {
  public:
+  void Enter() override;
   std::string Message;
   static void DescribeXml(engine::XmlMap<AITaskTODO>& map);
 };
 
 class AITaskWait : public AITask {
  public:
+  // Draws this entry's wait around the configured `WaitTime`, which stays as the document set it.
+  void Enter() override;
+  Status Tick() override;
+  // The wait of the current entry.
+  float DrawnWaitTime() const { return drawnWaitTime_; }
   float WaitTime = 0;
   float StartTime = 0;
   float WaitTimeVariance = 0;
   static void DescribeXml(engine::XmlMap<AITaskWait>& map);
+
+ private:
+  float drawnWaitTime_ = 0;
 };
 
 // Asks the receivers of a named message on the character or the storyline; active when one of
