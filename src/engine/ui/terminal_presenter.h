@@ -44,6 +44,13 @@ class Selectable;
 // when the learner comes to rest, so a walk reads as a few lines rather than one a frame.
 // Commands come from a script file (one a line, '#' starts a comment), from a
 // stream, or from the terminal, polled without blocking.
+//
+// While a cursor drawn by the app stands in for the mouse (DrawnCursor), a line says where it is
+// and which image it shows whenever either changes:
+//   cursor (200, 300) arrow
+// Two more commands play what the window does:
+//   leave          the pointer leaves the window (the mouse is reported just outside it)
+//   focus on|off   the application gains or loses the focus
 class TerminalPresenter {
  public:
   // Something worth naming when the main camera sees it.
@@ -110,6 +117,10 @@ class TerminalPresenter {
   SceneObject* Learner() const;
   // Prints the learner's line after a frame in which the learner moved or turned.
   void ReportLearner();
+  // Prints the cursor line after a frame in which the drawn cursor moved or changed its image.
+  void ReportDrawnCursor();
+  // "leave" and "focus on|off".
+  bool WindowCommand(const std::string& verb, const std::string& rest);
 
   struct Held {
     KeyCode key = KeyCode::None;
@@ -136,6 +147,7 @@ class TerminalPresenter {
     float yaw = 0;
   };
   std::optional<Pose> printedPose_, lastPose_;
+  std::string printedCursor_;  // the last cursor line
 };
 
 }  // namespace engine::ui
