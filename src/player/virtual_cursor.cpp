@@ -131,8 +131,7 @@ void VirtualCursor::OnEnable() {
 }
 
 void VirtualCursor::OnOnDestroy() {
-  if (reportedDrawn_) engine::ui::DrawnCursor::Clear();
-  reportedDrawn_ = false;
+  drawnReport_.Withdraw();
   if (!registered_) return;
   Pointer::Config::CursorChangeHandlers::Remove(this);
   Pointer::Config::StateSource::Unset(this);
@@ -391,15 +390,8 @@ void VirtualCursor::Update() {
 }
 
 void VirtualCursor::ReportDrawnCursor() {
-  engine::ui::Image* image = cursorImageComponent.Get();
-  if (registered_ && image && UICursorVisible()) {
-    const engine::SpritePtr& sprite = image->activeSprite();
-    engine::ui::DrawnCursor::Report(UiCursorPosition(), sprite ? sprite->name : std::string());
-    reportedDrawn_ = true;
-  } else if (reportedDrawn_) {
-    engine::ui::DrawnCursor::Clear();
-    reportedDrawn_ = false;
-  }
+  drawnReport_.Update(registered_ && UICursorVisible(), UiCursorPosition(),
+                      cursorImageComponent.Get());
 }
 
 void VirtualCursor::EscapeToggle() {

@@ -4,6 +4,7 @@
 
 #include "engine/core/math_types.h"
 #include "engine/core/object.h"
+#include "engine/ui/drawn_cursor.h"
 #include "foundation/bool_observable.h"
 #include "foundation/float_observable.h"
 #include "foundation/highlander.h"
@@ -177,7 +178,7 @@ class VirtualCursor : public Utilities::Highlander<VirtualCursor>,
   bool userDefocused_ = false;
   bool registered_ = false;
   bool registeredMovable_ = false;
-  bool reportedDrawn_ = false;
+  engine::ui::DrawnCursor::Reporter drawnReport_;
 };
 
 }  // namespace Core

@@ -13,6 +13,7 @@
 #include "engine/resources/assets.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/drawn_cursor.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "tests/support/cursor_doubles.h"
@@ -78,6 +79,13 @@ TEST_F(VirtualCursorTest, InitializationTakesOverThePointerFront) {
   // The front's lock requests and position go to the drawn cursor now.
   Pointer::Virtual::SetPosition({50, 60});
   EXPECT_EQ(Pointer::Position(), Vector2(50, 60));
+  // Shown, it tells the platform where it is drawn and with which image; gone, it withdraws.
+  Frames(1);
+  ASSERT_TRUE(engine::ui::DrawnCursor::Current());
+  EXPECT_EQ(engine::ui::DrawnCursor::Current()->position, Vector2(50, 60));
+  EXPECT_EQ(engine::ui::DrawnCursor::Current()->image, "arrow");
+  engine::Engine::DestroyImmediate(&cursor->Owner());
+  EXPECT_FALSE(engine::ui::DrawnCursor::Current());
 }
 
 TEST_F(VirtualCursorTest, AxisMovementMovesTheCursorByTwentyPixelsPerUnitClampedToTheScreen) {

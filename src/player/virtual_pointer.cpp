@@ -94,8 +94,7 @@ void VirtualPointer::OnMergeData(VirtualPointer& other) {
 void VirtualPointer::Unload() { UnregisterAndForget(); }
 
 void VirtualPointer::UnregisterAndForget() {
-  if (reportedDrawn_) engine::ui::DrawnCursor::Clear();
-  reportedDrawn_ = false;
+  drawnReport_.Withdraw();
   if (registered_) {
     Pointer::Config::StateSource::Unset(this);
     Pointer::Config::CursorChangeHandlers::Remove(this);
@@ -255,15 +254,7 @@ void VirtualPointer::ApplyDefault() {
 // --- per frame
 
 void VirtualPointer::ReportDrawnCursor() {
-  engine::ui::Image* image = CursorImage();
-  if (isEnabled && image && CursorRectTransform()) {
-    const engine::SpritePtr& sprite = image->activeSprite();
-    engine::ui::DrawnCursor::Report(Position(), sprite ? sprite->name : std::string());
-    reportedDrawn_ = true;
-  } else if (reportedDrawn_) {
-    engine::ui::DrawnCursor::Clear();
-    reportedDrawn_ = false;
-  }
+  drawnReport_.Update(isEnabled && CursorRectTransform(), Position(), CursorImage());
 }
 
 void VirtualPointer::Update() {

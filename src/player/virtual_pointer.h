@@ -4,6 +4,7 @@
 
 #include "engine/core/math_types.h"
 #include "engine/core/object.h"
+#include "engine/ui/drawn_cursor.h"
 #include "foundation/highlander.h"
 #include "player/cursor_asset.h"
 #include "player/cursor_data.h"
@@ -123,7 +124,7 @@ class VirtualPointer : public Utilities::Highlander<VirtualPointer>,
   engine::Vector3 axisMouseDelta_{0, 0, 0};
   CursorDataPtr defaultCursorData_;
   bool registered_ = false;
-  bool reportedDrawn_ = false;
+  engine::ui::DrawnCursor::Reporter drawnReport_;
 
   static inline int s_lockMode = Pointer::kFree;
   static inline int s_lastAssignedLockMode = Pointer::kFree;

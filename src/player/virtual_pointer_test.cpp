@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/input.h"
+#include "engine/ui/drawn_cursor.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "tests/support/cursor_doubles.h"
@@ -136,6 +137,12 @@ TEST_F(VirtualPointerTest, CursorImagesAreAppliedOnlyWithADefaultAsset) {
   Pointer::ResetCursor();
   EXPECT_EQ(image->overrideSprite(), nullptr);
   EXPECT_EQ(image->activeSprite()->name, "arrow");
+  // Shown, it tells the platform its image; hidden, it withdraws.
+  MouseAt({400, 300});
+  ASSERT_TRUE(engine::ui::DrawnCursor::Current());
+  EXPECT_EQ(engine::ui::DrawnCursor::Current()->image, "arrow");
+  MouseAt({-5, 300});  // out of the window: the pointer hides
+  EXPECT_FALSE(engine::ui::DrawnCursor::Current());
 }
 
 TEST_F(VirtualPointerTest, WithoutADefaultAssetNothingIsApplied) {
