@@ -163,11 +163,11 @@ TEST_F(VirtualPointerTest, PositionWritesWithDirectInputAreRefused) {
 
 TEST_F(VirtualPointerTest, ANewerInstanceTakesOverTheFront) {
   VirtualPointer* older = Make(Source::Direct);
-  engine::SceneObject* olderObject = &older->Owner();
+  engine::Ref<engine::SceneObject> olderObject(&older->Owner());
   VirtualPointer* newer = Make(Source::RawAxis, ArrowAsset(), "Newer");
   EXPECT_EQ(&VirtualPointer::Instance(), newer);
   Frames(1);
-  EXPECT_FALSE(engine::Ref<engine::SceneObject>(olderObject).Alive());
+  EXPECT_FALSE(olderObject.Alive());
   EXPECT_EQ(Pointer::CursorChangeHandlersRegistered(), 1);
   // The state goes to the newcomer, whose input keeps its own lock mode.
   Pointer::SetLockMode(Pointer::kLocked);
