@@ -1,6 +1,7 @@
 #include "player/pointer.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "app/log.h"
 #include "engine/core/debug.h"
@@ -100,6 +101,22 @@ void Pointer::PopCursor() {
   }
   stack.pop_back();
   RaiseCursorChanged(stack.back());
+}
+
+void Pointer::RemoveCursor(const CursorDataPtr& cursorData) {
+  std::vector<CursorDataPtr>& stack = CursorState().stack;
+  if (stack.empty()) return;
+  if (stack.back() == cursorData) {
+    PopCursor();
+    return;
+  }
+  // The topmost entry of it, so that nested pushes of one image unwind from the top.
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+    if (*it == cursorData) {
+      stack.erase(std::next(it).base());
+      return;
+    }
+  }
 }
 
 void Pointer::ResetCursor() {

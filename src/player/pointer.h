@@ -129,6 +129,10 @@ class Pointer {
   // Pops the top and hands the new top to the handlers; with fewer than two images it is a reset,
   // so popping the last image, or an empty stack, brings back the default.
   static void PopCursor();
+  // Takes that very image off the stack, whoever pushed what since: on top it is PopCursor(),
+  // below the top it goes without a change of what is shown; not stacked, nothing. Lets an owner
+  // withdraw its own image without popping another's.
+  static void RemoveCursor(const CursorDataPtr& cursorData);
   // Empties the stack and has the handlers show the default image.
   static void ResetCursor();
   // The stacked images, the top last.

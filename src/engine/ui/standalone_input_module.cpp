@@ -17,30 +17,20 @@ bool StandaloneInputModule::ShouldActivateModule() const {
 }
 
 void StandaloneInputModule::Process() {
-  EventSystem* system = eventSystem();
-  // Selected object first, as it may react to keys this frame.
-  if (system && system->currentSelectedGameObject()) {
-    BaseEventData data;
-    ExecuteEvents::Execute<IUpdateSelectedHandler>(system->currentSelectedGameObject(),
-                                                   [&](auto& h) { h.OnUpdateSelected(data); });
-    if (system->sendNavigationEvents && !data.used()) {
-      SceneObject* selected = system->currentSelectedGameObject();
-      if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter))
-        ExecuteEvents::Execute<ISubmitHandler>(selected, [&](auto& h) { h.OnSubmit(data); });
-      if (Input::GetKeyDown(KeyCode::Escape))
-        ExecuteEvents::Execute<ICancelHandler>(selected, [&](auto& h) { h.OnCancel(data); });
-      AxisEventData move;
-      const std::pair<KeyCode, MoveDirection> keys[] = {{KeyCode::LeftArrow, MoveDirection::Left},
-                                                        {KeyCode::UpArrow, MoveDirection::Up},
-                                                        {KeyCode::RightArrow, MoveDirection::Right},
-                                                        {KeyCode::DownArrow, MoveDirection::Down}};
-      for (auto [key, dir] : keys)
-        if (Input::GetKeyDown(key)) move.moveDir = dir;
-      if (move.moveDir != MoveDirection::None)
-        ExecuteEvents::Execute<IMoveHandler>(selected, [&](auto& h) { h.OnMove(move); });
-    }
-  }
+  // The arrow keys navigate; Return submits and Escape cancels.
+  auto key = [](KeyCode k) { return Input::GetKey(k) ? 1.0f : 0.0f; };
+  NavigationInput navigation;
+  navigation.move = {key(KeyCode::RightArrow) - key(KeyCode::LeftArrow),
+                     key(KeyCode::UpArrow) - key(KeyCode::DownArrow)};
+  navigation.horizontalPressed =
+      Input::GetKeyDown(KeyCode::LeftArrow) || Input::GetKeyDown(KeyCode::RightArrow);
+  navigation.verticalPressed =
+      Input::GetKeyDown(KeyCode::UpArrow) || Input::GetKeyDown(KeyCode::DownArrow);
+  navigation.submit = Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter);
+  navigation.cancel = Input::GetKeyDown(KeyCode::Escape);
+  ProcessNavigation(navigation);
 
+  EventSystem* system = eventSystem();
   if (Input::touchCount() > 0) {
     for (int i = 0; i < Input::touchCount(); ++i) {
       Touch t = Input::GetTouch(i);
@@ -53,18 +43,7 @@ void StandaloneInputModule::Process() {
     return;
   }
   Vector3 m = Input::mousePosition();
-  Vector2 position{m.x, m.y};
-  const std::pair<int, InputButton> buttons[] = {{kMouseLeftId, InputButton::Left},
-                                                 {kMouseRightId, InputButton::Right},
-                                                 {kMouseMiddleId, InputButton::Middle}};
-  for (auto [id, button] : buttons) {
-    int b = static_cast<int>(button);
-    PointerEventData& data = GetPointerData(id, position, button);
-    PointerFrame frame{position, Input::GetMouseButtonDown(b), Input::GetMouseButtonUp(b),
-                       button == InputButton::Left ? Input::mouseScrollDelta() : Vector2(0)};
-    // Hover belongs to the left button's record only.
-    ProcessPointer(data, frame, system, button == InputButton::Left);
-  }
+  ProcessMouseEvents(GetMousePointerEventData({m.x, m.y}));
 }
 
 }  // namespace engine::ui

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iomanip>
@@ -25,6 +26,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/drawn_cursor.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
@@ -365,6 +367,7 @@ bool TerminalPresenter::Execute(const std::string& rawLine) {
   }
   if (verb == "hold") return Hold(rest);
   if (verb == "mouse") return MoveMouse(rest);
+  if (verb == "leave" || verb == "focus") return WindowCommand(verb, rest);
   if (verb == "click" || verb == "tap") {
     std::optional<Vector2> point = PointerTarget(verb, rest);
     if (!point) return false;
@@ -637,6 +640,7 @@ void TerminalPresenter::OnEndOfFrame() {
   }
   ReportLearner();
   ReportNotices();
+  ReportDrawnCursor();
   ReleaseDue();
   if (quit_ || Time::unscaledTime() < waitUntil_) return;
   std::string line;
@@ -647,6 +651,34 @@ void TerminalPresenter::OnEndOfFrame() {
     Execute(t);
     break;
   }
+}
+
+void TerminalPresenter::ReportDrawnCursor() {
+  const std::optional<DrawnCursor::State>& cursor = DrawnCursor::Current();
+  if (!cursor) {
+    printedCursor_.clear();
+    return;
+  }
+  const std::string line = "cursor (" + std::to_string(std::lround(cursor->position.x)) + ", " +
+                           std::to_string(std::lround(cursor->position.y)) + ") " +
+                           (cursor->image.empty() ? std::string("(no image)") : cursor->image);
+  if (line == printedCursor_) return;
+  printedCursor_ = line;
+  Print(line + "\n");
+}
+
+bool TerminalPresenter::WindowCommand(const std::string& verb, const std::string& rest) {
+  if (verb == "leave") {
+    Input::SetMousePosition({-1, -1});
+    return true;
+  }
+  const std::string value = Trim(rest);
+  if (value != "on" && value != "off") {
+    Print("? focus needs on or off: focus off\n");
+    return false;
+  }
+  Engine::SendApplicationFocus(value == "on");
+  return true;
 }
 
 }  // namespace engine::ui

@@ -48,6 +48,13 @@ class Selectable;
 //   info: Wipe up the spill before someone slips
 // Commands come from a script file (one a line, '#' starts a comment), from a
 // stream, or from the terminal, polled without blocking.
+//
+// While a cursor drawn by the app stands in for the mouse (DrawnCursor), a line says where it is
+// and which image it shows whenever either changes:
+//   cursor (200, 300) arrow
+// Two more commands play what the window does:
+//   leave          the pointer leaves the window (the mouse is reported just outside it)
+//   focus on|off   the application gains or loses the focus
 class TerminalPresenter {
  public:
   // Something worth naming when the main camera sees it.
@@ -123,6 +130,10 @@ class TerminalPresenter {
   void ReportLearner();
   // Prints the notices whose text changed since the frame before.
   void ReportNotices();
+  // Prints the cursor line after a frame in which the drawn cursor moved or changed its image.
+  void ReportDrawnCursor();
+  // "leave" and "focus on|off".
+  bool WindowCommand(const std::string& verb, const std::string& rest);
 
   struct Held {
     KeyCode key = KeyCode::None;
@@ -151,6 +162,7 @@ class TerminalPresenter {
   std::optional<Pose> printedPose_, lastPose_;
   // The last text of each notice kind.
   std::vector<Notice> notices_;
+  std::string printedCursor_;  // the last cursor line
 };
 
 }  // namespace engine::ui

@@ -12,6 +12,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/drawn_cursor.h"
 #include "tests/support/ui_test_scene.h"
 
 namespace {
@@ -414,6 +415,40 @@ TEST_F(TerminalPresenterWorldTest, WithoutAMainCameraThereIsNoLearnerLine) {
   EXPECT_EQ(presenter->LearnerLine(), "");
   EXPECT_EQ(out.str().find("@ "), std::string::npos);
   EXPECT_FALSE(presenter->Execute("click Crate"));
+}
+
+// Notes the focus changes it is told of.
+class FocusProbe : public Component {
+ public:
+  std::vector<bool> changes;
+  void OnApplicationFocus(bool focused) override { changes.push_back(focused); }
+};
+
+TEST_F(TerminalPresenterTest, ShowsTheDrawnCursorWhenItChangesAndPlaysTheWindowsEvents) {
+  std::istringstream in("leave\nfocus off\nfocus on\nfocus maybe\n");
+  std::ostringstream out;
+  TerminalPresenter::Options options;
+  options.input = &in;
+  options.output = &out;
+  options.echoCommands = false;
+  auto* probe = SceneObject::Create("Focus")->AddComponent<FocusProbe>();
+  TerminalPresenter presenter(options);
+  ASSERT_TRUE(presenter.Install());
+  Frames(1);                                                 // leave
+  EXPECT_EQ(out.str().find("cursor ("), std::string::npos);  // none drawn yet
+  DrawnCursor::Report({200.4f, 299.6f}, "arrow");
+  Frames(3);
+  DrawnCursor::Report({200.4f, 299.6f}, "hand");
+  Frames(2);
+  Play(presenter);
+  const std::string text = out.str();
+  EXPECT_NE(text.find("cursor (200, 300) arrow\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("cursor (200, 300) hand\n"), std::string::npos) << text;
+  // Once per change, not once a frame.
+  EXPECT_EQ(text.find("cursor (200, 300) arrow"), text.rfind("cursor (200, 300) arrow"));
+  EXPECT_NE(text.find("? focus needs on or off"), std::string::npos);
+  EXPECT_EQ(Input::mousePosition(), Vector3(-1, -1, 0));
+  EXPECT_EQ(probe->changes, (std::vector<bool>{false, true}));
 }
 
 }  // namespace
