@@ -33,7 +33,17 @@ namespace Core {
 namespace {
 
 const bool kRegistered = [] {
-  engine::TypeRegistry::Register<BrisdalSim>("Core.BrisdalSim").Field("debug", &BrisdalSim::debug);
+  // "IsRunning" is the hub's observable property: bindings read it, and scene wiring can start
+  // the simulation (a scene that opens straight into play, with no panel to unpause it).
+  engine::TypeRegistry::Register<BrisdalSim>("Core.BrisdalSim")
+      .Field("debug", &BrisdalSim::debug)
+      .Property({"IsRunning", "Boolean", false, true,
+                 [](const engine::Object* hub) {
+                   return engine::Value(static_cast<const BrisdalSim*>(hub)->IsRunning());
+                 },
+                 [](engine::Object* hub, const engine::Value& value) {
+                   static_cast<BrisdalSim*>(hub)->SetIsRunning(value.ToBool());
+                 }});
   return true;
 }();
 

@@ -7,11 +7,13 @@
 
 #include "app/console.h"
 #include "app/fps_maintainer.h"
+#include "app/persistent_call.h"
 #include "app/settings.h"
 #include "dialogs/audio/audio_collection_base.h"
 #include "dialogs/audio/audio_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/core/type_registry.h"
 #include "foundation/texts.h"
 #include "tests/support/engine_fixture.h"
 
@@ -112,6 +114,26 @@ TEST_F(BrisdalSimTest, IsRunningNotifiesOnlyOnChangeInOrder) {
   EXPECT_TRUE(log.Contains("BrisdalSim.IsRunning = False"));
 }
 
+TEST_F(BrisdalSimTest, SceneWiringStartsAndStopsTheSimulationThroughItsProperty) {
+  BrisdalSim* hub = MakeHub("Game");
+  int changes = 0;
+  hub->AddIsRunningChanged([&](bool) { ++changes; });
+  for (bool running : {true, true, false}) {
+    PersistentCall call = PersistentCall::FromJson({{"target", {{"ref", "BrisdalSim"}}},
+                                                    {"component", "Core.BrisdalSim"},
+                                                    {"method", "IsRunning"},
+                                                    {"argument", running}},
+                                                   "test");
+    call.Invoke(engine::Value());
+    EXPECT_EQ(hub->IsRunning(), running);
+  }
+  EXPECT_EQ(changes, 2) << "an unchanged value notifies nobody";
+  const engine::PropertyInfo* property =
+      engine::TypeRegistry::Find(typeid(BrisdalSim))->FindProperty("IsRunning");
+  ASSERT_NE(property, nullptr);
+  EXPECT_FALSE(property->getter(hub).ToBool());
+}
+
 TEST_F(BrisdalSimTest, IsRunningLogLineFollowsDebugSwitch) {
   BrisdalSim* hub = MakeHub("Game");
   hub->debug = false;
@@ -162,7 +184,8 @@ TEST_F(ForwardingTest, HubForwardsToTheSingletonsAndTheLastStartedClipProvider) 
   EXPECT_EQ(&Core::BrisdalSim::Console(), &Core::ConsoleSystem::Console::Instance());
   EXPECT_EQ(&Core::BrisdalSim::FPSMaintainer(), &Core::FPSMaintainer::Instance());
   Core::IAudioClipProvider& none = Core::BrisdalSim::AudioCollection();
-  EXPECT_EQ(dynamic_cast<Core::AudioCollectionBase*>(&none), nullptr) << "no provider: a do-nothing one";
+  EXPECT_EQ(dynamic_cast<Core::AudioCollectionBase*>(&none), nullptr)
+      << "no provider: a do-nothing one";
   auto* provider = engine::SceneObject::Create("Voices")->AddComponent<Core::AudioCollectionBase>();
   Frames(1);
   EXPECT_EQ(&Core::BrisdalSim::AudioCollection(), provider);

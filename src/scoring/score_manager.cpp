@@ -24,7 +24,8 @@ const bool kRegistered = [] {
       .Field("useCustomMapping", &ScoreManager::useCustomMapping)
       .Field("xOffset", &ScoreManager::xOffset)
       .Field("yOffsetStart", &ScoreManager::yOffsetStart)
-      .Field("yOffsetPerComponent", &ScoreManager::yOffsetPerComponent);
+      .Field("yOffsetPerComponent", &ScoreManager::yOffsetPerComponent)
+      .Field("readouts", &ScoreManager::readouts);
   return true;
 }();
 
@@ -84,6 +85,10 @@ void ScoreManager::ScoreHandler(const MessageSystem::MessageData& payload) {
 }
 
 void ScoreManager::Start() {
+  for (const std::string& name : readouts) {
+    if (!RendererFor(name))
+      ScoreRendrers.push_back(std::make_shared<ScoreRenderer>(this, name, true));
+  }
   DataCarrier::Instance().MessageBus().Register(
       Message::Type::SCORE, MessageListener::Member(this, &ScoreManager::ScoreHandler));
   listening_ = true;

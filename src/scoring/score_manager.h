@@ -30,6 +30,9 @@ class ScoreManager : public engine::Component {
   int yOffsetStart = 5;
   int yOffsetPerComponent = 40;
   engine::SpritePtr background;
+  // Score keys the scene shows readouts for; each becomes a readout (with a bar on the hub's score
+  // view when there is one) when the manager starts, unless a readout of that key is there already.
+  std::vector<std::string> readouts;
 
   // The readouts; whoever creates one adds it here.
   RendererList ScoreRendrers;
