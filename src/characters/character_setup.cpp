@@ -8,6 +8,7 @@
 #include "characters/character.h"
 #include "characters/head_controller.h"
 #include "characters/lipsync_manager.h"
+#include "characters/navigation_node.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/debug.h"
@@ -92,6 +93,13 @@ bool CharacterSetup::HasAgentForOrder() {
   if (navMeshAgent_) return true;
   engine::Debug::LogError("No NavmeshAgent!", this);
   return false;
+}
+
+void CharacterSetup::VisitNavigationNode(NavigationNode* node) {
+  const std::string where = node ? node->Owner().Name() : std::string("no node");
+  engine::Debug::Log(Extension::Log::Method(this, "VisitNavigationNode",
+                                            Owner().Name() + " has nothing to do at " + where),
+                     this);
 }
 
 void CharacterSetup::MoveToNavigationTarget(const engine::Vector3& target) {

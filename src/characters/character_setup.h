@@ -22,6 +22,7 @@ namespace Core {
 class Character;
 class HeadController;
 class LipsyncManager;
+class NavigationNode;
 
 // The rig of a non-player character: binds the character's navigation agent, animator and
 // lip-sync, walks the character to a target (optionally taking a facing on arrival), turns the
@@ -50,6 +51,11 @@ class CharacterSetup : public engine::Component, public IInteractable, public IT
   void OnTouchEnd() override {}
   bool OnStartDrag() override { return false; }
   void OnEndDrag() override {}
+
+  // A rig's own doing at a waypoint it has reached (kinds of rigs act out their visits here). The
+  // base rig has none: the character only walks there, which it says in a log line naming the
+  // node.
+  virtual void VisitNavigationNode(NavigationNode* node);
 
   // --- navigation. Every order clears the stopped mark; a rig without an agent logs
   // "No NavmeshAgent!" as an error and stays where it is.

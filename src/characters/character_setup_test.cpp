@@ -7,6 +7,7 @@
 
 #include "characters/ai_constants.h"
 #include "characters/character.h"
+#include "characters/navigation_node.h"
 #include "characters/rocket_box_character_setup.h"
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
@@ -350,6 +351,27 @@ TEST_F(CharacterSetupTest, StockCrewWalkStylesSetTheAnimatorAndTheSpeed) {
       engine::SceneObject::Create("Deckhand")->AddComponent<RocketBoxCharacterSetup>()->walkType,
       WalkType::WalkNeutral1)
       << "the default";
+}
+
+TEST_F(CharacterSetupTest, TheBaseRigVisitsANodeByWalkingOnlyAndSaysSo) {
+  auto* rig = engine::SceneObject::Create("Bosun")->AddComponent<CharacterSetup>();
+  auto* node = engine::SceneObject::Create("Counter")->AddComponent<NavigationNode>();
+  struct Case {
+    NavigationNode* node;
+    const char* named;
+  };
+  for (const Case& c : {Case{node, "Counter"}, Case{nullptr, "no node"}}) {
+    SCOPED_TRACE(c.named);
+    log.Clear();
+    rig->VisitNavigationNode(c.node);
+    EXPECT_EQ(
+        log.Count(engine::LogLevel::Message, std::string("Bosun has nothing to do at ") + c.named),
+        1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+    // Nothing is ordered: the rig keeps its state.
+    EXPECT_FALSE(rig->IsNavigationStopped());
+    EXPECT_FALSE(rig->HasLookAtDirection());
+  }
 }
 
 }  // namespace
