@@ -1,33 +1,16 @@
 #include "player/flash_color_ui.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/graphic.h"
+#include "player/flash_channels.h"
 
 namespace Core {
 namespace {
 
 const bool kRegistered = [] {
-  // "blinkCurve": [[time, value], ...], straight between the keys.
-  engine::TypeRegistry::Register<FlashColorUi>("FlashColorUi")
-      .Field("blinkCurve",
-             [](FlashColorUi& f, const nlohmann::json& v) {
-               std::vector<engine::Keyframe> keys;
-               if (v.is_array()) {
-                 for (const auto& k : v) {
-                   if (k.is_array() && k.size() >= 2 && k[0].is_number() && k[1].is_number())
-                     keys.emplace_back(k[0].get<float>(), k[1].get<float>());
-                 }
-               }
-               f.blinkCurve = engine::AnimationCurve(std::move(keys));
-             })
-      .Field("flashR", &FlashColorUi::flashR)
-      .Field("flashG", &FlashColorUi::flashG)
-      .Field("flashB", &FlashColorUi::flashB)
-      .Field("blinkFromStart", &FlashColorUi::blinkFromStart)
+  RegisterFlashFields(engine::TypeRegistry::Register<FlashColorUi>("FlashColorUi"))
       .Field("loop", &FlashColorUi::loop);
   return true;
 }();
@@ -61,8 +44,7 @@ void FlashColorUi::Update() {
   auto* graphic = Owner().GetComponent<engine::ui::Graphic>();
   if (!graphic) return;
   const float v = blinkCurve.Evaluate(now - lastReset);
-  graphic->SetColor(engine::Color(flashR ? v : baseColor.r, flashG ? v : baseColor.g,
-                                  flashB ? v : baseColor.b, baseColor.a));
+  graphic->SetColor(FlashChannels(baseColor, v, flashR, flashG, flashB, baseColor.a));
 }
 
 }  // namespace Core

@@ -39,6 +39,16 @@ MaterialPtr Renderer::material() {
   return materials_.front();
 }
 
+const std::vector<MaterialPtr>& Renderer::ownMaterials() {
+  if (allInstanced_) return materials_;
+  for (std::size_t i = instanced_ ? 1 : 0; i < materials_.size(); ++i) {
+    if (materials_[i]) materials_[i] = std::make_shared<Material>(*materials_[i]);
+  }
+  instanced_ = true;
+  allInstanced_ = true;
+  return materials_;
+}
+
 void Renderer::SetMaterial(MaterialPtr material) {
   if (materials_.empty()) {
     materials_.push_back(std::move(material));
@@ -51,6 +61,7 @@ void Renderer::SetMaterial(MaterialPtr material) {
 void Renderer::SetMaterials(std::vector<MaterialPtr> materials) {
   materials_ = std::move(materials);
   instanced_ = false;
+  allInstanced_ = false;
 }
 
 }  // namespace engine

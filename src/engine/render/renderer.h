@@ -19,11 +19,15 @@ class Renderer : public Component {
   void SetMaterial(MaterialPtr material);
   const std::vector<MaterialPtr>& sharedMaterials() const { return materials_; }
   const std::vector<MaterialPtr>& materials() const { return materials_; }
+  // Every slot becomes the renderer's own copy (once; slots already its own stay), so a
+  // component that recolours them leaves the other users of the shared assets alone.
+  const std::vector<MaterialPtr>& ownMaterials();
   void SetMaterials(std::vector<MaterialPtr> materials);
 
  private:
   std::vector<MaterialPtr> materials_;
-  bool instanced_ = false;
+  bool instanced_ = false;     // the first slot is the renderer's own
+  bool allInstanced_ = false;  // every slot is
 };
 
 }  // namespace engine

@@ -23,5 +23,23 @@ TEST_F(RendererTest, RendererMaterialIsItsOwnCopy) {
   EXPECT_EQ(renderer->material()->shaderName(), "Standard");
 }
 
+TEST_F(RendererTest, OwnMaterialsCopiesEverySlotOnceAndKeepsTheFirstSlotsOwnCopy) {
+  auto first = std::make_shared<Material>("Hull", "Standard");
+  auto second = std::make_shared<Material>("Trim", "Standard");
+  auto* renderer = SceneObject::Create("Crate")->AddComponent<Renderer>();
+  renderer->SetMaterials({first, second});
+  const MaterialPtr own = renderer->material();
+  const std::vector<MaterialPtr> copies = renderer->ownMaterials();
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_EQ(copies[0], own) << "the first slot was the renderer's own already";
+  EXPECT_NE(copies[1], second);
+  copies[1]->SetColor(Color::Green());
+  EXPECT_EQ(second->color(), Color::White()) << "the shared asset is untouched";
+  EXPECT_EQ(renderer->ownMaterials(), copies) << "copied once";
+  EXPECT_EQ(renderer->material(), copies[0]);
+  renderer->SetMaterials({first});
+  EXPECT_NE(renderer->ownMaterials()[0], first) << "new shared slots are copied again";
+}
+
 }  // namespace
 }  // namespace engine
