@@ -110,17 +110,6 @@ std::string LocalizedScoreName(const std::string& type) {
   return Utilities::Texts::Exists() ? Utilities::Texts::Instance().GetText(type) : type;
 }
 
-bool IsDesktopPlayer() {
-  switch (engine::Application::platform()) {
-    case engine::RuntimePlatform::WindowsPlayer:
-    case engine::RuntimePlatform::OSXPlayer:
-    case engine::RuntimePlatform::LinuxPlayer:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 Storyline::Storyline() = default;
@@ -220,7 +209,7 @@ void Storyline::Start() {
 
   if (engine::Application::isEditor()) {
     UnderTest = true;
-  } else if (IsDesktopPlayer()) {
+  } else if (engine::Application::isDesktopPlayer()) {
     UnderTest = false;
     if (Utilities::ConsolePlusLive::Instance() == nullptr && consolePlus) {
       engine::Instantiate(*consolePlus.Get());

@@ -41,6 +41,17 @@ bool Application::isMobilePlatform() {
   return S().platform == RuntimePlatform::Android || S().platform == RuntimePlatform::IPhonePlayer;
 }
 
+bool Application::isDesktopPlayer() {
+  switch (S().platform) {
+    case RuntimePlatform::WindowsPlayer:
+    case RuntimePlatform::OSXPlayer:
+    case RuntimePlatform::LinuxPlayer:
+      return true;
+    default:
+      return false;
+  }
+}
+
 const std::string& Application::persistentDataPath() {
   auto& s = S();
   if (s.dataPath.empty()) {
@@ -67,7 +78,8 @@ void Application::SetConfigOverrideDir(const std::string& dir) { S().configOverr
 
 std::string Application::ConfigFile(const std::string& relative) {
   if (!S().configOverride.empty()) {
-    auto candidate = std::filesystem::path(S().configOverride) / std::filesystem::path(relative).filename();
+    auto candidate =
+        std::filesystem::path(S().configOverride) / std::filesystem::path(relative).filename();
     std::error_code ec;
     if (std::filesystem::exists(candidate, ec)) return candidate.string();
   }

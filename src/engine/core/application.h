@@ -7,7 +7,15 @@
 
 namespace engine {
 
-enum class RuntimePlatform { LinuxPlayer, WindowsPlayer, OSXPlayer, Android, IPhonePlayer, WebGLPlayer, LinuxEditor };
+enum class RuntimePlatform {
+  LinuxPlayer,
+  WindowsPlayer,
+  OSXPlayer,
+  Android,
+  IPhonePlayer,
+  WebGLPlayer,
+  LinuxEditor
+};
 
 // Process-wide application state.
 class Application {
@@ -18,6 +26,8 @@ class Application {
   static RuntimePlatform platform();
   static void SetPlatform(RuntimePlatform platform);
   static bool isMobilePlatform();
+  // The desktop players; our headless Linux build counts as one.
+  static bool isDesktopPlayer();
 
   // Where the app keeps its files: --data-dir, else $XDG_DATA_HOME/<app>,
   // else ~/.local/share/<app>. Created on first use.

@@ -49,6 +49,14 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(const std::vector<std::
     for (auto& [key, value] : it->items())
       if (value.is_string()) bundle->texts_[key] = value.get<std::string>();
   }
+  if (auto it = doc.find("scenes"); it != doc.end() && it->is_object()) {
+    for (auto& [key, value] : it->items()) {
+      if (value.is_object())
+        bundle->scenes_[key] = value;
+      else
+        Debug::LogWarning("Asset bundle '" + sourceName + "': scene '" + key + "' is malformed");
+    }
+  }
   if (!bundle->mainAsset_.empty() && !bundle->Contains(bundle->mainAsset_)) {
     Debug::LogWarning("Asset bundle '" + sourceName +
                       "' names a main asset it does not hold: " + bundle->mainAsset_);
@@ -103,10 +111,34 @@ std::optional<std::string> AssetBundle::LoadText(const std::string& assetName) c
   return it->second;
 }
 
+std::vector<std::string> AssetBundle::GetAllScenePaths() const {
+  std::vector<std::string> names;
+  for (auto& [key, value] : scenes_) names.push_back(key);
+  return names;
+}
+
+void AssetBundle::OpenScenes() {
+  if (open_ || unloaded_) return;
+  open_ = true;
+  for (auto& [sceneName, document] : scenes_) {
+    // The builder keeps its own copy: the scene stays loadable only while the bundle is open, but
+    // a load already queued must not read a forgotten document.
+    Scenes::RegisterBuilder(
+        sceneName, [document = document, source = source_ + ":" + sceneName](Scene& scene) {
+          SceneFile::Build(scene, document, source);
+        });
+  }
+}
+
 void AssetBundle::Unload() {
+  if (open_) {
+    for (auto& [sceneName, document] : scenes_) Scenes::RemoveBuilder(sceneName);
+  }
+  open_ = false;
   unloaded_ = true;
   objects_.clear();
   texts_.clear();
+  scenes_.clear();
 }
 
 }  // namespace engine

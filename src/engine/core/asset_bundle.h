@@ -3,11 +3,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -16,9 +15,11 @@ class SceneObject;
 // A downloaded bundle of assets. Headless, a bundle is a JSON document:
 //   {"name": "characters", "mainAsset": "Crew",
 //    "objects": {"Crew": {<object description as in scene files>}},
-//    "texts": {"GameDescription": "..."}}
+//    "texts": {"GameDescription": "..."},
+//    "scenes": {"Corridor": {<scene document as in scene files>}}}
 // Object assets are templates: instantiating one builds a copy in the active
-// scene (or under a parent), named like any copy ("Crew(Clone)").
+// scene (or under a parent), named like any copy ("Crew(Clone)"). Scenes become
+// loadable by name (Scenes::LoadScene) once the bundle is opened.
 class AssetBundle {
  public:
   // Null (and a log line naming the source) when the bytes are not a bundle.
@@ -35,7 +36,15 @@ class AssetBundle {
   SceneObject* InstantiateAsset(const std::string& assetName, SceneObject* parent = nullptr) const;
   std::optional<std::string> LoadText(const std::string& assetName) const;
 
-  // Forgets the assets; objects already made from them stay.
+  // The names of the scenes the bundle carries.
+  std::vector<std::string> GetAllScenePaths() const;
+  bool isStreamedSceneAssetBundle() const { return !scenes_.empty(); }
+  // Makes every scene of the bundle loadable by its name (a scene of the same name elsewhere is
+  // shadowed while the bundle is open). Opening twice changes nothing.
+  void OpenScenes();
+  bool isOpen() const { return open_; }
+
+  // Forgets the assets and closes the scenes; objects and scenes already made from them stay.
   void Unload();
   bool isUnloaded() const { return unloaded_; }
 
@@ -45,7 +54,9 @@ class AssetBundle {
   std::string mainAsset_;
   std::map<std::string, nlohmann::json> objects_;
   std::map<std::string, std::string> texts_;
+  std::map<std::string, nlohmann::json> scenes_;
   bool unloaded_ = false;
+  bool open_ = false;
 };
 
 }  // namespace engine

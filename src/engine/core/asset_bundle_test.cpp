@@ -106,3 +106,43 @@ TEST_F(AssetBundleTest, BadValuesAreLoggedWithTheSourceAndCostNothingLoaded) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr const char* kCorridorBundle = R"({
+    "name": "corridor",
+    "scenes": {"Corridor": {"objects": [{"name": "Hatch",
+        "components": [{"type": "Badge", "fields": {"rank": "watch"}}]}]},
+               "Broken": {"no objects": true}}})";
+
+TEST_F(AssetBundleTest, ScenesBecomeLoadableOnlyWhileTheBundleIsOpen) {
+  auto bundle = engine::AssetBundle::LoadFromMemory(Bytes(kCorridorBundle), "corridor.bundle");
+  ASSERT_TRUE(bundle);
+  EXPECT_TRUE(bundle->isStreamedSceneAssetBundle());
+  EXPECT_EQ(bundle->GetAllScenePaths(), (std::vector<std::string>{"Broken", "Corridor"}));
+  EXPECT_FALSE(engine::Scenes::LoadScene("Corridor")) << "not loadable before it is opened";
+
+  bundle->OpenScenes();
+  ASSERT_TRUE(engine::Scenes::LoadScene("Corridor"));
+  engine::Scene* corridor = engine::Scenes::GetActiveScene();
+  ASSERT_NE(corridor, nullptr);
+  EXPECT_EQ(corridor->name(), "Corridor");
+  auto* badge = engine::Scenes::Find("Hatch")->GetComponent<Badge>();
+  ASSERT_NE(badge, nullptr);
+  EXPECT_EQ(badge->rank, "watch");
+  EXPECT_TRUE(badge->woke);
+
+  bundle->Unload();
+  EXPECT_FALSE(engine::Scenes::LoadScene("Corridor")) << "closed with the bundle";
+  EXPECT_NE(engine::Scenes::Find("Hatch"), nullptr) << "the loaded scene stays";
+}
+
+TEST_F(AssetBundleTest, AMalformedBundleSceneIsLoggedByName) {
+  auto bundle = engine::AssetBundle::LoadFromMemory(Bytes(kCorridorBundle), "corridor.bundle");
+  ASSERT_TRUE(bundle);
+  bundle->OpenScenes();
+  engine::Scenes::LoadScene("Broken");
+  EXPECT_TRUE(log.Contains("corridor.bundle:Broken: a scene must be"));
+}
+
+}  // namespace

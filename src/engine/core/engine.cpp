@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 
+#include "engine/core/asset_bundle_cache.h"
 #include "engine/core/debug.h"
 #include "engine/core/input.h"
 #include "engine/core/type_registry.h"
@@ -330,6 +331,7 @@ void Engine::Step(float deltaSeconds) {
     for (auto& ref : due) DestroyImmediate(ref.Get());
   }
 
+  AssetBundleCache::Advance();
   Scenes::AdvanceAsync();
   Scenes::ProcessPending();
   // Slots are compacted at frame end only, so indices stay valid within a frame.
@@ -352,6 +354,7 @@ bool Engine::InFrame() { return S().inFrame; }
 void Engine::Reset() {
   auto& s = S();
   Scenes::Reset();
+  AssetBundleCache::Reset();
   for (auto& r : s.routines) FinishRoutine(*r);
   s.routines.clear();
   s.updateList.clear();

@@ -112,6 +112,7 @@ void Scenes::SetSceneDirectory(const std::string& dir) { S().sceneDir = dir; }
 void Scenes::RegisterBuilder(const std::string& name, SceneBuilder builder) {
   S().builders[name] = std::move(builder);
 }
+void Scenes::RemoveBuilder(const std::string& name) { S().builders.erase(name); }
 void Scenes::SetAsyncLoadFrames(int frames) { S().asyncFrames = std::max(1, frames); }
 
 bool Scenes::LoadScene(const std::string& name, LoadSceneMode mode) {

@@ -70,6 +70,8 @@ class Scenes {
   static void SetSceneDirectory(const std::string& dir);
   // A scene made in code (tests, generated scenes); wins over a file.
   static void RegisterBuilder(const std::string& name, SceneBuilder builder);
+  // The scene of that name is read from its file again (or is gone when there is none).
+  static void RemoveBuilder(const std::string& name);
 
   // Inside a frame the load happens at the frame's end; outside at once.
   static bool LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);

@@ -1,0 +1,41 @@
+#include "player/reaction.h"
+
+#include <any>
+
+#include "app/data_carrier.h"
+#include "app/message.h"
+#include "engine/core/named_message.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/type_registry.h"
+
+namespace Core {
+namespace {
+
+const bool kRegistered = [] {
+  engine::TypeRegistry::Register<Reaction>("Core.Reaction")
+      .Field("_key", &Reaction::_key)
+      .Field("listenAtStart", &Reaction::listenAtStart)
+      .Field("alwaysActive", &Reaction::alwaysActive);
+  return true;
+}();
+
+}  // namespace
+
+void Reaction::Start() { SetListen(listenAtStart); }
+
+void Reaction::Trigged(const std::string& keyOverride) {
+  // Nothing of our own answers the notice (the broadcast needs no receiver); scene components
+  // that want to hear their object fire register the name.
+  engine::NamedMessages::Send(Owner(), kTriggedNotice);
+
+  const std::string& key = keyOverride.empty() ? _key : keyOverride;
+  // The transform is that of a live scene object; listeners read it at the next pump.
+  MessageSystem::ObjectArray payload{key.empty() ? std::any() : std::any(key),
+                                     std::any(&GetTransform())};
+  DataCarrier::Instance().MessageBus().SendMessage(MessageSystem::Message::Type::TRIGGER,
+                                                   std::move(payload));
+
+  if (!alwaysActive) SetListen(false);
+}
+
+}  // namespace Core
