@@ -285,12 +285,16 @@ class Kernels {
 
 class AITaskAddTag : public AITask {
  public:
+  Status Tick() override;
   std::string Tag;
   static void DescribeXml(engine::XmlMap<AITaskAddTag>& map);
 };
 
 class AITaskCallback : public AITask {
  public:
+  // Only names that a component type answers (the named-message registry) reach anyone; an
+  // unknown name is logged and sends nothing, so a kernel document cannot call arbitrary code.
+  Status Tick() override;
   std::string Target;
   std::string Method;
   static void DescribeXml(engine::XmlMap<AITaskCallback>& map);
@@ -298,11 +302,13 @@ class AITaskCallback : public AITask {
 
 class AITaskAddToMinimap : public AITask {
  public:
+  Status Tick() override;
   static void DescribeXml(engine::XmlMap<AITaskAddToMinimap>& map);
 };
 
 class AITaskChangeMousePointer : public AITask {
  public:
+  Status Tick() override;
   std::string MousePointer;
   static void DescribeXml(engine::XmlMap<AITaskChangeMousePointer>& map);
 };
@@ -332,6 +338,7 @@ class AITaskExitQueueFromNode : public AITask {
 
 class AITaskFireEvent : public AITask {
  public:
+  Status Tick() override;
   std::string EventName;
   static void DescribeXml(engine::XmlMap<AITaskFireEvent>& map);
 };
@@ -344,12 +351,14 @@ class AITaskFireGlobalEvent : public AITask {
 
 class AITaskIdle : public AITask {
  public:
+  void Enter() override;
   std::string IdleAnimation;
   static void DescribeXml(engine::XmlMap<AITaskIdle>& map);
 };
 
 class AITaskManipulateProperty : public AITask {
  public:
+  Status Tick() override;
   std::string Property;
   std::string Operator;
   std::string Value;
@@ -358,6 +367,7 @@ class AITaskManipulateProperty : public AITask {
 
 class AITaskModifyMindset : public AITask {
  public:
+  Status Tick() override;
   std::string Mindset;
   std::string Value;
   static void DescribeXml(engine::XmlMap<AITaskModifyMindset>& map);
@@ -365,6 +375,7 @@ class AITaskModifyMindset : public AITask {
 
 class AITaskModifyScore : public AITask {
  public:
+  Status Tick() override;
   std::int32_t Value = 0;
   std::string ScoreName;
   bool ShowCombatText = false;
@@ -381,35 +392,41 @@ class AITaskMoveToTarget : public AITask {
 
 class AITaskPopMousePointer : public AITask {
  public:
+  Status Tick() override;
   std::string MousePointer;
   static void DescribeXml(engine::XmlMap<AITaskPopMousePointer>& map);
 };
 
 class AITaskPushMousePointer : public AITask {
  public:
+  Status Tick() override;
   std::string MousePointer;
   static void DescribeXml(engine::XmlMap<AITaskPushMousePointer>& map);
 };
 
 class AITaskRemoveFromMinimap : public AITask {
  public:
+  Status Tick() override;
   static void DescribeXml(engine::XmlMap<AITaskRemoveFromMinimap>& map);
 };
 
 class AITaskRemoveTag : public AITask {
  public:
+  Status Tick() override;
   std::string Tag;
   static void DescribeXml(engine::XmlMap<AITaskRemoveTag>& map);
 };
 
 class AITaskSendMessage : public AITask {
  public:
+  Status Tick() override;
   std::string MessageName;
   static void DescribeXml(engine::XmlMap<AITaskSendMessage>& map);
 };
 
 class AITaskSetActive : public AITask {
  public:
+  Status Tick() override;
   bool IsActive = false;
   static void DescribeXml(engine::XmlMap<AITaskSetActive>& map);
 };
@@ -426,6 +443,7 @@ class AITaskSetAnimatorFloat : public AITask {
 
 class AITaskSetCharacterIcon : public AITask {
  public:
+  void Enter() override;
   std::string Icon;
   bool Show = false;
   static void DescribeXml(engine::XmlMap<AITaskSetCharacterIcon>& map);
@@ -440,6 +458,7 @@ class AITaskSetNavigationTarget : public AITask {
 
 class AITaskSetProperty : public AITask {
  public:
+  Status Tick() override;
   GamePropertyType PropertyType = GamePropertyType::Character;
   std::string Property;
   std::string Value;
@@ -448,6 +467,7 @@ class AITaskSetProperty : public AITask {
 
 class AITaskShowInfo : public AITask {
  public:
+  Status Tick() override;
   float Time = 0;
   std::string Text;
   static void DescribeXml(engine::XmlMap<AITaskShowInfo>& map);
@@ -455,6 +475,7 @@ class AITaskShowInfo : public AITask {
 
 class AITaskShowCombatText : public AITask {
  public:
+  Status Tick() override;
   std::string Text;
   std::string Color;
   static void DescribeXml(engine::XmlMap<AITaskShowCombatText>& map);
@@ -491,16 +512,25 @@ class AITaskStopLookAt : public AITask {
 
 class AITaskTODO : public AITask {
  public:
+  void Enter() override;
   std::string Message;
   static void DescribeXml(engine::XmlMap<AITaskTODO>& map);
 };
 
 class AITaskWait : public AITask {
  public:
+  // Draws this entry's wait around the configured `WaitTime`, which stays as the document set it.
+  void Enter() override;
+  Status Tick() override;
+  // The wait of the current entry.
+  float DrawnWaitTime() const { return drawnWaitTime_; }
   float WaitTime = 0;
   float StartTime = 0;
   float WaitTimeVariance = 0;
   static void DescribeXml(engine::XmlMap<AITaskWait>& map);
+
+ private:
+  float drawnWaitTime_ = 0;
 };
 
 class AIEventCallback : public AIEventInverseable {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/sprite.h"
@@ -17,6 +18,9 @@ class AIState;
 class AIMousePointer {
  public:
   struct StateMousePointer {
+    StateMousePointer() = default;
+    StateMousePointer(const AIState* state, engine::SpritePtr mousePointer)
+        : State(state), MousePointer(std::move(mousePointer)) {}
     const AIState* State = nullptr;
     engine::SpritePtr MousePointer;
   };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/brisdal_sim.h"
+#include "characters/ai_kernel.h"
 #include "dialogs/storyline.h"
 #include "engine/core/scene_object.h"
 #include "player/pointer.h"
@@ -30,10 +31,10 @@ class AIMousePointerTest : public testsupport::EngineTest {
     EngineTest::TearDown();
   }
 
-  // The kernel's states are not part of this build; a state counts by its address only.
-  const int stateA = 0, stateB = 0;
-  const AIState* A = reinterpret_cast<const AIState*>(&stateA);
-  const AIState* B = reinterpret_cast<const AIState*>(&stateB);
+  // A state counts by its identity only.
+  AIState stateA, stateB;
+  const AIState* A = &stateA;
+  const AIState* B = &stateB;
   engine::SpritePtr bubble = NamedSprite("bubble");
   engine::SpritePtr eyes = NamedSprite("eyes");
   CursorJournal drawn;

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
   presenterOptions.scriptPath = options.scriptFile;
   presenterOptions.learner = &WorldMode::Learner;
   presenterOptions.sightings = &WorldMode::Sightings;
+  presenterOptions.notices = &WorldMode::Notices;
   engine::ui::TerminalPresenter presenter(presenterOptions);
   if (!presenter.Install()) return 1;
   const bool scripted = !options.scriptFile.empty();

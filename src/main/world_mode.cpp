@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "app/brisdal_sim.h"
 #include "app/data_carrier.h"
 #include "app/message.h"
 #include "app/message_bus.h"
@@ -10,12 +11,28 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "main/launch_argument.h"
+#include "player/cursor_data.h"
 #include "player/custom_camera_control.h"
 #include "player/player.h"
+#include "player/pointer.h"
+#include "ui/widgets/info_box_manager.h"
+#include "ui/widgets/mouse_drawing.h"
 
 namespace {
 
 void OnDialogEnd(const Core::MessageSystem::MessageData&) { WorldMode::ReturnCameraToLearner(); }
+
+// The image that the software cursor draws; without one in the scene, the top of the pointer's
+// cursor stack, which is what it would draw.
+std::string CursorImageName() {
+  engine::SpritePtr image;
+  if (auto* drawing = engine::Scenes::FindObjectOfType<Core::MouseDrawing>()) {
+    image = drawing->ImageToDraw();
+  } else if (!Core::Pointer::CursorImages().empty() && Core::Pointer::CursorImages().back()) {
+    image = Core::Pointer::CursorImages().back()->Sprite();
+  }
+  return image && !image->name.empty() ? image->name : "default";
+}
 
 }  // namespace
 
@@ -49,6 +66,12 @@ void WorldMode::ReturnCameraToLearner() {
   if (!Core::CustomCameraControl::Exists()) return;
   Core::CustomCameraControl& camera = Core::CustomCameraControl::Instance();
   if (camera.IsCustomCameraActive()) camera.MoveToPlayer(kReturnBlendTime);
+}
+
+std::vector<engine::ui::TerminalPresenter::Notice> WorldMode::Notices() {
+  Core::BrisdalSim* hub = Core::BrisdalSim::Exists() ? Core::BrisdalSim::Instance() : nullptr;
+  Core::InfoBoxManager* info = hub ? hub->InfoBoxManager().Get() : nullptr;
+  return {{"cursor", CursorImageName()}, {"info", info ? info->ShownText() : std::string()}};
 }
 
 engine::SceneObject* WorldMode::Learner() {

@@ -28,6 +28,9 @@ class WorldMode {
   // What the learner's line names when in view: the active characters (at their heads) and the
   // objects tagged "ClickInteraction" (at their middles).
   static std::vector<engine::ui::TerminalPresenter::Sighting> Sightings();
+  // What the learner is shown outside the canvases: "cursor" names the software cursor's image
+  // ("default" for the plain pointer), "info" the info bubble on show (empty when none).
+  static std::vector<engine::ui::TerminalPresenter::Notice> Notices();
   // The learner's body: the player record's object; null without a player.
   static engine::SceneObject* Learner();
   // Sends the cinematic camera back to the learner when it is on (a conversation's end).

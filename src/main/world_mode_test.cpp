@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/brisdal_sim.h"
+#include "engine/core/scene_object.h"
+#include "player/pointer.h"
+#include "tests/support/cursor_doubles.h"
+#include "tests/support/engine_fixture.h"
+#include "ui/widgets/info_box_manager.h"
+
 namespace {
 
 // Each mode takes its own prefix only, so a conversation and a scene can be asked for together.
@@ -18,6 +25,38 @@ TEST(WorldModeTest, SceneArgumentsNameTheSceneAndNothingElseDoes) {
   for (const Case& c : cases) {
     EXPECT_EQ(WorldMode::Requested(c.args), c.scene) << c.args.back();
   }
+}
+
+class WorldModeNoticesTest : public testsupport::EngineTest {
+ protected:
+  void TearDown() override {
+    Core::Pointer::ResetCursor();
+    EngineTest::TearDown();
+  }
+  static std::string Notices() {
+    std::string all;
+    for (const auto& notice : WorldMode::Notices()) all += notice.kind + "=" + notice.text + ";";
+    return all;
+  }
+};
+
+// A person at the terminal sees what the crew ask for: the talk cursor and the info bubbles.
+TEST_F(WorldModeNoticesTest, NameTheCursorImageAndTheInfoBubbleOnShow) {
+  EXPECT_EQ(Notices(), "cursor=default;info=;") << "no hub, nothing pushed";
+  Core::Pointer::PushCursor(testsupport::NamedCursor("talk_bubble"));
+  EXPECT_EQ(Notices(), "cursor=talk_bubble;info=;");
+
+  engine::SceneObject::Create(Core::BrisdalSim::kObjectName)->AddComponent<Core::BrisdalSim>();
+  auto* info = engine::SceneObject::Create("Info")->AddComponent<Core::InfoBoxManager>();
+  info->CreateInfoBubble("Wipe up the spill");
+  EXPECT_EQ(Notices(), "cursor=talk_bubble;info=Wipe up the spill;")
+      << "shown even without a conversation view";
+  Frames(11, 1.0f);
+  EXPECT_EQ(Notices(), "cursor=talk_bubble;info=;") << "the bubble's time is over";
+  info->CreateInfoBubble("Talk to the cook");
+  info->Clear();
+  Core::Pointer::ResetCursor();
+  EXPECT_EQ(Notices(), "cursor=default;info=;");
 }
 
 }  // namespace

@@ -609,6 +609,26 @@ void TerminalPresenter::ReportLearner() {
   Print(LearnerLine() + "\n");
 }
 
+void TerminalPresenter::ReportNotices() {
+  if (!options_.notices) return;
+  for (Notice& notice : options_.notices()) {
+    auto last = std::find_if(notices_.begin(), notices_.end(),
+                             [&](const Notice& n) { return n.kind == notice.kind; });
+    if (last == notices_.end()) {
+      // A kind seen for the first time with nothing to show says nothing.
+      if (notice.text.empty()) {
+        notices_.push_back(std::move(notice));
+        continue;
+      }
+      last = notices_.insert(notices_.end(), {notice.kind, {}});
+    }
+    if (last->text == notice.text) continue;
+    last->text = std::move(notice.text);
+    // A text that goes away is not a line: the learner reads the next one when it comes.
+    if (!last->text.empty()) Print(last->kind + ": " + last->text + "\n");
+  }
+}
+
 void TerminalPresenter::OnEndOfFrame() {
   std::string now = Snapshot();
   if (now != lastPrinted_) {
@@ -616,6 +636,7 @@ void TerminalPresenter::OnEndOfFrame() {
     Print("--- screen ---\n" + (now.empty() ? std::string("  (nothing shown)\n") : now));
   }
   ReportLearner();
+  ReportNotices();
   ReleaseDue();
   if (quit_ || Time::unscaledTime() < waitUntil_) return;
   std::string line;

@@ -42,6 +42,10 @@ class Selectable;
 //   @ (1.00, 0.00, -2.00) facing 90 | in view: Cook 2.40 m, Door 5.10 m
 // While the learner keeps moving, a line follows every quarter metre or ten degrees, and one
 // when the learner comes to rest, so a walk reads as a few lines rather than one a frame.
+// What the app shows outside the canvases (the software cursor's image, an info bubble) comes as
+// notices: one line "<kind>: <text>" whenever the text of a kind changes, for example
+//   cursor: talk_bubble
+//   info: Wipe up the spill before someone slips
 // Commands come from a script file (one a line, '#' starts a comment), from a
 // stream, or from the terminal, polled without blocking.
 class TerminalPresenter {
@@ -50,6 +54,11 @@ class TerminalPresenter {
   struct Sighting {
     std::string name;
     Vector3 position{0, 0, 0};
+  };
+  // One thing shown outside the canvases; an empty text means the kind shows nothing now.
+  struct Notice {
+    std::string kind;
+    std::string text;
   };
   struct Options {
     std::string scriptPath;          // wins over `input` when set
@@ -62,6 +71,8 @@ class TerminalPresenter {
     // What the learner's line names when in view (the app passes its characters and interactive
     // objects); unset: the line has the learner's place alone.
     std::function<std::vector<Sighting>()> sightings = nullptr;
+    // Asked after every frame; unset: no notices.
+    std::function<std::vector<Notice>()> notices = nullptr;
   };
 
   explicit TerminalPresenter(Options options);
@@ -110,6 +121,8 @@ class TerminalPresenter {
   SceneObject* Learner() const;
   // Prints the learner's line after a frame in which the learner moved or turned.
   void ReportLearner();
+  // Prints the notices whose text changed since the frame before.
+  void ReportNotices();
 
   struct Held {
     KeyCode key = KeyCode::None;
@@ -136,6 +149,8 @@ class TerminalPresenter {
     float yaw = 0;
   };
   std::optional<Pose> printedPose_, lastPose_;
+  // The last text of each notice kind.
+  std::vector<Notice> notices_;
 };
 
 }  // namespace engine::ui

@@ -121,6 +121,34 @@ TEST_F(TerminalPresenterTest, ReportsCommandsItCannotRun) {
   EXPECT_EQ(title->text(), "Ship crew training");
 }
 
+TEST_F(TerminalPresenterTest, NoticesArePrintedOnceWhenTheirTextChanges) {
+  std::vector<TerminalPresenter::Notice> now = {{"cursor", "default"}, {"info", ""}};
+  std::istringstream in("wait 10\n");
+  std::ostringstream out;
+  TerminalPresenter::Options options{"", &in, &out, false};
+  options.notices = [&now] { return now; };
+  TerminalPresenter presenter(options);
+  ASSERT_TRUE(presenter.Install());
+  auto step = [&](const char* cursor, const char* info) {
+    now = {{"cursor", cursor}, {"info", info}};
+    out.str("");
+    Frames(1);
+    // Only the notice lines count here; the screen is printed on the first frame only.
+    std::string lines, line;
+    std::istringstream printed(out.str());
+    while (std::getline(printed, line))
+      if (line.rfind("cursor: ", 0) == 0 || line.rfind("info: ", 0) == 0) lines += line + "\n";
+    return lines;
+  };
+  EXPECT_EQ(step("default", ""), "cursor: default\n");
+  EXPECT_EQ(step("talk_bubble", ""), "cursor: talk_bubble\n");
+  EXPECT_EQ(step("talk_bubble", "Wipe up the spill"), "info: Wipe up the spill\n");
+  EXPECT_EQ(step("talk_bubble", "Wipe up the spill"), "") << "an unchanged notice is not repeated";
+  EXPECT_EQ(step("default", ""), "cursor: default\n") << "a bubble that goes says nothing";
+  EXPECT_EQ(step("default", "Wipe up the spill"), "info: Wipe up the spill\n")
+      << "the same text shown anew is a new line";
+}
+
 TEST_F(TerminalPresenterTest, TerminalInputIsPolledWithoutWaiting) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);

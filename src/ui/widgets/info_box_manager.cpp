@@ -4,6 +4,7 @@
 #include "dialogs/audio/audio_manager.h"
 #include "dialogs/dialog_manager.h"
 #include "engine/core/debug.h"
+#include "engine/core/time.h"
 #include "engine/core/type_registry.h"
 #include "foundation/user_message_provider.h"
 #include "ui/widgets/i_dialog_panel.h"
@@ -24,6 +25,7 @@ void InfoBoxManager::Awake() {
 
 void InfoBoxManager::Clear() {
   engine::Debug::Log("Clearing message boxes!", this);
+  shownText_.clear();
   if (Utilities::UserMessageProvider::Exists())
     Utilities::UserMessageProvider::Instance().StopAllMessages();
   if (Dialogs::DialogManager::Exists()) {
@@ -34,6 +36,10 @@ void InfoBoxManager::Clear() {
   KillNarrator();
 }
 
+std::string InfoBoxManager::ShownText() const {
+  return engine::Time::time() < shownUntil_ ? shownText_ : std::string();
+}
+
 void InfoBoxManager::KillNarrator() {
   if (AudioManager::Exists() && AudioManager::Instance().IsPlayingNarrator()) {
     AudioManager::Instance().FadeOutNarrator();
@@ -42,6 +48,8 @@ void InfoBoxManager::KillNarrator() {
 
 void InfoBoxManager::CreateInfoBubble(const std::string& text) {
   if (text.empty()) return;
+  shownText_ = text;
+  shownUntil_ = engine::Time::time() + kInfoBubbleSeconds;
   AudioManager::Instance().PlayInfobox(1);
   Gui::IDialogPanel* panel = Dialogs::DialogManager::Instance().DialogPanel();
   if (!panel) {

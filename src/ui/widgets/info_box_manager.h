@@ -15,6 +15,9 @@ class InfoBoxManager : public engine::Component {
   // Plays the info-box sound and shows the text in the conversation view's feedback box for
   // kInfoBubbleSeconds; an empty text is ignored.
   void CreateInfoBubble(const std::string& text);
+  // The info text on show now (for kInfoBubbleSeconds of game time after it came, until a
+  // Clear), also when there is no view to show it in; empty when none.
+  std::string ShownText() const;
 
   // Fades out the narrator when it is speaking.
   static void KillNarrator();
@@ -24,6 +27,10 @@ class InfoBoxManager : public engine::Component {
 
  protected:
   void Awake() override;
+
+ private:
+  std::string shownText_;
+  double shownUntil_ = 0;
 };
 
 }  // namespace Core
