@@ -2,15 +2,27 @@
 
 #include <algorithm>
 #include <any>
+#include <cctype>
 
+#include "app/brisdal_sim.h"
+#include "app/c.h"
 #include "app/data_carrier.h"
+#include "app/log.h"
 #include "app/message.h"
+#include "app/string_extensions.h"
+#include "characters/ai_kernel.h"
 #include "characters/character.h"
 #include "characters/character_setup.h"
 #include "characters/kernel_loader.h"
+#include "engine/anim/animator.h"
 #include "engine/core/debug.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
+#include "player/player.h"
+#include "player/player_entity.h"
 
 namespace Core {
 
@@ -19,7 +31,13 @@ namespace {
 const bool kRegistered = [] {
   engine::TypeRegistry::Register<AIAgent>("Core.AIAgent")
       .Field("brainName", &AIAgent::brainName)
-      .Field("debug", &AIAgent::debug);
+      .Field("debug", &AIAgent::debug)
+      .Field("resetBrain", &AIAgent::resetBrain)
+      .Field("logTraceLevel", std::function<void(AIAgent&, const nlohmann::json&)>(
+                                  [](AIAgent& agent, const nlohmann::json& value) {
+                                    agent.logTraceLevel =
+                                        static_cast<AIAgent::TraceLevel>(value.get<int>());
+                                  }));
   return true;
 }();
 
@@ -29,6 +47,18 @@ std::vector<AIAgent*>& Agents() {
   static auto* agents = new std::vector<AIAgent*>();
   return *agents;
 }
+
+bool IsPlayerName(const std::string& name) {
+  static constexpr std::string_view kPlayer = "player";
+  return name.size() == kPlayer.size() &&
+         std::equal(name.begin(), name.end(), kPlayer.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == b;
+         });
+}
+
+using Extension::C;
+using Extension::Log;
+using Extension::StringExtensions;
 
 }  // namespace
 
@@ -40,14 +70,16 @@ AIAgent::AIAgent() {
 AIAgent::AIAgent(const AIAgent& other)
     : engine::Component(other),
       brainName(other.brainName),
-      debug(other.debug),
-      brainTicking_(true) {
+      resetBrain(false),
+      logTraceLevel(other.logTraceLevel),
+      debug(other.debug) {
   Subscribe();
   Agents().push_back(this);
 }
 
 AIAgent::~AIAgent() {
   brain_.reset();
+  retiredBrains_.clear();
   std::erase(Agents(), this);
 }
 
@@ -65,55 +97,62 @@ void AIAgent::Subscribe() {
   });
 }
 
-void AIAgent::Awake() { characterSetup_ = Owner().GetComponent<CharacterSetup>(); }
+// ---- Lifecycle ---------------------------------------------------------------------------------
+
+void AIAgent::Awake() {
+  characterSetup_ = Owner().GetComponent<CharacterSetup>();
+  animator_ = Owner().GetComponent<engine::Animator>();
+  if (animator_) animator_->SetFloat("Speed", 0.0f);
+}
 
 void AIAgent::Start() {
   // Taken here, not on waking, so that a kernel name set after the agent was added still counts.
   if (!brain_ && !brainName.empty()) brain_ = KernelLoader::Instance().GetKernel(brainName);
-  if (!brain_) return;
-  brain_->SetAgent(this);
-  brain_->InitializeKernel();
-  if (!brainTicking_) brain_->PauseKernel();
-  brain_->StartKernel();
+  if (Traces(TraceLevel::Info)) {
+    engine::Debug::Log(
+        "LOADED KERNEL: " + brainName + " " +
+            (brain_ ? Extension::RegisteredTypeName(typeid(*brain_)) : std::string("null")),
+        this);
+  }
+  if (brain_) {
+    brain_->SetAgent(this);
+    brain_->InitializeKernel();
+    brain_->StartKernel();
+    // A pause asked for before the start holds the kernel once its root states are entered, so
+    // that resuming it finds them running.
+    if (!brainTicking_) brain_->PauseKernel();
+  }
+  SetCurrentPlayer(Player::Instance());
 }
 
 void AIAgent::Update() {
-  if (!brain_) return;
-  brain_->Tick();
-  if (debug) debugInfo = brain_->DebugText();
-}
-
-void AIAgent::AddEventListener(const std::string& eventName, EventListener listener,
-                               const void* owner) {
-  listeners_[eventName].push_back({owner, std::move(listener)});
-}
-
-void AIAgent::RemoveEventListeners(const void* owner) {
-  for (auto& [name, list] : listeners_)
-    std::erase_if(list, [owner](const Listener& l) { return l.owner == owner; });
-}
-
-void AIAgent::FireEvent(const std::string& eventName) {
-  auto found = listeners_.find(eventName);
-  if (found == listeners_.end()) return;
-  // A listener may add or remove listeners; this firing reaches those registered before it.
-  std::vector<Listener> calls = found->second;
-  for (const auto& listener : calls) listener.call(eventName);
-}
-
-CharacterSetup* AIAgent::Rig() {
-  if (!characterSetup_ && HasOwner()) characterSetup_ = Owner().GetComponent<CharacterSetup>();
-  return characterSetup_.Get();
-}
-
-void AIAgent::StopMoving() {
-  CharacterSetup* rig = Rig();
-  if (!rig) {
-    engine::Debug::LogError("Need CharacterSetup to do that!", this);
-    return;
+  retiredBrains_.clear();
+  if (engine::Time::timeScale() == 0.0f) return;
+  if (resetBrain) {
+    resetBrain = false;
+    ResetBrain();
   }
-  rig->StopMoving();
+  BrisdalSim* hub = Hub();
+  const bool running = hub != nullptr && hub->IsRunning();
+  if (running) gameTime_ += engine::Time::deltaTime();
+  if (brain_) {
+    brain_->Tick();
+    if (debug) debugInfo = brain_->DebugText();
+  }
+  if (running) FireDueTimers();
 }
+
+BrisdalSim* AIAgent::Hub() {
+  // Looked up quietly, at most once a frame: a scene without a hub simply never runs.
+  if (!hub_ && hubSearchFrame_ != engine::Time::frameCount()) {
+    hubSearchFrame_ = engine::Time::frameCount();
+    if (engine::SceneObject* object = engine::Scenes::Find(BrisdalSim::kObjectName))
+      hub_ = object->GetComponent<BrisdalSim>();
+  }
+  return hub_.Get();
+}
+
+// ---- Kernel control ----------------------------------------------------------------------------
 
 void AIAgent::PauseBrain() {
   brainTicking_ = false;
@@ -124,6 +163,215 @@ void AIAgent::ResumeBrain() {
   brainTicking_ = true;
   if (brain_) brain_->ResumeKernel();
 }
+
+void AIAgent::StopOtherStates(AIState* excludedState) {
+  if (brain_) brain_->StopOtherStates(excludedState);
+}
+
+void AIAgent::PerformBrainTransplant(std::unique_ptr<AIKernel> freshBrain) {
+  if (!freshBrain) {
+    engine::Debug::LogError(
+        "Lobotimization is not supported... or ethical! What IS WRONG with you!???", this);
+    return;
+  }
+  if (brain_) {
+    brain_->PauseKernel();
+    // The old kernel's exits and events must not answer for the new one.
+    RemoveEventListeners(brain_.get());
+    retiredBrains_.push_back(std::move(brain_));
+  }
+  brain_ = std::move(freshBrain);
+  brainTicking_ = true;
+  brain_->SetAgent(this);
+  brain_->InitializeKernel();
+  brain_->StartKernel();
+}
+
+void AIAgent::ResetBrain() {
+  PerformBrainTransplant(KernelLoader::Instance().GetKernel(brainName));
+}
+
+// ---- Events ------------------------------------------------------------------------------------
+
+void AIAgent::AddEventListener(const std::string& eventName, EventListener listener,
+                               const void* owner) {
+  if (Traces(TraceLevel::Verbose)) {
+    engine::Debug::Log(
+        Log::Message(Log::Creator(this),
+                     StringExtensions::C("Adding Event Listener: ", C::Green) + eventName,
+                     engine::LogLevel::Message),
+        this);
+  }
+  listeners_[eventName].push_back({nextListenerId_++, owner, std::move(listener)});
+}
+
+void AIAgent::RemoveEventListener(const std::string& eventName, const void* owner) {
+  if (Traces(TraceLevel::Verbose)) {
+    engine::Debug::Log(
+        Log::Message(Log::Creator(this),
+                     StringExtensions::C("Removing Event Listener: ", C::Red) + eventName,
+                     engine::LogLevel::Message),
+        this);
+  }
+  auto found = listeners_.find(eventName);
+  if (found == listeners_.end()) return;
+  auto& list = found->second;
+  auto first = std::find_if(list.begin(), list.end(),
+                            [owner](const Listener& l) { return l.owner == owner; });
+  if (first != list.end()) list.erase(first);
+}
+
+void AIAgent::RemoveEventListeners(const void* owner) {
+  for (auto& [name, list] : listeners_)
+    std::erase_if(list, [owner](const Listener& l) { return l.owner == owner; });
+}
+
+std::size_t AIAgent::ListenerCount(const std::string& eventName) const {
+  auto found = listeners_.find(eventName);
+  return found == listeners_.end() ? 0 : found->second.size();
+}
+
+void AIAgent::FireEvent(const std::string& eventName) {
+  if (Traces(TraceLevel::Verbose))
+    engine::Debug::Log(
+        Log::Message(Log::Creator(this), "Firing Event: " + eventName, engine::LogLevel::Message),
+        this);
+  auto found = listeners_.find(eventName);
+  if (found == listeners_.end()) return;
+  // A listener may add or take off listeners: walk the ones registered now, and skip any that
+  // an earlier call took off (its owner may be gone).
+  std::vector<Listener> calls = found->second;
+  for (const auto& listener : calls) {
+    auto current = listeners_.find(eventName);
+    if (current == listeners_.end()) return;
+    const auto& list = current->second;
+    const bool registered = std::any_of(list.begin(), list.end(),
+                                        [&](const Listener& l) { return l.id == listener.id; });
+    if (registered) listener.call(eventName);
+  }
+}
+
+void AIAgent::FireGlobalEvent(const std::string& eventName) { FireGlobalEventStatic(eventName); }
+
+void AIAgent::FireGlobalEventStatic(const std::string& eventName) {
+  // An agent's listener may make or destroy agents; reach those living when the call began.
+  const std::vector<AIAgent*> agents = Agents();
+  for (AIAgent* agent : agents) {
+    const auto& living = Agents();
+    if (std::find(living.begin(), living.end(), agent) != living.end()) agent->FireEvent(eventName);
+  }
+}
+
+void AIAgent::StartEventTimer(const std::string& eventName, float time) {
+  timedEvents_[eventName] = gameTime_ + time;
+}
+
+void AIAgent::StopEventTimer(const std::string& eventName) { timedEvents_.erase(eventName); }
+
+void AIAgent::FireDueTimers() {
+  std::vector<std::string> due;
+  for (const auto& [name, at] : timedEvents_)
+    if (at <= gameTime_) due.push_back(name);
+  // A listener may start or stop timers: each due name is taken off before it fires, so a restart
+  // from its listener stands, and one stopped by an earlier listener does not fire.
+  for (const std::string& name : due) {
+    auto pending = timedEvents_.find(name);
+    if (pending == timedEvents_.end() || pending->second > gameTime_) continue;
+    timedEvents_.erase(pending);
+    FireEvent(name);
+  }
+}
+
+// ---- Rig, looking and dialogs ------------------------------------------------------------------
+
+CharacterSetup* AIAgent::Rig() {
+  if (!characterSetup_ && HasOwner()) characterSetup_ = Owner().GetComponent<CharacterSetup>();
+  return characterSetup_.Get();
+}
+
+CharacterSetup* AIAgent::RigOrError() {
+  CharacterSetup* rig = Rig();
+  if (!rig) engine::Debug::LogError("Need CharacterSetup to do that!", this);
+  return rig;
+}
+
+void AIAgent::StopMoving() {
+  if (CharacterSetup* rig = RigOrError()) rig->StopMoving();
+}
+
+void AIAgent::StartIdle() { StopMoving(); }
+
+void AIAgent::StartLookAt(const std::string& lookAtName) {
+  CharacterSetup* rig = RigOrError();
+  if (!rig) return;
+  if (IsPlayerName(lookAtName) && CurrentPlayer() == nullptr) SetCurrentPlayer(Player::Instance());
+  Player* player = CurrentPlayer() != nullptr ? CurrentPlayer() : Player::Instance();
+  if (player == nullptr) {
+    engine::Debug::LogWarning("No player to look at", this);
+    return;
+  }
+  // Asked every frame: the learner's view moves to the cinematic camera and back.
+  rig->StartLookAt([target = engine::Ref<Player>(player)]() -> engine::Transform* {
+    return target ? target->GetLookAt() : nullptr;
+  });
+}
+
+void AIAgent::StopLookAt() {
+  if (CharacterSetup* rig = RigOrError()) rig->StopLookAt();
+}
+
+void AIAgent::EnableDialog(const std::string& dialogName) {
+  Character* character = HasOwner() ? Owner().GetComponent<Character>() : nullptr;
+  if (character == nullptr) {
+    engine::Debug::LogError("Need Character to enable a dialog!", this);
+    return;
+  }
+  character->EnableDialog(dialogName);
+}
+
+void AIAgent::DisableDialog() {
+  Character* character = HasOwner() ? Owner().GetComponent<Character>() : nullptr;
+  if (character == nullptr) {
+    engine::Debug::LogError("Need Character to disable a dialog!", this);
+    return;
+  }
+  character->DisableDialog();
+}
+
+// ---- Player lock and touch ---------------------------------------------------------------------
+
+Player* AIAgent::CurrentPlayer() const { return currentPlayer_.Get(); }
+
+void AIAgent::SetCurrentPlayer(Player* player) {
+  if (lockedToPlayer_) {
+    pendingPlayer_ = player;
+  } else {
+    currentPlayer_ = player;
+  }
+}
+
+void AIAgent::LockToCurrentPlayer(bool lock) {
+  if (lock) {
+    if (!lockedToPlayer_) pendingPlayer_ = nullptr;
+    lockedToPlayer_ = true;
+    return;
+  }
+  if (!lockedToPlayer_) return;
+  currentPlayer_ = pendingPlayer_;
+  pendingPlayer_ = nullptr;
+  lockedToPlayer_ = false;
+}
+
+void AIAgent::OnTap() {
+  if (CurrentPlayer() == nullptr) SetCurrentPlayer(Player::Instance());
+  FireEvent(TOUCH_TAP);
+}
+
+void AIAgent::OnTouchEnd() {
+  engine::Debug::Log("ONTOUCHEND: " + (HasOwner() ? Owner().Name() : std::string()), this);
+}
+
+// ---- Bags --------------------------------------------------------------------------------------
 
 void AIAgent::OnPropertyModified(PropertyBag& /*sender*/, const PropertyModifiedEventArgs& e) {
   Character* character = HasOwner() ? Owner().GetComponent<Character>() : nullptr;
@@ -138,9 +386,10 @@ const PropertyBag* AIAgent::BagFor(GamePropertyType propertyType) const {
       return &properties_;
     case GamePropertyType::Game:
       return &GameProperties();
-    case GamePropertyType::Player:
-      // The learner's bag is not reachable from here yet.
-      return nullptr;
+    case GamePropertyType::Player: {
+      Player* player = Player::Instance();
+      return player != nullptr ? player->Properties() : nullptr;
+    }
   }
   return nullptr;
 }
@@ -151,10 +400,14 @@ PropertyBag* AIAgent::WritableBagFor(GamePropertyType propertyType, const std::s
       return &properties_;
     case GamePropertyType::Game:
       return &GameProperties();
-    case GamePropertyType::Player:
+    case GamePropertyType::Player: {
+      Player* player = Player::Instance();
+      PropertyBag* bag = player != nullptr ? player->Properties() : nullptr;
       // Say so rather than drop the write silently.
-      engine::Debug::LogError("No player property bag to set " + property + " in", this);
-      return nullptr;
+      if (bag == nullptr)
+        engine::Debug::LogError("No player property bag to set " + property + " in", this);
+      return bag;
+    }
   }
   engine::Debug::LogError("Unknown property type " + std::to_string(static_cast<int>(propertyType)),
                           this);

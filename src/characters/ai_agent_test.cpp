@@ -3,17 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/brisdal_sim.h"
 #include "app/data_carrier.h"
+#include "app/js_mediator.h"
 #include "app/message.h"
+#include "characters/ai_kernel.h"
 #include "characters/character.h"
 #include "characters/character_setup.h"
+#include "characters/kernel_loader.h"
 #include "dialogs/dialog_manager.h"
 #include "dialogs/dialog_parser.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "player/player.h"
+#include "player/player_control.h"
 #include "tests/support/dialog_runner_fixture.h"
 #include "tests/support/engine_fixture.h"
 
@@ -266,6 +275,374 @@ TEST_F(AgentInConversationTest, TheEndResumesEveryAgentOfAGroupConversation) {
   manager->EndDialog();
   EXPECT_TRUE(captainAgent->IsBrainTicking());
   EXPECT_TRUE(agent->IsBrainTicking());
+}
+
+// ---- The agent in a running scene ----------------------------------------------------------
+
+// A kernel of one root state that waits, with an exit event named `exitEvent` to a second state.
+std::string WaitingKernel(const std::string& name, const std::string& exitEvent) {
+  return "<AIKernel><AllStates>"
+         "<AIState><IsRootState>true</IsRootState><Name>wait</Name><Id>1</Id><Sequence>"
+         "<AITaskWaitForYield><Name>hold</Name></AITaskWaitForYield></Sequence>"
+         "<Exits><AIStateExitEvent><StateIds><StateId>2</StateId></StateIds><Name>go</Name>"
+         "<EventName>" +
+         exitEvent +
+         "</EventName></AIStateExitEvent></Exits></AIState>"
+         "<AIState><Name>gone</Name><Id>2</Id><Sequence><AITaskWaitForYield><Name>rest</Name>"
+         "</AITaskWaitForYield></Sequence></AIState>"
+         "</AllStates><Name>" +
+         name + "</Name></AIKernel>";
+}
+
+// A hub, a learner and a cook with an agent; the kernels come from the mediator's text.
+class AgentWorldTest : public testsupport::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    engine::SceneObject::Create("Carrier")->AddComponent<DataCarrier>();
+    hub = engine::SceneObject::Create(BrisdalSim::kObjectName)->AddComponent<BrisdalSim>();
+    hub->SetIsRunning(true);
+    body = engine::SceneObject::Create("Player");
+    control = body->AddComponent<PlayerControl>();
+    control->debug = false;
+    player = body->AddComponent<Player>();
+    JSMediator::SetKernels(WaitingKernel("Waiter", "Called") + WaitingKernel("Other", "Shout"));
+    KernelLoader::Unload();
+  }
+  void TearDown() override {
+    KernelLoader::Unload();
+    JSMediator::ResetToDefaults();
+    engine::Time::SetTimeScale(1.0f);
+    EngineTest::TearDown();
+  }
+  AIAgent* Agent(const std::string& name, const std::string& brain = "") {
+    engine::SceneObject* object = engine::SceneObject::Create(name);
+    object->AddComponent<Character>();
+    auto* agent = object->AddComponent<AIAgent>();
+    agent->brainName = brain;
+    return agent;
+  }
+  // Records the firings an agent's listeners see, as "agent:event" words.
+  void Listen(AIAgent* agent, const std::string& eventName) {
+    agent->AddEventListener(eventName, [this, agent](const std::string& name) {
+      heard.push_back(agent->Owner().Name() + ":" + name);
+    });
+  }
+
+  BrisdalSim* hub = nullptr;
+  engine::SceneObject* body = nullptr;
+  PlayerControl* control = nullptr;
+  Player* player = nullptr;
+  std::vector<std::string> heard;
+};
+
+TEST_F(AgentWorldTest, TimersRunOnGameTimeWhichOnlyRunsWithTheSimulation) {
+  struct World {
+    const char* name;
+    bool running;
+    float timeScale;
+    bool fires;
+    bool kernelTicks;
+  };
+  const World worlds[] = {
+      {"running", true, 1.0f, true, true},
+      {"hub stopped", false, 1.0f, false, true},
+      {"time stands", true, 0.0f, false, false},
+  };
+  for (const World& world : worlds) {
+    SCOPED_TRACE(world.name);
+    AIAgent* agent = Agent(std::string("Cook ") + world.name, "Waiter");
+    agent->debug = true;
+    Listen(agent, "Bell");
+    Frames(1, 0.1f);
+    heard.clear();
+    agent->debugInfo.clear();
+    hub->SetIsRunning(world.running);
+    engine::Time::SetTimeScale(world.timeScale);
+    agent->StartEventTimer("Bell", 1.0f);
+    const float before = agent->GameTime();
+    Frames(9, 0.1f);
+    EXPECT_TRUE(heard.empty()) << "not due before a second of game time";
+    Frames(3, 0.1f);
+    EXPECT_EQ(heard.size(), world.fires ? 1u : 0u);
+    EXPECT_EQ(agent->GameTime() > before, world.running && world.timeScale > 0);
+    EXPECT_EQ(!agent->debugInfo.empty(), world.kernelTicks);
+    EXPECT_EQ(agent->TimedEvents().contains("Bell"), !world.fires);
+    engine::Time::SetTimeScale(1.0f);
+    hub->SetIsRunning(true);
+  }
+}
+
+TEST_F(AgentWorldTest, ARestartMovesTheDueTimeAndStoppingWhatIsNotPendingChangesNothing) {
+  AIAgent* agent = Agent("Cook");
+  Listen(agent, "Bell");
+  Frames(1, 0.1f);
+  agent->StartEventTimer("Bell", 0.5f);
+  Frames(3, 0.1f);
+  agent->StartEventTimer("Bell", 0.5f);  // due again half a second from now
+  Frames(4, 0.1f);
+  EXPECT_TRUE(heard.empty());
+  agent->StopEventTimer("Gong");
+  Frames(2, 0.1f);
+  EXPECT_EQ(heard, (std::vector<std::string>{"Cook:Bell"}));
+  agent->StartEventTimer("Bell", 0.2f);
+  agent->StopEventTimer("Bell");
+  Frames(5, 0.1f);
+  EXPECT_EQ(heard.size(), 1u);
+}
+
+TEST_F(AgentWorldTest, TimerListenersMayStartAndStopTimersWhileTheDueOnesFire) {
+  AIAgent* agent = Agent("Cook");
+  Frames(1, 0.1f);
+  int bells = 0;
+  int gongs = 0;
+  // The bell rings every half second by restarting itself, and silences the gong due with it.
+  agent->AddEventListener("Bell", [&](const std::string&) {
+    ++bells;
+    agent->StartEventTimer("Bell", 0.5f);
+    agent->StopEventTimer("Gong");
+  });
+  agent->AddEventListener("Gong", [&](const std::string&) { ++gongs; });
+  agent->StartEventTimer("Bell", 0.5f);
+  agent->StartEventTimer("Gong", 0.5f);
+  Frames(16, 0.1f);
+  EXPECT_EQ(bells, 3) << "each restart from the listener stands";
+  EXPECT_EQ(gongs, 0) << "a timer stopped by an earlier listener does not fire";
+}
+
+TEST_F(AgentWorldTest, ListenersTakenOffOrAddedDuringAFiringAreNotCalledInIt) {
+  AIAgent* agent = Agent("Cook");
+  std::vector<std::string> calls;
+  int late = 0;
+  const int first = 0;
+  const int second = 0;
+  agent->AddEventListener(
+      "Call",
+      [&](const std::string&) {
+        calls.push_back("first");
+        agent->RemoveEventListener("Call", &second);
+        agent->AddEventListener("Call", [&](const std::string&) { ++late; });
+      },
+      &first);
+  agent->AddEventListener(
+      "Call", [&](const std::string&) { calls.push_back("second"); }, &second);
+  agent->FireEvent("Call");
+  EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+  EXPECT_EQ(late, 0);
+  agent->FireEvent("Nobody");  // a name without listeners does nothing
+}
+
+TEST_F(AgentWorldTest, ACallbackAddedTwiceIsCalledTwiceAndRemovedOneAtATime) {
+  AIAgent* agent = Agent("Cook");
+  int calls = 0;
+  const int owner = 0;
+  for (int i = 0; i < 2; ++i)
+    agent->AddEventListener(
+        "Call", [&](const std::string&) { ++calls; }, &owner);
+  agent->FireEvent("Call");
+  EXPECT_EQ(calls, 2);
+  agent->RemoveEventListener("Call", &owner);
+  agent->FireEvent("Call");
+  EXPECT_EQ(calls, 3);
+  agent->RemoveEventListener("Call", &owner);
+  agent->RemoveEventListener("Call", &owner);
+  agent->FireEvent("Call");
+  EXPECT_EQ(calls, 3);
+}
+
+TEST_F(AgentWorldTest, ATapReachesItsOwnAgentAndAGlobalEventEveryAgent) {
+  AIAgent* cook = Agent("Cook");
+  AIAgent* bosun = Agent("Bosun");
+  for (AIAgent* agent : {cook, bosun}) {
+    Listen(agent, AIAgent::TOUCH_TAP);
+    Listen(agent, "Alarm");
+  }
+  cook->OnTap();
+  EXPECT_EQ(heard, (std::vector<std::string>{"Cook:TouchTap"}));
+  heard.clear();
+  cook->FireGlobalEvent("Alarm");
+  AIAgent::FireGlobalEventStatic("Alarm");
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{"Cook:Alarm", "Bosun:Alarm", "Cook:Alarm", "Bosun:Alarm"}));
+}
+
+TEST_F(AgentWorldTest, AGlobalEventSkipsAnAgentDestroyedByAnEarlierListener) {
+  AIAgent* cook = Agent("Cook");
+  AIAgent* bosun = Agent("Bosun");
+  Listen(bosun, "Alarm");
+  cook->AddEventListener(
+      "Alarm", [&](const std::string&) { engine::Engine::DestroyImmediate(&bosun->Owner()); });
+  AIAgent::FireGlobalEventStatic("Alarm");
+  EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(AgentWorldTest, ATransplantTakesTheOldKernelsListenersOffAndStartsTheNewOne) {
+  AIAgent* agent = Agent("Cook", "Waiter");
+  Frames(1, 0.1f);
+  AIKernel* old = agent->Brain();
+  ASSERT_NE(old, nullptr);
+  EXPECT_EQ(agent->ListenerCount("Called"), 1u);
+
+  agent->PerformBrainTransplant(nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "Lobotimization is not supported"), 1);
+  EXPECT_EQ(agent->Brain(), old);
+
+  agent->PerformBrainTransplant(KernelLoader::Instance().GetKernel("Other"));
+  ASSERT_NE(agent->Brain(), nullptr);
+  EXPECT_EQ(agent->Brain()->Name, "Other");
+  EXPECT_EQ(agent->ListenerCount("Called"), 0u) << "the old kernel no longer answers";
+  EXPECT_EQ(agent->ListenerCount("Shout"), 1u);
+  EXPECT_EQ(agent->Brain()->runningStates[0]->CurrentSequenceTask->Name, "hold");
+  agent->FireEvent("Shout");
+  Frames(2, 0.1f);
+  EXPECT_EQ(agent->Brain()->runningStates[0]->Name, "gone");
+
+  agent->brainName = "Waiter";
+  agent->ResetBrain();
+  EXPECT_EQ(agent->Brain()->Name, "Waiter");
+  EXPECT_EQ(agent->Brain()->runningStates[0]->Name, "wait") << "a fresh copy starts anew";
+  EXPECT_EQ(agent->ListenerCount("Shout"), 0u);
+  Frames(1, 0.1f);  // the replaced kernels go at the next frame
+}
+
+TEST_F(AgentWorldTest, TheResetFlagResetsTheBrainAtTheNextFrame) {
+  AIAgent* agent = Agent("Cook", "Waiter");
+  Frames(1, 0.1f);
+  agent->FireEvent("Called");
+  Frames(2, 0.1f);
+  ASSERT_EQ(agent->Brain()->runningStates[0]->Name, "gone");
+  agent->resetBrain = true;
+  Frames(1, 0.1f);
+  EXPECT_FALSE(agent->resetBrain);
+  EXPECT_EQ(agent->Brain()->runningStates[0]->Name, "wait");
+}
+
+TEST_F(AgentWorldTest, ABrainPausedBeforeTheStartRunsFromItsRootsOnceResumed) {
+  AIAgent* agent = Agent("Cook", "Waiter");
+  agent->PauseBrain();
+  Frames(1, 0.1f);
+  ASSERT_NE(agent->Brain(), nullptr);
+  EXPECT_TRUE(agent->Brain()->isPaused);
+  agent->FireEvent("Called");
+  Frames(2, 0.1f);
+  EXPECT_EQ(agent->Brain()->runningStates[0]->Name, "wait") << "paused: no state change";
+  agent->ResumeBrain();
+  Frames(2, 0.1f);
+  EXPECT_EQ(agent->Brain()->runningStates[0]->Name, "gone");
+}
+
+TEST_F(AgentWorldTest, TheLockHoldsWritesToTheCurrentPlayerUntilItIsReleased) {
+  Player* other = engine::SceneObject::Create("Visitor")->AddComponent<Player>();
+  AIAgent* agent = Agent("Cook");
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    Player* current;
+  };
+  const std::vector<Step> steps = {
+      {"plain write", [&] { agent->SetCurrentPlayer(player); }, player},
+      {"lock", [&] { agent->LockToCurrentPlayer(true); }, player},
+      {"write while locked", [&] { agent->SetCurrentPlayer(other); }, player},
+      {"release", [&] { agent->LockToCurrentPlayer(false); }, other},
+      {"release again", [&] { agent->LockToCurrentPlayer(false); }, other},
+      {"lock, nothing written", [&] { agent->LockToCurrentPlayer(true); }, other},
+      {"release without a write", [&] { agent->LockToCurrentPlayer(false); }, nullptr},
+      {"a tap falls back to the instance", [&] { agent->OnTap(); }, other},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(agent->CurrentPlayer(), step.current);
+  }
+  EXPECT_EQ(Player::Instance(), other);
+}
+
+TEST_F(AgentWorldTest, TheStartMakesTheLearnerCurrent) {
+  AIAgent* agent = Agent("Cook");
+  EXPECT_EQ(agent->CurrentPlayer(), nullptr);
+  Frames(1, 0.1f);
+  EXPECT_EQ(agent->CurrentPlayer(), player);
+}
+
+TEST_F(AgentWorldTest, TraceLevelsGateTheStartAndEventLines) {
+  struct Case {
+    AIAgent::TraceLevel level;
+    bool startLine;
+    bool eventLines;
+  };
+  const Case cases[] = {
+      {AIAgent::TraceLevel::Warning, false, false},
+      {AIAgent::TraceLevel::Info, true, false},
+      {AIAgent::TraceLevel::Verbose, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.level));
+    log.Clear();
+    AIAgent* agent = Agent("Cook", "Waiter");
+    agent->logTraceLevel = c.level;
+    Frames(1, 0.1f);
+    const int owner = 0;
+    agent->AddEventListener(
+        "Ping", [](const std::string&) {}, &owner);
+    agent->FireEvent("Ping");
+    agent->RemoveEventListener("Ping", &owner);
+    EXPECT_EQ(log.Contains("LOADED KERNEL: Waiter"), c.startLine);
+    for (const char* line :
+         {"Adding Event Listener: Ping", "Firing Event: Ping", "Removing Event Listener: Ping"})
+      EXPECT_EQ(log.Contains(line), c.eventLines) << line;
+  }
+}
+
+TEST_F(AgentWorldTest, TouchEndIsLoggedAndNoDragStartsOnACharacter) {
+  AIAgent* agent = Agent("Cook");
+  agent->OnTouchEnd();
+  EXPECT_TRUE(log.Contains("ONTOUCHEND: Cook"));
+  EXPECT_FALSE(agent->OnStartDrag());
+}
+
+TEST_F(AgentWorldTest, LookingGoesThroughTheRigAtTheLearnersView) {
+  AIAgent* bare = engine::SceneObject::Create("Buoy")->AddComponent<AIAgent>();
+  bare->brainName = "";
+  bare->StartLookAt("player");
+  bare->StopLookAt();
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "Need CharacterSetup to do that!"), 2);
+  EXPECT_EQ(bare->CurrentPlayer(), nullptr) << "nothing changes without a rig";
+
+  AIAgent* agent = Agent("Cook");
+  Frames(1, 0.1f);
+  CharacterSetup* rig = agent->Owner().GetComponent<CharacterSetup>();
+  ASSERT_NE(rig, nullptr);
+  agent->SetCurrentPlayer(nullptr);
+  agent->StartLookAt("Galley");  // any name looks at the learner, but only "player" adopts one
+  EXPECT_EQ(agent->CurrentPlayer(), nullptr);
+  EXPECT_EQ(rig->CurrentLookAtTransform(), player->GetLookAt());
+  agent->StartLookAt("PLAYER");
+  EXPECT_EQ(agent->CurrentPlayer(), player);
+  agent->StopLookAt();
+  EXPECT_EQ(rig->CurrentLookAtTransform(), nullptr);
+}
+
+TEST_F(AgentWorldTest, DialogsAreSwitchedOnTheCharacter) {
+  AIAgent* agent = Agent("Cook");
+  auto* character = agent->Owner().GetComponent<Character>();
+  agent->EnableDialog("");
+  EXPECT_TRUE(character->CanTalk());
+  agent->DisableDialog();
+  EXPECT_FALSE(character->CanTalk());
+  AIAgent* bare = engine::SceneObject::Create("Buoy")->AddComponent<AIAgent>();
+  bare->EnableDialog("");
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "Need Character"), 1);
+}
+
+TEST_F(AgentWorldTest, ThePlayerKindMeansTheCurrentLearnersBag) {
+  AIAgent* agent = Agent("Cook");
+  ASSERT_NE(player->Properties(), nullptr);
+  agent->SetProperty(GamePropertyType::Player, "badge", "gold");
+  agent->SetProperty(GamePropertyType::Player, "heat", 1.5f);
+  EXPECT_EQ(player->Properties()->GetString("badge"), "gold");
+  EXPECT_EQ(agent->GetStringProperty(GamePropertyType::Player, "badge"), "gold");
+  EXPECT_FLOAT_EQ(agent->GetFloatProperty(GamePropertyType::Player, "heat"), 1.5f);
+  EXPECT_EQ(agent->GetStringProperty(GamePropertyType::Character, "badge"), "");
 }
 
 }  // namespace

@@ -466,7 +466,9 @@ void AIEventPlayerInConversation::DescribeXml(engine::XmlMap<AIEventPlayerInConv
 }
 
 void AIEventPlayerHasTag::DescribeXml(engine::XmlMap<AIEventPlayerHasTag>& map) {
-  map.Named("AIEventPlayerHasTag").Inherit<AIEventInverseable>();
+  map.Named("AIEventPlayerHasTag")
+      .Inherit<AIEventInverseable>()
+      .Element("Tag", &AIEventPlayerHasTag::Tag);
 }
 
 void AIEventPlayerCanInteract::DescribeXml(engine::XmlMap<AIEventPlayerCanInteract>& map) {
@@ -474,7 +476,10 @@ void AIEventPlayerCanInteract::DescribeXml(engine::XmlMap<AIEventPlayerCanIntera
 }
 
 void AIEventProperty::DescribeXml(engine::XmlMap<AIEventProperty>& map) {
-  map.Named("AIEventProperty").Inherit<AIEventInverseable>();
+  map.Named("AIEventProperty")
+      .Inherit<AIEventInverseable>()
+      .Element("PropertyType", &AIEventProperty::PropertyType)
+      .Element("Condition", &AIEventProperty::Condition);
 }
 
 void AIEventTouchTap::DescribeXml(engine::XmlMap<AIEventTouchTap>& map) {
@@ -747,7 +752,7 @@ void AICondition::Enter() {
 }
 
 void AICondition::CheckCondition() {
-  if (!Exits.empty()) TakeExit(*Exits.front());
+  if (const AIStateExit* first = ExitAt(0)) TakeExit(*first);
 }
 
 Status AIEvent::Tick() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "characters/property_bag.h"
+#include "engine/core/object.h"
 #include "engine/text/xml_map.h"
 
 namespace Core {
@@ -77,17 +78,25 @@ class AIEventInverseable : public AIEvent {
 class AIEventContainer : public AIEventInverseable {
  public:
   void SetAgent(AIAgent* agent) override;
+  // Contained events are entered and left with their container, so that contained custom events
+  // listen while it is watched.
+  void Enter() override;
+  void Exit() override;
   std::vector<std::unique_ptr<AIEvent>> Events;
   static void DescribeXml(engine::XmlMap<AIEventContainer>& map);
 };
 
+// Active while every contained event is (an empty one always is).
 class AIEventAnd : public AIEventContainer {
  public:
+  bool CheckIsActive() override;
   static void DescribeXml(engine::XmlMap<AIEventAnd>& map);
 };
 
+// Active while at least one contained event is (an empty one never is).
 class AIEventOr : public AIEventContainer {
  public:
+  bool CheckIsActive() override;
   static void DescribeXml(engine::XmlMap<AIEventOr>& map);
 };
 
@@ -217,11 +226,22 @@ class AICondition : public AIState {
 
  protected:
   void TakeExit(const AIStateExit& exit) { TransitionTo(exit.NextStates); }
+  // The exit at the index; null, with a content error logged once for this state, when the
+  // condition has fewer exits.
+  const AIStateExit* ExitAt(std::size_t index);
+  // Logs a content error of this state once; a kernel runs the same check every tick.
+  void ReportOnce(const std::string& problem, bool asWarning = false);
+  // Once: the exits that are not condition exits (the decision reads them all the same).
+  void RequireConditionExits();
+
+ private:
+  bool reported_ = false;
 };
 
 #define SIM_KERNEL_CONDITION(ClassName)                      \
   class ClassName : public AICondition {                     \
    public:                                                   \
+    void CheckCondition() override;                          \
     static void DescribeXml(engine::XmlMap<ClassName>& map); \
   };
 SIM_KERNEL_CONDITION(AIConditionDistance)
@@ -235,6 +255,9 @@ SIM_KERNEL_CONDITION(AIConditionPlayerCanInteract)
 
 class AIConditionProperty : public AICondition {
  public:
+  void CheckCondition() override;
+  // Whether a condition text ("Anger >= 5") holds for the agent's bag of that kind.
+  static bool Holds(const AIAgent* agent, GamePropertyType type, const std::string& text);
   GamePropertyType PropertyType = GamePropertyType::Character;
   static void DescribeXml(engine::XmlMap<AIConditionProperty>& map);
 };
@@ -533,27 +556,45 @@ class AITaskWait : public AITask {
   float drawnWaitTime_ = 0;
 };
 
+// Asks the receivers of a named message on the character or the storyline; active when one of
+// them answers true. Only names that a component type declares as a message are sent.
 class AIEventCallback : public AIEventInverseable {
  public:
+  // Handed to the receivers, which set IsTrue to make the event active.
+  class CallbackResult : public engine::Object {
+   public:
+    bool IsTrue = false;
+  };
+  bool CheckIsActive() override;
   std::string Target;
   std::string Method;
   static void DescribeXml(engine::XmlMap<AIEventCallback>& map);
 };
 
+// Listens to a named event of the agent while it is watched; active for one tick after a firing.
 class AIEventCustomEvent : public AIEvent {
  public:
+  // A kernel dropped while its event listens takes the listener along.
+  ~AIEventCustomEvent() override;
+  void Enter() override;
+  void Exit() override;
+  bool CheckIsActive() override;
+  void EventFired(const std::string& name);
   std::string EventName;
+  bool eventFired = false;
   static void DescribeXml(engine::XmlMap<AIEventCustomEvent>& map);
 };
 
 class AIEventHasTag : public AIEventInverseable {
  public:
+  bool CheckIsActive() override;
   std::string Tag;
   static void DescribeXml(engine::XmlMap<AIEventHasTag>& map);
 };
 
 class AIEventIsMouseOver : public AIEventInverseable {
  public:
+  bool CheckIsActive() override;
   float InteractionDistance = 0;
   static void DescribeXml(engine::XmlMap<AIEventIsMouseOver>& map);
 };
@@ -561,6 +602,8 @@ class AIEventIsMouseOver : public AIEventInverseable {
 class AIEventMouseEnter : public AIEventCustomEvent {
  public:
   AIEventMouseEnter() { EventName = "MouseEnter"; }
+  // A firing counts once the player is within InteractionDistance (0: anywhere).
+  bool CheckIsActive() override;
   float InteractionDistance = 0;
   static void DescribeXml(engine::XmlMap<AIEventMouseEnter>& map);
 };
@@ -568,6 +611,8 @@ class AIEventMouseEnter : public AIEventCustomEvent {
 class AIEventMouseLeave : public AIEventCustomEvent {
  public:
   AIEventMouseLeave() { EventName = "MouseLeave"; }
+  // A firing counts once the player is within InteractionDistance (0: anywhere).
+  bool CheckIsActive() override;
   float InteractionDistance = 0;
   static void DescribeXml(engine::XmlMap<AIEventMouseLeave>& map);
 };
@@ -575,6 +620,8 @@ class AIEventMouseLeave : public AIEventCustomEvent {
 class AIEventMouseDown : public AIEventCustomEvent {
  public:
   AIEventMouseDown() { EventName = "MouseDown"; }
+  // A firing counts once the player is within InteractionDistance (0: anywhere).
+  bool CheckIsActive() override;
   float InteractionDistance = 0;
   static void DescribeXml(engine::XmlMap<AIEventMouseDown>& map);
 };
@@ -582,27 +629,39 @@ class AIEventMouseDown : public AIEventCustomEvent {
 class AIEventMouseUp : public AIEventCustomEvent {
  public:
   AIEventMouseUp() { EventName = "MouseUp"; }
+  // A firing counts once the player is within InteractionDistance (0: anywhere).
+  bool CheckIsActive() override;
   float InteractionDistance = 0;
   static void DescribeXml(engine::XmlMap<AIEventMouseUp>& map);
 };
 
 class AIEventPlayerInConversation : public AIEventInverseable {
  public:
+  bool CheckIsActive() override;
   static void DescribeXml(engine::XmlMap<AIEventPlayerInConversation>& map);
 };
 
+// Active while the learner carries `Tag`.
 class AIEventPlayerHasTag : public AIEventInverseable {
  public:
+  bool CheckIsActive() override;
+  std::string Tag;
   static void DescribeXml(engine::XmlMap<AIEventPlayerHasTag>& map);
 };
 
 class AIEventPlayerCanInteract : public AIEventInverseable {
  public:
+  bool CheckIsActive() override;
   static void DescribeXml(engine::XmlMap<AIEventPlayerCanInteract>& map);
 };
 
+// Active while `Condition`, a condition text like the property condition's exit names, holds
+// for the bag that `PropertyType` names.
 class AIEventProperty : public AIEventInverseable {
  public:
+  bool CheckIsActive() override;
+  GamePropertyType PropertyType = GamePropertyType::Character;
+  std::string Condition;
   static void DescribeXml(engine::XmlMap<AIEventProperty>& map);
 };
 

@@ -103,9 +103,11 @@ const ItemCase kItems[] = {
      "<StateId>4</StateId><EventName>Fired</EventName><InteractionDistance>2.5</"
      "InteractionDistance>"},
     {"AIEventPlayerInConversation", "<StateId>4</StateId><Inverse>true</Inverse>"},
-    {"AIEventPlayerHasTag", "<StateId>4</StateId><Inverse>true</Inverse>"},
+    {"AIEventPlayerHasTag", "<StateId>4</StateId><Inverse>true</Inverse><Tag>xTag</Tag>"},
     {"AIEventPlayerCanInteract", "<StateId>4</StateId><Inverse>true</Inverse>"},
-    {"AIEventProperty", "<StateId>4</StateId><Inverse>true</Inverse>"},
+    {"AIEventProperty",
+     "<StateId>4</StateId><Inverse>true</Inverse><PropertyType>Game</PropertyType><Condition>xTag "
+     "== x</Condition>"},
     {"AIEventTouchTap", "<StateId>4</StateId><EventName>Fired</EventName>"},
     {"AIEventAnd",
      "<StateId>4</StateId><Inverse>true</Inverse><Events><AIEventHasTag><Name>inner</"

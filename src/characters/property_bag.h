@@ -36,6 +36,9 @@ class PropertyBag {
   float GetFloat(const std::string& name) const;
   std::string GetString(const std::string& name) const;
   bool GetBool(const std::string& name) const;
+  // Whether the decimal or whole-number map holds the name.
+  bool HasFloat(const std::string& name) const { return floatProperties_.contains(name); }
+  bool HasInt(const std::string& name) const { return intProperties_.contains(name); }
 
   // Insert or overwrite; announces nothing.
   void SetProperty(const std::string& name, int value);
