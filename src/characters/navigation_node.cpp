@@ -76,6 +76,19 @@ engine::SceneObject* FindContainer(engine::SceneObject& self) {
 
 }  // namespace
 
+NavigationNode::NavigationNode(const NavigationNode& other)
+    : engine::Component(other),
+      rayHeight(other.rayHeight),
+      rayHeight2(other.rayHeight2),
+      radius(other.radius),
+      stoppable(other.stoppable),
+      red(other.red),
+      blue(other.blue),
+      ignore(other.ignore),
+      alias(other.alias),
+      maxVisitors(other.maxVisitors),
+      drawGrid_(other.drawGrid_) {}
+
 // --- tags
 
 void NavigationNode::AddTag(const std::string& tag) {

@@ -26,6 +26,12 @@ class NavigationNode : public engine::Component {
   static constexpr const char* kContainerName = "NavigationNodes";
   static constexpr int kSpotCount = 4;
 
+  NavigationNode() = default;
+  // A copy is a new waypoint with the same settings: no links, spots, visitors or tags of the
+  // original (a copied node would otherwise count characters that never headed for it).
+  NavigationNode(const NavigationNode& other);
+  NavigationNode& operator=(const NavigationNode&) = delete;
+
   // --- scene settings
   // Heights above the node positions of the two sight rays.
   float rayHeight = 0.2f;

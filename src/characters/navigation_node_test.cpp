@@ -255,5 +255,27 @@ TEST_F(NavigationNodeTest, TheEdgeCostIsTheSquaredDistance) {
   EXPECT_FLOAT_EQ(a->CalcCost(a, a), 0.0f);
 }
 
+TEST_F(NavigationNodeTest, ACopiedNodeHasTheSettingsButNoneOfTheOriginalsVisitors) {
+  engine::SceneObject* graph =
+      Graph({{"A", {0, 0, 0}, {{"alias", "Mess"}, {"radius", 2.0}, {"maxVisitors", 1}}},
+             {"B", {5, 0, 0}}});
+  Frames(1);
+  NavigationNode* a = Node(graph, 0);
+  a->AddTag("Busy");
+  a->AddAgent(engine::SceneObject::Create("Cook")->AddComponent<AIAgent>());
+  a->SetCollisionCount(3);
+  ASSERT_TRUE(a->IsFull());
+  engine::SceneObject* copy = engine::Instantiate(a->Owner(), graph);
+  auto* node = copy->GetComponent<NavigationNode>();
+  EXPECT_EQ(node->Alias(), "Mess");
+  EXPECT_FLOAT_EQ(node->radius, 2.0f);
+  EXPECT_EQ(node->MaxVisitors(), 1);
+  EXPECT_FALSE(node->IsFull());
+  EXPECT_EQ(node->GetNumVisitingAgents(), 0);
+  EXPECT_TRUE(node->Tags().empty());
+  EXPECT_TRUE(node->Links().empty());
+  EXPECT_EQ(node->CollisionCount(), 0);
+}
+
 }  // namespace
 }  // namespace Core

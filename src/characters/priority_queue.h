@@ -36,8 +36,10 @@ class PriorityQueue {
     return SiftUp(Count() - 1);
   }
 
-  // Removes and answers the smallest element; the queue must not be empty.
+  // Removes and answers the smallest element; an empty queue answers the default value and
+  // stays empty.
   T Pop() {
+    if (InnerList.empty()) return T{};
     T result = std::move(InnerList.front());
     InnerList.front() = std::move(InnerList.back());
     InnerList.pop_back();

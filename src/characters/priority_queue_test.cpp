@@ -47,7 +47,7 @@ TEST(PriorityQueueTest, PopsInKeyOrderWhateverThePushOrder) {
   }
 }
 
-TEST(PriorityQueueTest, PushAnswersTheFinalIndexAndPeekTheSmallestOrTheDefault) {
+TEST(PriorityQueueTest, PushAnswersTheFinalIndexAndAnEmptyQueueGivesTheDefault) {
   PriorityQueue<int> queue;
   EXPECT_EQ(queue.Peek(), 0);  // empty: the default value
   EXPECT_EQ(queue.Push(5), 0);
@@ -58,6 +58,8 @@ TEST(PriorityQueueTest, PushAnswersTheFinalIndexAndPeekTheSmallestOrTheDefault) 
 
   PriorityQueue<int*> pointers;
   EXPECT_EQ(pointers.Peek(), nullptr);
+  EXPECT_EQ(pointers.Pop(), nullptr);
+  EXPECT_EQ(pointers.Count(), 0);
 }
 
 TEST(PriorityQueueTest, AGivenComparerOrdersTheHeap) {

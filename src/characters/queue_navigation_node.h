@@ -8,6 +8,11 @@ namespace Core {
 // node, in the order they registered, and the one at the front is served.
 class QueueNavigationNode : public NavigationNode {
  public:
+  QueueNavigationNode() = default;
+  // A copy starts with an empty queue.
+  QueueNavigationNode(const QueueNavigationNode& other) : NavigationNode(other) {}
+  QueueNavigationNode& operator=(const QueueNavigationNode&) = delete;
+
   // The agent's slot: its place k among the visiting agents (the next free place when it is not
   // one of them), k metres behind the node against its forward direction.
   engine::Vector3 GetNextQueuePositionFor(const AIAgent* agent) const;
