@@ -14,6 +14,8 @@
 #include "characters/character.h"
 #include "characters/character_setup.h"
 #include "characters/kernel_loader.h"
+#include "characters/navigation_node.h"
+#include "characters/navigation_nodes.h"
 #include "engine/anim/animator.h"
 #include "engine/core/debug.h"
 #include "engine/core/scene.h"
@@ -103,6 +105,7 @@ void AIAgent::Awake() {
   characterSetup_ = Owner().GetComponent<CharacterSetup>();
   animator_ = Owner().GetComponent<engine::Animator>();
   if (animator_) animator_->SetFloat("Speed", 0.0f);
+  NavNodes();
 }
 
 void AIAgent::Start() {
@@ -123,6 +126,11 @@ void AIAgent::Start() {
     if (!brainTicking_) brain_->PauseKernel();
   }
   SetCurrentPlayer(Player::Instance());
+}
+
+void AIAgent::OnDestroy() {
+  // A waypoint keeps no agent that is gone.
+  LeaveNavigationNode();
 }
 
 void AIAgent::Update() {
@@ -279,6 +287,104 @@ void AIAgent::FireDueTimers() {
     if (pending == timedEvents_.end() || pending->second > gameTime_) continue;
     timedEvents_.erase(pending);
     FireEvent(name);
+  }
+}
+
+// ---- Navigation --------------------------------------------------------------------------------
+
+NavigationNodes* AIAgent::NavNodes() {
+  // Found again when missing: the graph may be made after the agent.
+  if (!navNodesManager_) {
+    if (engine::SceneObject* graph = engine::Scenes::Find(NavigationNode::kContainerName))
+      navNodesManager_ = graph->GetComponent<NavigationNodes>();
+  }
+  return navNodesManager_.Get();
+}
+
+NavigationNodes* AIAgent::NavNodesManager() const { return navNodesManager_.Get(); }
+
+NavigationNode* AIAgent::CurrentNavigationNode() const { return currentNavigationNode_.Get(); }
+
+engine::Transform* AIAgent::CurrentNavigationTransform() const {
+  engine::SceneObject* target = currentNavigationTarget_.Get();
+  return target != nullptr ? &target->GetTransform() : nullptr;
+}
+
+void AIAgent::SetCurrentNavigationTransform(engine::Transform* target) {
+  currentNavigationTarget_ = target != nullptr ? &target->Owner() : nullptr;
+}
+
+void AIAgent::LeaveNavigationNode() {
+  // The reference stays: tasks still ask which waypoint the agent was at.
+  if (NavigationNode* node = CurrentNavigationNode()) node->RemoveAgent(this);
+}
+
+bool AIAgent::SetNavigationTarget(const engine::Vector3& pos) {
+  LeaveNavigationNode();
+  CurrentNavigationVector = pos;
+  currentNavigationTarget_ = nullptr;
+  alignWithTarget = false;
+  CurrentNavigationDirection.reset();
+  return true;
+}
+
+bool AIAgent::SetNavigationTargetAndDir(const engine::Vector3& pos, const engine::Vector3& dir) {
+  SetNavigationTarget(pos);
+  CurrentNavigationDirection = dir;
+  return true;
+}
+
+bool AIAgent::SetNavigationTarget(const std::string& targetName) {
+  return SetNavigationTarget(targetName, false);
+}
+
+bool AIAgent::SetNavigationTarget(const std::string& targetName, bool align) {
+  if (IsPlayerName(targetName)) {
+    engine::Transform* reference = PlayerEntity::Reference();
+    if (reference == nullptr) engine::Debug::LogWarning("No player object to walk to", this);
+    SetCurrentNavigationTransform(reference);
+    CurrentNavigationVector = {0, 0, 0};
+    return true;
+  }
+  NavigationNodes* graph = NavNodes();
+  if (graph == nullptr) {
+    engine::Debug::LogWarning("No waypoint graph \"" + std::string(NavigationNode::kContainerName) +
+                                  "\" to find " + targetName + " in",
+                              this);
+    return false;
+  }
+  NavigationNode* node = graph->FindRandomNodeByAlias(targetName, this);
+  if (node == nullptr) return false;
+  SetTargetNavigationNode(node);
+  alignWithTarget = align;
+  return true;
+}
+
+void AIAgent::SetTargetNavigationNode(NavigationNode* node) {
+  LeaveNavigationNode();
+  currentNavigationNode_ = node;
+  if (node != nullptr) node->AddAgent(this);
+  currentNavigationTarget_ = node != nullptr ? &node->Owner() : nullptr;
+  CurrentNavigationVector = {0, 0, 0};
+  CurrentNavigationDirection.reset();
+}
+
+void AIAgent::MoveToNavigationTarget() {
+  CharacterSetup* rig = Rig();
+  if (rig == nullptr) {
+    engine::Debug::LogError("Need CharacterSetup to navigate!", this);
+    return;
+  }
+  engine::Transform* target = CurrentNavigationTransform();
+  if (alignWithTarget && target != nullptr) {
+    rig->MoveToNavigationTargetAndAlign(target);
+    return;
+  }
+  const engine::Vector3 position = target != nullptr ? target->position() : CurrentNavigationVector;
+  if (CurrentNavigationDirection) {
+    rig->MoveToNavigationTargetAndAlign(position, *CurrentNavigationDirection);
+  } else {
+    rig->MoveToNavigationTarget(position);
   }
 }
 

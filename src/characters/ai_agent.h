@@ -189,8 +189,10 @@ class AIAgent : public engine::Component, public ITouchInputHandler {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
+  NavigationNodes* NavNodes();
   void Subscribe();
   CharacterSetup* Rig();
   CharacterSetup* RigOrError();

@@ -15,6 +15,8 @@
 #include "characters/character.h"
 #include "characters/character_setup.h"
 #include "characters/kernel_loader.h"
+#include "characters/navigation_node.h"
+#include "characters/navigation_nodes.h"
 #include "dialogs/dialog_manager.h"
 #include "dialogs/dialog_parser.h"
 #include "engine/core/engine.h"
@@ -23,8 +25,10 @@
 #include "engine/core/transform.h"
 #include "player/player.h"
 #include "player/player_control.h"
+#include "player/player_entity.h"
 #include "tests/support/dialog_runner_fixture.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/waypoint_scene.h"
 
 namespace Core {
 namespace {
@@ -643,6 +647,146 @@ TEST_F(AgentWorldTest, ThePlayerKindMeansTheCurrentLearnersBag) {
   EXPECT_EQ(agent->GetStringProperty(GamePropertyType::Player, "badge"), "gold");
   EXPECT_FLOAT_EQ(agent->GetFloatProperty(GamePropertyType::Player, "heat"), 1.5f);
   EXPECT_EQ(agent->GetStringProperty(GamePropertyType::Character, "badge"), "");
+}
+
+// ---- Navigation ----------------------------------------------------------------------------
+
+// A rig that records the walking orders it gets.
+class OrderedRig : public CharacterSetup {
+ public:
+  void MoveToNavigationTarget(const engine::Vector3& target) override {
+    orders.push_back("to " + Text(target));
+  }
+  void MoveToNavigationTargetAndAlign(engine::Transform* trans) override {
+    orders.push_back("align with " + (trans ? trans->Owner().Name() : std::string("nothing")));
+  }
+  void MoveToNavigationTargetAndAlign(const engine::Vector3& target,
+                                      const engine::Vector3& dir) override {
+    orders.push_back("to " + Text(target) + " facing " + Text(dir));
+  }
+  static std::string Text(const engine::Vector3& v) {
+    auto one = [](float f) { return std::to_string(static_cast<int>(f)); };
+    return one(v.x) + "," + one(v.y) + "," + one(v.z);
+  }
+  std::vector<std::string> orders;
+};
+
+// A waypoint graph with a counter and a door, the learner, and a cook with a recording rig.
+class AgentNavigationTest : public testsupport::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    // The graph's scene comes first: loading it replaces the scenes before it.
+    graph = testsupport::LoadWaypointScene({{"Counter", {4, 0, 0}, {{"alias", "Counter"}}},
+                                            {"Door", {0, 0, 6}, {{"alias", "Door"}}}})
+                ->GetComponent<NavigationNodes>();
+    engine::SceneObject::Create("Carrier")->AddComponent<DataCarrier>();
+    learner = engine::SceneObject::Create("Learner");
+    learner->GetTransform().SetPosition({1, 0, 1});
+    PlayerEntity::Instance().playerReference = learner;
+    engine::SceneObject* cook = engine::SceneObject::Create("Cook");
+    rig = cook->AddComponent<OrderedRig>();
+    agent = cook->AddComponent<AIAgent>();
+    agent->brainName = "";
+    Frames(1);
+    counter = graph->FindNodeByAlias("Counter");
+    door = graph->FindNodeByAlias("Door");
+    ASSERT_NE(counter, nullptr);
+    ASSERT_NE(door, nullptr);
+  }
+
+  NavigationNodes* graph = nullptr;
+  NavigationNode* counter = nullptr;
+  NavigationNode* door = nullptr;
+  engine::SceneObject* learner = nullptr;
+  OrderedRig* rig = nullptr;
+  AIAgent* agent = nullptr;
+};
+
+TEST_F(AgentNavigationTest, AnAliasTargetsAFreeWaypointAndRegistersTheAgentThere) {
+  EXPECT_EQ(agent->NavNodesManager(), graph);
+  ASSERT_TRUE(agent->SetNavigationTarget("Counter", true));
+  EXPECT_EQ(agent->CurrentNavigationNode(), counter);
+  EXPECT_TRUE(counter->HasAgent(agent));
+  EXPECT_EQ(agent->CurrentNavigationTransform(), &counter->Owner().GetTransform());
+  EXPECT_TRUE(agent->alignWithTarget);
+
+  ASSERT_TRUE(agent->SetNavigationTarget("Door"));
+  EXPECT_FALSE(counter->HasAgent(agent)) << "the old waypoint is left";
+  EXPECT_TRUE(door->HasAgent(agent));
+  EXPECT_FALSE(agent->alignWithTarget);
+
+  EXPECT_FALSE(agent->SetNavigationTarget("Bridge"));
+  EXPECT_EQ(agent->CurrentNavigationNode(), door) << "an unknown alias keeps the old target";
+  EXPECT_TRUE(door->HasAgent(agent));
+  EXPECT_EQ(agent->CurrentNavigationTransform(), &door->Owner().GetTransform());
+}
+
+TEST_F(AgentNavigationTest, ThePlayerInAnyCaseIsTheLearnersObjectWhateverTheGraphKnows) {
+  ASSERT_TRUE(agent->SetNavigationTarget("Door", true));
+  for (const char* name : {"Player", "PLAYER", "player"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(agent->SetNavigationTarget(name));
+    EXPECT_EQ(agent->CurrentNavigationTransform(), &learner->GetTransform());
+    EXPECT_EQ(agent->CurrentNavigationNode(), door) << "the waypoint and the facing stay";
+    EXPECT_TRUE(agent->alignWithTarget);
+  }
+}
+
+TEST_F(AgentNavigationTest, APointLeavesTheWaypointAndTakesAnOptionalFacing) {
+  ASSERT_TRUE(agent->SetNavigationTarget("Counter", true));
+  EXPECT_TRUE(agent->SetNavigationTargetAndDir({2, 0, 3}, {0, 0, 1}));
+  EXPECT_FALSE(counter->HasAgent(agent));
+  EXPECT_EQ(agent->CurrentNavigationNode(), counter) << "the reference itself stays";
+  EXPECT_EQ(agent->CurrentNavigationTransform(), nullptr);
+  EXPECT_FALSE(agent->alignWithTarget);
+  ASSERT_TRUE(agent->CurrentNavigationDirection.has_value());
+  EXPECT_TRUE(agent->SetNavigationTarget(engine::Vector3{2, 0, 3}));
+  EXPECT_FALSE(agent->CurrentNavigationDirection.has_value());
+}
+
+TEST_F(AgentNavigationTest, TheRigIsSentToTheTargetAsItWasGiven) {
+  struct Case {
+    const char* what;
+    std::function<void()> target;
+    const char* order;
+  };
+  const Case cases[] = {
+      {"waypoint with its facing", [&] { agent->SetNavigationTarget("Counter", true); },
+       "align with NavigationNode_0"},
+      {"waypoint", [&] { agent->SetNavigationTarget("Door"); }, "to 0,0,6"},
+      {"point",
+       [&] {
+         agent->SetNavigationTarget(engine::Vector3{2, 0, 3});
+       },
+       "to 2,0,3"},
+      {"point with a facing",
+       [&] {
+         agent->SetNavigationTargetAndDir({2, 0, 3}, {1, 0, 0});
+       },
+       "to 2,0,3 facing 1,0,0"},
+      // The learner replaces only the object: the facing given before stays.
+      {"learner", [&] { agent->SetNavigationTarget("player"); }, "to 1,0,1 facing 1,0,0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rig->orders.clear();
+    c.target();
+    agent->MoveToNavigationTarget();
+    EXPECT_EQ(rig->orders, (std::vector<std::string>{c.order}));
+  }
+  AIAgent* bare = engine::SceneObject::Create("Buoy")->AddComponent<AIAgent>();
+  bare->MoveToNavigationTarget();
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "Need CharacterSetup to navigate!"), 1);
+}
+
+TEST_F(AgentNavigationTest, WithoutAGraphNoAliasIsFound) {
+  engine::Engine::DestroyImmediate(&graph->Owner());
+  AIAgent* newcomer = engine::SceneObject::Create("Bosun")->AddComponent<AIAgent>();
+  newcomer->brainName = "";
+  EXPECT_FALSE(newcomer->SetNavigationTarget("Counter"));
+  EXPECT_TRUE(log.Contains("No waypoint graph"));
+  EXPECT_TRUE(newcomer->SetNavigationTarget("Player"));
 }
 
 }  // namespace
