@@ -7,6 +7,7 @@
 
 #include "characters/ai_agent.h"
 #include "characters/ai_kernel.h"
+#include "dialogs/storyline.h"
 #include "engine/core/component.h"
 #include "engine/core/named_message.h"
 #include "engine/core/scene_object.h"
@@ -284,6 +285,26 @@ TEST_F(EventTest, ACallbackAsksTheCharactersReceiversByADeclaredName) {
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(Ticked(*unknown));
   EXPECT_EQ(log.Count(engine::LogLevel::Warning, "no component answers the message 'SelfDestruct'"),
             1);
+}
+
+TEST_F(EventTest, ACallbackToTheStorylineAsksItsObjectAndDescendants) {
+  auto callback = Event<AIEventCallback>();
+  callback->Target = "Storyline";
+  callback->Method = "IsHungry";
+  auto* cooksOwn = cook->AddComponent<Appetite>();
+  cooksOwn->hungry = true;
+  EXPECT_FALSE(Ticked(*callback)) << "no storyline: nobody is asked";
+  auto* storyline = engine::SceneObject::Create("Story")->AddComponent<Storyline>();
+  storyline->debugLevel = Storyline::TraceLevel::Off;
+  ASSERT_EQ(hub->Storyline().Get(), storyline);
+  engine::SceneObject* desk = engine::SceneObject::Create("Desk");
+  desk->SetParent(&storyline->Owner());
+  auto* story = desk->AddComponent<Appetite>();
+  EXPECT_FALSE(Ticked(*callback));
+  EXPECT_EQ(story->asked, 1);
+  EXPECT_EQ(cooksOwn->asked, 0) << "the character is not asked";
+  story->hungry = true;
+  EXPECT_TRUE(Ticked(*callback));
 }
 
 // A kernel that watches a tap while it waits opens its event state for the tap's tick.
