@@ -1,13 +1,19 @@
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "characters/property_bag.h"
+#include "engine/core/math_types.h"
 #include "engine/core/object.h"
 #include "engine/text/xml_map.h"
+
+namespace engine {
+class SceneObject;
+}
 
 namespace Core {
 
@@ -15,6 +21,12 @@ class AIAgent;
 class AIKernel;
 class AIState;
 class AIEventState;
+class Character;
+class NavigationNode;
+class QueueNavigationNode;
+namespace MessageSystem {
+class MessageListener;
+}
 
 // Result of a sequence item's tick.
 enum class Status : int { None = 0, Success = 1, Failed = 2, InProgress = 3 };
@@ -338,23 +350,35 @@ class AITaskChangeMousePointer : public AITask {
 
 class AITaskDisableDialog : public AITask {
  public:
+  void Enter() override;
   static void DescribeXml(engine::XmlMap<AITaskDisableDialog>& map);
 };
 
 class AITaskEnableDialog : public AITask {
  public:
+  void Enter() override;
   std::string DialogName;
   static void DescribeXml(engine::XmlMap<AITaskEnableDialog>& map);
 };
 
 class AITaskEnterQueueAtNode : public AITask {
  public:
+  void Enter() override;
+  Status Tick() override;
+  void Resume() override;
   std::string NavigationNode;
   static void DescribeXml(engine::XmlMap<AITaskEnterQueueAtNode>& map);
+
+ private:
+  engine::Ref<QueueNavigationNode> queue_;
+  bool nodeFound_ = false;
+  // Game time of the last look at the slot; kept between passes like every task field.
+  double lastCheck_ = 0;
 };
 
 class AITaskExitQueueFromNode : public AITask {
  public:
+  void Enter() override;
   std::string NavigationNode;
   static void DescribeXml(engine::XmlMap<AITaskExitQueueFromNode>& map);
 };
@@ -368,6 +392,7 @@ class AITaskFireEvent : public AITask {
 
 class AITaskFireGlobalEvent : public AITask {
  public:
+  Status Tick() override;
   std::string EventName;
   static void DescribeXml(engine::XmlMap<AITaskFireGlobalEvent>& map);
 };
@@ -407,10 +432,19 @@ class AITaskModifyScore : public AITask {
 
 class AITaskMoveToTarget : public AITask {
  public:
+  void Enter() override;
+  Status Tick() override;
+  void Resume() override;
   float MinStopDistance = 0;
   float MaxStopDistance = 0;
   bool Precise = false;
   static void DescribeXml(engine::XmlMap<AITaskMoveToTarget>& map);
+
+ private:
+  engine::Ref<Core::NavigationNode> rememberedNode_;
+  engine::Vector3 rememberedPoint_{0, 0, 0};
+  engine::Ref<engine::SceneObject> rememberedObject_;
+  float stopDistance_ = 0;
 };
 
 class AITaskPopMousePointer : public AITask {
@@ -474,6 +508,7 @@ class AITaskSetCharacterIcon : public AITask {
 
 class AITaskSetNavigationTarget : public AITask {
  public:
+  Status Tick() override;
   std::string NavigationNode;
   bool Align = false;
   static void DescribeXml(engine::XmlMap<AITaskSetNavigationTarget>& map);
@@ -506,12 +541,31 @@ class AITaskShowCombatText : public AITask {
 
 class AITaskStartDialog : public AITask {
  public:
+  AITaskStartDialog();
+  ~AITaskStartDialog() override;
+  void Enter() override;
+  Status Tick() override;
+  void Exit() override;
   bool PauseExistingDialog = false;
   static void DescribeXml(engine::XmlMap<AITaskStartDialog>& map);
+
+ private:
+  void DialogEndHandler(const std::any& data);
+  void DialogPauseHandler(const std::any& data);
+  void UnregisterHandlers();
+
+  bool conversationFinished_ = false;
+  // Whether a conversation with this character runs because of this entry.
+  bool startedConversation_ = false;
+  engine::Ref<Character> talkingCharacter_;
+  // The bus listeners of this entry; they lapse with the task.
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+  std::unique_ptr<MessageSystem::MessageListener> endListener_, pauseListener_;
 };
 
 class AITaskStartEventTimer : public AITask {
  public:
+  Status Tick() override;
   std::string EventName;
   float Time = 0;
   static void DescribeXml(engine::XmlMap<AITaskStartEventTimer>& map);
@@ -519,17 +573,20 @@ class AITaskStartEventTimer : public AITask {
 
 class AITaskStartLookAt : public AITask {
  public:
+  Status Tick() override;
   static void DescribeXml(engine::XmlMap<AITaskStartLookAt>& map);
 };
 
 class AITaskStopEventTimer : public AITask {
  public:
+  Status Tick() override;
   std::string EventName;
   static void DescribeXml(engine::XmlMap<AITaskStopEventTimer>& map);
 };
 
 class AITaskStopLookAt : public AITask {
  public:
+  Status Tick() override;
   static void DescribeXml(engine::XmlMap<AITaskStopLookAt>& map);
 };
 

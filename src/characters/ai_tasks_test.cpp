@@ -17,16 +17,28 @@
 #include "characters/character_setup.h"
 #include "characters/mindset.h"
 #include "characters/mindsets.h"
+#include "characters/navigation_node.h"
+#include "characters/queue_navigation_node.h"
+#include "dialogs/dialog_manager.h"
+#include "dialogs/dialog_parser.h"
 #include "dialogs/storyline.h"
 #include "engine/core/named_message.h"
 #include "engine/core/random.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/math/smoothing.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "player/player.h"
+#include "player/player_control.h"
+#include "player/player_entity.h"
 #include "player/pointer.h"
 #include "scoring/score.h"
 #include "scoring/score_modificator.h"
 #include "tests/support/cursor_doubles.h"
+#include "tests/support/dialog_runner_fixture.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/waypoint_scene.h"
 #include "ui/widgets/combat_text_spawner.h"
 #include "ui/widgets/floating_text_spawner.h"
 #include "ui/widgets/map_base.h"
@@ -40,7 +52,10 @@ using MessageSystem::Message;
 class WalkingRig : public CharacterSetup {
  public:
   void StopMoving() override { ++stops; }
+  void StartLookAt(LookAtGetter getter) override { looks.push_back(getter ? "getter" : "none"); }
+  void StopLookAt() override { looks.push_back("stop"); }
   int stops = 0;
+  std::vector<std::string> looks;
 };
 
 // Answers the named message "TasksTestWave": notes the argument it got ("none", "agent" or its
@@ -87,6 +102,7 @@ class AITaskTest : public testsupport::EngineTest {
     rig = npc->AddComponent<WalkingRig>();
     character = npc->AddComponent<Character>();
     agent = npc->AddComponent<AIAgent>();
+    agent->brainName.clear();
   }
 
   // Binds the task to the fixture's agent and to a state of its own.
@@ -238,6 +254,46 @@ TEST_F(AITaskTest, FireEventAndIdleActThroughTheAgent) {
   Bound(idle).Enter();
   EXPECT_EQ(rig->stops, 1);
   EXPECT_EQ(idle.Tick(), Status::Success);
+}
+
+TEST_F(AITaskTest, AgentOrdersReachTheAgent) {
+  auto* other = engine::SceneObject::Create("Deckhand")->AddComponent<AIAgent>();
+  other->brainName.clear();
+  std::vector<std::string> heard;
+  for (AIAgent* a : {agent, other})
+    a->AddEventListener("ShiftOver", [&heard, a](const std::string& name) {
+      heard.push_back(a->Owner().Name() + " " + name);
+    });
+  AITaskFireGlobalEvent global;
+  global.EventName = "ShiftOver";
+  EXPECT_EQ(RunOnce(Bound(global)), Status::Success);
+  EXPECT_EQ(heard, (std::vector<std::string>{"Cook ShiftOver", "Deckhand ShiftOver"}));
+
+  AITaskStartEventTimer start;
+  start.EventName = "Break";
+  start.Time = 3;
+  EXPECT_EQ(RunOnce(Bound(start)), Status::Success);
+  EXPECT_EQ(agent->TimedEvents().count("Break"), 1u);
+  AITaskStopEventTimer stop;
+  stop.EventName = "Break";
+  EXPECT_EQ(RunOnce(Bound(stop)), Status::Success);
+  EXPECT_EQ(agent->TimedEvents().count("Break"), 0u);
+
+  AITaskEnableDialog enable;
+  AITaskDisableDialog disable;
+  RunOnce(Bound(enable));
+  EXPECT_TRUE(character->CanTalk());
+  RunOnce(Bound(disable));
+  EXPECT_FALSE(character->CanTalk());
+
+  engine::SceneObject* body = engine::SceneObject::Create("Learner");
+  body->AddComponent<PlayerControl>()->debug = false;
+  body->AddComponent<Player>();
+  AITaskStartLookAt look;
+  AITaskStopLookAt away;
+  EXPECT_EQ(RunOnce(Bound(look)), Status::Success);
+  EXPECT_EQ(RunOnce(Bound(away)), Status::Success);
+  EXPECT_EQ(rig->looks, (std::vector<std::string>{"getter", "stop"}));
 }
 
 TEST_F(AITaskTest, ManipulatePropertyWorksOnTheAgentsOwnBag) {
@@ -491,6 +547,359 @@ TEST_F(AITaskWaitTest, TheWaitIsDrawnAroundTheConfiguredTime) {
       task.Exit();
     }
   }
+}
+
+// ---- Conversations started by the character's kernel --------------------------------------------
+
+std::string OneLineDialog(int id, const std::string& name, const std::string& npc) {
+  return "<Dialog id=\"" + std::to_string(id) + "\"><Name>" + name + "</Name><NPCs><NPC name=\"" +
+         npc +
+         "\" gender=\"Male\"/></NPCs><Roots><DialogNode id=\"1\" player=\"false\"><NPC name=\"" +
+         npc +
+         "\" gender=\"Male\"/><LanguageSpecifications><LanguageSpecification "
+         "language=\"english\"><Phrase>Hello</Phrase></LanguageSpecification>"
+         "</LanguageSpecifications></DialogNode></Roots></Dialog>";
+}
+
+// A story whose interaction test refuses every character.
+class RefusingStoryline : public Storyline {
+ public:
+  InteractionTest GetInteractionFor(IInteractable*, InteractionTest) override {
+    return [](IInteractable*) { return false; };
+  }
+};
+
+// The cook with an agent, the learner with a control, and the dialog runner's scene.
+class AITaskStartDialogTest : public testsupport::DialogRunnerTest {
+ protected:
+  void SetUp() override {
+    DialogRunnerTest::SetUp();
+    cook = Npc("Cook");
+    agent = cook->Owner().AddComponent<AIAgent>();
+    agent->brainName.clear();
+    engine::SceneObject* body = engine::SceneObject::Create("Learner");
+    control = body->AddComponent<PlayerControl>();
+    control->debug = false;
+    learner = body->AddComponent<Player>();
+    Frames(1, testsupport::kDialogStep);
+    task.SetAgent(agent);
+  }
+  // A DIALOG_END (or another kind) of the runner's payload form for that character.
+  static void Send(Type type, Character* character) {
+    DataCarrier::Instance().MessageBus().SendMessage(
+        type, MessageSystem::ObjectArray{std::string("any"), std::any(), std::any(character)});
+  }
+
+  Character* cook = nullptr;
+  AIAgent* agent = nullptr;
+  PlayerControl* control = nullptr;
+  Player* learner = nullptr;
+  AITaskStartDialog task;
+};
+
+TEST_F(AITaskStartDialogTest, WithNothingToSayItFinishesAtOnceAndLeavesTheLearnersFlag) {
+  // The learner talks with someone else; the cook has no dialog at all.
+  control->SetIsTalking(true);
+  task.Enter();
+  EXPECT_EQ(task.Tick(), Status::Success) << "no DIALOG_END will ever come";
+  EXPECT_TRUE(log.Contains("no conversation started for Cook"));
+  task.Exit();
+  EXPECT_TRUE(control->IsTalking()) << "not this task's conversation";
+  EXPECT_FALSE(agent->IsLockedToPlayer());
+}
+
+TEST_F(AITaskStartDialogTest, WaitsForTheEndOfItsOwnCharactersConversation) {
+  cook->DialogForOverride = AddDialog(OneLineDialog(1, "CookTalk", "Cook"));
+  // Another character of the same name: its conversation is not the cook's.
+  Character* twin = Npc("Cook");
+  task.Enter();
+  ASSERT_TRUE(manager->IsInDialog());
+  EXPECT_TRUE(agent->IsLockedToPlayer());
+  EXPECT_EQ(task.Tick(), Status::InProgress);
+  Send(Type::DIALOG_END, twin);
+  Send(Type::DIALOG_END, nullptr);
+  Frames(1, testsupport::kDialogStep);
+  EXPECT_EQ(task.Tick(), Status::InProgress);
+
+  cook->AddOverwritingTag("Talking");
+  control->SetIsTalking(true);
+  manager->EndDialog();
+  Frames(1, testsupport::kDialogStep);
+  EXPECT_EQ(task.Tick(), Status::Success);
+  task.Exit();
+  EXPECT_FALSE(cook->HasTag("Talking"));
+  EXPECT_FALSE(control->IsTalking());
+  EXPECT_FALSE(agent->IsLockedToPlayer());
+  EXPECT_TRUE(log.Contains("Actually Finish Conversation"));
+}
+
+TEST_F(AITaskStartDialogTest, ARefusedInteractionFinishesAtOnce) {
+  cook->DialogForOverride = AddDialog(OneLineDialog(1, "CookTalk", "Cook"));
+  auto* story = engine::SceneObject::Create("Story")->AddComponent<RefusingStoryline>();
+  story->debugLevel = Storyline::TraceLevel::Off;
+  task.Enter();
+  EXPECT_FALSE(manager->IsInDialog());
+  EXPECT_EQ(task.Tick(), Status::Success);
+  task.Exit();
+}
+
+TEST_F(AITaskStartDialogTest, APauseOfItsConversationFiresPauseDialog) {
+  cook->DialogForOverride = AddDialog(OneLineDialog(1, "CookTalk", "Cook"));
+  std::vector<std::string> fired;
+  agent->AddEventListener("PauseDialog", [&](const std::string& name) { fired.push_back(name); });
+  task.Enter();
+  Send(Type::DIALOG_PAUSE, Npc("Captain"));
+  Frames(1, testsupport::kDialogStep);
+  EXPECT_TRUE(fired.empty());
+  manager->PauseDialog();
+  Frames(1, testsupport::kDialogStep);
+  EXPECT_EQ(fired, std::vector<std::string>{"PauseDialog"});
+  task.Exit();
+  // Once left, the task hears no more of its conversations.
+  Send(Type::DIALOG_PAUSE, cook);
+  Frames(2, testsupport::kDialogStep);
+  EXPECT_EQ(fired.size(), 1u);
+}
+
+TEST_F(AITaskStartDialogTest, PauseExistingDialogPausesTheRunningConversationFirst) {
+  Character* captain = Npc("Captain");
+  ASSERT_TRUE(manager->StartDialog(AddDialog(OneLineDialog(2, "CaptainTalk", "Captain")), learner,
+                                   captain));
+  cook->DialogForOverride = AddDialog(OneLineDialog(1, "CookTalk", "Cook"));
+  task.PauseExistingDialog = true;
+  task.Enter();
+  EXPECT_NE(captain->CurrentDialogFrame, nullptr) << "the captain's conversation waits, paused";
+  EXPECT_TRUE(manager->IsInDialog());
+  EXPECT_EQ(manager->Parser()->CurrentNpc.Get(), cook);
+  task.Exit();
+
+  // The captain's own task takes up the paused conversation again.
+  manager->EndDialog();
+  Frames(1, testsupport::kDialogStep);
+  auto* captainsAgent = captain->Owner().AddComponent<AIAgent>();
+  captainsAgent->brainName.clear();
+  AITaskStartDialog resume;
+  resume.SetAgent(captainsAgent);
+  resume.Enter();
+  ASSERT_TRUE(manager->IsInDialog());
+  EXPECT_EQ(manager->Parser()->CurrentNpc.Get(), captain);
+  EXPECT_EQ(resume.Tick(), Status::InProgress);
+  resume.Exit();
+}
+
+// ---- Walking and queueing ----------------------------------------------------------------------
+
+// A rig that arrives at once: every walking order puts the character on its target, facing the
+// direction it was given. `turns` false keeps the character's facing.
+class TeleportRig : public CharacterSetup {
+ public:
+  void MoveToNavigationTarget(const engine::Vector3& target) override {
+    ++moves;
+    if (teleports) GetTransform().SetPosition(target);
+  }
+  void MoveToNavigationTargetAndAlign(engine::Transform* trans) override {
+    MoveToNavigationTarget(trans->position());
+  }
+  void MoveToNavigationTargetAndAlign(const engine::Vector3& target,
+                                      const engine::Vector3& dir) override {
+    MoveToNavigationTarget(target);
+    if (turns && teleports) GetTransform().SetRotation(engine::LookRotation(dir));
+  }
+  void StopMoving() override { ++stops; }
+  bool teleports = true;
+  bool turns = true;
+  int moves = 0;
+  int stops = 0;
+};
+
+// Agents on teleporting rigs, a waypoint graph with a mat and a queue at the counter (facing +z,
+// so its slots run back along -z), and the bus.
+class AITaskWalkTest : public testsupport::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    engine::SceneObject::Create("Carrier")->AddComponent<DataCarrier>();
+    testsupport::LoadWaypointScene(
+        {{"Mat", {4, 0, 0}, {{"alias", "Mat"}}},
+         {"Counter", {0, 0, 5}, {{"alias", "Counter"}}, "Core.QueueNavigationNode", 0}});
+    Frames(1);
+    counter = dynamic_cast<QueueNavigationNode*>(
+        engine::Scenes::Find("NavigationNodes")->GetComponentInChildren<QueueNavigationNode>());
+    ASSERT_NE(counter, nullptr);
+  }
+  struct Walker {
+    AIAgent* agent;
+    TeleportRig* rig;
+    Character* character;
+  };
+  Walker Add(const std::string& name, const engine::Vector3& at) {
+    engine::SceneObject* object = engine::SceneObject::Create(name);
+    object->GetTransform().SetPosition(at);
+    auto* rig = object->AddComponent<TeleportRig>();
+    auto* character = object->AddComponent<Character>();
+    auto* agent = object->AddComponent<AIAgent>();
+    agent->brainName.clear();
+    return {agent, rig, character};
+  }
+  void Listen(Message::Type type) {
+    DataCarrier::Instance().MessageBus().Register(
+        type, [this, type](const MessageSystem::MessageData& data) {
+          sent.push_back({type, std::any_cast<Character*>(data)});
+        });
+  }
+  QueueNavigationNode* counter = nullptr;
+  std::vector<std::pair<Message::Type, Character*>> sent;
+};
+
+TEST_F(AITaskWalkTest, SetNavigationTargetFailsForAnAliasTheGraphLacks) {
+  Walker cook = Add("Cook", {0, 0, 0});
+  AITaskSetNavigationTarget task;
+  task.SetAgent(cook.agent);
+  task.NavigationNode = "Mat";
+  EXPECT_EQ(task.Tick(), Status::Success);
+  ASSERT_NE(cook.agent->CurrentNavigationNode(), nullptr);
+  EXPECT_EQ(cook.agent->CurrentNavigationNode()->Alias(), "Mat");
+  task.NavigationNode = "Pantry";
+  EXPECT_EQ(task.Tick(), Status::Failed);
+}
+
+TEST_F(AITaskWalkTest, AMoveEndsWithinTheNavigationAgentsStoppingDistance) {
+  Walker cook = Add("Cook", {0, 0, 0});
+  cook.rig->teleports = false;
+  cook.agent->Owner().AddComponent<engine::NavMeshAgent>()->stoppingDistance = 2;
+  cook.agent->SetNavigationTarget(engine::Vector3(10, 0, 0));
+  AITaskMoveToTarget task;
+  task.SetAgent(cook.agent);
+  task.MinStopDistance = task.MaxStopDistance = 1;
+  task.Enter();
+  EXPECT_EQ(cook.rig->moves, 1);
+  struct Case {
+    engine::Vector3 at;
+    Status status;
+  };
+  const Case cases[] = {
+      {{7.9f, 0, 0}, Status::InProgress}, {{7.96f, 5, 0}, Status::Success},  // heights do not count
+  };
+  for (const Case& c : cases) {
+    cook.agent->Owner().GetTransform().SetPosition(c.at);
+    EXPECT_EQ(task.Tick(), c.status) << c.at.x;
+  }
+}
+
+TEST_F(AITaskWalkTest, AMoveToTheLearnerRePlansOnlyWhenTheLearnerMoved) {
+  engine::SceneObject* body = engine::SceneObject::Create("Learner");
+  body->GetTransform().SetPosition({0, 0, 20});
+  auto* control = body->AddComponent<PlayerControl>();
+  control->debug = false;
+  body->AddComponent<PlayerEntity>()->playerReference = engine::Ref<engine::SceneObject>(body);
+  Walker cook = Add("Cook", {0, 0, 0});
+  cook.rig->teleports = false;
+  ASSERT_TRUE(cook.agent->SetNavigationTarget("player"));
+  AITaskMoveToTarget task;
+  task.SetAgent(cook.agent);
+  task.MinStopDistance = task.MaxStopDistance = 1;
+  task.Enter();
+  control->SetDeltaPosition({0, 0, 0});
+  EXPECT_EQ(task.Tick(), Status::InProgress);
+  EXPECT_EQ(cook.rig->moves, 1) << "the learner stood still";
+  control->SetDeltaPosition({0.1f, 0, 0});
+  EXPECT_EQ(task.Tick(), Status::InProgress);
+  EXPECT_EQ(cook.rig->moves, 2);
+  cook.agent->Owner().GetTransform().SetPosition({0, 0, 19.5f});
+  EXPECT_EQ(task.Tick(), Status::Success) << "the target is the learner's place now";
+}
+
+TEST_F(AITaskWalkTest, ArrivingAtAWaypointCountsTheVisitAndResumeTakesTheWalkUpAgain) {
+  Walker cook = Add("Cook", {0, 0, 0});
+  ASSERT_TRUE(cook.agent->SetNavigationTarget("Mat"));
+  Core::NavigationNode* mat = cook.agent->CurrentNavigationNode();
+  AITaskMoveToTarget task;
+  task.SetAgent(cook.agent);
+  task.Enter();
+  // An event state sends the cook elsewhere; resuming walks to the mat again.
+  cook.agent->SetNavigationTarget(engine::Vector3(-3, 0, 0));
+  cook.agent->MoveToNavigationTarget();
+  task.Resume();
+  EXPECT_EQ(cook.agent->CurrentNavigationNode(), mat);
+  EXPECT_EQ(task.Tick(), Status::Success);
+  EXPECT_EQ(mat->CollisionCount(), 1);
+  EXPECT_TRUE(mat->HasAgent(cook.agent));
+}
+
+TEST_F(AITaskWalkTest, ThreeAgentsQueueInArrivalOrderAndOnlyTheFrontFinishes) {
+  Listen(Message::Type::NPC_CHECKOUTQUEUE_ENTERED);
+  Listen(Message::Type::NPC_CHECKOUTQUEUE_EXITED);
+  std::vector<Walker> walkers = {Add("A", {3, 0, 0}), Add("B", {-3, 0, 0}), Add("C", {0, 0, -4})};
+  std::vector<std::unique_ptr<AITaskEnterQueueAtNode>> tasks;
+  for (Walker& w : walkers) {
+    auto task = std::make_unique<AITaskEnterQueueAtNode>();
+    task->SetAgent(w.agent);
+    task->NavigationNode = "Counter";
+    task->Enter();
+    tasks.push_back(std::move(task));
+  }
+  std::vector<Status> status(3, Status::InProgress);
+  for (int step = 0; step < 6; ++step) {
+    Frames(1, 0.6f);
+    for (std::size_t i = 0; i < tasks.size(); ++i)
+      if (status[i] == Status::InProgress) status[i] = tasks[i]->Tick();
+  }
+  EXPECT_EQ(status, (std::vector<Status>{Status::Success, Status::InProgress, Status::InProgress}));
+  for (std::size_t i = 0; i < walkers.size(); ++i) {
+    const engine::Vector3 at = walkers[i].agent->Owner().GetTransform().position();
+    EXPECT_NEAR(at.z, 5.0f - static_cast<float>(i), 1e-3f) << "slot " << i;
+    EXPECT_NEAR(at.x, 0.0f, 1e-3f);
+  }
+  EXPECT_EQ(counter->AgentInFront(), walkers[0].agent);
+
+  // The front leaves: the next one moves up and finishes.
+  AITaskExitQueueFromNode leave;
+  leave.SetAgent(walkers[0].agent);
+  leave.NavigationNode = "Counter";
+  leave.Enter();
+  EXPECT_EQ(leave.Tick(), Status::Success);
+  leave.Exit();
+  for (int step = 0; step < 4 && status[1] == Status::InProgress; ++step) {
+    Frames(1, 0.6f);
+    status[1] = tasks[1]->Tick();
+  }
+  EXPECT_EQ(status[1], Status::Success);
+  EXPECT_EQ(counter->AgentInFront(), walkers[1].agent);
+  DataCarrier::Instance().MessageBus().Update();
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_EQ(sent.back(),
+            std::make_pair(Message::Type::NPC_CHECKOUTQUEUE_EXITED, walkers[0].character));
+}
+
+TEST_F(AITaskWalkTest, TheFrontFacesTheCounterWhenItsYawPassesThroughZero) {
+  // The counter faces a yaw of 1 degree; the cook stands at its front at 359 degrees.
+  counter->Owner().GetTransform().SetEulerAngles({0, 1, 0});
+  Walker cook = Add("Cook", {0, 0, 5});
+  cook.rig->turns = false;
+  cook.agent->Owner().GetTransform().SetEulerAngles({0, 359, 0});
+  AITaskEnterQueueAtNode task;
+  task.SetAgent(cook.agent);
+  task.NavigationNode = "Counter";
+  task.Enter();
+  Frames(1, 0.6f);
+  EXPECT_EQ(task.Tick(), Status::Success) << "2 degrees apart, not 358";
+}
+
+TEST_F(AITaskWalkTest, QueueTasksWithoutTheirQueueNodeFailOrWarn) {
+  Walker cook = Add("Cook", {0, 0, 0});
+  for (const char* name : {"Pantry", "Mat"}) {
+    AITaskEnterQueueAtNode enter;
+    enter.SetAgent(cook.agent);
+    enter.NavigationNode = name;
+    enter.Enter();
+    EXPECT_EQ(enter.Tick(), Status::Failed) << name << ": no queue node";
+  }
+  EXPECT_TRUE(log.Contains("EnterQueueAtNode failed because node does not exist: Pantry"));
+  AITaskExitQueueFromNode leave;
+  leave.SetAgent(cook.agent);
+  leave.NavigationNode = "Pantry";
+  leave.Enter();
+  EXPECT_TRUE(log.Contains("AITaskExitQueueFromNode: Failed to find node"));
 }
 
 }  // namespace
