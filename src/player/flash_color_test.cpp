@@ -102,6 +102,16 @@ TEST_F(FlashColorTest, ABlinkRepeatsItsPeriodUntilStopped) {
   EXPECT_LT(now.r, 0.9f) << "not the top of the first period";
 }
 
+TEST_F(FlashColorTest, AMaterialAssignedLaterBlinksAsACopyAndTheAssetKeepsItsColour) {
+  FlashColor* flash = AddFlash(*crate);
+  const MaterialPtr swap = Coloured("Glow", {0, 0, 0, 1});
+  crate->GetComponent<engine::Renderer>()->SetMaterial(swap);  // as a material swap does
+  flash->Blink(true);
+  Frames(100, 0.01f);
+  EXPECT_EQ(swap->color(), Color(0, 0, 0, 1));
+  EXPECT_NEAR(crate->GetComponent<engine::Renderer>()->materials()[0]->color().r, 1.0f, 0.05f);
+}
+
 TEST_F(FlashColorTest, BlinkFromStartBlinksWithoutACall) {
   FlashColor* flash = AddFlash(*crate, true);
   EXPECT_TRUE(flash->IsBlinking());

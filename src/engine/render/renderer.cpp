@@ -32,21 +32,29 @@ Renderer::Renderer(const Renderer& other) : Component(other), materials_(other.m
 
 MaterialPtr Renderer::material() {
   if (materials_.empty()) return nullptr;
-  if (!instanced_ && materials_.front()) {
+  if (!instanced_ && materials_.front() && !IsMade(materials_.front())) {
     materials_.front() = std::make_shared<Material>(*materials_.front());
+    made_.push_back(materials_.front());
     instanced_ = true;
   }
   return materials_.front();
 }
 
 const std::vector<MaterialPtr>& Renderer::ownMaterials() {
-  if (allInstanced_) return materials_;
-  for (std::size_t i = instanced_ ? 1 : 0; i < materials_.size(); ++i) {
-    if (materials_[i]) materials_[i] = std::make_shared<Material>(*materials_[i]);
+  for (MaterialPtr& slot : materials_) {
+    if (!slot || IsMade(slot)) continue;
+    slot = std::make_shared<Material>(*slot);
+    made_.push_back(slot);
   }
   instanced_ = true;
-  allInstanced_ = true;
   return materials_;
+}
+
+bool Renderer::IsMade(const MaterialPtr& material) const {
+  for (const std::weak_ptr<Material>& made : made_) {
+    if (made.lock() == material) return true;
+  }
+  return false;
 }
 
 void Renderer::SetMaterial(MaterialPtr material) {
@@ -61,7 +69,8 @@ void Renderer::SetMaterial(MaterialPtr material) {
 void Renderer::SetMaterials(std::vector<MaterialPtr> materials) {
   materials_ = std::move(materials);
   instanced_ = false;
-  allInstanced_ = false;
+  // Copies still in a slot stay this renderer's; forgotten ones are dropped.
+  std::erase_if(made_, [](const std::weak_ptr<Material>& made) { return made.expired(); });
 }
 
 }  // namespace engine

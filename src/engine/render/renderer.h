@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -19,15 +20,17 @@ class Renderer : public Component {
   void SetMaterial(MaterialPtr material);
   const std::vector<MaterialPtr>& sharedMaterials() const { return materials_; }
   const std::vector<MaterialPtr>& materials() const { return materials_; }
-  // Every slot becomes the renderer's own copy (once; slots already its own stay), so a
-  // component that recolours them leaves the other users of the shared assets alone.
+  // Every slot becomes a copy that this renderer made (once; its copies stay), so a component
+  // that recolours them leaves the other users of the assets alone, an assigned one included.
   const std::vector<MaterialPtr>& ownMaterials();
   void SetMaterials(std::vector<MaterialPtr> materials);
 
  private:
   std::vector<MaterialPtr> materials_;
-  bool instanced_ = false;     // the first slot is the renderer's own
-  bool allInstanced_ = false;  // every slot is
+  bool instanced_ = false;  // the first slot is the renderer's own
+  // The copies this renderer made; a slot holding one keeps it alive, so the match is exact.
+  std::vector<std::weak_ptr<Material>> made_;
+  bool IsMade(const MaterialPtr& material) const;
 };
 
 }  // namespace engine

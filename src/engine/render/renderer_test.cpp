@@ -39,6 +39,9 @@ TEST_F(RendererTest, OwnMaterialsCopiesEverySlotOnceAndKeepsTheFirstSlotsOwnCopy
   EXPECT_EQ(renderer->material(), copies[0]);
   renderer->SetMaterials({first});
   EXPECT_NE(renderer->ownMaterials()[0], first) << "new shared slots are copied again";
+  renderer->SetMaterial(second);
+  EXPECT_NE(renderer->ownMaterials()[0], second) << "an assigned asset is copied too";
+  EXPECT_EQ(second->color(), Color::White());
 }
 
 }  // namespace
