@@ -1,5 +1,5 @@
-// Making an agent's private copy of a behaviour kernel, against a bare parse of the same text:
-// the copy reads the template's written form, builds its objects and resolves their ids.
+// Making an agent's private copy of a behaviour kernel, against a bare parse of its written form:
+// the copy clones the template's objects through their XML maps and resolves their ids.
 #include <benchmark/benchmark.h>
 
 #include <pugixml.hpp>

@@ -3,14 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
+#include "app/js_mediator.h"
 #include "app/xml_converter.h"
 #include "characters/ai_agent.h"
+#include "characters/kernel_loader.h"
 #include "engine/core/scene_object.h"
+#include "engine/resources/resources.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/kernel_loader_fixture.h"
 
 namespace Core {
 namespace {
@@ -639,6 +646,178 @@ TEST_F(KernelAgentTest, AnExitEventLeavesItsStateAndARequestMadeWhileNotRunningI
   EXPECT_FALSE(idle.WantsStateChange) << "entering wipes the stale request";
   kernel.Tick();
   EXPECT_EQ(journal.Take(), "idle.Tick");
+}
+
+// ---- Private copies ------------------------------------------------------------------------
+
+// Every object of a kernel, the kernel first, in one fixed order.
+std::vector<const void*> ObjectsOf(const AIKernel& kernel) {
+  std::vector<const void*> objects{&kernel};
+  std::function<void(const AISequenceItem&)> addItem = [&](const AISequenceItem& item) {
+    objects.push_back(&item);
+    if (auto* container = dynamic_cast<const AIEventContainer*>(&item))
+      for (const auto& inner : container->Events) addItem(*inner);
+  };
+  for (const auto& state : kernel.AllStates) {
+    objects.push_back(state.get());
+    for (auto* list : {&state->Sequence, &state->SequenceEnter, &state->SequenceExit})
+      for (const auto& item : *list) addItem(*item);
+    for (const auto& exit : state->Exits) objects.push_back(exit.get());
+  }
+  return objects;
+}
+
+// Every link between a kernel's objects, in the same fixed order as ObjectsOf.
+std::vector<const void*> LinksOf(const AIKernel& kernel) {
+  std::vector<const void*> links(kernel.runningStates.begin(), kernel.runningStates.end());
+  std::function<void(const AISequenceItem&)> addItem = [&](const AISequenceItem& item) {
+    links.push_back(item.OwnerState);
+    if (auto* event = dynamic_cast<const AIEvent*>(&item)) links.push_back(event->EventState);
+    if (auto* container = dynamic_cast<const AIEventContainer*>(&item))
+      for (const auto& inner : container->Events) addItem(*inner);
+  };
+  for (const auto& state : kernel.AllStates) {
+    links.push_back(state->Kernel);
+    for (auto* list : {&state->Sequence, &state->SequenceEnter, &state->SequenceExit})
+      for (const auto& item : *list) addItem(*item);
+    for (const auto& exit : state->Exits) {
+      links.push_back(exit->OwnerState);
+      links.insert(links.end(), exit->NextStates.begin(), exit->NextStates.end());
+    }
+  }
+  return links;
+}
+
+// A copy is whole when it writes as its template does, holds none of the template's objects, and
+// every link of it points at the copy's object in the template's link's place.
+void ExpectWholePrivateCopy(const AIKernel& model, const AIKernel& copy) {
+  EXPECT_EQ(XmlConverter::Serialize(copy, "AIKernel"), XmlConverter::Serialize(model, "AIKernel"));
+  const auto modelObjects = ObjectsOf(model);
+  const auto copyObjects = ObjectsOf(copy);
+  ASSERT_EQ(copyObjects.size(), modelObjects.size());
+  for (const void* object : copyObjects)
+    EXPECT_EQ(std::count(modelObjects.begin(), modelObjects.end(), object), 0)
+        << "an object of the template is shared with the copy";
+  const auto modelLinks = LinksOf(model);
+  const auto copyLinks = LinksOf(copy);
+  ASSERT_EQ(copyLinks.size(), modelLinks.size());
+  auto placeIn = [](const std::vector<const void*>& objects, const void* link) {
+    if (link == nullptr) return std::ptrdiff_t{-1};
+    auto at = std::find(objects.begin(), objects.end(), link);
+    return at == objects.end() ? std::ptrdiff_t{-2} : at - objects.begin();
+  };
+  for (std::size_t i = 0; i < copyLinks.size(); ++i) {
+    EXPECT_NE(placeIn(copyObjects, copyLinks[i]), -2) << "link " << i << " leaves the copy";
+    EXPECT_EQ(placeIn(copyObjects, copyLinks[i]), placeIn(modelObjects, modelLinks[i]))
+        << "link " << i;
+  }
+}
+
+// One kernel holding every state, exit and item element, the items in all three sequences and the
+// events opening an event state.
+std::string KernelWithEveryElement() {
+  std::string items;
+  for (const ItemCase& item : kItems)
+    items += std::string("<") + item.element + "><Name>item</Name>" + item.children + "</" +
+             item.element + ">";
+  std::string states;
+  std::int32_t id = 10;
+  for (const StateCase& state : kStates) {
+    const std::string next = std::to_string(id + 1);
+    states += std::string("<") + state.element + "><IsRootState>" +
+              (id % 2 == 0 ? "true" : "false") + "</IsRootState><Name>s" + std::to_string(id) +
+              "</Name><Id>" + std::to_string(id) + "</Id><Sequence>" + items +
+              "</Sequence><SequenceEnter>" + items + "</SequenceEnter><SequenceExit>" + items +
+              "</SequenceExit><Exits><AIStateExit><StateIds><StateId>" + next +
+              "</StateId><StateId>4</StateId><StateId>-1</StateId></StateIds><Name>Success</Name>"
+              "</AIStateExit><AIStateExitEvent><StateIds><StateId>10</StateId></StateIds>"
+              "<Name>e</Name><EventName>Go</EventName></AIStateExitEvent><AIStateExitCondition>"
+              "<StateIds><StateId>" +
+              std::to_string(id) +
+              "</StateId></StateIds><Name>Failure</Name>"
+              "</AIStateExitCondition></Exits>" +
+              state.extra + "</" + state.element + ">";
+    ++id;
+  }
+  states +=
+      "<AIEventState><Name>answer</Name><Id>4</Id><Sequence><AITaskYield><Name>y</Name>"
+      "</AITaskYield></Sequence></AIEventState>";
+  return "<AIKernel><AllStates>" + states + "</AllStates><Name>Every</Name></AIKernel>";
+}
+
+using KernelCopyTest = testsupport::KernelLoaderTestBase;
+
+TEST_F(KernelCopyTest, ACopyOfEveryElementKindEqualsItsTemplateAndSharesNothing) {
+  JSMediator::SetKernels(KernelWithEveryElement());
+  auto& loader = KernelLoader::Instance();
+  const AIKernel* model = loader.Templates().GetKernel("Every");
+  ASSERT_NE(model, nullptr) << log.Count(engine::LogLevel::Error);
+  ASSERT_EQ(model->AllStates.size(), std::size(kStates) + 1);
+  auto copy = loader.GetKernel("Every");
+  ASSERT_TRUE(copy);
+  ExpectWholePrivateCopy(*model, *copy);
+  // The copy is what reading the template's written form gives, class by class.
+  for (std::size_t s = 0; s < model->AllStates.size(); ++s) {
+    EXPECT_EQ(typeid(*copy->AllStates[s]), typeid(*model->AllStates[s])) << s;
+    for (std::size_t i = 0; i < model->AllStates[s]->Sequence.size(); ++i)
+      EXPECT_EQ(typeid(*copy->AllStates[s]->Sequence[i]), typeid(*model->AllStates[s]->Sequence[i]))
+          << kItems[i].element;
+  }
+  EXPECT_EQ(copy->runningStates.size(), model->runningStates.size());
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+TEST_F(KernelCopyTest, ARunningCopyLeavesTheTemplateAndTheNextCopyUntouched) {
+  JSMediator::SetKernels(
+      "<AIKernel><AllStates><AIState><IsRootState>true</IsRootState><Name>a</Name><Id>1</Id>"
+      "<Sequence><AITaskYield><Name>y</Name></AITaskYield></Sequence><Exits><AIStateExit>"
+      "<StateIds><StateId>2</StateId></StateIds><Name>Success</Name></AIStateExit></Exits>"
+      "</AIState><AIState><Name>b</Name><Id>2</Id><Sequence><AITaskWaitForYield><Name>w</Name>"
+      "</AITaskWaitForYield></Sequence></AIState></AllStates><Name>K</Name></AIKernel>");
+  auto& loader = KernelLoader::Instance();
+  const std::string before =
+      XmlConverter::Serialize(*loader.Templates().GetKernel("K"), "AIKernel");
+  auto running = loader.GetKernel("K");
+  ASSERT_TRUE(running);
+  running->StartKernel();
+  running->Tick();
+  running->Tick();
+  ASSERT_EQ(running->runningStates.size(), 1u);
+  EXPECT_EQ(running->runningStates[0]->Name, "b");
+  running->AllStates[0]->Name = "renamed";
+  const AIKernel& model = *loader.Templates().GetKernel("K");
+  EXPECT_EQ(XmlConverter::Serialize(model, "AIKernel"), before);
+  EXPECT_EQ(model.runningStates[0]->Name, "a");
+  EXPECT_EQ(model.AllStates[1]->CurrentSequenceTask, nullptr) << "the template never runs";
+  auto next = loader.GetKernel("K");
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->runningStates[0]->Name, "a");
+  EXPECT_EQ(next->AllStates[0]->currentSequenceIndex, -1) << "run-time state starts afresh";
+  ExpectWholePrivateCopy(model, *next);
+}
+
+TEST_F(KernelCopyTest, CopiesOfTheContentKernelsEqualTheirTemplatesAndShareNothing) {
+  engine::Resources::SetContentRoot(SIM_CONTENT_DIR);
+  int kernels = 0;
+  for (const auto& module :
+       std::filesystem::directory_iterator(std::filesystem::path(SIM_CONTENT_DIR) / "resources")) {
+    if (!std::filesystem::is_directory(module.path() / "kernels")) continue;
+    SCOPED_TRACE(module.path().filename().string());
+    JSMediator::SetModuleName(module.path().filename().string());
+    KernelLoader::Unload();
+    auto& loader = KernelLoader::Instance();
+    for (const auto& model : loader.Templates().List) {
+      SCOPED_TRACE(model->Name);
+      auto copy = loader.GetKernel(model->Name);
+      ASSERT_TRUE(copy);
+      // A later kernel of the same name is never handed out; only the first is compared.
+      if (loader.Templates().GetKernel(model->Name) == model.get())
+        ExpectWholePrivateCopy(*model, *copy);
+      ++kernels;
+    }
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+  if (kernels == 0) GTEST_SKIP() << "the content has no kernels";
 }
 
 }  // namespace

@@ -46,7 +46,6 @@ void KernelLoader::Unload() { Slot().reset(); }
 
 void KernelLoader::LoadKernels() {
   kernels_.List.clear();
-  copyTexts_.clear();
   const auto& mediated = JSMediator::Kernels();
   if (mediated && !mediated->empty()) {
     AddDocument(*mediated, "kernel text");
@@ -83,16 +82,10 @@ std::unique_ptr<AIKernel> KernelLoader::GetKernel(const std::string& name) {
     engine::Debug::LogError("Could not load kernel: " + name);
     return nullptr;
   }
-  auto text = copyTexts_.find(name);
-  if (text == copyTexts_.end())
-    text = copyTexts_.emplace(name, XmlConverter::Serialize(*model, "AIKernel")).first;
-  auto copy = XmlConverter::Deserialize<AIKernel>(text->second, "kernel " + name, "AIKernel");
-  if (!copy) {
-    engine::Debug::LogError(
-        Extension::Log::MethodError(Extension::Log::Creator(this), "GetKernel", copy.Error()));
-    return nullptr;
-  }
-  auto kernel = std::make_unique<AIKernel>(std::move(*copy));
+  // The template's mapped members copied object by object: the same kernel that reading its
+  // written form would give, without writing and parsing the text again.
+  auto kernel = std::make_unique<AIKernel>();
+  engine::XmlMap<AIKernel>::Instance().CopyInto(*model, *kernel);
   kernel->ResolveAfterLoading();
   return kernel;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 
@@ -33,8 +32,6 @@ class KernelLoader {
   bool AddDocument(const std::string& text, const std::string& source);
 
   Kernels kernels_;
-  // The written form of each template asked for, so further copies only read.
-  std::map<std::string, std::string> copyTexts_;
 };
 
 }  // namespace Core

@@ -10,6 +10,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/resources/resources.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/kernel_loader_fixture.h"
 
 namespace Core {
 namespace {
@@ -24,21 +25,12 @@ std::string KernelXml(const std::string& name, const std::string& stateName) {
 
 // Kernel documents in a content folder of their own; the loader is dropped around each test so
 // each one reads its own documents.
-class KernelLoaderTest : public testsupport::EngineTest {
+class KernelLoaderTest : public testsupport::KernelLoaderTestBase {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    previousRoot_ = engine::Resources::ContentRoot();
+    KernelLoaderTestBase::SetUp();
     engine::Resources::SetContentRoot(dir_.path());
-    JSMediator::ResetToDefaults();
     JSMediator::SetModuleName("Galley_Test");
-    KernelLoader::Unload();
-  }
-  void TearDown() override {
-    KernelLoader::Unload();
-    JSMediator::ResetToDefaults();
-    engine::Resources::SetContentRoot(previousRoot_);
-    EngineTest::TearDown();
   }
   void WriteKernelFile(const std::string& file, const std::string& text) {
     auto folder = dir_.path() / "resources" / "galley_test" / "kernels";
@@ -47,7 +39,6 @@ class KernelLoaderTest : public testsupport::EngineTest {
   }
 
   testsupport::TempDir dir_;
-  std::filesystem::path previousRoot_;
 };
 
 TEST_F(KernelLoaderTest, AssemblesEveryDocumentAndSkipsOnlyTheMalformedOneNamingIt) {

@@ -19,12 +19,22 @@ namespace {
 using MessageSystem::Message;
 using MessageSystem::MessageListener;
 
+// A style set in the scene changes only the members it names.
+std::function<void(ScoreManager&, const nlohmann::json&)> StyleField(
+    engine::ui::GuiStyle ScoreManager::*style) {
+  return [style](ScoreManager& manager, const nlohmann::json& value) {
+    manager.*style = engine::ui::GuiStyle::FromJson(value, manager.*style);
+  };
+}
+
 const bool kRegistered = [] {
   engine::TypeRegistry::Register<ScoreManager>("Core.ScoreManager")
       .Field("useCustomMapping", &ScoreManager::useCustomMapping)
       .Field("xOffset", &ScoreManager::xOffset)
       .Field("yOffsetStart", &ScoreManager::yOffsetStart)
       .Field("yOffsetPerComponent", &ScoreManager::yOffsetPerComponent)
+      .Field("style2", StyleField(&ScoreManager::style2))
+      .Field("style3", StyleField(&ScoreManager::style3))
       .Field("readouts", &ScoreManager::readouts);
   return true;
 }();
@@ -129,14 +139,15 @@ void ScoreManager::OnGUI() {
     Gui::SetDepth(-1);
     const engine::Color previous = Gui::contentColor();
     Gui::SetContentColor(engine::Color(0, 0, 0, 1));
-    Gui::Label(engine::Rect(width * 0.5f - 160 + 2, height * 0.5f - 80 + 2, 450, 100), loading_);
+    Gui::Label(engine::Rect(width * 0.5f - 160 + 2, height * 0.5f - 80 + 2, 450, 100), loading_,
+               style2);
     Gui::SetContentColor(engine::Color(1, 1, 1, 1));
-    Gui::Label(engine::Rect(width * 0.5f - 160, height * 0.5f - 80, 450, 100), loading_);
+    Gui::Label(engine::Rect(width * 0.5f - 160, height * 0.5f - 80, 450, 100), loading_, style2);
     if (secondsSinceFirstSave_ > kHintAfterSeconds) {
       const char* hint = JSMediator::Language() == "norwegian"
                              ? "Kontroller at du er koblet til internett"
                              : "Make sure you are connected to the internet";
-      Gui::Label(engine::Rect(width * 0.5f - 75, height * 0.5f, 350, 100), hint);
+      Gui::Label(engine::Rect(width * 0.5f - 75, height * 0.5f, 350, 100), hint, style3);
     }
     Gui::SetContentColor(previous);
     return;

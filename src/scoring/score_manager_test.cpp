@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/core/type_registry.h"
 #include "engine/gui/gui.h"
 #include "scoring/score.h"
 #include "scoring/score_modificator.h"
@@ -208,6 +211,29 @@ TEST_F(ScoreManagerTest, SavingIndicatorDrawsAShadowUnderTheWhiteTextAndHintsInN
   EXPECT_EQ(labels[1]->color, engine::Color(1, 1, 1, 1));
   EXPECT_EQ(labels[1]->depth, -1);
   EXPECT_EQ(labels[2]->text, "Kontroller at du er koblet til internett");
+}
+
+TEST_F(ScoreManagerTest, TheIndicatorIsDrawnWithTheFirstStyleAndTheHintWithTheSecond) {
+  // As a scene sets them: each style changes only what it names.
+  const engine::TypeInfo* info = engine::TypeRegistry::Find(typeid(ScoreManager));
+  ASSERT_NE(info, nullptr);
+  info->FindField("style2")->setter(manager_, nlohmann::json::parse(R"({"fontSize": 48})"));
+  info->FindField("style3")->setter(
+      manager_, nlohmann::json::parse(R"({"name": "hint", "textColor": [1, 1, 0]})"));
+  EXPECT_THROW(info->FindField("style3")->setter(manager_, nlohmann::json(5)),
+               std::invalid_argument);
+  manager_->SetRenderLoading(true);
+  for (int i = 0; i < 11; ++i) Frames(1, 1.5f);
+  const auto labels = Labels();
+  ASSERT_EQ(labels.size(), 3u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(labels[i]->style, "style2") << i;
+    EXPECT_EQ(labels[i]->fontSize, 48) << i;
+  }
+  EXPECT_EQ(labels[0]->color, engine::Color(0, 0, 0, 1)) << "the shadow stays black";
+  EXPECT_EQ(labels[2]->style, "hint");
+  EXPECT_EQ(labels[2]->fontSize, manager_->style3.fontSize) << "the size it had is kept";
+  EXPECT_EQ(labels[2]->color, engine::Color(1, 1, 0, 1)) << "the hint takes its style's colour";
 }
 
 TEST_F(ScoreManagerTest, BackgroundIsDrawnOnlyWhileScoresAreShown) {

@@ -136,8 +136,32 @@ bool Hit(const Control& c, const GuiEvent& e) {
          (!f.clip || f.clip->Contains(e.mousePosition));
 }
 
-void Record(GuiControlRecord::Kind kind, const Control& c, const std::string& text,
-            bool on = false) {
+const GuiStyle& DefaultStyle(GuiControlRecord::Kind kind) {
+  using K = GuiControlRecord::Kind;
+  switch (kind) {
+    case K::Box:
+      return GuiStyle::box();
+    case K::Button:
+      return GuiStyle::button();
+    case K::Toggle:
+      return GuiStyle::toggle();
+    case K::TextField:
+    case K::PasswordField:
+      return GuiStyle::textField();
+    case K::Texture:
+    case K::ScrollView: {
+      // Controls without text: untinted and unnamed.
+      static const GuiStyle none{12, 0, 0, 0, 0, false, "", Color::White()};
+      return none;
+    }
+    case K::Label:
+      break;
+  }
+  return GuiStyle::label();
+}
+
+void Record(GuiControlRecord::Kind kind, const Control& c, const std::string& text, bool on = false,
+            const GuiStyle* style = nullptr) {
   auto& s = S();
   if (GuiEvent::current().type != GuiEventType::Repaint) return;
   if (s.built == s.building.size()) s.building.emplace_back();
@@ -155,8 +179,12 @@ void Record(GuiControlRecord::Kind kind, const Control& c, const std::string& te
   }
   r.focused = c.focused;
   r.enabled = s.enabled;
-  r.color = {s.color.r * s.contentColor.r, s.color.g * s.contentColor.g,
-             s.color.b * s.contentColor.b, s.color.a * s.contentColor.a};
+  if (style == nullptr) style = &DefaultStyle(kind);
+  const Color& tint = style->textColor;
+  r.color = {s.color.r * s.contentColor.r * tint.r, s.color.g * s.contentColor.g * tint.g,
+             s.color.b * s.contentColor.b * tint.b, s.color.a * s.contentColor.a * tint.a};
+  r.style.assign(style->name);
+  r.fontSize = style->fontSize;
   r.depth = s.depth;
   r.owner = c.key.first;
   r.index = c.key.second;
@@ -318,6 +346,10 @@ void Gui::RunFrame() {
 
 void Gui::Label(const Rect& position, const std::string& text) {
   Record(GuiControlRecord::Kind::Label, Begin(position), text);
+}
+
+void Gui::Label(const Rect& position, const std::string& text, const GuiStyle& style) {
+  Record(GuiControlRecord::Kind::Label, Begin(position), text, false, &style);
 }
 
 void Gui::Box(const Rect& position, const std::string& text) {

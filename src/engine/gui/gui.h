@@ -19,6 +19,9 @@ namespace engine::ui {
 class Gui {
  public:
   static void Label(const Rect& position, const std::string& text);
+  // Drawn with a text style of the caller's: its size and name are recorded, its text colour
+  // tints the text.
+  static void Label(const Rect& position, const std::string& text, const GuiStyle& style);
   static void Box(const Rect& position, const std::string& text = {});
   static bool Button(const Rect& position, const std::string& text);
   static bool Toggle(const Rect& position, bool value, const std::string& text);

@@ -21,6 +21,8 @@ struct GuiControlRecord {
   int depth = 0;            // GUI depth of the drawing component
   int owner = 0;            // instance id of the drawing component
   int index = 0;            // the control's place in its component's pass
+  std::string style;        // name of the text style it was drawn with
+  int fontSize = 12;        // of that style
 };
 
 const char* GuiControlKindName(GuiControlRecord::Kind kind);

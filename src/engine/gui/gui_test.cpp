@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
 #include "engine/core/input.h"
 #include "engine/core/scene_object.h"
 #include "tests/support/ui_test_scene.h"
@@ -300,6 +303,90 @@ TEST_F(GuiTest, LabelHeightGrowsWithWrappedLines) {
   float three = Gui::LabelHeight(std::string(150, 'a'), 381);  // 63 characters a line
   EXPECT_GT(one, 0);
   EXPECT_FLOAT_EQ(three - one, 2 * (one - 4));
+}
+
+// A readout drawn with a style of its own beside the controls that keep theirs.
+class StyledReadout : public Component {
+ public:
+  GuiStyle style{30, 2, 2, 2, 2, false, "big", Color(1, 0.5f, 0.25f, 1)};
+  void OnGUI() override {
+    Gui::SetContentColor(Color(0.5f, 1, 1, 0.5f));
+    Gui::Label({0, 0, 200, 50}, "Saving", style);
+    Gui::Label({0, 60, 200, 20}, "plain");
+    Gui::SetContentColor(Color::White());
+    Gui::Button({0, 90, 100, 20}, "Go");
+    Gui::DrawTexture({0, 120, 10, 10}, "Frame");
+  }
+};
+
+TEST_F(GuiTest, ALabelRecordsItsStyleAndItsStylesTextColourTintsIt) {
+  auto* readout = SceneObject::Create("Readout")->AddComponent<StyledReadout>();
+  Frames(1);
+  const auto& frame = Gui::LastFrame();
+  ASSERT_EQ(frame.size(), 4u);
+  EXPECT_EQ(frame[0].style, "big");
+  EXPECT_EQ(frame[0].fontSize, 30);
+  EXPECT_EQ(frame[0].color, Color(0.5f, 0.5f, 0.25f, 0.5f)) << "content colour times text colour";
+  EXPECT_EQ(frame[1].style, "label");
+  EXPECT_EQ(frame[1].fontSize, 12);
+  EXPECT_EQ(frame[1].color, Color(0.5f, 1, 1, 0.5f)) << "the default style does not tint";
+  EXPECT_EQ(frame[2].style, "button");
+  EXPECT_EQ(frame[3].style, "") << "a texture has no text style";
+  // The style is read when drawn: a change shows in the next frame.
+  readout->style.fontSize = 18;
+  readout->style.name = "smaller";
+  Frames(1);
+  EXPECT_EQ(Gui::LastFrame()[0].fontSize, 18);
+  EXPECT_EQ(Gui::LastFrame()[0].style, "smaller");
+}
+
+TEST(GuiStyleTest, ASceneStyleChangesOnlyTheMembersItNames) {
+  const GuiStyle base{20, 1, 2, 3, 4, true, "base", Color(0.5f, 0.5f, 0.5f, 1)};
+  GuiStyle style = GuiStyle::FromJson(nlohmann::json::parse(R"({"fontSize": 40,
+      "paddingTop": 0, "wordWrap": false, "textColor": [1, 0, 0]})"),
+                                      base);
+  EXPECT_EQ(style.fontSize, 40);
+  EXPECT_FLOAT_EQ(style.paddingTop, 0);
+  EXPECT_FALSE(style.wordWrap);
+  EXPECT_EQ(style.textColor, Color(1, 0, 0, 1)) << "alpha 1 when left out";
+  EXPECT_EQ(style.name, "base");
+  EXPECT_FLOAT_EQ(style.paddingLeft, 1);
+  EXPECT_FLOAT_EQ(style.paddingBottom, 4);
+  style = GuiStyle::FromJson(nlohmann::json::parse(R"({"name": "hint", "paddingLeft": 7.5,
+      "textColor": [0, 0, 1, 0.25]})"),
+                             base);
+  EXPECT_EQ(style.name, "hint");
+  EXPECT_FLOAT_EQ(style.paddingLeft, 7.5f);
+  EXPECT_EQ(style.textColor, Color(0, 0, 1, 0.25f));
+  EXPECT_EQ(style.fontSize, 20);
+}
+
+TEST(GuiStyleTest, ABadSceneStyleIsRefusedNamingTheMember) {
+  struct Case {
+    const char* json;
+    const char* member;
+  };
+  const Case cases[] = {
+      {R"([12])", "an object"},
+      {R"({"fontSize": 0})", "fontSize"},
+      {R"({"fontSize": 12.5})", "fontSize"},
+      {R"({"fontSize": "big"})", "fontSize"},
+      {R"({"paddingRight": -1})", "paddingRight"},
+      {R"({"wordWrap": 1})", "wordWrap"},
+      {R"({"name": 3})", "name"},
+      {R"({"textColor": [1, 0]})", "textColor"},
+      {R"({"textColor": "#ff0000"})", "textColor"},
+      {R"({"textColor": [1, "x", 0]})", "textColor"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    try {
+      (void)GuiStyle::FromJson(nlohmann::json::parse(c.json), GuiStyle::label());
+      ADD_FAILURE() << "accepted";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(c.member), std::string::npos) << e.what();
+    }
+  }
 }
 
 }  // namespace

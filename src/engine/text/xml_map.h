@@ -216,6 +216,32 @@ struct ElementValue {
     }
   }
 
+  // What reading the written form of `from` would give `to`, without the text:
+  // nested mapped objects are copied member by member through their maps.
+  static void Copy(const M& from, M& to) {
+    if constexpr (Scalar<M> || OptionalScalar<M>) {
+      to = from;
+    } else if constexpr (Described<M>) {
+      XmlMap<M>::Instance().CopyInto(from, to);
+    } else if constexpr (UniquePtrTraits<M>::value) {
+      if (!from) {
+        to.reset();
+        return;
+      }
+      auto inner = std::make_unique<typename UniquePtrTraits<M>::Inner>();
+      ElementValue<typename UniquePtrTraits<M>::Inner>::Copy(*from, *inner);
+      to = std::move(inner);
+    } else {
+      if (!from) {
+        to.reset();
+        return;
+      }
+      typename OptionalTraits<M>::Inner inner{};
+      ElementValue<typename OptionalTraits<M>::Inner>::Copy(*from, inner);
+      to = std::move(inner);
+    }
+  }
+
   // Values missing from the document are reset, so a reused object holds no
   // leftovers; plain members keep the default the class gave them.
   static void Absent(M& value) {
@@ -268,6 +294,8 @@ class XmlTypes {
     std::function<std::unique_ptr<B>()> create;
     std::function<Status(B&, const pugi::xml_node&, const xml_detail::Where&)> read;
     std::function<void(const B&, pugi::xml_node&)> write;
+    // Copies the mapped members of an object of this class into another one.
+    std::function<void(const B&, B&)> copy;
   };
 
   template <class D>
@@ -281,6 +309,9 @@ class XmlTypes {
               },
               [](const B& object, pugi::xml_node& node) {
                 XmlMap<D>::Instance().WriteInto(static_cast<const D&>(object), node);
+              },
+              [](const B& from, B& to) {
+                XmlMap<D>::Instance().CopyInto(static_cast<const D&>(from), static_cast<D&>(to));
               }});
     return *this;
   }
@@ -296,6 +327,15 @@ class XmlTypes {
       if (*entry.type == type) return &entry;
     }
     return nullptr;
+  }
+  // The entry of an object's class; a class missing from the table is a
+  // programming error.
+  const Entry& EntryOf(const B& object) const {
+    const Entry* entry = FindByType(typeid(object));
+    if (entry == nullptr) {
+      throw std::logic_error(std::string("no XML element name for class ") + typeid(object).name());
+    }
+    return *entry;
   }
 
  private:
@@ -323,6 +363,7 @@ class XmlMap {
  public:
   using Reader = std::function<Status(T&, const pugi::xml_node&, const xml_detail::Where&)>;
   using Writer = std::function<void(const T&, pugi::xml_node&)>;
+  using Copier = std::function<void(const T&, T&)>;
 
   // The map of T, built once on first use.
   static const XmlMap& Instance() {
@@ -349,6 +390,9 @@ class XmlMap {
           },
           [write = field.write](const T& object, pugi::xml_node& node) {
             write(static_cast<const B&>(object), node);
+          },
+          [copy = field.copy](const T& from, T& to) {
+            copy(static_cast<const B&>(from), static_cast<B&>(to));
           });
     }
     return *this;
@@ -385,7 +429,8 @@ class XmlMap {
           } else {
             node.append_attribute(name.c_str()).set_value(xml_detail::ToText(value).c_str());
           }
-        });
+        },
+        CopyMember(member));
   }
 
   // A child element holding the member: its text for a plain value, its
@@ -409,7 +454,8 @@ class XmlMap {
           if (!Value::Present(value)) return;
           pugi::xml_node child = node.append_child(name.c_str());
           Value::Write(value, child);
-        });
+        },
+        [member](const T& from, T& to) { Value::Copy(Member(from, member), Member(to, member)); });
   }
 
   // The element's own text.
@@ -426,7 +472,8 @@ class XmlMap {
         },
         [member](const T& object, pugi::xml_node& node) {
           node.text().set(xml_detail::ToText(Member(object, member)).c_str());
-        });
+        },
+        CopyMember(member));
   }
 
   // A list: one `item` element per entry inside a `container` element, or
@@ -455,6 +502,17 @@ class XmlMap {
             if (!Value::Present(value)) continue;
             pugi::xml_node child = parent.append_child(item.c_str());
             Value::Write(value, child);
+          }
+        },
+        [member](const T& from, T& to) {
+          std::vector<M>& list = Member(to, member);
+          list.clear();
+          for (const M& value : Member(from, member)) {
+            // Entries the writer leaves out are not read back either.
+            if (!Value::Present(value)) continue;
+            M copy{};
+            Value::Copy(value, copy);
+            list.push_back(std::move(copy));
           }
         });
   }
@@ -486,13 +544,21 @@ class XmlMap {
           pugi::xml_node parent = xml_detail::AppendListParent(node, container);
           for (const auto& value : Member(object, member)) {
             if (!value) continue;
-            const auto* entry = table->FindByType(typeid(*value));
-            if (entry == nullptr) {
-              throw std::logic_error(std::string("no XML element name for class ") +
-                                     typeid(*value).name());
-            }
-            pugi::xml_node child = parent.append_child(entry->elementName.c_str());
-            entry->write(*value, child);
+            const auto& entry = table->EntryOf(*value);
+            pugi::xml_node child = parent.append_child(entry.elementName.c_str());
+            entry.write(*value, child);
+          }
+        },
+        [table, member](const T& from, T& to) {
+          auto& list = Member(to, member);
+          list.clear();
+          list.reserve(Member(from, member).size());
+          for (const auto& value : Member(from, member)) {
+            if (!value) continue;
+            const auto& entry = table->EntryOf(*value);
+            std::unique_ptr<B> copy = entry.create();
+            entry.copy(*value, *copy);
+            list.push_back(std::move(copy));
           }
         });
   }
@@ -510,6 +576,14 @@ class XmlMap {
     for (const auto& field : fields_) field.write(object, node);
   }
 
+  // Gives `to` every mapped member of `from`, as writing `from` and reading
+  // the text into `to` would, but without the text: nested and polymorphic
+  // members are new objects of the same classes, and members the map does not
+  // name (run-time state) are left as `to` has them.
+  void CopyInto(const T& from, T& to) const {
+    for (const auto& field : fields_) field.copy(from, to);
+  }
+
  private:
   template <class U>
   friend class XmlMap;
@@ -517,6 +591,7 @@ class XmlMap {
   struct Field {
     Reader read;
     Writer write;
+    Copier copy;
   };
 
   static XmlMap Build() {
@@ -539,9 +614,14 @@ class XmlMap {
     return static_cast<const C&>(object).*member;
   }
 
-  XmlMap& Add(Reader read, Writer write) {
-    fields_.push_back(Field{std::move(read), std::move(write)});
+  XmlMap& Add(Reader read, Writer write, Copier copy) {
+    fields_.push_back(Field{std::move(read), std::move(write), std::move(copy)});
     return *this;
+  }
+
+  template <class M, class C>
+  static Copier CopyMember(M C::*member) {
+    return [member](const T& from, T& to) { Member(to, member) = Member(from, member); };
   }
 
   std::string name_;

@@ -61,6 +61,7 @@ namespace kernel_test {
 struct State {
   virtual ~State() = default;
   std::string id;
+  int ticks = 0;  // run-time state: not mapped
 };
 struct Idle : State {
   float wait = 0;
@@ -151,7 +152,7 @@ TEST(XmlMapTest, ReadsAbsentAttributesAsDefaultsAndWritesThemBack) {
             "</Versions>\n");
 }
 
-TEST(XmlMapTest, NestedOptionalAndPolymorphicMembersRoundTrip) {
+kernel_test::Kernel SampleKernel() {
   kernel_test::Kernel kernel;
   kernel.name = "Guard <&> \"night\"";
   kernel.weight = 0.1;
@@ -171,7 +172,11 @@ TEST(XmlMapTest, NestedOptionalAndPolymorphicMembersRoundTrip) {
   auto exit = std::make_unique<kernel_test::Idle>();
   exit->id = "done";
   kernel.exits.push_back(std::move(exit));
+  return kernel;
+}
 
+TEST(XmlMapTest, NestedOptionalAndPolymorphicMembersRoundTrip) {
+  kernel_test::Kernel kernel = SampleKernel();
   std::string text = Xml::Serialize(kernel);
   EXPECT_EQ(text.find("xmlns"), std::string::npos);
   EXPECT_NE(text.find("<Weight>0.1</Weight>"), std::string::npos) << text;
@@ -214,6 +219,44 @@ TEST(XmlMapTest, NestedOptionalAndPolymorphicMembersRoundTrip) {
   EXPECT_EQ(again->limit, 0) << "a present optional holding the default is kept";
 }
 
+TEST(XmlMapTest, ACopyIsWhatReadingTheWrittenFormGivesAndSharesNothing) {
+  kernel_test::Kernel kernel = SampleKernel();
+  kernel.limit = 3;
+  kernel.fallback = kernel_test::Requirement{"calm", false, "x"};
+  kernel.states[0]->ticks = 5;
+  // A reused target: whatever it held before is replaced, not appended to.
+  kernel_test::Kernel copy;
+  copy.extras = {{"old", true, ""}};
+  copy.states.push_back(std::make_unique<kernel_test::Walk>());
+  copy.requirement = std::make_unique<kernel_test::Requirement>();
+  XmlMap<kernel_test::Kernel>::Instance().CopyInto(kernel, copy);
+
+  EXPECT_EQ(Xml::Serialize(copy), Xml::Serialize(kernel));
+  ASSERT_TRUE(copy.requirement);
+  EXPECT_NE(copy.requirement.get(), kernel.requirement.get());
+  ASSERT_EQ(copy.states.size(), 2u);
+  for (std::size_t i = 0; i < copy.states.size(); ++i) {
+    EXPECT_NE(copy.states[i].get(), kernel.states[i].get());
+    EXPECT_EQ(typeid(*copy.states[i]), typeid(*kernel.states[i])) << i;
+  }
+  EXPECT_EQ(copy.states[0]->ticks, 0) << "run-time state is not copied";
+  copy.requirement->tag = "changed";
+  static_cast<kernel_test::Walk&>(*copy.states[1]).targets.push_back("hold");
+  EXPECT_EQ(kernel.requirement->tag, "alarm");
+  EXPECT_EQ(static_cast<kernel_test::Walk&>(*kernel.states[1]).targets.size(), 2u);
+
+  // Empty pointers and optionals come out empty, as the writer leaves them out.
+  kernel_test::Kernel bare;
+  bare.states.push_back(nullptr);
+  XmlMap<kernel_test::Kernel>::Instance().CopyInto(bare, copy);
+  EXPECT_FALSE(copy.requirement);
+  EXPECT_FALSE(copy.limit.has_value());
+  EXPECT_FALSE(copy.fallback.has_value());
+  EXPECT_TRUE(copy.extras.empty());
+  EXPECT_TRUE(copy.states.empty()) << "an empty entry is no entry";
+  EXPECT_EQ(Xml::Serialize(copy), Xml::Serialize(bare));
+}
+
 TEST(XmlMapTest, UnknownPolymorphicElementsAreSkipped) {
   auto read = Xml::Deserialize<kernel_test::Kernel>(
       "<Kernel><AllStates><Idle id=\"a\"/><Sleep id=\"b\"/><Walk id=\"c\"/></AllStates></Kernel>",
@@ -228,6 +271,8 @@ TEST(XmlMapTest, WritingAClassMissingFromThePolymorphicTableIsMisuse) {
   kernel_test::Kernel kernel;
   kernel.states.push_back(std::make_unique<Run>());
   EXPECT_THROW((void)Xml::Serialize(kernel), std::logic_error);
+  kernel_test::Kernel copy;
+  EXPECT_THROW(XmlMap<kernel_test::Kernel>::Instance().CopyInto(kernel, copy), std::logic_error);
 }
 
 TEST(XmlMapTest, BadValuesNameTheSourceElementAndAttribute) {
