@@ -8,6 +8,7 @@
 #include "app/console.h"
 #include "app/fps_maintainer.h"
 #include "app/persistent_call.h"
+#include "app/scene_loader.h"
 #include "app/settings.h"
 #include "dialogs/audio/audio_collection_base.h"
 #include "dialogs/audio/audio_manager.h"
@@ -16,6 +17,7 @@
 #include "engine/core/type_registry.h"
 #include "foundation/texts.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/wired_call.h"
 
 namespace Core {
 namespace {
@@ -119,11 +121,8 @@ TEST_F(BrisdalSimTest, SceneWiringStartsAndStopsTheSimulationThroughItsProperty)
   int changes = 0;
   hub->AddIsRunningChanged([&](bool) { ++changes; });
   for (bool running : {true, true, false}) {
-    PersistentCall call = PersistentCall::FromJson({{"target", {{"ref", "BrisdalSim"}}},
-                                                    {"component", "Core.BrisdalSim"},
-                                                    {"method", "IsRunning"},
-                                                    {"argument", running}},
-                                                   "test");
+    PersistentCall call =
+        testsupport::WiredCall("BrisdalSim", "Core.BrisdalSim", "IsRunning", running);
     call.Invoke(engine::Value());
     EXPECT_EQ(hub->IsRunning(), running);
   }
@@ -132,6 +131,19 @@ TEST_F(BrisdalSimTest, SceneWiringStartsAndStopsTheSimulationThroughItsProperty)
       engine::TypeRegistry::Find(typeid(BrisdalSim))->FindProperty("IsRunning");
   ASSERT_NE(property, nullptr);
   EXPECT_FALSE(property->getter(hub).ToBool());
+}
+
+TEST_F(BrisdalSimTest, TheScenesLoaderIsASceneSettingOfTheHub) {
+  BrisdalSim* hub = MakeHub("Game");
+  engine::SceneObject* holder = engine::SceneObject::Create("Loader");
+  auto* loader = holder->AddComponent<SceneLoader>();
+  const engine::FieldInfo* field =
+      engine::TypeRegistry::Find(typeid(BrisdalSim))->FindField("sceneLoader");
+  ASSERT_NE(field, nullptr);
+  field->setter(hub, nlohmann::json{{"ref", "Loader"}});
+  EXPECT_EQ(hub->SceneLoader().Get(), loader);
+  field->setter(hub, nlohmann::json{{"ref", "Nowhere"}});
+  EXPECT_EQ(hub->SceneLoader().Get(), nullptr) << "no loader where the reference leads nowhere";
 }
 
 TEST_F(BrisdalSimTest, IsRunningLogLineFollowsDebugSwitch) {

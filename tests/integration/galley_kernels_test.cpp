@@ -154,13 +154,21 @@ TEST_F(GalleyKernelsTest, EveryIdLeadsToAStateAndEverySequenceEndsInATask) {
           EXPECT_GE(exits, 1) << stateName;
         }
         pugi::xml_node last;
+        // The events watched beside one task: an inactive one closes its event state, so two of
+        // them must never share one.
+        std::set<int> openedByGroup;
         for (pugi::xml_node item : state.child("Sequence").children()) {
           last = item;
-          if (std::string(item.name()).rfind("AIEvent", 0) != 0) continue;
+          if (std::string(item.name()).rfind("AIEvent", 0) != 0) {
+            openedByGroup.clear();
+            continue;
+          }
           const int opens = item.child("StateId").text().as_int(-1);
           if (opens >= 0) {
             EXPECT_EQ(kindOf[opens], "AIEventState")
                 << stateName << ": " << item.child_value("Name");
+            EXPECT_TRUE(openedByGroup.insert(opens).second)
+                << stateName << ": " << item.child_value("Name") << " shares event state " << opens;
           }
         }
         if (last) {
@@ -186,9 +194,8 @@ TEST_F(GalleyKernelsTest, TheCrewUsesEveryKindThatMakesSenseInTheGalley) {
       {"AIEventMouseEnter", "the crew react to clicks and taps, not to hovering"},
       {"AIEventMouseLeave", "the crew react to clicks and taps, not to hovering"},
       {"AIEventMouseUp", "a click is taken on the button going down"},
-      {"AIEventPlayerHasTag", "is never active"},
-      {"AIEventProperty", "is always active"},
-      {"AIEventOr", "the galley's holds need every watched condition at once"},
+      {"AIEventPlayerHasTag", "the crew do not go by the learner's tags"},
+      {"AIEventProperty", "the steward weighs his tap count in a condition state"},
       {"AIEventPlayerCanInteract", "the cook asks the same through his condition state"},
   };
   const std::vector<std::string> kinds = {

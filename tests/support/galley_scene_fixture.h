@@ -8,6 +8,7 @@
 
 #include <any>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -41,6 +42,13 @@ class GalleySceneTest : public EngineTest {
     engine::Resources::SetContentRoot(SIM_CONTENT_DIR);
     ASSERT_TRUE(engine::Scenes::LoadBuildList(SIM_CONTENT_DIR "/build.json"));
     engine::SceneObject::Create("Loader")->AddComponent<Core::SceneLoader>()->Load("Galley");
+    // Heard from the first frame on: the crew's kernels start with the scene.
+    for (auto type : kHeard) {
+      Core::DataCarrier::Instance().MessageBus().Register(
+          type, [this, type](const Core::MessageSystem::MessageData& data) {
+            heard[type].push_back(Named(data));
+          });
+    }
     Frames(2, kDt);  // the scene starts; the mesh is baked
     player = Core::Player::Instance();
     ASSERT_NE(player, nullptr);
@@ -82,6 +90,18 @@ class GalleySceneTest : public EngineTest {
     EngineTest::TearDown();
   }
 
+  // What a message is about: the character or object it carries, or the key of a reaction.
+  static std::string Named(const Core::MessageSystem::MessageData& data) {
+    if (const auto* character = std::any_cast<Core::Character*>(&data))
+      return *character ? (*character)->Owner().Name() : "none";
+    if (const auto* object = std::any_cast<engine::SceneObject*>(&data))
+      return *object ? (*object)->Name() : "none";
+    if (const auto* array = std::any_cast<Core::MessageSystem::ObjectArray>(&data)) {
+      const auto* key = array->empty() ? nullptr : std::any_cast<std::string>(&(*array)[0]);
+      return key ? *key : "?";
+    }
+    return "?";
+  }
   static engine::SceneObject* Find(const std::string& path) {
     engine::SceneObject* o = engine::Scenes::Find(path);
     EXPECT_NE(o, nullptr) << path;
@@ -119,6 +139,17 @@ class GalleySceneTest : public EngineTest {
   std::ostringstream screen;
   std::unique_ptr<engine::ui::TerminalPresenter> presenter;
   std::vector<Core::ScoreModificator> scores;
+  // The messages of these kinds since the scene was loaded, by what they are about.
+  static constexpr Core::MessageSystem::Message::Type kHeard[] = {
+      Core::MessageSystem::Message::Type::NPC_CHECKOUTQUEUE_ENTERED,
+      Core::MessageSystem::Message::Type::NPC_CHECKOUTQUEUE_EXITED,
+      Core::MessageSystem::Message::Type::NPC_EYE_CONTACT,
+      Core::MessageSystem::Message::Type::TRIGGER,
+      Core::MessageSystem::Message::Type::DISORDER_SHOW,
+      Core::MessageSystem::Message::Type::DISORDER_HIDE,
+      Core::MessageSystem::Message::Type::DISORDER_FIX_FAST,
+      Core::MessageSystem::Message::Type::DISORDER_FIX_SLOW};
+  std::map<Core::MessageSystem::Message::Type, std::vector<std::string>> heard;
 };
 
 }  // namespace testsupport
