@@ -319,6 +319,19 @@ TEST_F(GalleyCrewTest, TheDeckhandWandersTheSpotsAndTheMessmanQueuesAtTheCounter
   EXPECT_FALSE(serving->HasAgent(messmansAgent));
 }
 
+TEST_F(GalleyCrewTest, TheDeckhandGlancesAtALearnerStandingCloseToWhereHeStops) {
+  const auto& glances = heard[MessageSystem::Message::Type::NPC_EYE_CONTACT];
+  Character* deckhand = Crew("Deckhand");
+  ASSERT_NE(deckhand, nullptr);
+  Place({-2.3f, 0, -1.7f}, 240);  // between two of his standing spots
+  bool looked = false;
+  EXPECT_TRUE(Until([&] { return !glances.empty(); }, 60,
+                    [&] { looked = looked || InState(deckhand, "Glance"); }));
+  EXPECT_TRUE(looked);
+  ASSERT_FALSE(glances.empty());
+  EXPECT_EQ(glances.front(), "Deckhand");
+}
+
 TEST_F(GalleyCrewTest, TheCookAsksForAWordWithinReachAndAClickStartsHisTalkThroughHisKernel) {
   EXPECT_FALSE(cook->HasTag("AsksForAWord")) << "the learner is far from him";
   Place({-0.2f, 0, -0.6f}, 350);  // at the counter, in front of him
@@ -342,6 +355,23 @@ TEST_F(GalleyCrewTest, TheCookAsksForAWordWithinReachAndAClickStartsHisTalkThrou
   EXPECT_FALSE(cook->HasTag("Talking"));
   EXPECT_FALSE(control->IsTalking());
   EXPECT_EQ(CursorImage(), "default");
+}
+
+TEST_F(GalleyCrewTest, TheStewardAnswersATapWithACountACheerAndThanksOverHisHead) {
+  Character* steward = Crew("Steward");
+  ASSERT_NE(steward, nullptr);
+  auto* agent = steward->Owner().GetComponent<AIAgent>();
+  ASSERT_TRUE(Until([&] { return InState(steward, "Polish"); }, 1));
+  EXPECT_TRUE(steward->Mindsets()->IsMindset("mood", 1));
+  Place({2.2f, 0, 0.1f}, 75);
+  Run("tap Steward");
+  std::string shown;
+  EXPECT_TRUE(Until(
+      [&] { return (shown = presenter->Snapshot()).find("Thanks!") != std::string::npos; }, 1))
+      << shown;
+  EXPECT_FLOAT_EQ(agent->GetFloatProperty(GamePropertyType::Character, "Taps"), 1.0f);
+  EXPECT_TRUE(steward->Mindsets()->IsMindset("mood", 2)) << "a step up";
+  EXPECT_TRUE(Until([&] { return InState(steward, "Polish"); }, 1)) << "back to his trays";
 }
 
 TEST_F(GalleyCrewTest, AMessItemShowsAfterItsRunningTimeAndATapFromCloseByCleansItFast) {
