@@ -97,7 +97,8 @@ TEST_F(GalleyTest, TheSceneLoadsWholeWithEveryoneOnTheMesh) {
   EXPECT_EQ(engine::Camera::main(), eyes->Owner().GetComponent<engine::Camera>());
   EXPECT_FALSE(cinematic->IsCustomCameraActive());
   EXPECT_EQ(control->State(), State::PLAYER_CONTROLLER);
-  for (engine::SceneObject* o : {body, &cook->Owner(), &captain->Owner()}) {
+  for (engine::SceneObject* o : {body, &cook->Owner(), &captain->Owner(), Find("Deckhand"),
+                                 Find("Messman"), Find("Steward")}) {
     auto* agent = o->GetComponent<engine::NavMeshAgent>();
     ASSERT_NE(agent, nullptr) << o->Name();
     EXPECT_TRUE(agent->isOnNavMesh()) << o->Name();
