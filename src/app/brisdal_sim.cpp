@@ -9,6 +9,7 @@
 #include "app/fps_maintainer.h"
 #include "app/js_mediator.h"
 #include "app/log.h"
+#include "app/scene_loader.h"
 #include "app/settings.h"
 #include "app/string_extensions.h"
 #include "dialogs/audio/audio_collection_base.h"
@@ -23,6 +24,7 @@
 #include "dialogs/storyline.h"
 #include "engine/core/debug.h"
 #include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
 #include "engine/core/type_registry.h"
 #include "engine/resources/resources.h"
 #include "engine/text/ascii_case.h"
@@ -33,7 +35,23 @@ namespace Core {
 namespace {
 
 const bool kRegistered = [] {
-  engine::TypeRegistry::Register<BrisdalSim>("Core.BrisdalSim").Field("debug", &BrisdalSim::debug);
+  // "IsRunning" is the hub's observable property: bindings read it, and scene wiring can start
+  // the simulation (a scene that opens straight into play, with no panel to unpause it).
+  engine::TypeRegistry::Register<BrisdalSim>("Core.BrisdalSim")
+      .Field("debug", &BrisdalSim::debug)
+      // The scene's loader, through which its load triggers change scene.
+      .Field("sceneLoader",
+             [](BrisdalSim& hub, const nlohmann::json& j) {
+               engine::SceneObject* holder = engine::SceneFile::ResolveRef(j);
+               hub.SetSceneLoader(holder ? holder->GetComponent<SceneLoader>() : nullptr);
+             })
+      .Property({"IsRunning", "Boolean", false, true,
+                 [](const engine::Object* hub) {
+                   return engine::Value(static_cast<const BrisdalSim*>(hub)->IsRunning());
+                 },
+                 [](engine::Object* hub, const engine::Value& value) {
+                   static_cast<BrisdalSim*>(hub)->SetIsRunning(value.ToBool());
+                 }});
   return true;
 }();
 

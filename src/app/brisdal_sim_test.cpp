@@ -7,13 +7,17 @@
 
 #include "app/console.h"
 #include "app/fps_maintainer.h"
+#include "app/persistent_call.h"
+#include "app/scene_loader.h"
 #include "app/settings.h"
 #include "dialogs/audio/audio_collection_base.h"
 #include "dialogs/audio/audio_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/core/type_registry.h"
 #include "foundation/texts.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/wired_call.h"
 
 namespace Core {
 namespace {
@@ -112,6 +116,36 @@ TEST_F(BrisdalSimTest, IsRunningNotifiesOnlyOnChangeInOrder) {
   EXPECT_TRUE(log.Contains("BrisdalSim.IsRunning = False"));
 }
 
+TEST_F(BrisdalSimTest, SceneWiringStartsAndStopsTheSimulationThroughItsProperty) {
+  BrisdalSim* hub = MakeHub("Game");
+  int changes = 0;
+  hub->AddIsRunningChanged([&](bool) { ++changes; });
+  for (bool running : {true, true, false}) {
+    PersistentCall call =
+        testsupport::WiredCall("BrisdalSim", "Core.BrisdalSim", "IsRunning", running);
+    call.Invoke(engine::Value());
+    EXPECT_EQ(hub->IsRunning(), running);
+  }
+  EXPECT_EQ(changes, 2) << "an unchanged value notifies nobody";
+  const engine::PropertyInfo* property =
+      engine::TypeRegistry::Find(typeid(BrisdalSim))->FindProperty("IsRunning");
+  ASSERT_NE(property, nullptr);
+  EXPECT_FALSE(property->getter(hub).ToBool());
+}
+
+TEST_F(BrisdalSimTest, TheScenesLoaderIsASceneSettingOfTheHub) {
+  BrisdalSim* hub = MakeHub("Game");
+  engine::SceneObject* holder = engine::SceneObject::Create("Loader");
+  auto* loader = holder->AddComponent<SceneLoader>();
+  const engine::FieldInfo* field =
+      engine::TypeRegistry::Find(typeid(BrisdalSim))->FindField("sceneLoader");
+  ASSERT_NE(field, nullptr);
+  field->setter(hub, nlohmann::json{{"ref", "Loader"}});
+  EXPECT_EQ(hub->SceneLoader().Get(), loader);
+  field->setter(hub, nlohmann::json{{"ref", "Nowhere"}});
+  EXPECT_EQ(hub->SceneLoader().Get(), nullptr) << "no loader where the reference leads nowhere";
+}
+
 TEST_F(BrisdalSimTest, IsRunningLogLineFollowsDebugSwitch) {
   BrisdalSim* hub = MakeHub("Game");
   hub->debug = false;
@@ -162,7 +196,8 @@ TEST_F(ForwardingTest, HubForwardsToTheSingletonsAndTheLastStartedClipProvider) 
   EXPECT_EQ(&Core::BrisdalSim::Console(), &Core::ConsoleSystem::Console::Instance());
   EXPECT_EQ(&Core::BrisdalSim::FPSMaintainer(), &Core::FPSMaintainer::Instance());
   Core::IAudioClipProvider& none = Core::BrisdalSim::AudioCollection();
-  EXPECT_EQ(dynamic_cast<Core::AudioCollectionBase*>(&none), nullptr) << "no provider: a do-nothing one";
+  EXPECT_EQ(dynamic_cast<Core::AudioCollectionBase*>(&none), nullptr)
+      << "no provider: a do-nothing one";
   auto* provider = engine::SceneObject::Create("Voices")->AddComponent<Core::AudioCollectionBase>();
   Frames(1);
   EXPECT_EQ(&Core::BrisdalSim::AudioCollection(), provider);

@@ -9,6 +9,7 @@
 #include "app/data_carrier.h"
 #include "app/log.h"
 #include "app/message.h"
+#include "app/persistent_call.h"
 #include "app/string_extensions.h"
 #include "characters/ai_kernel.h"
 #include "characters/character.h"
@@ -40,6 +41,11 @@ const bool kRegistered = [] {
                                     agent.logTraceLevel =
                                         static_cast<AIAgent::TraceLevel>(value.get<int>());
                                   }));
+  // Scene wiring fires the agent's named events, for instance a pointer listener's click as
+  // "MouseDown", which nothing in the code fires.
+  PersistentCall::RegisterMethod<AIAgent>(
+      "FireEvent",
+      [](AIAgent& agent, const engine::Value& name) { agent.FireEvent(name.ToString()); });
   return true;
 }();
 

@@ -11,6 +11,7 @@
 #include "app/data_carrier.h"
 #include "app/js_mediator.h"
 #include "app/message.h"
+#include "app/persistent_call.h"
 #include "characters/ai_kernel.h"
 #include "characters/character.h"
 #include "characters/character_setup.h"
@@ -29,6 +30,7 @@
 #include "tests/support/dialog_runner_fixture.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/waypoint_scene.h"
+#include "tests/support/wired_call.h"
 
 namespace Core {
 namespace {
@@ -88,6 +90,18 @@ TEST_F(AIAgentTest, AnAnnouncedChangeReachesTheBusOnePumpLaterWithTheCharacter) 
   loner->Properties().ModifyProperty("hits", 1);
   Frames(1, 0.1f);
   EXPECT_EQ(changed, (std::vector<Changed>{{nullptr, "hits", 1}}));
+}
+
+TEST_F(AIAgentTest, SceneWiringFiresTheAgentsNamedEvents) {
+  engine::SceneObject* cook = engine::SceneObject::Create("Cook");
+  auto* agent = cook->AddComponent<AIAgent>();
+  std::vector<std::string> fired;
+  for (const char* name : {"MouseDown", "MouseUp"})
+    agent->AddEventListener(name, [&](const std::string& event) { fired.push_back(event); });
+  PersistentCall click = testsupport::WiredCall("Cook", "Core.AIAgent", "FireEvent", "MouseDown");
+  click.Invoke(engine::Value());
+  click.Invoke(engine::Value());
+  EXPECT_EQ(fired, (std::vector<std::string>{"MouseDown", "MouseDown"}));
 }
 
 TEST_F(AIAgentTest, StopMovingGoesThroughTheRigOrSaysItHasNone) {

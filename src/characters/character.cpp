@@ -80,6 +80,9 @@ void Character::EnableDialog(const std::string& dialogNameForOverride) {
   }
   SetCanTalk(true);
   if (dialogNameForOverride.empty()) return;
+  // A character may take its dialog before anything read the library (a kernel does when its
+  // scene starts): read it now, as the dialog manager does before it starts a dialog by name.
+  if (Dialogs::DialogCache::AllDialogs.empty()) Dialogs::DialogCache::LoadAllDialogs();
   std::shared_ptr<Dialogs::Models::Dialog> dialog =
       Dialogs::DialogCache::GetDialog(dialogNameForOverride);
   if (!dialog) return;

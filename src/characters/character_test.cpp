@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "app/brisdal_sim.h"
@@ -22,6 +23,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/renderer.h"
+#include "engine/resources/resources.h"
 #include "tests/support/engine_fixture.h"
 
 namespace Core {
@@ -105,6 +107,18 @@ TEST_F(CharacterTest, EnableDialogForcesOnlyAKnownDialogAndDisableKeepsIt) {
   EXPECT_FALSE(cook->CanTalk());
   ASSERT_NE(cook->DialogForOverride, nullptr);
   EXPECT_EQ(cook->DialogForOverride->Name, "Galley");
+}
+
+TEST_F(CharacterTest, EnableDialogReadsTheLibraryWhenNothingHasReadItYet) {
+  const std::filesystem::path previous = engine::Resources::ContentRoot();
+  engine::Resources::SetContentRoot(SIM_CONTENT_DIR);
+  Dialogs::DialogCache::AllDialogs.clear();
+  cook->EnableDialog("14_GalleyCook");
+  EXPECT_FALSE(Dialogs::DialogCache::AllDialogs.empty());
+  ASSERT_NE(cook->DialogForOverride, nullptr);
+  EXPECT_EQ(cook->DialogForOverride->Name, "GalleyCook");
+  Dialogs::DialogCache::AllDialogs.clear();
+  engine::Resources::SetContentRoot(previous);
 }
 
 TEST_F(CharacterTest, ProcessTagWithoutMindsetsChangesNothing) {

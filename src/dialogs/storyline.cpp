@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "app/brisdal_sim.h"
 #include "app/c.h"
@@ -75,15 +76,32 @@ using MessageSystem::Message;
 using MessageSystem::MessageListener;
 using SE = Extension::StringExtensions;
 
+// A cursor image of the scene, named by its texture: the images themselves are assets.
+engine::SpritePtr CursorImage(const nlohmann::json& j) {
+  if (!j.is_string() || j.get<std::string>().empty())
+    throw std::invalid_argument("a cursor image is the name of its texture, got " + j.dump());
+  auto image = std::make_shared<engine::Sprite>();
+  image->name = j.get<std::string>();
+  image->textureName = image->name;
+  return image;
+}
+
 const bool kRegistered = [] {
   engine::TypeRegistry::Register<Storyline>(Storyline::kFullName)
       .Field("openUrlOnShutdown", &Storyline::openUrlOnShutdown)
       .Field("surveyUrl", &Storyline::surveyUrl)
       .Field("availableLanguages", &Storyline::availableLanguages)
       .Field("supportsRecovery", &Storyline::supportsRecovery)
-      .Field("consolePlus", [](Storyline& s, const nlohmann::json& j) {
-        s.consolePlus = engine::Ref<engine::SceneObject>(engine::SceneFile::ResolveRef(j));
-      });
+      .Field("consolePlus",
+             [](Storyline& s, const nlohmann::json& j) {
+               s.consolePlus = engine::Ref<engine::SceneObject>(engine::SceneFile::ResolveRef(j));
+             })
+      .Field("cursorTalk",
+             [](Storyline& s, const nlohmann::json& j) { s.cursorTalk = CursorImage(j); })
+      .Field("cursorEyeContactOpen",
+             [](Storyline& s, const nlohmann::json& j) { s.cursorEyeContactOpen = CursorImage(j); })
+      .Field("cursorNoTalk",
+             [](Storyline& s, const nlohmann::json& j) { s.cursorNoTalk = CursorImage(j); });
   return true;
 }();
 

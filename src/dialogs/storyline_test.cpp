@@ -5,6 +5,7 @@
 #include <any>
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "player/player.h"
 #include "player/player_control.h"
 #include "scoring/achievement.h"
@@ -153,6 +155,23 @@ TEST_F(StorylineTest, WakeRegistersOnTheHubWithTheCarriersPlaythroughAndLanguage
   EXPECT_TRUE(s->IsTimedGame);
   EXPECT_TRUE(log.Contains("Storyline session duration: 2m 5s"));
   EXPECT_EQ(s->TimeLeftString(), "02:05");
+}
+
+TEST_F(StorylineTest, TheCursorImagesAreSceneSettingsNamedByTheirTexture) {
+  Storyline* made = MakeStoryline();
+  const engine::TypeInfo* info = engine::TypeRegistry::Find(typeid(Storyline));
+  ASSERT_NE(info, nullptr);
+  info->FindField("cursorTalk")->setter(made, nlohmann::json("talk_bubble"));
+  info->FindField("cursorNoTalk")->setter(made, nlohmann::json("no_talk"));
+  info->FindField("cursorEyeContactOpen")->setter(made, nlohmann::json("eye_contact"));
+  ASSERT_TRUE(made->CursorTalk() && made->CursorNoTalk() && made->CursorEyeContactOpen());
+  EXPECT_EQ(made->CursorTalk()->name, "talk_bubble");
+  EXPECT_EQ(made->CursorTalk()->textureName, "talk_bubble");
+  EXPECT_EQ(made->CursorNoTalk()->name, "no_talk");
+  EXPECT_EQ(made->CursorEyeContactOpen()->name, "eye_contact");
+  EXPECT_THROW(info->FindField("cursorTalk")->setter(made, nlohmann::json(3)),
+               std::invalid_argument);
+  EXPECT_EQ(made->CursorTalk()->name, "talk_bubble") << "a bad value keeps the image";
 }
 
 TEST_F(StorylineTest, ClockTakesAtMostOneSecondAFrameAndOnlyWhileTheHubRuns) {

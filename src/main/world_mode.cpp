@@ -22,13 +22,14 @@ namespace {
 
 void OnDialogEnd(const Core::MessageSystem::MessageData&) { WorldMode::ReturnCameraToLearner(); }
 
-// The image that the software cursor draws; without one in the scene, the top of the pointer's
-// cursor stack, which is what it would draw.
+// The image that the software cursor draws; when it draws none (or the scene has none) the system
+// cursor shows, with the top of the pointer's cursor stack, where the crew's talk bubble goes.
 std::string CursorImageName() {
   engine::SpritePtr image;
   if (auto* drawing = engine::Scenes::FindObjectOfType<Core::MouseDrawing>()) {
     image = drawing->ImageToDraw();
-  } else if (!Core::Pointer::CursorImages().empty() && Core::Pointer::CursorImages().back()) {
+  }
+  if (!image && !Core::Pointer::CursorImages().empty() && Core::Pointer::CursorImages().back()) {
     image = Core::Pointer::CursorImages().back()->Sprite();
   }
   return image && !image->name.empty() ? image->name : "default";

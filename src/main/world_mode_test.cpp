@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "app/brisdal_sim.h"
 #include "engine/core/scene_object.h"
 #include "player/pointer.h"
 #include "tests/support/cursor_doubles.h"
 #include "tests/support/engine_fixture.h"
 #include "ui/widgets/info_box_manager.h"
+#include "ui/widgets/mouse_drawing.h"
 
 namespace {
 
@@ -57,6 +60,19 @@ TEST_F(WorldModeNoticesTest, NameTheCursorImageAndTheInfoBubbleOnShow) {
   info->Clear();
   Core::Pointer::ResetCursor();
   EXPECT_EQ(Notices(), "cursor=default;info=;");
+}
+
+// The software cursor in the scene draws nothing of its own: the system cursor shows the pointer's
+// image, and the notice names it; an image the software cursor draws wins.
+TEST_F(WorldModeNoticesTest, NameThePointersImageWhileTheSoftwareCursorDrawsNone) {
+  auto* drawing = engine::SceneObject::Create("Mouse")->AddComponent<Core::MouseDrawing>();
+  Frames(1);
+  Core::Pointer::PushCursor(testsupport::NamedCursor("talk_bubble"));
+  EXPECT_EQ(Notices(), "cursor=talk_bubble;info=;");
+  auto own = std::make_shared<engine::Sprite>();
+  own->name = "hand";
+  drawing->ChangeToNewCursor(own);
+  EXPECT_EQ(Notices(), "cursor=hand;info=;");
 }
 
 }  // namespace

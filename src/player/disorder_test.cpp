@@ -19,6 +19,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_filter.h"
+#include "foundation/texts.h"
 #include "player/disorder_reaction.h"
 #include "player/player.h"
 #include "player/player_control.h"
@@ -32,7 +33,10 @@ namespace {
 using MessageSystem::Message;
 
 // Headless there is no conversation view: the first-mess bubble's text reaches the log instead.
-const std::string kBubble = std::string("info bubble in: ") + Disorder::kFirstSpawnText;
+// The bubble's line names the text as the learner reads it (the token where the texts have none).
+std::string Bubble() {
+  return "info bubble in: " + Utilities::Texts::Instance().GetText(Disorder::kFirstSpawnText);
+}
 
 // A storyline that notes the cleanings it is told of.
 class TidyStory : public Storyline {
@@ -235,7 +239,7 @@ TEST_F(DisorderTest, OneItemShowsAgainAtEverySpawnAndNoItemsShowNothing) {
   Run(100);
   Deliver();
   EXPECT_TRUE(Heard(Message::Type::DISORDER_SHOW).empty());
-  EXPECT_EQ(log.Count(engine::LogLevel::Warning, kBubble), 0) << "no bubble without an item";
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, Bubble()), 0) << "no bubble without an item";
 }
 
 TEST_F(DisorderTest, EnablingItemsAtOnceLeavesTheScheduleAlone) {
@@ -258,7 +262,7 @@ TEST_F(DisorderTest, TheFirstSpawnBubbleShowsOnceForAMainSpawnerThatAsksForIt) {
     spawner->showInfoBox = c.showInfoBox;
     Run(40.5f);
     Run(40);
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning, kBubble), c.bubbles);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, Bubble()), c.bubbles);
     engine::Destroy(&spawner->Owner());
     Frames(1, 0.0f);
   }

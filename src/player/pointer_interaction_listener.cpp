@@ -18,6 +18,12 @@ void RegisterListener(const char* name) {
       listener.pointerEventSettings.*member = j.get<V>();
     };
   };
+  // The five events wired in the scene to members of other components (see PersistentCall).
+  auto wired = [](PointerEvent PointerEventHandlers::*member, const char* field) {
+    return [member, field](T& listener, const nlohmann::json& j) {
+      (listener.events.*member).SetPersistentListeners(j, listener.Owner().Name() + "." + field);
+    };
+  };
   auto own = [](bool PointerInteractionListenerBase::*member) {
     return [member](T& listener, const nlohmann::json& j) { listener.*member = j.get<bool>(); };
   };
@@ -46,7 +52,12 @@ void RegisterListener(const char* name) {
       .Field("registerGroupingName", settings(&PointerInteractionSettings::registerGroupingName))
       .Field("groupRegistrationState",
              settings(&PointerInteractionSettings::groupRegistrationState))
-      .Field("ignoreGrouping", settings(&PointerInteractionSettings::ignoreGrouping));
+      .Field("ignoreGrouping", settings(&PointerInteractionSettings::ignoreGrouping))
+      .Field("onPointerEnter", wired(&PointerEventHandlers::onPointerEnter, "onPointerEnter"))
+      .Field("onPointerExit", wired(&PointerEventHandlers::onPointerExit, "onPointerExit"))
+      .Field("onPointerDown", wired(&PointerEventHandlers::onPointerDown, "onPointerDown"))
+      .Field("onPointerUp", wired(&PointerEventHandlers::onPointerUp, "onPointerUp"))
+      .Field("onPointerClick", wired(&PointerEventHandlers::onPointerClick, "onPointerClick"));
 }
 
 const bool kRegistered = [] {

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/collider.h"
 #include "player/player_entity.h"
 #include "player/pointer_interaction_fixture.h"
@@ -250,6 +252,39 @@ TEST_F(PointerInteractionListenerTest, ParameterlessListenersAreRemovedByTheirId
   listener->OnPointerClick().RemoveAllListeners();
   Click(*listener);
   EXPECT_EQ(calls, 2);
+}
+
+TEST_F(PointerInteractionListenerTest, SceneWiredListenersHearOnlyWhatTheListenerPassesOn) {
+  engine::SceneObject* lamp = engine::SceneObject::Create("Lamp", scene_);
+  const engine::TypeInfo* info = engine::TypeRegistry::Find(typeid(PointerInteractionListener));
+  ASSERT_NE(info, nullptr);
+  auto* listener = Make(
+      "Crate", {0, 0, 3}, std::function([&](PointerInteractionListener& l) {
+        l.pointerEventSettings.useInteractionDistance = true;
+        l.pointerEventSettings.interactionDistance = 5;
+        info->FindField("onPointerClick")
+            ->setter(
+                &l,
+                nlohmann::json::parse(
+                    R"([{"target": {"ref": "Lamp"}, "method": "SetActive", "argument": false}])"));
+        info->FindField("onPointerEnter")
+            ->setter(
+                &l,
+                nlohmann::json::parse(
+                    R"([{"target": {"ref": "Lamp"}, "method": "SetActive", "argument": true}])"));
+      }));
+  for (const char* field : {"onPointerExit", "onPointerDown", "onPointerUp"})
+    EXPECT_NE(info->FindField(field), nullptr) << field;
+  PlaceLearner(-10);  // out of range: nothing reaches the wiring
+  Click(*listener);
+  EXPECT_TRUE(lamp->activeSelf());
+  PlaceLearner(0);
+  Click(*listener);
+  EXPECT_FALSE(lamp->activeSelf());
+  Enter(*listener);
+  EXPECT_TRUE(lamp->activeSelf());
+  info->FindField("onPointerClick")->setter(listener, nlohmann::json("not a list"));
+  EXPECT_TRUE(log.Contains("Crate.onPointerClick: wired listeners must be a JSON list"));
 }
 
 TEST_F(PointerInteractionListenerTest, OverrideTargetForwardsThroughAProxyThatMovesWithIt) {

@@ -15,7 +15,15 @@ const bool kRegistered = [] {
   engine::TypeRegistry::Register<Reaction>("Core.Reaction")
       .Field("_key", &Reaction::_key)
       .Field("listenAtStart", &Reaction::listenAtStart)
-      .Field("alwaysActive", &Reaction::alwaysActive);
+      .Field("alwaysActive", &Reaction::alwaysActive)
+      // Scene wiring switches a reaction on and off, as a mission item does in code.
+      .Property({"Listen", "Boolean", false, false,
+                 [](const engine::Object* reaction) {
+                   return engine::Value(static_cast<const Reaction*>(reaction)->Listen());
+                 },
+                 [](engine::Object* reaction, const engine::Value& value) {
+                   static_cast<Reaction*>(reaction)->SetListen(value.ToBool());
+                 }});
   return true;
 }();
 

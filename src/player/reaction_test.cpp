@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/persistent_call.h"
 #include "engine/core/named_message.h"
 #include "engine/core/scene_object.h"
 #include "player/reaction_fixture.h"
+#include "tests/support/wired_call.h"
 
 namespace Core {
 namespace {
@@ -45,6 +47,17 @@ TEST_F(PlainReactionTest, StartAppliesListenAtStart) {
     reaction->SetListen(!listenAtStart);
     Frames(1);
     EXPECT_EQ(reaction->Listen(), listenAtStart);
+  }
+}
+
+TEST_F(PlainReactionTest, SceneWiringSwitchesListeningThroughItsProperty) {
+  Reaction* reaction = Make("hatch");
+  Frames(1);
+  ASSERT_FALSE(reaction->Listen());
+  for (bool on : {true, false, true}) {
+    PersistentCall call = testsupport::WiredCall("Door", "Core.Reaction", "Listen", on);
+    call.Invoke(engine::Value());
+    EXPECT_EQ(reaction->Listen(), on);
   }
 }
 

@@ -34,7 +34,8 @@ const bool kRegistered = [] {
       .Field("yOffsetStart", &ScoreManager::yOffsetStart)
       .Field("yOffsetPerComponent", &ScoreManager::yOffsetPerComponent)
       .Field("style2", StyleField(&ScoreManager::style2))
-      .Field("style3", StyleField(&ScoreManager::style3));
+      .Field("style3", StyleField(&ScoreManager::style3))
+      .Field("readouts", &ScoreManager::readouts);
   return true;
 }();
 
@@ -94,6 +95,10 @@ void ScoreManager::ScoreHandler(const MessageSystem::MessageData& payload) {
 }
 
 void ScoreManager::Start() {
+  for (const std::string& name : readouts) {
+    if (!RendererFor(name))
+      ScoreRendrers.push_back(std::make_shared<ScoreRenderer>(this, name, true));
+  }
   DataCarrier::Instance().MessageBus().Register(
       Message::Type::SCORE, MessageListener::Member(this, &ScoreManager::ScoreHandler));
   listening_ = true;

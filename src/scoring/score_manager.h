@@ -34,6 +34,9 @@ class ScoreManager : public engine::Component {
   // Text styles of the "Saving" indicator and of the connection hint under it.
   engine::ui::GuiStyle style2{32, 2, 2, 2, 2, false, "style2", engine::Color::White()};
   engine::ui::GuiStyle style3{16, 2, 2, 2, 2, true, "style3", engine::Color::White()};
+  // Score keys the scene shows readouts for; each becomes a readout (with a bar on the hub's score
+  // view when there is one) when the manager starts, unless a readout of that key is there already.
+  std::vector<std::string> readouts;
 
   // The readouts; whoever creates one adds it here.
   RendererList ScoreRendrers;

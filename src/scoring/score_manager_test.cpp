@@ -117,6 +117,26 @@ TEST_F(ScoreManagerTest, ScoreMessagesReachTheReadoutsOfTheSameKey) {
   }
 }
 
+TEST_F(ScoreManagerTest, TheScenesReadoutsAreMadeAtStartOncePerKeyAndTakeTheirChanges) {
+  engine::SceneObject* object = engine::SceneObject::Create("Readouts", scene_);
+  object->SetActive(false);
+  auto* scene = object->AddComponent<ScoreManager>();
+  scene->readouts = {"safety", "inspection", "safety", "points"};
+  auto held = std::make_shared<ScoreRenderer>();
+  held->Initialize(scene, "points", nullptr, {0, 0});
+  scene->ScoreRendrers.push_back(held);
+  object->SetActive(true);
+  Frames(1, kDt);
+  std::vector<std::string> names;
+  for (const auto& readout : scene->ScoreRendrers) names.push_back(readout->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"points", "safety", "inspection"}));
+  EXPECT_EQ(scene->ScoreRendrers[0], held) << "a readout the manager holds is kept";
+  Send(Change("safety", 2));
+  EXPECT_EQ(scene->ValueFor("safety"), 2);
+  EXPECT_EQ(scene->ValueFor("inspection"), 0);
+  EXPECT_TRUE(log.Contains("ScorePanel is not present in scene!")) << "no score view, no bars";
+}
+
 TEST_F(ScoreManagerTest, ValueForAndRendererForTakeTheFirstOfTheName) {
   auto first = AddReadout("points");
   auto second = AddReadout("points");

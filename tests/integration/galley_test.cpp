@@ -36,6 +36,7 @@
 #include "scoring/score.h"
 #include "scoring/score_modificator.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/galley_scene_fixture.h"
 
 namespace Core {
 namespace {
@@ -46,7 +47,6 @@ using engine::Vector2;
 using engine::Vector3;
 using State = PlayerControl::SmoothMotion;
 
-constexpr float kDt = 1.0f / 30.0f;
 // The serving counter's box on the floor plan, and the learner's radius.
 constexpr float kCounterHalfWidth = 2.0f, kCounterFront = 0.2f, kCounterBack = 0.8f;
 constexpr float kBodyRadius = 0.3f;
@@ -62,79 +62,10 @@ class TouchProbe : public engine::Component, public ITouchInputHandler {
   void OnEndDrag() override {}
 };
 
-class GalleyTest : public testsupport::EngineTest {
+class GalleyTest : public testsupport::GalleySceneTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    engine::Application::SetContentPath(SIM_CONTENT_DIR);
-    engine::Resources::SetContentRoot(SIM_CONTENT_DIR);
-    ASSERT_TRUE(engine::Scenes::LoadBuildList(SIM_CONTENT_DIR "/build.json"));
-    engine::SceneObject::Create("Loader")->AddComponent<SceneLoader>()->Load("Galley");
-    Frames(2, kDt);  // the scene starts; the mesh is baked
-    player = Player::Instance();
-    ASSERT_NE(player, nullptr);
-    control = dynamic_cast<FirstPersonControl*>(player->CameraControl());
-    ASSERT_NE(control, nullptr);
-    body = &player->Owner();
-    eyes = control->PlayerCamera();
-    ASSERT_NE(eyes, nullptr);
-    ASSERT_TRUE(CustomCameraControl::Exists());
-    cinematic = &CustomCameraControl::Instance();
-    cook = Find("Cook")->GetComponent<Character>();
-    captain = Find("Captain")->GetComponent<Character>();
-    ASSERT_TRUE(cook && captain);
-
-    engine::ui::TerminalPresenter::Options options;
-    options.input = &commands;
-    options.output = &screen;
-    options.echoCommands = false;
-    options.learner = [] { return Player::Instance() ? &Player::Instance()->Owner() : nullptr; };
-    options.sightings = [] {
-      std::vector<engine::ui::TerminalPresenter::Sighting> all;
-      for (auto* character : engine::Scenes::FindObjectsOfType<Character>())
-        all.push_back({character->Owner().Name(), character->head->GetTransform().position()});
-      return all;
-    };
-    presenter = std::make_unique<engine::ui::TerminalPresenter>(options);
-    ASSERT_TRUE(presenter->Install());
-    DataCarrier::Instance().MessageBus().Register(
-        MessageSystem::Message::Type::SCORE, [this](const MessageSystem::MessageData& data) {
-          scores.push_back(*std::any_cast<std::shared_ptr<ScoreModificator>>(data));
-        });
-  }
-  void TearDown() override {
-    presenter.reset();
-    Dialogs::DialogCache::AllDialogs.clear();
-    EngineTest::TearDown();
-  }
-
-  static engine::SceneObject* Find(const std::string& path) {
-    engine::SceneObject* o = engine::Scenes::Find(path);
-    EXPECT_NE(o, nullptr) << path;
-    return o;
-  }
-  // Steps frames until `done` holds, at most `seconds` of game time; calls `each` after every
-  // frame.
-  static bool Until(const std::function<bool()>& done, float seconds,
-                    const std::function<void()>& each = nullptr) {
-    for (int i = 0; i < static_cast<int>(seconds / kDt); ++i) {
-      if (done()) return true;
-      Frames(1, kDt);
-      if (each) each();
-    }
-    return done();
-  }
-  void Run(const std::string& command) { ASSERT_TRUE(presenter->Execute(command)) << screen.str(); }
-  Vector3 Position() const { return body->GetTransform().position(); }
-  float Yaw() const { return body->GetTransform().eulerAngles().y; }
   // The camera's own pitch, -180..180, down positive.
   float Pitch() const { return engine::DeltaAngle(0, eyes->localEulerAngles().x); }
-  void Place(Vector3 at, float yaw) {
-    player->Teleport(at, false);
-    body->GetTransform().SetEulerAngles({0, yaw, 0});
-    control->HardResetToPlayer();
-    Frames(1, kDt);
-  }
   // Whether the body's middle is inside the counter grown by the body's radius (with a little
   // tolerance for the controller's skin).
   static bool InsideCounter(Vector3 p) {
@@ -149,18 +80,6 @@ class GalleyTest : public testsupport::EngineTest {
     s << "tap " << point.value_or(Vector2(-1)).x << " " << point.value_or(Vector2(-1)).y;
     return s.str();
   }
-
-  Player* player = nullptr;
-  FirstPersonControl* control = nullptr;
-  engine::SceneObject* body = nullptr;
-  engine::Transform* eyes = nullptr;
-  CustomCameraControl* cinematic = nullptr;
-  Character* cook = nullptr;
-  Character* captain = nullptr;
-  std::istringstream commands;
-  std::ostringstream screen;
-  std::unique_ptr<engine::ui::TerminalPresenter> presenter;
-  std::vector<ScoreModificator> scores;
 };
 
 TEST_F(GalleyTest, TheSceneLoadsWholeWithEveryoneOnTheMesh) {
@@ -178,7 +97,8 @@ TEST_F(GalleyTest, TheSceneLoadsWholeWithEveryoneOnTheMesh) {
   EXPECT_EQ(engine::Camera::main(), eyes->Owner().GetComponent<engine::Camera>());
   EXPECT_FALSE(cinematic->IsCustomCameraActive());
   EXPECT_EQ(control->State(), State::PLAYER_CONTROLLER);
-  for (engine::SceneObject* o : {body, &cook->Owner(), &captain->Owner()}) {
+  for (engine::SceneObject* o : {body, &cook->Owner(), &captain->Owner(), Find("Deckhand"),
+                                 Find("Messman"), Find("Steward")}) {
     auto* agent = o->GetComponent<engine::NavMeshAgent>();
     ASSERT_NE(agent, nullptr) << o->Name();
     EXPECT_TRUE(agent->isOnNavMesh()) << o->Name();

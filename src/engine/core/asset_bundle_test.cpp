@@ -111,7 +111,7 @@ namespace {
 
 constexpr const char* kCorridorBundle = R"({
     "name": "corridor",
-    "scenes": {"Corridor": {"objects": [{"name": "Hatch",
+    "scenes": {"Storeroom": {"objects": [{"name": "Hatch",
         "components": [{"type": "Badge", "fields": {"rank": "watch"}}]}]},
                "Broken": {"no objects": true}}})";
 
@@ -119,21 +119,21 @@ TEST_F(AssetBundleTest, ScenesBecomeLoadableOnlyWhileTheBundleIsOpen) {
   auto bundle = engine::AssetBundle::LoadFromMemory(Bytes(kCorridorBundle), "corridor.bundle");
   ASSERT_TRUE(bundle);
   EXPECT_TRUE(bundle->isStreamedSceneAssetBundle());
-  EXPECT_EQ(bundle->GetAllScenePaths(), (std::vector<std::string>{"Broken", "Corridor"}));
-  EXPECT_FALSE(engine::Scenes::LoadScene("Corridor")) << "not loadable before it is opened";
+  EXPECT_EQ(bundle->GetAllScenePaths(), (std::vector<std::string>{"Broken", "Storeroom"}));
+  EXPECT_FALSE(engine::Scenes::LoadScene("Storeroom")) << "not loadable before it is opened";
 
   bundle->OpenScenes();
-  ASSERT_TRUE(engine::Scenes::LoadScene("Corridor"));
+  ASSERT_TRUE(engine::Scenes::LoadScene("Storeroom"));
   engine::Scene* corridor = engine::Scenes::GetActiveScene();
   ASSERT_NE(corridor, nullptr);
-  EXPECT_EQ(corridor->name(), "Corridor");
+  EXPECT_EQ(corridor->name(), "Storeroom");
   auto* badge = engine::Scenes::Find("Hatch")->GetComponent<Badge>();
   ASSERT_NE(badge, nullptr);
   EXPECT_EQ(badge->rank, "watch");
   EXPECT_TRUE(badge->woke);
 
   bundle->Unload();
-  EXPECT_FALSE(engine::Scenes::LoadScene("Corridor")) << "closed with the bundle";
+  EXPECT_FALSE(engine::Scenes::LoadScene("Storeroom")) << "closed with the bundle";
   EXPECT_NE(engine::Scenes::Find("Hatch"), nullptr) << "the loaded scene stays";
 }
 
