@@ -29,6 +29,7 @@
 #include "engine/core/time.h"
 #include "engine/math/smoothing.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "foundation/texts.h"
 #include "player/player.h"
 #include "player/player_control.h"
 #include "player/player_entity.h"
@@ -371,7 +372,9 @@ TEST_F(AITaskTest, ModifyScoreSendsTheScoreFromTheHeadAndShowsItsName) {
   EXPECT_EQ(change.Value(), -3);
   EXPECT_EQ(change.TargetPosition(), engine::Vector3(1, 1.7f, 2));
   ASSERT_EQ(combat->PendingCombatTexts().size(), 1u);
-  EXPECT_EQ(combat->PendingCombatTexts()[0].Text(), "keep_store_tidy");
+  // The score's name as the learner reads it, whatever the text tables hold.
+  EXPECT_EQ(combat->PendingCombatTexts()[0].Text(),
+            Utilities::Texts::Instance().GetText("keep_store_tidy"));
   EXPECT_EQ(combat->PendingCombatTexts()[0].Value(), -3);
 
   auto* floating = engine::SceneObject::Create("Floating")->AddComponent<FloatingTextSpawner>();
