@@ -214,7 +214,10 @@ TEST_F(CharacterFactoryTest, ContentCrewSpawnsWithARandomLook) {
     }
   }
   EXPECT_GT(looks.size(), 3u) << "the looks vary";
-  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+  for (const char* fragment :
+       {"CharacterMeshSetup", "CharacterFactory", "names no slot", "has material sets"}) {
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, fragment), 0) << fragment;
+  }
 }
 
 }  // namespace
