@@ -10,7 +10,7 @@
 #include "foundation/bool_observable.h"
 #include "foundation/observable_behaviour.h"
 
-namespace engine {
+namespace engine::ui {
 class RectTransform;
 }
 
@@ -112,8 +112,8 @@ class BrisdalSim : public PropertyBindingSystem::ObservableBehaviour {
   }
   engine::Ref<Core::GUIManager> GUIManager() const { return guiManager_; }
   void SetGUIManager(engine::Ref<Core::GUIManager> value) { guiManager_ = std::move(value); }
-  engine::Ref<engine::RectTransform> UIRoot() const { return uiRoot_; }
-  void SetUIRoot(engine::Ref<engine::RectTransform> value) { uiRoot_ = std::move(value); }
+  engine::Ref<engine::ui::RectTransform> UIRoot() const { return uiRoot_; }
+  void SetUIRoot(engine::Ref<engine::ui::RectTransform> value) { uiRoot_ = std::move(value); }
   engine::Ref<Core::GameEventManagerDriver> GameEventManager() const { return gameEventManager_; }
   void SetGameEventManager(engine::Ref<Core::GameEventManagerDriver> value) {
     gameEventManager_ = std::move(value);
@@ -185,7 +185,7 @@ class BrisdalSim : public PropertyBindingSystem::ObservableBehaviour {
   engine::Ref<Core::NavigationNodes> navNodeManager_;
   engine::Ref<Core::MissionManager> missionManager_;
   engine::Ref<Core::GUIManager> guiManager_;
-  engine::Ref<engine::RectTransform> uiRoot_;
+  engine::Ref<engine::ui::RectTransform> uiRoot_;
   engine::Ref<Core::GameEventManagerDriver> gameEventManager_;
   engine::Ref<Core::MapBase> miniMap_;
   engine::Ref<Core::Disorder> disorderManager_;

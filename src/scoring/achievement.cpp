@@ -6,6 +6,7 @@
 #include "app/data_carrier.h"
 #include "app/settings.h"
 #include "engine/core/math_types.h"
+#include "scoring/achievement_loader.h"
 #include "scoring/achievement_manager.h"
 #include "scoring/score.h"
 #include "scoring/score_modificator.h"
@@ -136,11 +137,11 @@ void Achievement::SetScoreValue(float value) {
   lastChangePositive_ = change > 0;
   for (std::size_t i = 0; i < levels_.size(); ++i) {
     const float target = levels_[i].TargetScore;
-    // Only the lowest level the change crossed or reached completes.
+    // Every level the change crossed or reached completes, in order, so a jump over two targets
+    // does not leave the middle level forever uncompleted.
     if (target <= score_ && target > score_ - change && levels_[i].IsValid() && !completed_[i]) {
       completed_[i] = true;
       LevelUp();
-      break;
     }
   }
 }
@@ -172,6 +173,19 @@ void Achievement::SendScore() const {
 
 std::string Achievement::ToString() const {
   return systemName_ + " " + FloatText(score_) + " " + std::to_string(CurrentLevel());
+}
+
+Achievement::Factory Achievement::Factory::NewFromData(const AchievementAsset& asset) {
+  Factory factory = New();
+  factory.SetSystemName(asset.SystemName);
+  for (std::size_t i = 0; i < factory.titles_.size() && i < asset.Levels.size(); ++i) {
+    const AchievementLevelData& level = asset.Levels[i];
+    factory.titles_[i] = level.Title;
+    factory.descriptions_[i] = level.Description;
+    factory.scores_[i] = static_cast<float>(level.Score);
+    factory.targetScores_[i] = static_cast<float>(level.TargetScore);
+  }
+  return factory;
 }
 
 Achievement::Factory& Achievement::Factory::SetTitles(const Texts& titles) {

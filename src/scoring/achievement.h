@@ -13,6 +13,8 @@
 
 namespace Core {
 
+class AchievementAsset;
+
 // A named goal with up to three levels. It accumulates a score; each time a change of the score
 // crosses or reaches the target of a level not yet completed, the achievement levels up and says
 // so on the bus, and once the highest level's target is reached it is certified and its score no
@@ -50,8 +52,8 @@ class Achievement : public std::enable_shared_from_this<Achievement> {
 
   float ScoreValue() const { return score_; }
   // Ignored when the value is unchanged or the highest level's target is already reached;
-  // otherwise stores it, sends ACHIEVEMENT_SCORE_CHANGED and completes at most one level, the
-  // lowest whose target the change crossed or reached (sending ACHIEVEMENT_LEVEL_CHANGED).
+  // otherwise stores it, sends ACHIEVEMENT_SCORE_CHANGED and completes, lowest first, every level
+  // whose target the change crossed or reached (one ACHIEVEMENT_LEVEL_CHANGED each).
   void SetScoreValue(float value);
 
   const AchievementLevel& LevelOne() const { return levels_[LEVEL_ONE]; }
@@ -142,6 +144,9 @@ class Achievement::Factory {
   using Values = std::array<float, 3>;
 
   static Factory New() { return Factory(); }
+  // The key and the first three levels of a read achievement; later levels are ignored and
+  // missing ones stay empty.
+  static Factory NewFromData(const AchievementAsset& asset);
 
   Factory& SetTitles(const Texts& titles);
   Factory& SetDescriptions(const Texts& descriptions);

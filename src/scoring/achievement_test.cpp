@@ -81,20 +81,25 @@ struct ProgressCase {
   int levelMessages;
 };
 
-TEST_F(AchievementTest, ScoreChangesCompleteAtMostTheLowestCrossedLevel) {
+TEST_F(AchievementTest, ScoreChangesCompleteEveryCrossedLevelLowestFirst) {
   const std::vector<ProgressCase> cases = {
-      {"one level at a time, certified by the highest target, then frozen",
+      {"one level, then a jump past the highest target completes the rest, then frozen",
        3,
        {{15, 15, {true, false, false}, false, 1},
-        {35, 35, {true, true, false}, true, 3},
-        {40, 35, {true, true, false}, true, 3}},
+        {35, 35, {true, true, true}, true, 3},
+        {40, 35, {true, true, true}, true, 3}},
        2,
-       2},
-      {"a jump over two targets completes only the lower one",
+       3},
+      {"a jump over two targets completes both, lowest first",
        3,
-       {{25, 25, {true, false, false}, false, 2}, {30, 30, {true, false, true}, true, 3}},
+       {{25, 25, {true, true, false}, false, 2}, {30, 30, {true, true, true}, true, 3}},
        2,
-       2},
+       3},
+      {"a jump from nothing past every target completes all three",
+       3,
+       {{31, 31, {true, true, true}, true, 3}},
+       1,
+       3},
       {"the same value twice is one change",
        3,
        {{5, 5, {false, false, false}, false, 0}, {5, 5, {false, false, false}, false, 0}},
@@ -144,7 +149,7 @@ TEST_F(AchievementTest, LevelMessageIsQueuedSoItsListenersSeeTheCertification) {
   achievement->SetScoreValue(30);
   EXPECT_TRUE(levelChanged.empty());
   Pump();
-  EXPECT_EQ(certifiedWhenDelivered, std::vector<bool>{true});
+  EXPECT_EQ(certifiedWhenDelivered, std::vector<bool>(3, true));
 }
 
 TEST_F(AchievementTest, FlagsFollowTheDirectionOfTheLastChange) {

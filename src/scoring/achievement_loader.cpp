@@ -1,0 +1,193 @@
+#include "scoring/achievement_loader.h"
+
+#include <cstdint>
+
+#include "app/js_mediator.h"
+#include "engine/core/debug.h"
+#include "engine/resources/files.h"
+#include "engine/resources/resources.h"
+#include "engine/text/ascii_case.h"
+#include "engine/text/number_text.h"
+#include "engine/text/xml_reader.h"
+
+namespace Core {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The state of one read. It lives on the stack of Parse, so nothing of a failed read survives it.
+class AchievementsReader {
+ public:
+  AchievementsReader(std::string_view source, const std::string& language)
+      : source_(source), language_(language) {}
+
+  void Visit(const engine::XmlEvent& event) {
+    if (!error_.empty()) return;
+    switch (event.kind) {
+      case engine::XmlEvent::Kind::ElementStart:
+        Open(event.name);
+        break;
+      case engine::XmlEvent::Kind::Text:
+        OnText(event.text);
+        break;
+      case engine::XmlEvent::Kind::ElementEnd:
+        Close(event.name);
+        break;
+    }
+  }
+
+  engine::Result<AchievementLoader::Assets> Finish() {
+    if (!error_.empty()) return engine::Failure{error_};
+    return std::move(result_);
+  }
+
+ private:
+  void Open(std::string_view name) {
+    current_ = name;
+    if (name == "Achievement") {
+      asset_ = AchievementAsset();
+      inAchievement_ = true;
+      levelIndex_ = -1;
+    } else if (name == "Level") {
+      if (!inAchievement_) return Fail("a Level outside an Achievement");
+      asset_.AddLevel();
+      ++levelIndex_;
+    } else if (name == "Title") {
+      titleMode_ = true;
+      descriptionMode_ = false;
+    } else if (name == "Description") {
+      descriptionMode_ = true;
+      titleMode_ = false;
+    }
+  }
+
+  void Close(std::string_view name) {
+    if (name == "Level") {
+      titleMode_ = false;
+      descriptionMode_ = false;
+    } else if (name == "Achievement") {
+      result_.push_back(std::move(asset_));
+      asset_ = AchievementAsset();
+      inAchievement_ = false;
+      levelIndex_ = -1;
+    }
+  }
+
+  void OnText(std::string_view text) {
+    if (current_ == "SystemName") {
+      if (!inAchievement_) return Fail("a SystemName before the first Achievement");
+      asset_.SystemName = std::string(text);
+    } else if (current_ == "Score" || current_ == "TargetScore") {
+      AchievementLevelData* level = Level(current_);
+      if (!level) return;
+      const std::optional<std::int32_t> value = engine::ParseInteger<std::int32_t>(text);
+      if (!value) return Fail(current_ + " \"" + std::string(text) + "\" is not a whole number");
+      (current_ == "Score" ? level->Score : level->TargetScore) = *value;
+    }
+    if (!titleMode_ && !descriptionMode_) return;
+    AchievementLevelData* level = Level(titleMode_ ? "Title" : "Description");
+    if (!level) return;
+    const std::string language = engine::ToLowerAscii(current_);
+    if (titleMode_) {
+      level->AddTitle(language, std::string(text));
+      if (language == language_) level->Title = std::string(text);
+    } else {
+      level->AddDescription(language, std::string(text));
+      if (language == language_) level->Description = std::string(text);
+    }
+  }
+
+  // The level being read; null with the error set when the achievement has none yet.
+  AchievementLevelData* Level(const std::string& what) {
+    if (!inAchievement_ || levelIndex_ < 0) {
+      Fail("a " + what + " before the first Level of achievement \"" + asset_.SystemName + "\"");
+      return nullptr;
+    }
+    return &asset_.Levels[static_cast<std::size_t>(levelIndex_)];
+  }
+
+  void Fail(const std::string& what) {
+    if (error_.empty()) error_ = std::string(source_) + ": " + what;
+  }
+
+  std::string_view source_;
+  const std::string& language_;
+  AchievementLoader::Assets result_;
+  AchievementAsset asset_;
+  bool inAchievement_ = false;
+  int levelIndex_ = -1;
+  bool titleMode_ = false;
+  bool descriptionMode_ = false;
+  std::string current_;
+  std::string error_;
+};
+
+std::optional<AchievementLoader::Assets> LoggedParse(std::string_view text, std::string_view source,
+                                                     const std::string& language) {
+  engine::Result<AchievementLoader::Assets> assets =
+      AchievementLoader::Parse(text, source, language);
+  if (!assets) {
+    engine::Debug::LogError("The achievements are not loaded: " + assets.Error());
+    return std::nullopt;
+  }
+  return std::move(assets).ToOptional();
+}
+
+}  // namespace
+
+void AchievementLevelData::AddTitle(const std::string& language, std::string text) {
+  Titles[engine::ToLowerAscii(language)] = std::move(text);
+}
+
+void AchievementLevelData::AddDescription(const std::string& language, std::string text) {
+  Descriptions[engine::ToLowerAscii(language)] = std::move(text);
+}
+
+AchievementLevelData& AchievementAsset::AddLevel() { return Levels.emplace_back(); }
+
+engine::Result<AchievementLoader::Assets> AchievementLoader::Parse(std::string_view text,
+                                                                   std::string_view source,
+                                                                   const std::string& language) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  AchievementsReader reader(source, language);
+  const engine::Status walked = engine::XmlReader::Walk(
+      text, source, [&reader](const engine::XmlEvent& event) { reader.Visit(event); });
+  if (!walked) return engine::Failure{walked.Error()};
+  return reader.Finish();
+}
+
+std::optional<AchievementLoader::Assets> AchievementLoader::LoadAchievements(
+    const std::string& language) {
+  if (const std::optional<std::string>& hosted = JSMediator::Achievements()) {
+    // The size only: the document is the company's content, not a diagnostic.
+    engine::Debug::Log("Achievements from JSMEDIATOR: " + std::to_string(hosted->size()) +
+                       " bytes");
+    return LoggedParse(*hosted, "the session's achievements", language);
+  }
+  const std::string path = engine::ToLowerAscii(JSMediator::ModuleName()) + "/Achievements";
+  const std::optional<std::string> resource = engine::Resources::LoadText(path);
+  if (!resource) {
+    engine::Debug::LogError("ERROR!\nCould not load Achievements");
+    return std::nullopt;
+  }
+  return LoggedParse(*resource, "resource " + path, language);
+}
+
+std::optional<AchievementLoader::Assets> AchievementLoader::LoadFile(
+    const std::filesystem::path& path, const std::string& language) {
+  engine::Result<std::string> text = engine::Files::ReadAllText(path);
+  if (!text) {
+    engine::Debug::LogWarning("Could not load achievements at " + path.string() + ": " +
+                              text.Error());
+    return std::nullopt;
+  }
+  engine::Result<Assets> assets = Parse(*text, path.string(), language);
+  if (!assets) {
+    engine::Debug::LogWarning("Could not load achievements at " + path.string() + ": " +
+                              assets.Error());
+    return std::nullopt;
+  }
+  return std::move(assets).ToOptional();
+}
+
+}  // namespace Core
