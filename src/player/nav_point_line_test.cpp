@@ -10,6 +10,7 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/nav_floor.h"
 
 namespace Core {
 namespace {
@@ -22,24 +23,16 @@ class NavPointLineTest : public testsupport::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     engine::SceneObject::Create(BrisdalSim::kObjectName)->AddComponent<BrisdalSim>();
-    Box("floor", {0, -0.5f, 0}, {20, 1, 20});
-    Box("counter", {2, 0.5f, 0}, {1, 1, 6})->GetComponent<engine::NavMeshSource>()->walkable =
-        false;
-    auto* surface = engine::SceneObject::Create("surface")->AddComponent<engine::NavMeshSurface>();
-    surface->buildOnStart = false;
-    ASSERT_TRUE(surface->Build());
+    testsupport::AddWalkableFloor("floor", 20);
+    testsupport::AddNavBox("counter", {2, 0.5f, 0}, {1, 1, 6})
+        ->GetComponent<engine::NavMeshSource>()
+        ->walkable = false;
+    ASSERT_TRUE(testsupport::BakeNavMesh());
     walker = engine::SceneObject::Create("walker");
     agent = walker->AddComponent<engine::NavMeshAgent>();
     marker = engine::SceneObject::Create("marker")->AddComponent<NavPointLine>();
     marker->segmentsToTrace = 8;
     Frames(1);
-  }
-  engine::SceneObject* Box(const char* name, Vector3 at, Vector3 size) {
-    engine::SceneObject* object = engine::SceneObject::Create(name);
-    object->GetTransform().SetPosition(at);
-    object->AddComponent<engine::BoxCollider>()->SetSize(size);
-    object->AddComponent<engine::NavMeshSource>();
-    return object;
   }
   engine::SceneObject* walker = nullptr;
   engine::NavMeshAgent* agent = nullptr;

@@ -10,6 +10,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/nav_floor.h"
 
 namespace Core {
 namespace {
@@ -26,11 +27,9 @@ class OverviewControlTest : public testsupport::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     engine::Screen::SetSize(800, 600);
-    floor = Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    floor = testsupport::AddWalkableFloor("floor", 20);
     floor->SetTag("Floor");
-    auto* surface = engine::SceneObject::Create("surface")->AddComponent<engine::NavMeshSurface>();
-    surface->buildOnStart = false;
-    ASSERT_TRUE(surface->Build());
+    ASSERT_TRUE(testsupport::BakeNavMesh());
     auto* overhead = engine::SceneObject::Create("Overhead");
     overhead->SetTag("MainCamera");
     overhead->GetTransform().SetPosition({2, 10, 3});
@@ -47,13 +46,6 @@ class OverviewControlTest : public testsupport::EngineTest {
     control->SetShowDebugLogs(false);
     Input::SetMousePosition({400, 300});
     Frames(1);
-  }
-  engine::SceneObject* Box(const char* name, Vector3 at, Vector3 size) {
-    engine::SceneObject* object = engine::SceneObject::Create(name);
-    object->GetTransform().SetPosition(at);
-    object->AddComponent<engine::BoxCollider>()->SetSize(size);
-    object->AddComponent<engine::NavMeshSource>();
-    return object;
   }
   // A left click released at the screen centre.
   void Click() {
@@ -106,7 +98,7 @@ TEST_F(OverviewControlTest, AReleasedClickOnTheFloorWalksThereOnlyWhenTheControl
 
 TEST_F(OverviewControlTest, OnlyTheFloorAndNotLayerNineCount) {
   // A crate under the cursor is no floor.
-  engine::SceneObject* crate = Box("crate", {2, 0.5f, 3}, {1, 1, 1});
+  engine::SceneObject* crate = testsupport::AddNavBox("crate", {2, 0.5f, 3}, {1, 1, 1});
   Click();
   EXPECT_NE(control->State(), State::NAV_MESH_CONTROLLER);
   EXPECT_FALSE(control->ShouldHandleArrival());
