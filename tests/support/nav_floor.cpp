@@ -7,12 +7,16 @@
 
 namespace testsupport {
 
+engine::SceneObject* AddNavBox(const std::string& name, engine::Vector3 at, engine::Vector3 size) {
+  engine::SceneObject* box = engine::SceneObject::Create(name);
+  box->GetTransform().SetPosition(at);
+  box->AddComponent<engine::BoxCollider>()->SetSize(size);
+  box->AddComponent<engine::NavMeshSource>()->walkable = true;
+  return box;
+}
+
 engine::SceneObject* AddWalkableFloor(const std::string& name, float size) {
-  engine::SceneObject* floor = engine::SceneObject::Create(name);
-  floor->GetTransform().SetPosition({0, -0.5f, 0});
-  floor->AddComponent<engine::BoxCollider>()->SetSize({size, 1, size});
-  floor->AddComponent<engine::NavMeshSource>()->walkable = true;
-  return floor;
+  return AddNavBox(name, {0, -0.5f, 0}, {size, 1, size});
 }
 
 bool BakeNavMesh() {
