@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,13 @@ struct UserSeed {
   std::string firstName;
   std::string lastName;
   std::string department;
+  std::string country;  // ISO code; the national leaderboard groups by it
   std::string phoneNumber;
   std::string companyNameKey;   // defaults to the platform's default company when empty
   std::int64_t scheduleId = 0;  // defaults to the platform's default schedule when 0
+  // A standing leaderboard value (co-workers who played before); the board shows the better of
+  // it and the user's stopped playthroughs. None: only playthroughs count.
+  std::optional<std::int64_t> highScore;
 };
 
 struct DevPlatformConfig {

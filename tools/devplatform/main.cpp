@@ -28,6 +28,7 @@ void Usage(std::ostream& out) {
          "  A user to seed (repeat the group for more; --user-email starts a new one):\n"
          "  --user-email E  --user-password P  --user-token T  --user-name \"First Last\"\n"
          "  --user-company KEY  --user-phone N  --user-department D  --user-schedule N\n"
+         "  --user-country CODE  --user-high-score N (a standing leaderboard value)\n"
          "  The password and token may also come from DEVPLATFORM_USER_PASSWORD and\n"
          "  DEVPLATFORM_USER_TOKEN (for the first user), which keeps them out of `ps`.\n";
 }
@@ -108,6 +109,10 @@ int main(int argc, char** argv) {
         currentUser().phoneNumber = value();
       } else if (arg == "--user-department") {
         currentUser().department = value();
+      } else if (arg == "--user-country") {
+        currentUser().country = value();
+      } else if (arg == "--user-high-score") {
+        currentUser().highScore = std::stoll(value());
       } else if (arg == "--user-schedule") {
         currentUser().scheduleId = std::stoll(value());
       } else {

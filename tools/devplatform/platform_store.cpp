@@ -9,7 +9,7 @@
 namespace devplatform {
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 constexpr const char* kSchema = R"sql(
 PRAGMA journal_mode = WAL;
@@ -91,7 +91,7 @@ CREATE INDEX IF NOT EXISTS events_by_kind ON events(kind, id);
 
 #define DEVPLATFORM_USER_COLUMNS                                                  \
   "SELECT id, email, username, first_name, last_name, department, phone_number, " \
-  "company_name_key, schedule_id FROM users "
+  "company_name_key, schedule_id, country, high_score FROM users "
 
 UserRecord ReadUser(const SqliteStatement& stmt) {
   UserRecord user;
@@ -104,6 +104,8 @@ UserRecord ReadUser(const SqliteStatement& stmt) {
   user.phoneNumber = stmt.ColumnText(6);
   user.companyNameKey = stmt.ColumnText(7);
   user.scheduleId = stmt.ColumnInt(8);
+  user.country = stmt.ColumnText(9);
+  if (!stmt.ColumnIsNull(10)) user.highScore = stmt.ColumnInt(10);
   return user;
 }
 
@@ -166,7 +168,13 @@ PlatformStore::PlatformStore(const std::string& path, std::string defaultCompany
   if (current > kSchemaVersion) {
     throw SqliteError("database " + path + " was written by a newer devplatform");
   }
-  if (current < kSchemaVersion) db_.ExecuteScript("PRAGMA user_version = 1");
+  // Version 2 added the country and the standing leaderboard value of a user.
+  if (current < 2) {
+    db_.ExecuteScript(
+        "ALTER TABLE users ADD COLUMN country TEXT NOT NULL DEFAULT '';"
+        "ALTER TABLE users ADD COLUMN high_score INTEGER;"
+        "PRAGMA user_version = 2;");
+  }
 }
 
 std::int64_t PlatformStore::UpsertUser(const UserSeed& seed) {
@@ -200,6 +208,11 @@ std::int64_t PlatformStore::UpsertUser(const UserSeed& seed) {
     update.Bind(5, seed.department).Bind(6, seed.phoneNumber).Bind(7, company);
     update.Bind(8, schedule);
     update.Run();
+  }
+  {
+    auto extra = db_.Prepare("UPDATE users SET country = ?2, high_score = ?3 WHERE id = ?1");
+    extra.Bind(1, id).Bind(2, seed.country).Bind(3, seed.highScore);
+    extra.Run();
   }
   if (!seed.password.empty()) {
     const auto hash = CredentialHasher::HashPassword(seed.password);

@@ -20,9 +20,11 @@ struct UserRecord {
   std::string firstName;
   std::string lastName;
   std::string department;
+  std::string country;
   std::string phoneNumber;
   std::string companyNameKey;
   std::int64_t scheduleId = 0;
+  std::optional<std::int64_t> highScore;
 };
 
 struct PlaythroughRecord {

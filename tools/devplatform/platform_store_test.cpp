@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "devplatform/sqlite_database.h"
+
 namespace devplatform {
 namespace {
 
@@ -117,6 +119,40 @@ TEST_F(PlatformStoreTest, HostileTextIsStoredVerbatim) {
 TEST_F(PlatformStoreTest, AFileThatIsNoDatabaseIsRefused) {
   std::ofstream(path_) << "this is not a database, just some text that fills a page......";
   EXPECT_THROW(Open(), SqliteError);
+}
+
+// A database written before users had a country and a standing leaderboard value keeps its
+// users and takes both on.
+TEST_F(PlatformStoreTest, AnOlderDatabaseGainsCountryAndStandingValue) {
+  {
+    SqliteDatabase old(path_.string());
+    old.ExecuteScript(
+        "CREATE TABLE users (id INTEGER PRIMARY KEY, email TEXT NOT NULL UNIQUE COLLATE NOCASE,"
+        " username TEXT NOT NULL UNIQUE COLLATE NOCASE, first_name TEXT NOT NULL DEFAULT '',"
+        " last_name TEXT NOT NULL DEFAULT '', department TEXT NOT NULL DEFAULT '',"
+        " phone_number TEXT NOT NULL DEFAULT '', company_name_key TEXT NOT NULL,"
+        " schedule_id INTEGER NOT NULL, password_salt BLOB, password_hash BLOB,"
+        " password_iterations INTEGER NOT NULL DEFAULT 0, created_at TEXT NOT NULL);"
+        "INSERT INTO users (email, username, company_name_key, schedule_id, created_at)"
+        " VALUES ('old@example.com', 'old', 'dovek', 7813, 'then');"
+        "PRAGMA user_version = 1;");
+  }
+  auto store = Open();
+  auto old = store->UserByLogin("old@example.com");
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->country, "");
+  EXPECT_FALSE(old->highScore);
+
+  UserSeed seed;
+  seed.email = "old@example.com";
+  seed.country = "NO";
+  seed.highScore = 310;
+  EXPECT_EQ(store->UpsertUser(seed), old->id);
+  store.reset();
+  const auto reopened = Open()->UserById(old->id);
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(reopened->country, "NO");
+  EXPECT_EQ(reopened->highScore, 310);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
+#include <map>
 
 #include "devplatform/credential_hasher.h"
 #include "devplatform/http_answers.h"
@@ -365,13 +367,32 @@ void RestApi::Leaderboard(const httplib::Request& req, httplib::Response& res) {
     if (!value || *value < 1) return HttpAnswers::Error(res, 400, "\"limit\" must be positive");
     limit = static_cast<int>(std::min<std::int64_t>(*value, kMaxLeaderboardLimit));
   }
-  // A user's value is the best high-score sum of the stopped playthroughs.
+  // The board of the user's company, narrowed to the user's department or country.
+  const std::string scope = req.has_param("scope") ? req.get_param_value("scope") : "company";
+  std::function<bool(const UserRecord&)> inScope;
+  if (scope == "company") {
+    inScope = [](const UserRecord&) { return true; };
+  } else if (scope == "department") {
+    inScope = [&](const UserRecord& user) { return user.department == me->department; };
+  } else if (scope == "national") {
+    inScope = [&](const UserRecord& user) { return user.country == me->country; };
+  } else {
+    return HttpAnswers::Error(res, 400, "\"scope\" must be company, department or national");
+  }
+  // A user's value is the best high-score sum of the stopped playthroughs, or the standing
+  // value the user was seeded with when that is better.
   std::map<std::int64_t, std::int64_t> best;
   for (const auto& record : store_.Playthroughs()) {
     if (record.state != "Stopped") continue;
     const auto value = HighScoreOf(record);
     auto [it, inserted] = best.try_emplace(record.userId, value);
     if (!inserted) it->second = std::max(it->second, value);
+  }
+  const auto company = store_.UsersOfCompany(me->companyNameKey);
+  for (const auto& user : company) {
+    if (!user.highScore) continue;
+    auto [it, inserted] = best.try_emplace(user.id, *user.highScore);
+    if (!inserted) it->second = std::max(it->second, *user.highScore);
   }
   const auto row = [&](const UserRecord& user) {
     ordered_json userJson;
@@ -380,6 +401,7 @@ void RestApi::Leaderboard(const httplib::Request& req, httplib::Response& res) {
     userJson["first_name"] = user.firstName;
     userJson["last_name"] = user.lastName;
     userJson["department"] = user.department;
+    userJson["country"] = user.country;
     ordered_json entry;
     const auto it = best.find(user.id);
     entry["value"] = it == best.end() ? 0 : it->second;
@@ -387,8 +409,8 @@ void RestApi::Leaderboard(const httplib::Request& req, httplib::Response& res) {
     return entry;
   };
   std::vector<UserRecord> ranked;
-  for (const auto& user : store_.UsersOfCompany(me->companyNameKey)) {
-    if (best.count(user.id) != 0) ranked.push_back(user);
+  for (const auto& user : company) {
+    if (best.count(user.id) != 0 && inScope(user)) ranked.push_back(user);
   }
   std::stable_sort(ranked.begin(), ranked.end(), [&](const UserRecord& a, const UserRecord& b) {
     return best[a.id] > best[b.id];
@@ -398,7 +420,7 @@ void RestApi::Leaderboard(const httplib::Request& req, httplib::Response& res) {
   for (const auto& user : ranked) entries.push_back(row(user));
   ordered_json body;
   body["product_id"] = req.get_param_value("product_id");
-  body["scope"] = req.has_param("scope") ? req.get_param_value("scope") : "company";
+  body["scope"] = scope;
   body["entries"] = entries;
   body["my_entry"] = row(*me);
   HttpAnswers::Json(res, 200, body);

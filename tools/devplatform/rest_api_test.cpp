@@ -332,5 +332,58 @@ TEST(RestApiNormalise, ScoresGetAllSevenKeysAndStatesTheirNames) {
   EXPECT_FALSE(RestApi::NormaliseState(""));
 }
 
+// Co-workers seeded with standing values: the board of each scope holds only the learner's
+// department or country, and another company never shows.
+TEST_F(PlaythroughTest, LeaderboardAnswersEachScopeWithItsOwnRows) {
+  const auto coWorker = [](const std::string& email, const std::string& department,
+                           const std::string& country, std::int64_t value,
+                           const std::string& company = "dovek") {
+    UserSeed seed = Seed(email, "", "", email.substr(0, email.find('@')), company);
+    seed.department = department;
+    seed.country = country;
+    seed.highScore = value;
+    return seed;
+  };
+  UserSeed me = Seed(kEmail, "", "", "Lea");
+  me.lastName = "Rner";
+  me.department = "Galley";
+  me.country = "NO";
+  me.highScore = 40;
+  platform_->AddUser(me);
+  platform_->AddUser(coWorker("cook@example.com", "Galley", "SE", 90));
+  platform_->AddUser(coWorker("bosun@example.com", "Deck", "NO", 70));
+  platform_->AddUser(coWorker("chief@example.com", "Engine", "DK", 50));
+  platform_->AddUser(coWorker("stranger@example.com", "Galley", "NO", 999, "othercompany"));
+
+  struct Case {
+    const char* scope;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"company", {"cook", "bosun", "chief", "Lea"}},
+      {"department", {"cook", "Lea"}},
+      {"national", {"bosun", "Lea"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scope);
+    const auto result = Http().Get(
+        std::string("/api/v1/leaderboards/high_score/?product_id=7913&limit=10&scope=") + c.scope,
+        Auth());
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->status, 200);
+    const auto board = Json(result);
+    EXPECT_EQ(board["scope"], c.scope);
+    std::vector<std::string> names;
+    for (const auto& entry : board["entries"]) names.push_back(entry["user"]["first_name"]);
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(board["my_entry"]["value"], 40);
+  }
+
+  const auto unknown =
+      Http().Get("/api/v1/leaderboards/high_score/?product_id=7913&scope=galaxy", Auth());
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ(unknown->status, 400);
+}
+
 }  // namespace
 }  // namespace devplatform

@@ -84,6 +84,10 @@ void TestControl::AddUser(const httplib::Request& req, httplib::Response& res) {
   seed.firstName = Text(body, "first_name");
   seed.lastName = Text(body, "last_name");
   seed.department = Text(body, "department");
+  seed.country = Text(body, "country");
+  if (body.contains("high_score") && body["high_score"].is_number_integer()) {
+    seed.highScore = body["high_score"].get<std::int64_t>();
+  }
   seed.phoneNumber = Text(body, "phone_number");
   seed.companyNameKey = Text(body, "company_name_key");
   if (body.contains("schedule_id") && body["schedule_id"].is_number_integer()) {
