@@ -28,6 +28,7 @@
 #include "player/player.h"
 #include "scoring/mission.h"
 #include "scoring/mission_manager.h"
+#include "scoring/mission_objective.h"
 #include "scoring/score_manager.h"
 #include "scoring/score_renderer.h"
 #include "tests/support/dialog_runner_doubles.h"
@@ -123,7 +124,9 @@ class StorySessionTest : public testsupport::EngineTest {
     talk->commandEvent.AddListener(
         [this](std::string name) { dialogs->StartDialog(name, player, captain); });
     auto* missions = engine::Scenes::Find("Missions")->GetComponent<MissionManager>();
-    missions->Missions.push_back(std::make_shared<Mission>("CheckGalley"));
+    auto checkGalley = std::make_shared<Mission>("CheckGalley");
+    checkGalley->AddPhase().Objectives.push_back(std::make_shared<PickupObjective>());
+    missions->Missions.push_back(checkGalley);
     scores = ScoreManager::Instance();
     scores->ScoreRendrers.push_back(std::make_shared<ScoreRenderer>(scores, "safety", false));
 
