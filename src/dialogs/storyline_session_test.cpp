@@ -28,12 +28,12 @@
 #include "player/player.h"
 #include "scoring/mission.h"
 #include "scoring/mission_manager.h"
-#include "scoring/mission_objective.h"
 #include "scoring/score_manager.h"
 #include "scoring/score_renderer.h"
 #include "tests/support/dialog_runner_doubles.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/mission_fixture.h"
 
 namespace Core {
 namespace {
@@ -124,9 +124,7 @@ class StorySessionTest : public testsupport::EngineTest {
     talk->commandEvent.AddListener(
         [this](std::string name) { dialogs->StartDialog(name, player, captain); });
     auto* missions = engine::Scenes::Find("Missions")->GetComponent<MissionManager>();
-    auto checkGalley = std::make_shared<Mission>("CheckGalley");
-    checkGalley->AddPhase().Objectives.push_back(std::make_shared<PickupObjective>());
-    missions->Missions.push_back(checkGalley);
+    missions->Missions.push_back(testsupport::OpenMission("CheckGalley"));
     scores = ScoreManager::Instance();
     scores->ScoreRendrers.push_back(std::make_shared<ScoreRenderer>(scores, "safety", false));
 

@@ -54,4 +54,12 @@ std::shared_ptr<T> AddObjective(Core::MissionPhase& phase, int withinSeconds = 0
   return objective;
 }
 
+// A mission template with one phase whose pick-up objective stays in progress, so a spawned copy
+// runs until it is removed (a mission without phases is done as soon as it begins).
+inline std::shared_ptr<Core::Mission> OpenMission(const std::string& name) {
+  auto mission = std::make_shared<Core::Mission>(name);
+  mission->AddPhase().Objectives.push_back(std::make_shared<Core::PickupObjective>());
+  return mission;
+}
+
 }  // namespace testsupport
