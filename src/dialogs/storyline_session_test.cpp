@@ -33,6 +33,7 @@
 #include "tests/support/dialog_runner_doubles.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/mission_fixture.h"
 
 namespace Core {
 namespace {
@@ -123,7 +124,7 @@ class StorySessionTest : public testsupport::EngineTest {
     talk->commandEvent.AddListener(
         [this](std::string name) { dialogs->StartDialog(name, player, captain); });
     auto* missions = engine::Scenes::Find("Missions")->GetComponent<MissionManager>();
-    missions->Missions.push_back(std::make_shared<Mission>("CheckGalley"));
+    missions->Missions.push_back(testsupport::OpenMission("CheckGalley"));
     scores = ScoreManager::Instance();
     scores->ScoreRendrers.push_back(std::make_shared<ScoreRenderer>(scores, "safety", false));
 

@@ -44,6 +44,7 @@
 #include "tests/support/dialog_runner_doubles.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/mission_fixture.h"
 #include "ui/widgets/floating_text_spawner.h"
 #include "ui/widgets/info_box_manager.h"
 #include "ui/widgets/map_base.h"
@@ -335,7 +336,7 @@ TEST_F(StorylineTest, TeleportToALocationWithoutBothSpotsDoesNothing) {
 TEST_F(StorylineTest, SpawnMissionTagSpawnsTheTemplate) {
   MakeStoryline();
   auto* missions = engine::SceneObject::Create("Missions")->AddComponent<MissionManager>();
-  missions->Missions.push_back(std::make_shared<Mission>("Inspect"));
+  missions->Missions.push_back(testsupport::OpenMission("Inspect"));
   Send(Message::Type::DIALOG_TAG, std::string("spawn_mission:Inspect"));
   ASSERT_EQ(player->Missions().size(), 1u);
   EXPECT_EQ(player->Missions().front()->Name, "Inspect");
@@ -348,7 +349,7 @@ TEST_F(StorylineTest, SpawnMissionTagSpawnsTheTemplate) {
 TEST_F(StorylineTest, GameEventSpawnsItsMissionWhoseEndFreesTheEvent) {
   auto* s = MakeStoryline();
   auto* missions = engine::SceneObject::Create("Missions")->AddComponent<MissionManager>();
-  missions->Missions.push_back(std::make_shared<Mission>("Galley"));
+  missions->Missions.push_back(testsupport::OpenMission("Galley"));
   auto galley = std::make_shared<GameEvent>(1, "Galley", 0, 0);
   galley->Active = true;
   Send(Message::Type::GAME_EVENT, galley);
@@ -445,7 +446,7 @@ TEST_F(StorylineTest, NextGameEventClearsTheActiveFlag) {
 TEST_F(StorylineTest, MissionCommandAddsAndRemovesMissions) {
   MakeStoryline();
   auto* missions = engine::SceneObject::Create("Missions")->AddComponent<MissionManager>();
-  missions->Missions.push_back(std::make_shared<Mission>("Galley"));
+  missions->Missions.push_back(testsupport::OpenMission("Galley"));
   EXPECT_EQ(Console("mission:add;Galley"),
             std::vector<std::string>{"executed: mission:add;Galley"});
   EXPECT_TRUE(player->IsInMission("Galley"));

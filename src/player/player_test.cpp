@@ -47,6 +47,7 @@ using Journal = std::vector<std::string>;
 class ObjectiveMission : public Mission {
  public:
   ObjectiveMission(const std::string& name, bool inProgress, bool done) : Mission(name) {
+    AddPhase();  // a mission without phases is done as soon as it begins
     inProgress_ = inProgress;
     IsDone = done;
   }

@@ -77,7 +77,8 @@ TEST_F(MissionManagerTest, SpawningGivesThePlayerAFreshBegunCopyOfTheFirstTempla
   std::shared_ptr<Mission> again = manager->SpawnMission("Fire drill");
   ASSERT_NE(again, nullptr);
   EXPECT_NE(again, spawned);
-  EXPECT_FALSE(again->IsDone);
+  // These templates have no phases, so a begun copy is done at once; the template is never begun.
+  EXPECT_TRUE(again->IsStarted());
   EXPECT_FALSE(manager->Missions[0]->IsDone);
   EXPECT_EQ(player->Missions().size(), 2u);
   EXPECT_EQ(player->Missions().front(), again);

@@ -22,6 +22,8 @@ class JournalMission : public Core::Mission {
   void Begin() override {
     journal_->push_back("begin " + Name);
     Core::Mission::Begin();
+    // It has no phases, which would make it done at once; the set number of updates decides.
+    IsDone = false;
   }
   void Update() override {
     journal_->push_back("update " + Name);
