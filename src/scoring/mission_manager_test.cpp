@@ -13,6 +13,7 @@
 #include "engine/core/scene_object.h"
 #include "player/player.h"
 #include "scoring/mission.h"
+#include "scoring/mission_objective.h"
 #include "tests/support/engine_fixture.h"
 
 namespace Core {
@@ -34,6 +35,9 @@ class MissionManagerTest : public testsupport::EngineTest {
         std::make_shared<Mission>("Lifeboat check", "raw: boats"),
         std::make_shared<Mission>("Fire drill", "raw: second"),
     };
+    // One objective that stays open, so a begun copy runs until it is ended.
+    for (auto& mission : manager->Missions)
+      mission->AddPhase().Objectives.push_back(std::make_shared<PickupObjective>());
   }
   BrisdalSim* hub = nullptr;
   Player* player = nullptr;
@@ -77,8 +81,8 @@ TEST_F(MissionManagerTest, SpawningGivesThePlayerAFreshBegunCopyOfTheFirstTempla
   std::shared_ptr<Mission> again = manager->SpawnMission("Fire drill");
   ASSERT_NE(again, nullptr);
   EXPECT_NE(again, spawned);
-  // These templates have no phases, so a begun copy is done at once; the template is never begun.
   EXPECT_TRUE(again->IsStarted());
+  EXPECT_FALSE(again->IsDone);
   EXPECT_FALSE(manager->Missions[0]->IsDone);
   EXPECT_EQ(player->Missions().size(), 2u);
   EXPECT_EQ(player->Missions().front(), again);
