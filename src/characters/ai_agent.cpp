@@ -24,6 +24,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
+#include "engine/text/ascii_case.h"
 #include "player/player.h"
 #include "player/player_entity.h"
 
@@ -56,13 +57,7 @@ std::vector<AIAgent*>& Agents() {
   return *agents;
 }
 
-bool IsPlayerName(const std::string& name) {
-  static constexpr std::string_view kPlayer = "player";
-  return name.size() == kPlayer.size() &&
-         std::equal(name.begin(), name.end(), kPlayer.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == b;
-         });
-}
+bool IsPlayerName(const std::string& name) { return engine::ToLowerAscii(name) == "player"; }
 
 using Extension::C;
 using Extension::Log;

@@ -15,6 +15,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/text/ascii_case.h"
 #include "player/player.h"
 
 namespace Core {
@@ -32,16 +33,10 @@ std::optional<double> Number(const std::string& text) {
   return engine::Culture::Current().ParseNumber(Trimmed(text));
 }
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 // Text order as people read it: letters compare without regard to case first, and only texts
 // that differ in nothing else put the lower-case one first.
 int CompareTexts(const std::string& a, const std::string& b) {
-  const int folded = Lower(a).compare(Lower(b));
+  const int folded = engine::ToLowerAscii(a).compare(engine::ToLowerAscii(b));
   if (folded != 0) return folded;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i] == b[i]) continue;
@@ -61,7 +56,7 @@ bool Compare(const T& left, const std::string& op, const T& right) {
 }
 
 std::optional<bool> Flag(const std::string& text) {
-  const std::string lower = Lower(text);
+  const std::string lower = engine::ToLowerAscii(text);
   if (lower == "true") return true;
   if (lower == "false") return false;
   return std::nullopt;

@@ -37,6 +37,7 @@
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/text/ascii_case.h"
 #include "engine/tween/tweens.h"
 #include "foundation/texts.h"
 #include "player/cursor_data.h"
@@ -84,9 +85,7 @@ std::string Localized(const std::string& token) {
 
 // "true"/"false" in any letter case.
 bool ReadsAsFlag(const std::string& text, bool& out) {
-  std::string lower = text;
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string lower = engine::ToLowerAscii(text);
   if (lower == "true" || lower == "false") {
     out = lower == "true";
     return true;

@@ -8,6 +8,7 @@
 #include "app/xml_converter.h"
 #include "engine/core/debug.h"
 #include "engine/resources/resources.h"
+#include "engine/text/ascii_case.h"
 
 namespace Core {
 namespace {
@@ -22,12 +23,6 @@ std::unique_ptr<KernelLoader>& Slot() {
 std::string WithoutDeclarations(std::string text) {
   for (auto at = text.find(kDeclaration); at != std::string::npos; at = text.find(kDeclaration, at))
     text.erase(at, kDeclaration.size());
-  return text;
-}
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
 
@@ -51,7 +46,7 @@ void KernelLoader::LoadKernels() {
     AddDocument(*mediated, "kernel text");
     return;
   }
-  const std::string folder = Lower(JSMediator::ModuleName()) + "/kernels";
+  const std::string folder = engine::ToLowerAscii(JSMediator::ModuleName()) + "/kernels";
   // One document per resource: a malformed file then costs only its own kernels.
   for (const auto& resource : engine::Resources::LoadAllTexts(folder))
     AddDocument(WithoutDeclarations(resource.text), resource.path);
