@@ -55,13 +55,6 @@ bool Compare(const T& left, const std::string& op, const T& right) {
   return left != right;
 }
 
-std::optional<bool> Flag(const std::string& text) {
-  const std::string lower = engine::ToLowerAscii(text);
-  if (lower == "true") return true;
-  if (lower == "false") return false;
-  return std::nullopt;
-}
-
 void RemoveAll(std::string& text, const std::string& part) {
   for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at))
     text.erase(at, part.size());
@@ -73,11 +66,8 @@ float GroundDistanceToPlayer(const AIAgent* agent) {
   if (player == nullptr || agent == nullptr || !agent->HasOwner()) {
     return std::numeric_limits<float>::infinity();
   }
-  engine::Vector3 a = player->Owner().GetTransform().position();
-  engine::Vector3 b = agent->Owner().GetTransform().position();
-  a.y = 0;
-  b.y = 0;
-  return glm::distance(a, b);
+  return engine::GroundDistance(player->Owner().GetTransform().position(),
+                                agent->Owner().GetTransform().position());
 }
 
 Character* CharacterOf(const AIAgent* agent) {
@@ -235,7 +225,7 @@ bool AIConditionProperty::Holds(const AIAgent* agent, GamePropertyType type,
     return Compare(value, op, static_cast<double>(static_cast<float>(*number)));
   }
   if (op == "==" || op == "!=") {
-    if (const std::optional<bool> flag = Flag(valueText)) {
+    if (const std::optional<bool> flag = engine::ReadFlag(valueText)) {
       const bool value = bag != nullptr && bag->GetBool(property);
       return Compare(value, op, *flag);
     }

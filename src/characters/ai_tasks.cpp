@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -81,16 +82,6 @@ MapBase* MiniMap() {
 
 std::string Localized(const std::string& token) {
   return Utilities::Texts::Instance().GetText(token);
-}
-
-// "true"/"false" in any letter case.
-bool ReadsAsFlag(const std::string& text, bool& out) {
-  const std::string lower = engine::ToLowerAscii(text);
-  if (lower == "true" || lower == "false") {
-    out = lower == "true";
-    return true;
-  }
-  return false;
 }
 
 // A decimal number written the invariant way ("2.5", "-4", "+1e3"), blanks around it allowed.
@@ -279,10 +270,9 @@ Status AITaskModifyScore::Tick() {
 
 Status AITaskSetProperty::Tick() {
   if (Agent == nullptr) return Status::Success;
-  bool flag = false;
   float number = 0;
-  if (ReadsAsFlag(Value, flag)) {
-    Agent->SetProperty(PropertyType, Property, flag);
+  if (const std::optional<bool> flag = engine::ReadFlag(Value)) {
+    Agent->SetProperty(PropertyType, Property, *flag);
   } else if (ReadsAsNumber(Value, number)) {
     Agent->SetProperty(PropertyType, Property, number);
   } else {
@@ -555,9 +545,6 @@ namespace {
 
 engine::Vector3 Flat(const engine::Vector3& v) { return {v.x, 0, v.z}; }
 
-float GroundDistance(const engine::Vector3& a, const engine::Vector3& b) {
-  return glm::length(Flat(a) - Flat(b));
-}
 
 engine::NavMeshAgent* NavigationAgentOf(const AIAgent* agent) {
   engine::SceneObject* object = AgentObject(agent);
@@ -602,7 +589,7 @@ Status AITaskMoveToTarget::Tick() {
       Agent->MoveToNavigationTarget();
   }
   const engine::Vector3 at = self->GetTransform().position();
-  if (GroundDistance(at, target) > stopDistance_) return Status::InProgress;
+  if (engine::GroundDistance(at, target) > stopDistance_) return Status::InProgress;
   if (Core::NavigationNode* node = rememberedNode_.Get()) {
     node->SetCollisionCount(node->CollisionCount() + 1);
     node->AddAgent(Agent);

@@ -29,9 +29,7 @@ engine::Vector3 QueueNavigationNode::GetNextQueuePositionFor(const AIAgent* agen
 }
 
 bool QueueNavigationNode::PosMatchesLastPos(const engine::Vector3& queuePos) const {
-  const engine::Vector3 node = GetTransform().position();
-  return glm::distance(engine::Vector2(node.x, node.z), engine::Vector2(queuePos.x, queuePos.z)) <
-         kFrontOfQueueDistance;
+  return engine::GroundDistance(GetTransform().position(), queuePos) < kFrontOfQueueDistance;
 }
 
 AIAgent* QueueNavigationNode::AgentInFront() const { return agentInFront_.Get(); }

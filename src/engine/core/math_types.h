@@ -90,4 +90,9 @@ inline bool ApproximatelyEqual(const Vector3& a, const Vector3& b) {
   return glm::dot(d, d) < 1e-10f;
 }
 
+// Distance on the ground plane (x and z), ignoring height: walking and standing near things.
+inline float GroundDistance(const Vector3& a, const Vector3& b) {
+  return glm::length(Vector2(a.x - b.x, a.z - b.z));
+}
+
 }  // namespace engine

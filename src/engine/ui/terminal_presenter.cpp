@@ -51,10 +51,6 @@ constexpr float kLineEveryDegrees = 10.0f;
 constexpr float kStillMetres = 0.001f;
 constexpr float kStillDegrees = 0.1f;
 
-float HorizontalDistance(const Vector3& a, const Vector3& b) {
-  return glm::length(Vector2(a.x - b.x, a.z - b.z));
-}
-
 // Key names as the scene files write them; a person may type them in lower case.
 KeyCode KeyNamed(const std::string& name) {
   KeyCode key = KeyCodeFromName(name);
@@ -576,7 +572,7 @@ std::string TerminalPresenter::LearnerLine() {
   if (!options_.sightings) return line.str();
   std::vector<std::pair<float, std::string>> seen;
   for (const Sighting& s : options_.sightings())
-    if (ScreenPointOf(s.position)) seen.emplace_back(HorizontalDistance(at, s.position), s.name);
+    if (ScreenPointOf(s.position)) seen.emplace_back(GroundDistance(at, s.position), s.name);
   std::stable_sort(seen.begin(), seen.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   line << " | in view: ";
