@@ -38,6 +38,8 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_runtime.h"
+#include "engine/web/web_utility.h"
+#include "engine/web/web_view_component.h"
 
 namespace engine::ui {
 namespace {
@@ -156,6 +158,47 @@ std::string Describe(Selectable& control) {
   return line;
 }
 
+// A web page's element as its line shows it (without the number).
+std::string DescribeWeb(const HtmlPage::Element& e, bool focused) {
+  using F = HtmlPage::FieldType;
+  std::string line;
+  switch (e.kind) {
+    case HtmlPage::Kind::Text:
+      return e.text;
+    case HtmlPage::Kind::Link:
+      line = e.text + " (link)";
+      break;
+    case HtmlPage::Kind::Button:
+      line = e.text;
+      break;
+    case HtmlPage::Kind::Field:
+      if (e.fieldType == F::Checkbox) {
+        line = std::string(e.checked ? "[x] " : "[ ] ") + e.text;
+      } else if (e.fieldType == F::Radio) {
+        line = std::string(e.checked ? "(o) " : "( ) ") + e.text;
+      } else if (e.fieldType == F::Select) {
+        line = e.text + ": <" + (e.options.empty() ? std::string() : e.options[e.selected]) + ">";
+        for (std::size_t i = 0; i < e.options.size(); ++i)
+          line += (i ? " | " : " options: ") + std::to_string(i + 1) + " " + e.options[i];
+      } else {
+        const bool password = e.fieldType == F::Password;
+        // A password shows one star a character, as the page itself would.
+        std::size_t characters = 0;
+        for (unsigned char c : e.value) characters += (c & 0xC0) != 0x80;
+        std::string shown = password ? std::string(characters, '*') : e.value;
+        std::replace(shown.begin(), shown.end(), '\n', ' ');
+        line = e.text + ": [" + shown + "]";
+        if (e.value.empty() && !e.placeholder.empty() && e.placeholder != e.text)
+          line += " (" + e.placeholder + ")";
+        if (password) line += " password";
+        if (focused) line += " <typing>";
+      }
+      break;
+  }
+  if (e.disabled) line += " (disabled)";
+  return line;
+}
+
 }  // namespace
 
 TerminalPresenter::TerminalPresenter(Options options)
@@ -211,7 +254,7 @@ std::string TerminalPresenter::Snapshot() {
       if (auto* nested = o.GetComponent<Canvas>(); nested && !nested->enabled()) return;
       for (Selectable* control : o.GetComponents<Selectable>()) {
         if (!control->isActiveAndEnabled() || !AnyVisibleGraphic(o)) continue;
-        entries_.push_back({control, false, {}});
+        entries_.push_back({control, false, {}, {}, 0});
         lines.push_back("[" + std::to_string(entries_.size()) + "] " + Describe(*control));
         return;  // the control's own texts are in its line
       }
@@ -230,12 +273,13 @@ std::string TerminalPresenter::Snapshot() {
     s << "[" << canvas->Owner().Name() << "]\n";
     for (auto& l : lines) s << "  " << l << "\n";
   }
+  SnapshotWebViews(s);
   std::vector<std::string> gui;
   for (const GuiControlRecord& r : Gui::LastFrame()) {
     if (r.clipped) continue;
     using K = GuiControlRecord::Kind;
     auto numbered = [&](const std::string& text) {
-      entries_.push_back({nullptr, true, r});
+      entries_.push_back({nullptr, true, r, {}, 0});
       gui.push_back("[" + std::to_string(entries_.size()) + "] " + text +
                     (r.enabled ? "" : " (disabled)"));
     };
@@ -268,6 +312,143 @@ std::string TerminalPresenter::Snapshot() {
   return s.str();
 }
 
+TerminalPresenter::WebPage* TerminalPresenter::PageOf(const Ref<WebViewComponent>& view) {
+  for (WebPage& page : webPages_)
+    if (page.view.Get() == view.Get()) return &page;
+  return nullptr;
+}
+
+void TerminalPresenter::SnapshotWebViews(std::ostream& s) {
+  std::erase_if(webPages_, [](const WebPage& page) { return page.view.Get() == nullptr; });
+  for (WebViewComponent* component : Scenes::FindObjectsOfType<WebViewComponent>()) {
+    WebView& view = component->View();
+    if (!component->isActiveAndEnabled() || !view.IsVisible() || view.IsDestroyed()) continue;
+    Ref<WebViewComponent> ref(component);
+    WebPage* page = PageOf(ref);
+    if (!page) page = &webPages_.emplace_back(WebPage{ref, {}, {}, {}, {}});
+    // A new page is read once; what the learner filled in lives until the page changes.
+    if (page->page.Url().empty() || page->url != view.Url() || page->text != view.PageText()) {
+      page->url = view.Url();
+      page->text = view.PageText();
+      page->page = HtmlPage::Parse(page->text, page->url);
+      page->focused.reset();
+    }
+    const std::string& title = page->page.Title();
+    s << "[web: " << (title.empty() ? std::string("(untitled)") : title) << " | "
+      << WebUtility::UrlForLog(page->url) << "]\n";
+    if (view.IsLoading()) s << "  (loading)\n";
+    const auto& elements = page->page.Elements();
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+      const HtmlPage::Element& e = elements[i];
+      if (!HtmlPage::Visible(e)) continue;
+      const std::string line = DescribeWeb(e, page->focused == i);
+      if (e.kind == HtmlPage::Kind::Text) {
+        s << "  " << line << "\n";
+        continue;
+      }
+      Entry entry;
+      entry.web = ref;
+      entry.element = i;
+      entries_.push_back(std::move(entry));
+      s << "  [" << entries_.size() << "] " << line << "\n";
+    }
+  }
+}
+
+void TerminalPresenter::ClickWebEntry(const Entry& entry) {
+  WebPage* page = PageOf(entry.web);
+  WebViewComponent* component = entry.web.Get();
+  if (!page || !component || entry.element >= page->page.Elements().size()) {
+    Print("(the page has gone)\n");
+    return;
+  }
+  for (WebPage& other : webPages_) other.focused.reset();
+  const HtmlPage::Element& e = page->page.Elements()[entry.element];
+  if (e.disabled) {
+    Print("(the control is disabled)\n");
+    return;
+  }
+  using F = HtmlPage::FieldType;
+  switch (e.kind) {
+    case HtmlPage::Kind::Text:
+      break;
+    case HtmlPage::Kind::Link: {
+      std::optional<std::string> target = page->page.LinkTarget(entry.element);
+      if (!target) {
+        Print("(the link leads nowhere)\n");
+      } else if (WebUtility::UrlScheme(*target) == "javascript") {
+        Print("(the link runs a script of the page, which is not run here)\n");
+      } else {
+        component->View().Load(*target);
+      }
+      break;
+    }
+    case HtmlPage::Kind::Button:
+      if (e.resets) {
+        page->page.ResetForm(e.form);
+      } else if (auto submission = page->page.Submit(entry.element)) {
+        HtmlPage::Send(component->View(), *submission);
+      } else {
+        Print("(the button does nothing without the page's scripts)\n");
+      }
+      break;
+    case HtmlPage::Kind::Field:
+      if (e.fieldType == F::Checkbox || e.fieldType == F::Radio) {
+        page->page.Toggle(entry.element);
+      } else if (e.fieldType == F::Select) {
+        Print("? choose an option by its number: <control> <option>\n");
+      } else {
+        page->focused = entry.element;
+      }
+      break;
+  }
+}
+
+TerminalPresenter::WebPage* TerminalPresenter::TypingPage() {
+  for (WebPage& page : webPages_) {
+    WebViewComponent* view = page.view.Get();
+    if (page.focused && view && view->View().IsVisible() && !view->View().IsDestroyed())
+      return &page;
+  }
+  return nullptr;
+}
+
+bool TerminalPresenter::TypeIntoWebField(const std::string& text) {
+  WebPage* page = TypingPage();
+  if (!page) return false;
+  const std::size_t i = *page->focused;
+  page->page.SetValue(i, page->page.Elements()[i].value + text);
+  return true;
+}
+
+bool TerminalPresenter::WebFieldKey(KeyCode key) {
+  WebPage* page = TypingPage();
+  if (!page) return false;
+  const std::size_t i = *page->focused;
+  const HtmlPage::Element& field = page->page.Elements()[i];
+  if (key == KeyCode::Backspace) {
+    std::string value = field.value;
+    // One character, not one byte, of UTF-8.
+    while (!value.empty() && (static_cast<unsigned char>(value.back()) & 0xC0) == 0x80)
+      value.pop_back();
+    if (!value.empty()) value.pop_back();
+    page->page.SetValue(i, value);
+    return true;
+  }
+  if (key == KeyCode::Return && field.fieldType != HtmlPage::FieldType::TextArea) {
+    WebViewComponent* view = page->view.Get();
+    if (auto submission = page->page.Submit(i)) {
+      page->focused.reset();
+      HtmlPage::Send(view->View(), *submission);
+    } else {
+      Print("(Return sends nothing: the field is in no form)\n");
+    }
+    return true;
+  }
+  if (key == KeyCode::Return) return TypeIntoWebField("\n");
+  return false;
+}
+
 void TerminalPresenter::Click(const Vector2& screenPoint) {
   EventSystem* system = EventSystem::current();
   if (!system) {
@@ -285,6 +466,9 @@ void TerminalPresenter::Click(const Vector2& screenPoint) {
 }
 
 void TerminalPresenter::ClickEntry(const Entry& entry) {
+  if (entry.web.Get() != nullptr) return ClickWebEntry(entry);
+  // A press anywhere else takes the typing from a web page's field.
+  for (WebPage& page : webPages_) page.focused.reset();
   if (entry.immediate) {
     Vector2 c = entry.record.rect.center();
     Gui::InjectEvent(GuiEvent::MouseDown(c));
@@ -317,7 +501,7 @@ bool TerminalPresenter::Execute(const std::string& rawLine) {
   std::getline(words, rest);
   rest = Trim(rest);
 
-  bool fieldFocused = !Gui::GetNameOfFocusedControl().empty();
+  bool fieldFocused = !Gui::GetNameOfFocusedControl().empty() || TypingPage() != nullptr;
   for (InputField* f : Scenes::FindObjectsOfType<InputField>())
     fieldFocused = fieldFocused || f->isFocused();
 
@@ -330,6 +514,16 @@ bool TerminalPresenter::Execute(const std::string& rawLine) {
       return false;
     }
     const Entry& entry = entries_[n - 1];
+    if (!rest.empty() && entry.web.Get() != nullptr) {
+      WebPage* page = PageOf(entry.web);
+      char* end = nullptr;
+      const long option = std::strtol(rest.c_str(), &end, 10);
+      if (page && *end == '\0' && option >= 1 &&
+          page->page.Choose(entry.element, static_cast<std::size_t>(option - 1)))
+        return true;
+      Print("? [" + verb + "] takes no value \"" + rest + "\"\n");
+      return false;
+    }
     if (!rest.empty()) {
       auto* slider = dynamic_cast<Slider*>(entry.control.Get());
       auto* dropdown = dynamic_cast<Dropdown*>(entry.control.Get());
@@ -353,7 +547,7 @@ bool TerminalPresenter::Execute(const std::string& rawLine) {
     return true;
   }
   if (verb == "type") {
-    Input::TypeText(rest);
+    if (!TypeIntoWebField(rest)) Input::TypeText(rest);
     return true;
   }
   if (verb == "key") {
@@ -362,6 +556,7 @@ bool TerminalPresenter::Execute(const std::string& rawLine) {
       Print("? unknown key \"" + rest + "\"\n");
       return false;
     }
+    if (WebFieldKey(key)) return true;
     Input::PressKey(key);
     return true;
   }
@@ -412,7 +607,7 @@ bool TerminalPresenter::Execute(const std::string& rawLine) {
     return true;
   }
   if (fieldFocused) {
-    Input::TypeText(line);
+    if (!TypeIntoWebField(line)) Input::TypeText(line);
     return true;
   }
   Print("? unknown command \"" + line + "\" (help lists the commands)\n");

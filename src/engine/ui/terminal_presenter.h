@@ -12,6 +12,11 @@
 #include "engine/core/object.h"
 #include "engine/gui/gui_record.h"
 #include "engine/ui/event_data.h"
+#include "engine/web/html_page.h"
+
+namespace engine {
+class WebViewComponent;
+}
 
 namespace engine::ui {
 
@@ -55,6 +60,20 @@ class Selectable;
 // Two more commands play what the window does:
 //   leave          the pointer leaves the window (the mouse is reported just outside it)
 //   focus on|off   the application gains or loses the focus
+//
+// A web view that is shown prints as a person sees its page: a head line with the page's title
+// and address (without its query, which carries tokens), then its texts, links, fields and
+// buttons, the controls numbered with the others:
+//   [web: Sign in | http://127.0.0.1:8080/]
+//     Sign in
+//     [3] E-mail or user name: [] <typing>
+//     [4] Password: [****] password
+//     [5] [ ] Remember me
+//     [6] Sign in
+//     [7] Forgot your password? (link)
+// A click on a field puts the typing there; a click on a check box ticks or clears it; "<n> <k>"
+// chooses option k of a list; a submit button (or key Return in a field) posts the form through
+// the view, which follows the redirects and reports each page; a link loads its address.
 class TerminalPresenter {
  public:
   // Something worth naming when the main camera sees it.
@@ -113,7 +132,27 @@ class TerminalPresenter {
     Ref<Selectable> control;  // retained controls
     bool immediate = false;   // immediate-mode GUI controls
     engine::ui::GuiControlRecord record;
+    Ref<WebViewComponent> web;  // a web page's control: its view and element
+    std::size_t element = 0;
   };
+  // What the presenter knows of a shown web view's page: read once per page, it holds what the
+  // learner has filled in.
+  struct WebPage {
+    Ref<WebViewComponent> view;
+    std::string url;
+    std::string text;
+    HtmlPage page;
+    std::optional<std::size_t> focused;  // the field that takes the typing
+  };
+  // The shown web views' lines; numbers their controls after the canvases'.
+  void SnapshotWebViews(std::ostream& s);
+  WebPage* PageOf(const Ref<WebViewComponent>& view);
+  void ClickWebEntry(const Entry& entry);
+  // The focused web field, if any.
+  WebPage* TypingPage();
+  // Typing and the keys a web field takes; false when no web field has the typing.
+  bool TypeIntoWebField(const std::string& text);
+  bool WebFieldKey(KeyCode key);
   bool NextLine(std::string& line);
   void ClickEntry(const Entry& entry);
   void Print(const std::string& text);
@@ -163,6 +202,7 @@ class TerminalPresenter {
   // The last text of each notice kind.
   std::vector<Notice> notices_;
   std::string printedCursor_;  // the last cursor line
+  std::vector<WebPage> webPages_;
 };
 
 }  // namespace engine::ui
