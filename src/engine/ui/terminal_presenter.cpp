@@ -215,7 +215,8 @@ bool TerminalPresenter::Install() {
       Debug::LogError("Cannot read the script file '" + options_.scriptPath + "'");
       return false;
     }
-    for (std::string line; std::getline(file, line);) script_.push_back(line);
+    int number = 0;
+    for (std::string line; std::getline(file, line);) script_.emplace_back(++number, line);
     fromScript_ = true;
   }
   UiRuntime::EnsureInstalled();
@@ -230,7 +231,7 @@ void TerminalPresenter::Uninstall() {
 
 bool TerminalPresenter::scriptEnded() const {
   bool finite = fromScript_ || options_.input;
-  return finite && inputClosed_ && Time::unscaledTime() >= waitUntil_;
+  return finite && inputClosed_ && !waitFor_ && Time::unscaledTime() >= waitUntil_;
 }
 
 void TerminalPresenter::Print(const std::string& text) {
@@ -310,6 +311,132 @@ std::string TerminalPresenter::Snapshot() {
     for (auto& l : gui) s << "  " << l << "\n";
   }
   return s.str();
+}
+
+namespace {
+
+// A text as a command gives it; quotes around it keep its blanks.
+std::string Unquoted(const std::string& text) {
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+    return text.substr(1, text.size() - 2);
+  return text;
+}
+
+}  // namespace
+
+std::string TerminalPresenter::EntryLabel(const Entry& entry, bool byName) {
+  if (entry.web.Get() != nullptr) {
+    WebPage* page = PageOf(entry.web);
+    if (!page || entry.element >= page->page.Elements().size()) return {};
+    const HtmlPage::Element& e = page->page.Elements()[entry.element];
+    return byName ? e.name : e.text;
+  }
+  if (entry.immediate) {
+    if (byName) return entry.record.name;
+    return Trim(entry.record.text).empty() ? entry.record.name : Trim(entry.record.text);
+  }
+  Selectable* control = entry.control.Get();
+  if (!control) return {};
+  return byName ? control->Owner().Name() : LabelOf(*control);
+}
+
+bool TerminalPresenter::EntryEnabled(const Entry& entry) {
+  if (entry.web.Get() != nullptr) {
+    WebPage* page = PageOf(entry.web);
+    return page && entry.element < page->page.Elements().size() &&
+           !page->page.Elements()[entry.element].disabled;
+  }
+  if (entry.immediate) return entry.record.enabled;
+  Selectable* control = entry.control.Get();
+  return control && control->IsInteractable();
+}
+
+bool TerminalPresenter::Press(const std::string& what) {
+  const std::string label = Unquoted(what);
+  if (label.empty()) {
+    Print("? press needs a control's label: press Continue\n");
+    return false;
+  }
+  Snapshot();
+  // Labels first, names only when no label matches: a caption is what the learner reads.
+  bool disabled = false;
+  for (bool byName : {false, true}) {
+    for (const Entry& entry : entries_) {
+      if (EntryLabel(entry, byName) != label) continue;
+      if (!EntryEnabled(entry)) {
+        disabled = true;
+        continue;
+      }
+      const Entry chosen = entry;  // the click may renumber the entries
+      ClickEntry(chosen);
+      return true;
+    }
+    if (disabled) break;
+  }
+  Fail(disabled ? "the control \"" + label + "\" is disabled"
+                : "there is no control \"" + label + "\" on the screen");
+  return false;
+}
+
+bool TerminalPresenter::Wait(const std::string& rest) {
+  double seconds = kDefaultWaitForSeconds;
+  std::string after = rest;
+  bool timed = false;
+  if (after.rfind("for ", 0) != 0) {
+    char* end = nullptr;
+    seconds = std::strtod(rest.c_str(), &end);
+    if (end == rest.c_str() || !(seconds >= 0)) {
+      Print("? wait needs seconds or a text: wait 2, wait for Welcome, wait 5 for Welcome\n");
+      return false;
+    }
+    after = Trim(end);
+    timed = true;
+  }
+  if (after.empty() && timed) {
+    waitUntil_ = Time::unscaledTime() + seconds;
+    return true;
+  }
+  const std::string text = after.rfind("for ", 0) == 0 ? Unquoted(Trim(after.substr(4))) : "";
+  if (text.empty()) {
+    Print("? wait needs seconds or a text: wait 2, wait for Welcome, wait 5 for Welcome\n");
+    return false;
+  }
+  waitFor_ = WaitFor{text, Time::unscaledTime() + seconds, seconds, line_};
+  return true;
+}
+
+bool TerminalPresenter::Expect(const std::string& rest) {
+  const bool negative = rest.rfind("not ", 0) == 0;
+  const std::string text = Unquoted(negative ? Trim(rest.substr(4)) : rest);
+  if (text.empty()) {
+    Print("? expect needs a text: expect Welcome, expect not Error\n");
+    return false;
+  }
+  const bool shown = Shows(Snapshot(), text);
+  if (shown == !negative) return true;
+  Fail(negative ? "\"" + text + "\" is shown" : "\"" + text + "\" is not shown");
+  return false;
+}
+
+bool TerminalPresenter::Shows(const std::string& screen, const std::string& text) const {
+  if (screen.find(text) != std::string::npos) return true;
+  return std::any_of(notices_.begin(), notices_.end(),
+                     [&](const Notice& n) { return n.text.find(text) != std::string::npos; });
+}
+
+void TerminalPresenter::Fail(const std::string& message) {
+  const bool finite = fromScript_ || options_.input;
+  if (!finite) {
+    Print("? " + message + "\n");
+    return;
+  }
+  const std::string source = fromScript_ ? options_.scriptPath : std::string("input");
+  const std::string where = source + ":" + std::to_string(line_) + ": ";
+  Print("! " + where + message + "\n");
+  Debug::LogError("Script failed at " + where + message);
+  failed_ = true;
+  quit_ = true;
+  Application::Quit(1);
 }
 
 TerminalPresenter::WebPage* TerminalPresenter::PageOf(const Ref<WebViewComponent>& view) {
@@ -579,16 +706,9 @@ bool TerminalPresenter::Execute(const std::string& rawLine) {
     }
     return true;
   }
-  if (verb == "wait") {
-    char* end = nullptr;
-    double seconds = std::strtod(rest.c_str(), &end);
-    if (end == rest.c_str() || seconds < 0) {
-      Print("? wait needs seconds: wait 2\n");
-      return false;
-    }
-    waitUntil_ = Time::unscaledTime() + seconds;
-    return true;
-  }
+  if (verb == "wait") return Wait(rest);
+  if (verb == "press") return Press(rest);
+  if (verb == "expect") return Expect(rest);
   if (verb == "quit") {
     quit_ = true;
     Application::Quit(0);
@@ -603,7 +723,8 @@ bool TerminalPresenter::Execute(const std::string& rawLine) {
     Print(
         "commands: <n> click control n | <n> <value> set slider n | type <text> | key <name> | "
         "hold <key> <seconds> | mouse <x> <y> | mouse by <dx> <dy> | click <object> | "
-        "click <x> <y> | tap <object> | tap <x> <y> | wait <seconds> | show | quit\n");
+        "click <x> <y> | tap <object> | tap <x> <y> | wait <seconds> | press <label> | "
+        "wait [<seconds>] for <text> | expect [not] <text> | show | quit\n");
     return true;
   }
   if (fieldFocused) {
@@ -620,7 +741,8 @@ bool TerminalPresenter::NextLine(std::string& line) {
       inputClosed_ = true;
       return false;
     }
-    line = script_.front();
+    line_ = script_.front().first;
+    line = std::move(script_.front().second);
     script_.pop_front();
     return true;
   }
@@ -629,6 +751,7 @@ bool TerminalPresenter::NextLine(std::string& line) {
       inputClosed_ = true;
       return false;
     }
+    ++line_;
     return true;
   }
   // The terminal: take what has arrived, never wait for it.
@@ -650,6 +773,7 @@ bool TerminalPresenter::NextLine(std::string& line) {
   if (newline == std::string::npos) return false;
   line = pending_.substr(0, newline);
   pending_.erase(0, newline + 1);
+  ++line_;
   return true;
 }
 
@@ -837,7 +961,21 @@ void TerminalPresenter::OnEndOfFrame() {
   ReportNotices();
   ReportDrawnCursor();
   ReleaseDue();
-  if (quit_ || Time::unscaledTime() < waitUntil_) return;
+  if (quit_) return;
+  if (waitFor_) {
+    if (Shows(now, waitFor_->text)) {
+      waitFor_.reset();
+    } else {
+      if (Time::unscaledTime() < waitFor_->until) return;
+      const WaitFor timedOut = *waitFor_;
+      waitFor_.reset();
+      line_ = timedOut.line;
+      Fail("\"" + timedOut.text + "\" was not shown within " +
+           Number(static_cast<float>(timedOut.seconds)) + " s");
+      return;
+    }
+  }
+  if (Time::unscaledTime() < waitUntil_) return;
   std::string line;
   // Comments and blank lines don't use up a frame.
   while (NextLine(line)) {

@@ -42,6 +42,18 @@ class Selectable;
 //   tap <x> <y>
 //   wait <s>       let s seconds of frames pass
 //   show           print the screen again;  help;  quit
+// Three more make a script robust where answers are shuffled and controls come and go:
+//   press <label>  click the shown control with that label (a button's or toggle's text, a
+//                  field's name, a web page's caption); a control without text goes by its
+//                  object's name. The first enabled one in drawing order wins.
+//   wait for <text>       wait until the text is shown (in the screen's lines or a notice),
+//   wait <s> for <text>   for at most s seconds (20 without a number)
+//   expect <text>  the text is shown now;  expect not <text>: it is not
+// Quotes around a text keep its blanks: expect " 5 points". In a script (or any finite input)
+// a press that finds no control, a wait that times out and a failed expectation end the app
+// with exit status 1 and a line naming the script's line:
+//   ! play.txt:12: "Welcome" was not shown within 20 s
+// At the terminal they only say so.
 // After a frame in which the learner moved or turned it prints one line: where the learner
 // stands and faces, and the watched objects in view of the main camera, nearest first:
 //   @ (1.00, 0.00, -2.00) facing 90 | in view: Cook 2.40 m, Door 5.10 m
@@ -112,6 +124,9 @@ class TerminalPresenter {
   // A script or stream has run out and its last wait is over.
   bool scriptEnded() const;
   bool quitRequested() const { return quit_; }
+  // A script's press, wait or expectation failed; the app quits with status 1.
+  bool failed() const { return failed_; }
+  static constexpr double kDefaultWaitForSeconds = 20;
 
   // What would be printed for the screen now; numbers the controls.
   std::string Snapshot();
@@ -154,6 +169,18 @@ class TerminalPresenter {
   bool TypeIntoWebField(const std::string& text);
   bool WebFieldKey(KeyCode key);
   bool NextLine(std::string& line);
+  // "press", "wait ... for" and "expect"; false when they fail.
+  bool Press(const std::string& label);
+  bool Wait(const std::string& rest);
+  bool Expect(const std::string& rest);
+  // The text is in the screen's lines or a notice now.
+  bool Shows(const std::string& screen, const std::string& text) const;
+  // A script's check failed: say where, and end the app (at the terminal only say so).
+  void Fail(const std::string& message);
+  // The label a press matches: the control's text (or object name), else with `byName` the
+  // object's (or field's) name; empty for an entry that has gone.
+  std::string EntryLabel(const Entry& entry, bool byName);
+  bool EntryEnabled(const Entry& entry);
   void ClickEntry(const Entry& entry);
   void Print(const std::string& text);
   void Click(const Vector2& screenPoint);
@@ -182,7 +209,16 @@ class TerminalPresenter {
   Options options_;
   std::ostream* out_;
   int hookId_ = -1;
-  std::deque<std::string> script_;
+  std::deque<std::pair<int, std::string>> script_;  // line number and text
+  int line_ = 0;                                    // the line of the command running
+  struct WaitFor {
+    std::string text;
+    double until = 0;
+    double seconds = 0;
+    int line = 0;
+  };
+  std::optional<WaitFor> waitFor_;
+  bool failed_ = false;
   bool fromScript_ = false;
   bool inputClosed_ = false;
   std::string pending_;  // unfinished terminal line
