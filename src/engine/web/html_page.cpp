@@ -5,6 +5,7 @@
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -383,6 +384,12 @@ HtmlPage HtmlPage::Parse(std::string_view html, std::string url) {
   HtmlPage page;
   page.url_ = std::move(url);
   if (html.find_first_not_of(" \t\r\n") == std::string_view::npos) return page;
+  if (html.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    Debug::LogWarning("Web page " + WebUtility::UrlForLog(page.url_) + ": too large to read (" +
+                      std::to_string(html.size()) + " bytes)");
+    page.malformed_ = true;
+    return page;
+  }
   ParserContext parser;
   if (parser.ctxt == nullptr) {
     Debug::LogWarning("Web page " + WebUtility::UrlForLog(page.url_) +
