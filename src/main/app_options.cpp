@@ -72,6 +72,14 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& args) {
       if (o.error.empty()) ParseNumber<int>("--fps", value, 1, kMaxFps, o.fps, o.error);
       continue;
     }
+    if (TakeValue(args, i, "--seed", value, o.error)) {
+      std::uint32_t seed = 0;
+      if (o.error.empty() &&
+          ParseNumber<std::uint32_t>("--seed", value, 0, std::numeric_limits<std::uint32_t>::max(),
+                                     seed, o.error))
+        o.seed = seed;
+      continue;
+    }
     if (args[i] == "--verbose") {
       o.verbose = true;
       continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@ struct AppOptions {
   int fps = 60;           // 1 to kMaxFps
   static constexpr int kMaxFps = 1000;
   bool verbose = false;  // every log line on the console, not only warnings and errors
+  // The global random seed, so shuffles and draws repeat from run to run; unset: the engine's.
+  std::optional<std::uint32_t> seed;
   std::vector<std::string> launchArguments;
   std::string error;  // set when the command line is unusable; names the option at fault
 

@@ -67,4 +67,33 @@ TEST(AppOptionsTest, NumbersAreTakenOnlyWithinTheirOptionsRange) {
   }
 }
 
+TEST(AppOptionsTest, TheSeedIsAWholeNumberOfThirtyTwoBits) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::uint32_t> seed;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{}, std::nullopt, ""},
+      {{"--seed", "0"}, 0u, ""},
+      {{"--seed=42"}, 42u, ""},
+      {{"--seed", "4294967295"}, 4294967295u, ""},
+      {{"--seed", "4294967296"}, std::nullopt, "--seed 4294967296 is out of range"},
+      {{"--seed", "-1"}, std::nullopt, "--seed needs a whole number"},
+      {{"--seed", "seven"}, std::nullopt, "--seed needs a whole number"},
+      {{"--seed"}, std::nullopt, "--seed needs a value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const AppOptions o = AppOptions::Parse(c.args);
+    EXPECT_EQ(o.seed, c.seed);
+    if (c.error.empty()) {
+      EXPECT_EQ(o.error, "");
+    } else {
+      EXPECT_NE(o.error.find(c.error), std::string::npos) << o.error;
+    }
+    EXPECT_TRUE(o.launchArguments.empty()) << "the seed is not handed to the simulation";
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/core/debug.h"
 #include "engine/core/engine.h"
 #include "engine/core/preferences.h"
+#include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/ui/terminal_presenter.h"
 #include "main/app_options.h"
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
     std::cerr << "sim_app: " << options.error << "\n"
               << "usage: sim_app [--data-dir DIR] [--content DIR] [--config DIR] [--script FILE] "
                  "[--frames N] "
-                 "[--fps N] [--verbose] [launch arguments...]\n";
+                 "[--fps N] [--seed N] [--verbose] [launch arguments...]\n";
     return 2;
   }
   if (!options.verbose) QuietConsole();
@@ -42,6 +43,11 @@ int main(int argc, char** argv) {
   if (!options.contentDir.empty()) engine::Application::SetContentPath(options.contentDir);
   if (!options.configDir.empty()) engine::Application::SetConfigOverrideDir(options.configDir);
   engine::Application::SetLaunchArguments(options.launchArguments);
+  if (options.seed) {
+    // Before any scene wakes, so every shuffle and draw of the run follows from it.
+    engine::Random::SetGlobalSeed(*options.seed);
+    engine::Debug::Log("Random seed " + std::to_string(*options.seed));
+  }
   engine::Application::SetTargetFrameRate(options.fps);
 
   std::string buildList = engine::Application::contentPath() + "/build.json";

@@ -107,4 +107,21 @@ TEST_F(SimAppTest, AFrameCountOutOfRangeIsRefusedAndNothingRuns) {
   }
 }
 
+TEST_F(SimAppTest, AScriptsFailedExpectationEndsTheAppNamingItsLine) {
+  WriteFile("content/scenes/Deck.json", R"({"objects": [{"name": "Deck"}]})");
+  WriteFile("play.txt",
+            "# nothing is on the screen of an empty deck\nwait 0.1\nexpect Welcome\nquit\n");
+  const std::string script = (dir.path() / "play.txt").string();
+  const AppRun failed = RunApp({"--script", script});
+  EXPECT_EQ(failed.exitCode, 1) << failed.output;
+  EXPECT_NE(failed.output.find("! " + script + ":3: \"Welcome\" is not shown"), std::string::npos)
+      << failed.output;
+  EXPECT_EQ(failed.output.find("> quit"), std::string::npos) << "nothing after the failure runs";
+
+  WriteFile("play.txt", "wait 0.1\nexpect not Welcome\n");
+  const AppRun passed = RunApp({"--script", script, "--seed", "7", "--verbose"});
+  EXPECT_EQ(passed.exitCode, 0) << passed.output;
+  EXPECT_NE(passed.output.find("Random seed 7"), std::string::npos) << passed.output;
+}
+
 }  // namespace

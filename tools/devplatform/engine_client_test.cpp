@@ -1,9 +1,11 @@
 // The platform as the app's own web layer meets it: the headless web view signs in through the
 // login page, and engine web requests use the resulting token.
 #include "devplatform/dev_platform_test_fixture.h"
+#include "engine/web/html_page.h"
 #include "engine/web/web_form.h"
 #include "engine/web/web_request.h"
 #include "engine/web/web_request_pump.h"
+#include "engine/web/web_utility.h"
 #include "engine/web/web_view.h"
 
 namespace devplatform {
@@ -82,6 +84,56 @@ TEST_F(EngineClientTest, WebViewSignInHandsATokenThatUsersMeAccepts) {
   const auto user = nlohmann::json::parse(me->Text());
   EXPECT_EQ(user["id"], userId_);
   EXPECT_EQ(user["email"], kEmail);
+}
+
+TEST_F(EngineClientTest, LoginPageFilledInAsAPersonSeesItRedirectsWithEncodedValues) {
+  config_.users.push_back(
+      Seed("crew@example.com", "deck & hull", "crew-token", "Crew", "blue & line"));
+  RestartPlatform();
+  const std::string successUrl = Url("/api/redirect");
+  engine::WebView view;
+  std::vector<std::string> loads;
+  view.AddPageFinishedListener(
+      [&](engine::WebView&, int, const std::string& url) { loads.push_back(url); });
+  view.Load(Url("/?&redirect=" + successUrl +
+                "&access_token_name=accessToken&environment=Production&pick_company=true"
+                "&platform=shipcrew"));
+  ASSERT_TRUE(engine::WebRequestPump::RunUntil([&] { return !view.IsLoading(); }, 20.0));
+
+  engine::HtmlPage page = engine::HtmlPage::Parse(view.PageText(), view.Url());
+  EXPECT_FALSE(page.Malformed());
+  EXPECT_EQ(page.Title(), "Sign in");
+  std::vector<std::string> seen;
+  for (const auto& e : page.Elements())
+    if (engine::HtmlPage::Visible(e)) seen.push_back(e.text);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Sign in", "E-mail or user name", "Password", "Company",
+                                            "Remember me", "Sign in", "Forgot your password?"}));
+  auto field = [&](const std::string& name) {
+    for (std::size_t i = 0; i < page.Elements().size(); ++i)
+      if (page.Elements()[i].name == name) return i;
+    ADD_FAILURE() << "no field " << name;
+    return page.Elements().size();
+  };
+  EXPECT_TRUE(page.SetValue(field("user"), "crew@example.com"));
+  EXPECT_TRUE(page.SetValue(field("password"), "deck & hull"));
+  EXPECT_TRUE(page.SetValue(field("company"), "blue & line"));
+  EXPECT_TRUE(page.Toggle(field("remember_me")));
+  auto submission = page.Submit(field("password"));
+  ASSERT_TRUE(submission);
+  engine::HtmlPage::Send(view, *submission);
+  ASSERT_TRUE(engine::WebRequestPump::RunUntil([&] { return !view.IsLoading(); }, 20.0));
+
+  const std::string landed = loads.back();
+  ASSERT_EQ(landed.rfind(successUrl + "?", 0), 0u) << landed;
+  // The platform percent-encodes the values it puts into the redirect; decoded they are what
+  // the learner's record holds.
+  EXPECT_EQ(Part(landed, "company_name_key"), "blue%20%26%20line");
+  EXPECT_EQ(engine::WebUtility::UnescapeUrl(Part(landed, "company_name_key")), "blue & line");
+  EXPECT_EQ(Part(landed, "remember_me"), "true");
+  const std::string token = engine::WebUtility::UnescapeUrl(Part(landed, "accessToken"));
+  const auto me = Send(engine::WebRequest::Get(Url("/api/v1/users/me")), true, token);
+  ASSERT_EQ(me->Result(), engine::WebRequestResult::Success) << me->Error();
+  EXPECT_EQ(nlohmann::json::parse(me->Text())["email"], "crew@example.com");
 }
 
 TEST_F(EngineClientTest, PlaythroughAndPrefsTravelThroughEngineRequests) {

@@ -38,6 +38,8 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_runtime.h"
+#include "engine/web/web_utility.h"
+#include "engine/web/web_view_component.h"
 
 namespace engine::ui {
 namespace {
@@ -152,6 +154,47 @@ std::string Describe(Selectable& control) {
   return line;
 }
 
+// A web page's element as its line shows it (without the number).
+std::string DescribeWeb(const HtmlPage::Element& e, bool focused) {
+  using F = HtmlPage::FieldType;
+  std::string line;
+  switch (e.kind) {
+    case HtmlPage::Kind::Text:
+      return e.text;
+    case HtmlPage::Kind::Link:
+      line = e.text + " (link)";
+      break;
+    case HtmlPage::Kind::Button:
+      line = e.text;
+      break;
+    case HtmlPage::Kind::Field:
+      if (e.fieldType == F::Checkbox) {
+        line = std::string(e.checked ? "[x] " : "[ ] ") + e.text;
+      } else if (e.fieldType == F::Radio) {
+        line = std::string(e.checked ? "(o) " : "( ) ") + e.text;
+      } else if (e.fieldType == F::Select) {
+        line = e.text + ": <" + (e.options.empty() ? std::string() : e.options[e.selected]) + ">";
+        for (std::size_t i = 0; i < e.options.size(); ++i)
+          line += (i ? " | " : " options: ") + std::to_string(i + 1) + " " + e.options[i];
+      } else {
+        const bool password = e.fieldType == F::Password;
+        // A password shows one star a character, as the page itself would.
+        std::size_t characters = 0;
+        for (unsigned char c : e.value) characters += (c & 0xC0) != 0x80;
+        std::string shown = password ? std::string(characters, '*') : e.value;
+        std::replace(shown.begin(), shown.end(), '\n', ' ');
+        line = e.text + ": [" + shown + "]";
+        if (e.value.empty() && !e.placeholder.empty() && e.placeholder != e.text)
+          line += " (" + e.placeholder + ")";
+        if (password) line += " password";
+        if (focused) line += " <typing>";
+      }
+      break;
+  }
+  if (e.disabled) line += " (disabled)";
+  return line;
+}
+
 }  // namespace
 
 TerminalPresenter::TerminalPresenter(Options options)
@@ -168,7 +211,8 @@ bool TerminalPresenter::Install() {
       Debug::LogError("Cannot read the script file '" + options_.scriptPath + "'");
       return false;
     }
-    for (std::string line; std::getline(file, line);) script_.push_back(line);
+    int number = 0;
+    for (std::string line; std::getline(file, line);) script_.emplace_back(++number, line);
     fromScript_ = true;
   }
   UiRuntime::EnsureInstalled();
@@ -183,7 +227,7 @@ void TerminalPresenter::Uninstall() {
 
 bool TerminalPresenter::scriptEnded() const {
   bool finite = fromScript_ || options_.input;
-  return finite && inputClosed_ && Time::unscaledTime() >= waitUntil_;
+  return finite && inputClosed_ && !waitFor_ && Time::unscaledTime() >= waitUntil_;
 }
 
 void TerminalPresenter::Print(const std::string& text) {
@@ -207,7 +251,7 @@ std::string TerminalPresenter::Snapshot() {
       if (auto* nested = o.GetComponent<Canvas>(); nested && !nested->enabled()) return;
       for (Selectable* control : o.GetComponents<Selectable>()) {
         if (!control->isActiveAndEnabled() || !AnyVisibleGraphic(o)) continue;
-        entries_.push_back({control, false, {}});
+        entries_.push_back({control, false, {}, {}, 0});
         lines.push_back("[" + std::to_string(entries_.size()) + "] " + Describe(*control));
         return;  // the control's own texts are in its line
       }
@@ -226,12 +270,13 @@ std::string TerminalPresenter::Snapshot() {
     s << "[" << canvas->Owner().Name() << "]\n";
     for (auto& l : lines) s << "  " << l << "\n";
   }
+  SnapshotWebViews(s);
   std::vector<std::string> gui;
   for (const GuiControlRecord& r : Gui::LastFrame()) {
     if (r.clipped) continue;
     using K = GuiControlRecord::Kind;
     auto numbered = [&](const std::string& text) {
-      entries_.push_back({nullptr, true, r});
+      entries_.push_back({nullptr, true, r, {}, 0});
       gui.push_back("[" + std::to_string(entries_.size()) + "] " + text +
                     (r.enabled ? "" : " (disabled)"));
     };
@@ -264,6 +309,269 @@ std::string TerminalPresenter::Snapshot() {
   return s.str();
 }
 
+namespace {
+
+// A text as a command gives it; quotes around it keep its blanks.
+std::string Unquoted(const std::string& text) {
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+    return text.substr(1, text.size() - 2);
+  return text;
+}
+
+}  // namespace
+
+std::string TerminalPresenter::EntryLabel(const Entry& entry, bool byName) {
+  if (entry.web.Get() != nullptr) {
+    WebPage* page = PageOf(entry.web);
+    if (!page || entry.element >= page->page.Elements().size()) return {};
+    const HtmlPage::Element& e = page->page.Elements()[entry.element];
+    return byName ? e.name : e.text;
+  }
+  if (entry.immediate) {
+    if (byName) return entry.record.name;
+    return Trim(entry.record.text).empty() ? entry.record.name : Trim(entry.record.text);
+  }
+  Selectable* control = entry.control.Get();
+  if (!control) return {};
+  return byName ? control->Owner().Name() : LabelOf(*control);
+}
+
+bool TerminalPresenter::EntryEnabled(const Entry& entry) {
+  if (entry.web.Get() != nullptr) {
+    WebPage* page = PageOf(entry.web);
+    return page && entry.element < page->page.Elements().size() &&
+           !page->page.Elements()[entry.element].disabled;
+  }
+  if (entry.immediate) return entry.record.enabled;
+  Selectable* control = entry.control.Get();
+  return control && control->IsInteractable();
+}
+
+bool TerminalPresenter::Press(const std::string& what) {
+  const std::string label = Unquoted(what);
+  if (label.empty()) {
+    Print("? press needs a control's label: press Continue\n");
+    return false;
+  }
+  Snapshot();
+  // Labels first, names only when no label matches: a caption is what the learner reads.
+  bool disabled = false;
+  for (bool byName : {false, true}) {
+    for (const Entry& entry : entries_) {
+      if (EntryLabel(entry, byName) != label) continue;
+      if (!EntryEnabled(entry)) {
+        disabled = true;
+        continue;
+      }
+      const Entry chosen = entry;  // the click may renumber the entries
+      ClickEntry(chosen);
+      return true;
+    }
+    if (disabled) break;
+  }
+  Fail(disabled ? "the control \"" + label + "\" is disabled"
+                : "there is no control \"" + label + "\" on the screen");
+  return false;
+}
+
+bool TerminalPresenter::Wait(const std::string& rest) {
+  double seconds = kDefaultWaitForSeconds;
+  std::string after = rest;
+  bool timed = false;
+  if (after.rfind("for ", 0) != 0) {
+    char* end = nullptr;
+    seconds = std::strtod(rest.c_str(), &end);
+    if (end == rest.c_str() || !(seconds >= 0)) {
+      Print("? wait needs seconds or a text: wait 2, wait for Welcome, wait 5 for Welcome\n");
+      return false;
+    }
+    after = Trim(end);
+    timed = true;
+  }
+  if (after.empty() && timed) {
+    waitUntil_ = Time::unscaledTime() + seconds;
+    return true;
+  }
+  const std::string text = after.rfind("for ", 0) == 0 ? Unquoted(Trim(after.substr(4))) : "";
+  if (text.empty()) {
+    Print("? wait needs seconds or a text: wait 2, wait for Welcome, wait 5 for Welcome\n");
+    return false;
+  }
+  waitFor_ = WaitFor{text, Time::unscaledTime() + seconds, seconds, line_};
+  return true;
+}
+
+bool TerminalPresenter::Expect(const std::string& rest) {
+  const bool negative = rest.rfind("not ", 0) == 0;
+  const std::string text = Unquoted(negative ? Trim(rest.substr(4)) : rest);
+  if (text.empty()) {
+    Print("? expect needs a text: expect Welcome, expect not Error\n");
+    return false;
+  }
+  const bool shown = Shows(Snapshot(), text);
+  if (shown == !negative) return true;
+  Fail(negative ? "\"" + text + "\" is shown" : "\"" + text + "\" is not shown");
+  return false;
+}
+
+bool TerminalPresenter::Shows(const std::string& screen, const std::string& text) const {
+  if (screen.find(text) != std::string::npos) return true;
+  return std::any_of(notices_.begin(), notices_.end(),
+                     [&](const Notice& n) { return n.text.find(text) != std::string::npos; });
+}
+
+void TerminalPresenter::Fail(const std::string& message) {
+  const bool finite = fromScript_ || options_.input;
+  if (!finite) {
+    Print("? " + message + "\n");
+    return;
+  }
+  const std::string source = fromScript_ ? options_.scriptPath : std::string("input");
+  const std::string where = source + ":" + std::to_string(line_) + ": ";
+  Print("! " + where + message + "\n");
+  Debug::LogError("Script failed at " + where + message);
+  failed_ = true;
+  quit_ = true;
+  Application::Quit(1);
+}
+
+TerminalPresenter::WebPage* TerminalPresenter::PageOf(const Ref<WebViewComponent>& view) {
+  for (WebPage& page : webPages_)
+    if (page.view.Get() == view.Get()) return &page;
+  return nullptr;
+}
+
+void TerminalPresenter::SnapshotWebViews(std::ostream& s) {
+  std::erase_if(webPages_, [](const WebPage& page) { return page.view.Get() == nullptr; });
+  for (WebViewComponent* component : Scenes::FindObjectsOfType<WebViewComponent>()) {
+    WebView& view = component->View();
+    if (!component->isActiveAndEnabled() || !view.IsVisible() || view.IsDestroyed()) continue;
+    Ref<WebViewComponent> ref(component);
+    WebPage* page = PageOf(ref);
+    if (!page) page = &webPages_.emplace_back(WebPage{ref, {}, {}, {}, {}});
+    // A new page is read once; what the learner filled in lives until the page changes.
+    if (page->page.Url().empty() || page->url != view.Url() || page->text != view.PageText()) {
+      page->url = view.Url();
+      page->text = view.PageText();
+      page->page = HtmlPage::Parse(page->text, page->url);
+      page->focused.reset();
+    }
+    const std::string& title = page->page.Title();
+    s << "[web: " << (title.empty() ? std::string("(untitled)") : title) << " | "
+      << WebUtility::UrlForLog(page->url) << "]\n";
+    if (view.IsLoading()) s << "  (loading)\n";
+    const auto& elements = page->page.Elements();
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+      const HtmlPage::Element& e = elements[i];
+      if (!HtmlPage::Visible(e)) continue;
+      const std::string line = DescribeWeb(e, page->focused == i);
+      if (e.kind == HtmlPage::Kind::Text) {
+        s << "  " << line << "\n";
+        continue;
+      }
+      Entry entry;
+      entry.web = ref;
+      entry.element = i;
+      entries_.push_back(std::move(entry));
+      s << "  [" << entries_.size() << "] " << line << "\n";
+    }
+  }
+}
+
+void TerminalPresenter::ClickWebEntry(const Entry& entry) {
+  WebPage* page = PageOf(entry.web);
+  WebViewComponent* component = entry.web.Get();
+  if (!page || !component || entry.element >= page->page.Elements().size()) {
+    Print("(the page has gone)\n");
+    return;
+  }
+  for (WebPage& other : webPages_) other.focused.reset();
+  const HtmlPage::Element& e = page->page.Elements()[entry.element];
+  if (e.disabled) {
+    Print("(the control is disabled)\n");
+    return;
+  }
+  using F = HtmlPage::FieldType;
+  switch (e.kind) {
+    case HtmlPage::Kind::Text:
+      break;
+    case HtmlPage::Kind::Link: {
+      std::optional<std::string> target = page->page.LinkTarget(entry.element);
+      if (!target) {
+        Print("(the link leads nowhere)\n");
+      } else if (WebUtility::UrlScheme(*target) == "javascript") {
+        Print("(the link runs a script of the page, which is not run here)\n");
+      } else {
+        component->View().Load(*target);
+      }
+      break;
+    }
+    case HtmlPage::Kind::Button:
+      if (e.resets) {
+        page->page.ResetForm(e.form);
+      } else if (auto submission = page->page.Submit(entry.element)) {
+        HtmlPage::Send(component->View(), *submission);
+      } else {
+        Print("(the button does nothing without the page's scripts)\n");
+      }
+      break;
+    case HtmlPage::Kind::Field:
+      if (e.fieldType == F::Checkbox || e.fieldType == F::Radio) {
+        page->page.Toggle(entry.element);
+      } else if (e.fieldType == F::Select) {
+        Print("? choose an option by its number: <control> <option>\n");
+      } else {
+        page->focused = entry.element;
+      }
+      break;
+  }
+}
+
+TerminalPresenter::WebPage* TerminalPresenter::TypingPage() {
+  for (WebPage& page : webPages_) {
+    WebViewComponent* view = page.view.Get();
+    if (page.focused && view && view->View().IsVisible() && !view->View().IsDestroyed())
+      return &page;
+  }
+  return nullptr;
+}
+
+bool TerminalPresenter::TypeIntoWebField(const std::string& text) {
+  WebPage* page = TypingPage();
+  if (!page) return false;
+  const std::size_t i = *page->focused;
+  page->page.SetValue(i, page->page.Elements()[i].value + text);
+  return true;
+}
+
+bool TerminalPresenter::WebFieldKey(KeyCode key) {
+  WebPage* page = TypingPage();
+  if (!page) return false;
+  const std::size_t i = *page->focused;
+  const HtmlPage::Element& field = page->page.Elements()[i];
+  if (key == KeyCode::Backspace) {
+    std::string value = field.value;
+    // One character, not one byte, of UTF-8.
+    while (!value.empty() && (static_cast<unsigned char>(value.back()) & 0xC0) == 0x80)
+      value.pop_back();
+    if (!value.empty()) value.pop_back();
+    page->page.SetValue(i, value);
+    return true;
+  }
+  if (key == KeyCode::Return && field.fieldType != HtmlPage::FieldType::TextArea) {
+    WebViewComponent* view = page->view.Get();
+    if (auto submission = page->page.Submit(i)) {
+      page->focused.reset();
+      HtmlPage::Send(view->View(), *submission);
+    } else {
+      Print("(Return sends nothing: the field is in no form)\n");
+    }
+    return true;
+  }
+  if (key == KeyCode::Return) return TypeIntoWebField("\n");
+  return false;
+}
+
 void TerminalPresenter::Click(const Vector2& screenPoint) {
   EventSystem* system = EventSystem::current();
   if (!system) {
@@ -281,6 +589,9 @@ void TerminalPresenter::Click(const Vector2& screenPoint) {
 }
 
 void TerminalPresenter::ClickEntry(const Entry& entry) {
+  if (entry.web.Get() != nullptr) return ClickWebEntry(entry);
+  // A press anywhere else takes the typing from a web page's field.
+  for (WebPage& page : webPages_) page.focused.reset();
   if (entry.immediate) {
     Vector2 c = entry.record.rect.center();
     Gui::InjectEvent(GuiEvent::MouseDown(c));
@@ -313,7 +624,7 @@ bool TerminalPresenter::Execute(const std::string& rawLine) {
   std::getline(words, rest);
   rest = Trim(rest);
 
-  bool fieldFocused = !Gui::GetNameOfFocusedControl().empty();
+  bool fieldFocused = !Gui::GetNameOfFocusedControl().empty() || TypingPage() != nullptr;
   for (InputField* f : Scenes::FindObjectsOfType<InputField>())
     fieldFocused = fieldFocused || f->isFocused();
 
@@ -326,6 +637,16 @@ bool TerminalPresenter::Execute(const std::string& rawLine) {
       return false;
     }
     const Entry& entry = entries_[n - 1];
+    if (!rest.empty() && entry.web.Get() != nullptr) {
+      WebPage* page = PageOf(entry.web);
+      char* end = nullptr;
+      const long option = std::strtol(rest.c_str(), &end, 10);
+      if (page && *end == '\0' && option >= 1 &&
+          page->page.Choose(entry.element, static_cast<std::size_t>(option - 1)))
+        return true;
+      Print("? [" + verb + "] takes no value \"" + rest + "\"\n");
+      return false;
+    }
     if (!rest.empty()) {
       auto* slider = dynamic_cast<Slider*>(entry.control.Get());
       auto* dropdown = dynamic_cast<Dropdown*>(entry.control.Get());
@@ -349,7 +670,7 @@ bool TerminalPresenter::Execute(const std::string& rawLine) {
     return true;
   }
   if (verb == "type") {
-    Input::TypeText(rest);
+    if (!TypeIntoWebField(rest)) Input::TypeText(rest);
     return true;
   }
   if (verb == "key") {
@@ -358,6 +679,7 @@ bool TerminalPresenter::Execute(const std::string& rawLine) {
       Print("? unknown key \"" + rest + "\"\n");
       return false;
     }
+    if (WebFieldKey(key)) return true;
     Input::PressKey(key);
     return true;
   }
@@ -380,16 +702,9 @@ bool TerminalPresenter::Execute(const std::string& rawLine) {
     }
     return true;
   }
-  if (verb == "wait") {
-    char* end = nullptr;
-    double seconds = std::strtod(rest.c_str(), &end);
-    if (end == rest.c_str() || seconds < 0) {
-      Print("? wait needs seconds: wait 2\n");
-      return false;
-    }
-    waitUntil_ = Time::unscaledTime() + seconds;
-    return true;
-  }
+  if (verb == "wait") return Wait(rest);
+  if (verb == "press") return Press(rest);
+  if (verb == "expect") return Expect(rest);
   if (verb == "quit") {
     quit_ = true;
     Application::Quit(0);
@@ -404,11 +719,12 @@ bool TerminalPresenter::Execute(const std::string& rawLine) {
     Print(
         "commands: <n> click control n | <n> <value> set slider n | type <text> | key <name> | "
         "hold <key> <seconds> | mouse <x> <y> | mouse by <dx> <dy> | click <object> | "
-        "click <x> <y> | tap <object> | tap <x> <y> | wait <seconds> | show | quit\n");
+        "click <x> <y> | tap <object> | tap <x> <y> | wait <seconds> | press <label> | "
+        "wait [<seconds>] for <text> | expect [not] <text> | show | quit\n");
     return true;
   }
   if (fieldFocused) {
-    Input::TypeText(line);
+    if (!TypeIntoWebField(line)) Input::TypeText(line);
     return true;
   }
   Print("? unknown command \"" + line + "\" (help lists the commands)\n");
@@ -421,7 +737,8 @@ bool TerminalPresenter::NextLine(std::string& line) {
       inputClosed_ = true;
       return false;
     }
-    line = script_.front();
+    line_ = script_.front().first;
+    line = std::move(script_.front().second);
     script_.pop_front();
     return true;
   }
@@ -430,6 +747,7 @@ bool TerminalPresenter::NextLine(std::string& line) {
       inputClosed_ = true;
       return false;
     }
+    ++line_;
     return true;
   }
   // The terminal: take what has arrived, never wait for it.
@@ -451,6 +769,7 @@ bool TerminalPresenter::NextLine(std::string& line) {
   if (newline == std::string::npos) return false;
   line = pending_.substr(0, newline);
   pending_.erase(0, newline + 1);
+  ++line_;
   return true;
 }
 
@@ -638,7 +957,21 @@ void TerminalPresenter::OnEndOfFrame() {
   ReportNotices();
   ReportDrawnCursor();
   ReleaseDue();
-  if (quit_ || Time::unscaledTime() < waitUntil_) return;
+  if (quit_) return;
+  if (waitFor_) {
+    if (Shows(now, waitFor_->text)) {
+      waitFor_.reset();
+    } else {
+      if (Time::unscaledTime() < waitFor_->until) return;
+      const WaitFor timedOut = *waitFor_;
+      waitFor_.reset();
+      line_ = timedOut.line;
+      Fail("\"" + timedOut.text + "\" was not shown within " +
+           Number(static_cast<float>(timedOut.seconds)) + " s");
+      return;
+    }
+  }
+  if (Time::unscaledTime() < waitUntil_) return;
   std::string line;
   // Comments and blank lines don't use up a frame.
   while (NextLine(line)) {

@@ -12,6 +12,11 @@
 #include "engine/core/object.h"
 #include "engine/gui/gui_record.h"
 #include "engine/ui/event_data.h"
+#include "engine/web/html_page.h"
+
+namespace engine {
+class WebViewComponent;
+}
 
 namespace engine::ui {
 
@@ -37,6 +42,18 @@ class Selectable;
 //   tap <x> <y>
 //   wait <s>       let s seconds of frames pass
 //   show           print the screen again;  help;  quit
+// Three more make a script robust where answers are shuffled and controls come and go:
+//   press <label>  click the shown control with that label (a button's or toggle's text, a
+//                  field's name, a web page's caption); a control without text goes by its
+//                  object's name. The first enabled one in drawing order wins.
+//   wait for <text>       wait until the text is shown (in the screen's lines or a notice),
+//   wait <s> for <text>   for at most s seconds (20 without a number)
+//   expect <text>  the text is shown now;  expect not <text>: it is not
+// Quotes around a text keep its blanks: expect " 5 points". In a script (or any finite input)
+// a press that finds no control, a wait that times out and a failed expectation end the app
+// with exit status 1 and a line naming the script's line:
+//   ! play.txt:12: "Welcome" was not shown within 20 s
+// At the terminal they only say so.
 // After a frame in which the learner moved or turned it prints one line: where the learner
 // stands and faces, and the watched objects in view of the main camera, nearest first:
 //   @ (1.00, 0.00, -2.00) facing 90 | in view: Cook 2.40 m, Door 5.10 m
@@ -55,6 +72,20 @@ class Selectable;
 // Two more commands play what the window does:
 //   leave          the pointer leaves the window (the mouse is reported just outside it)
 //   focus on|off   the application gains or loses the focus
+//
+// A web view that is shown prints as a person sees its page: a head line with the page's title
+// and address (without its query, which carries tokens), then its texts, links, fields and
+// buttons, the controls numbered with the others:
+//   [web: Sign in | http://127.0.0.1:8080/]
+//     Sign in
+//     [3] E-mail or user name: [] <typing>
+//     [4] Password: [****] password
+//     [5] [ ] Remember me
+//     [6] Sign in
+//     [7] Forgot your password? (link)
+// A click on a field puts the typing there; a click on a check box ticks or clears it; "<n> <k>"
+// chooses option k of a list; a submit button (or key Return in a field) posts the form through
+// the view, which follows the redirects and reports each page; a link loads its address.
 class TerminalPresenter {
  public:
   // Something worth naming when the main camera sees it.
@@ -93,6 +124,9 @@ class TerminalPresenter {
   // A script or stream has run out and its last wait is over.
   bool scriptEnded() const;
   bool quitRequested() const { return quit_; }
+  // A script's press, wait or expectation failed; the app quits with status 1.
+  bool failed() const { return failed_; }
+  static constexpr double kDefaultWaitForSeconds = 20;
 
   // What would be printed for the screen now; numbers the controls.
   std::string Snapshot();
@@ -113,8 +147,40 @@ class TerminalPresenter {
     Ref<Selectable> control;  // retained controls
     bool immediate = false;   // immediate-mode GUI controls
     engine::ui::GuiControlRecord record;
+    Ref<WebViewComponent> web;  // a web page's control: its view and element
+    std::size_t element = 0;
   };
+  // What the presenter knows of a shown web view's page: read once per page, it holds what the
+  // learner has filled in.
+  struct WebPage {
+    Ref<WebViewComponent> view;
+    std::string url;
+    std::string text;
+    HtmlPage page;
+    std::optional<std::size_t> focused;  // the field that takes the typing
+  };
+  // The shown web views' lines; numbers their controls after the canvases'.
+  void SnapshotWebViews(std::ostream& s);
+  WebPage* PageOf(const Ref<WebViewComponent>& view);
+  void ClickWebEntry(const Entry& entry);
+  // The focused web field, if any.
+  WebPage* TypingPage();
+  // Typing and the keys a web field takes; false when no web field has the typing.
+  bool TypeIntoWebField(const std::string& text);
+  bool WebFieldKey(KeyCode key);
   bool NextLine(std::string& line);
+  // "press", "wait ... for" and "expect"; false when they fail.
+  bool Press(const std::string& label);
+  bool Wait(const std::string& rest);
+  bool Expect(const std::string& rest);
+  // The text is in the screen's lines or a notice now.
+  bool Shows(const std::string& screen, const std::string& text) const;
+  // A script's check failed: say where, and end the app (at the terminal only say so).
+  void Fail(const std::string& message);
+  // The label a press matches: the control's text (or object name), else with `byName` the
+  // object's (or field's) name; empty for an entry that has gone.
+  std::string EntryLabel(const Entry& entry, bool byName);
+  bool EntryEnabled(const Entry& entry);
   void ClickEntry(const Entry& entry);
   void Print(const std::string& text);
   void Click(const Vector2& screenPoint);
@@ -143,7 +209,16 @@ class TerminalPresenter {
   Options options_;
   std::ostream* out_;
   int hookId_ = -1;
-  std::deque<std::string> script_;
+  std::deque<std::pair<int, std::string>> script_;  // line number and text
+  int line_ = 0;                                    // the line of the command running
+  struct WaitFor {
+    std::string text;
+    double until = 0;
+    double seconds = 0;
+    int line = 0;
+  };
+  std::optional<WaitFor> waitFor_;
+  bool failed_ = false;
   bool fromScript_ = false;
   bool inputClosed_ = false;
   std::string pending_;  // unfinished terminal line
@@ -163,6 +238,7 @@ class TerminalPresenter {
   // The last text of each notice kind.
   std::vector<Notice> notices_;
   std::string printedCursor_;  // the last cursor line
+  std::vector<WebPage> webPages_;
 };
 
 }  // namespace engine::ui

@@ -8,6 +8,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/input.h"
+#include "engine/core/time.h"
 #include "engine/gui/gui.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
@@ -449,6 +450,105 @@ TEST_F(TerminalPresenterTest, ShowsTheDrawnCursorWhenItChangesAndPlaysTheWindows
   EXPECT_NE(text.find("? focus needs on or off"), std::string::npos);
   EXPECT_EQ(Input::mousePosition(), Vector3(-1, -1, 0));
   EXPECT_EQ(probe->changes, (std::vector<bool>{false, true}));
+}
+
+// Shows its text a second into the run, as a panel does when it comes in.
+class LateText : public Component {
+ public:
+  Text* label = nullptr;
+  void Update() override {
+    if (label && Time::unscaledTime() >= 1.0) label->SetText("Ready to sail");
+  }
+};
+
+// Scripts that press by label, wait for texts and expect them; a failure ends the run, naming
+// the script's line.
+struct ScriptCase {
+  const char* name;
+  std::string script;
+  int failedLine;       // 0: the script plays to its end
+  std::string printed;  // in the output (after "<script>:<line>: " when it fails)
+  std::string notRun;   // a command after the failure that must not run
+};
+
+void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
+
+class TerminalPresenterScriptTest : public TerminalPresenterTest,
+                                    public ::testing::WithParamInterface<ScriptCase> {
+ protected:
+  void SetUp() override {
+    TerminalPresenterTest::SetUp();
+    Canvas& canvas = UiBuilder::Canvas("Dock", 1);
+    Button& close = UiBuilder::Button("CloseX", canvas.Owner(), "", {300, 250}, {30, 30});
+    close.onClick.Add([this] { title->SetText("Closed"); });
+    UiBuilder::Button("Locked", canvas.Owner(), "Locked", {300, 150}).SetInteractable(false);
+    auto* late = SceneObject::Create("Late")->AddComponent<LateText>();
+    late->label = &UiBuilder::Label("Status", canvas.Owner(), "", {300, 50});
+  }
+};
+
+TEST_P(TerminalPresenterScriptTest, PlaysOrFailsAtTheRightLine) {
+  const ScriptCase& c = GetParam();
+  testsupport::TempDir dir;
+  const std::string script = dir.File("play.txt");
+  std::ofstream(script) << c.script;
+  std::ostringstream out;
+  TerminalPresenter presenter({script, nullptr, &out, true});
+  ASSERT_TRUE(presenter.Install());
+  Play(presenter, 600);
+  const std::string text = out.str();
+  EXPECT_EQ(presenter.failed(), c.failedLine != 0) << text;
+  if (c.failedLine != 0) {
+    EXPECT_TRUE(presenter.quitRequested());
+    EXPECT_EQ(Application::exitCode(), 1);
+    const std::string line = "! " + script + ":" + std::to_string(c.failedLine) + ": " + c.printed;
+    EXPECT_NE(text.find(line + "\n"), std::string::npos) << text;
+    EXPECT_EQ(log.Count(LogLevel::Error, script + ":" + std::to_string(c.failedLine)), 1);
+  } else {
+    EXPECT_TRUE(presenter.scriptEnded());
+    EXPECT_NE(text.find(c.printed), std::string::npos) << text;
+  }
+  if (!c.notRun.empty()) {
+    EXPECT_EQ(text.find("> " + c.notRun), std::string::npos) << text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, TerminalPresenterScriptTest,
+    ::testing::Values(
+        ScriptCase{"PressesByLabelAndByNameAndExpects",
+                   "1\ntype Anna\npress Continue\nexpect Welcome, Anna\nexpect not Ship crew\n"
+                   "press Sound\nexpect [ ] Sound\npress CloseX\nexpect Closed\n"
+                   "expect \"d\"\n2\ntype 12\nexpect Code: [**]\n",
+                   0, "> press CloseX\n", ""},
+        ScriptCase{"WaitsForATextThatComesLater",
+                   "expect not Ready\nwait for Ready to sail\nexpect Ready to sail\n", 0,
+                   "> expect Ready to sail", ""},
+        ScriptCase{"AWaitThatTimesOutFails",
+                   "# the status never says this\n\nwait 0.5 for Never shown\nexpect Closed\n", 3,
+                   "\"Never shown\" was not shown within 0.50 s", "expect Closed"},
+        ScriptCase{"AFailedExpectationEndsTheRun", "1\n\nexpect Goodbye\nquit\n", 3,
+                   "\"Goodbye\" is not shown", "quit"},
+        ScriptCase{"AnExpectedAbsenceThatIsShownFails", "expect not \"crew \"\n", 1,
+                   "\"crew \" is shown", ""},
+        ScriptCase{"PressingWhatIsNotShownFails", "wait 0.1\npress Launch\npress Continue\n", 2,
+                   "there is no control \"Launch\" on the screen", "press Continue"},
+        ScriptCase{"PressingADisabledControlFails", "press Locked\n", 1,
+                   "the control \"Locked\" is disabled", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TerminalPresenterTest, AtTheTerminalAFailedCheckOnlySaysSo) {
+  std::ostringstream out;
+  TerminalPresenter presenter({"", nullptr, &out, false});
+  EXPECT_FALSE(presenter.Execute("expect Goodbye"));
+  EXPECT_FALSE(presenter.Execute("press Launch"));
+  EXPECT_TRUE(presenter.Execute("wait for Goodbye"));
+  EXPECT_FALSE(presenter.Execute("wait 3 for"));
+  EXPECT_FALSE(presenter.failed());
+  EXPECT_FALSE(presenter.quitRequested());
+  EXPECT_NE(out.str().find("? \"Goodbye\" is not shown\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("? there is no control \"Launch\" on the screen\n"), std::string::npos);
+  EXPECT_NE(out.str().find("? wait needs seconds or a text"), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/web/web_utility.h"
 
+#include <curl/curl.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -141,6 +143,23 @@ std::string WebUtility::HttpStatusName(long code) {
 std::string WebUtility::HttpStatusLine(long code) {
   std::string reason = HttpStatusReason(code);
   return reason.empty() ? std::to_string(code) : std::to_string(code) + " " + reason;
+}
+
+std::string WebUtility::ResolveUrl(const std::string& base, const std::string& reference) {
+  if (!UrlScheme(reference).empty()) return reference;
+  CURLU* handle = curl_url();
+  if (handle == nullptr) return {};
+  std::string resolved;
+  if (curl_url_set(handle, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+      curl_url_set(handle, CURLUPART_URL, reference.c_str(), 0) == CURLUE_OK) {
+    char* full = nullptr;
+    if (curl_url_get(handle, CURLUPART_URL, &full, 0) == CURLUE_OK) {
+      resolved = full;
+      curl_free(full);
+    }
+  }
+  curl_url_cleanup(handle);
+  return resolved;
 }
 
 std::string WebUtility::UrlScheme(std::string_view url) {

@@ -34,6 +34,10 @@ class WebUtility {
 
   // The scheme of an absolute address in lower case ("https"), or empty text for a relative one.
   static std::string UrlScheme(std::string_view url);
+  // Resolves a reference (a Location header, a link, a form's action) against the address that
+  // gave it. Absolute references are taken verbatim, so a callback address reaches its reader
+  // exactly as the server wrote it; empty text when the two do not make an address.
+  static std::string ResolveUrl(const std::string& base, const std::string& reference);
   // The address without user info, query and fragment: what log lines may show, since those
   // parts carry passwords and tokens.
   static std::string UrlForLog(std::string_view url);

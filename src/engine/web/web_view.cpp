@@ -1,7 +1,5 @@
 #include "engine/web/web_view.h"
 
-#include <curl/curl.h>
-
 #include <utility>
 #include <vector>
 
@@ -38,25 +36,6 @@ bool systemPaused = false;
 bool IsHttp(const std::string& url) {
   std::string scheme = WebUtility::UrlScheme(url);
   return scheme == "http" || scheme == "https";
-}
-
-// Resolves a Location header against the address that sent it. Absolute targets are taken
-// verbatim so a callback address reaches the listeners exactly as the server wrote it.
-std::string ResolveLocation(const std::string& base, const std::string& location) {
-  if (!WebUtility::UrlScheme(location).empty()) return location;
-  CURLU* handle = curl_url();
-  if (handle == nullptr) return {};
-  std::string resolved;
-  if (curl_url_set(handle, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
-      curl_url_set(handle, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK) {
-    char* full = nullptr;
-    if (curl_url_get(handle, CURLUPART_URL, &full, 0) == CURLUE_OK) {
-      resolved = full;
-      curl_free(full);
-    }
-  }
-  curl_url_cleanup(handle);
-  return resolved;
 }
 
 template <class Handler, class... Args>
@@ -107,7 +86,7 @@ void OnHopDone(const std::weak_ptr<WebView::State>& weak, int navigation, WebReq
   long status = request.ResponseCode();
   std::string location = request.GetResponseHeader("Location");
   if (status >= 300 && status < 400 && !location.empty()) {
-    std::string target = ResolveLocation(url, location);
+    std::string target = WebUtility::ResolveUrl(url, location);
     if (target.empty()) {
       ReportError(state, url, "Cannot follow the redirect to '" + location + "'");
       return;
