@@ -17,6 +17,7 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/resources/resources.h"
+#include "galley_scene.h"
 
 namespace {
 
@@ -24,17 +25,7 @@ using engine::Vector3;
 
 constexpr float kFrame = 1.0f / 60;
 
-bool LoadGalley() {
-  engine::Debug::SetConsoleSinkEnabled(false);
-  engine::Engine::Reset();
-  engine::Application::SetContentPath(SIM_CONTENT_DIR);
-  engine::Resources::SetContentRoot(SIM_CONTENT_DIR);
-  if (!engine::Scenes::LoadBuildList(SIM_CONTENT_DIR "/build.json") ||
-      !engine::Scenes::LoadScene("Galley"))
-    return false;
-  engine::Engine::Step(kFrame);  // starts the scene and bakes the mesh
-  return true;
-}
+bool LoadGalley() { return bench::LoadGalley(kFrame); }
 
 // Places on both sides of the counter: a walk between two of them goes round it.
 const Vector3 kPlaces[] = {{-3, 0, -2.5f}, {3, 0, 2.8f}, {-3, 0, 2.8f},  {3, 0, -2.5f},

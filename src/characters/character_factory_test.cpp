@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "app/data_carrier.h"
@@ -167,12 +170,22 @@ TEST_F(CharacterFactoryTest, NoTemplatesRefusesARandomCharacter) {
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "has no template"), 1);
 }
 
-// The crew scene of the content: generic crew spawned at its points, each with one visible part
-// per slot and its exclusion groups honoured.
+// The galley's generic crew, on their own: its crew materials, templates and factory with its
+// spawn points, each spawned copy with one visible part per slot and its exclusion groups honoured.
 TEST_F(CharacterFactoryTest, ContentCrewSpawnsWithARandomLook) {
   engine::Scenes::RegisterBuilder("CrewSpawn", [](engine::Scene& scene) {
-    ASSERT_TRUE(
-        engine::SceneFile::BuildFromFile(scene, SIM_CONTENT_DIR "/scenes/tests/CrewSpawn.json"));
+    std::ifstream file(SIM_CONTENT_DIR "/scenes/Galley.json");
+    const nlohmann::json galley = nlohmann::json::parse(file);
+    nlohmann::json crew = {{"objects", nlohmann::json::array()}};
+    for (const nlohmann::json& object : galley["objects"]) {
+      const std::string name = object["name"];
+      if (name == "CrewMaterials" || name == "CrewDeckhand" || name == "CrewEngineer" ||
+          name == "CrewFactory") {
+        crew["objects"].push_back(object);
+      }
+    }
+    ASSERT_EQ(crew["objects"].size(), 4u);
+    ASSERT_TRUE(engine::SceneFile::Build(scene, crew, "Galley.json (crew)"));
   });
   ASSERT_TRUE(engine::Scenes::LoadScene("CrewSpawn"));
   Frames(1);

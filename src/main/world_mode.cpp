@@ -15,6 +15,9 @@
 #include "player/custom_camera_control.h"
 #include "player/player.h"
 #include "player/pointer.h"
+#include "scoring/mission.h"
+#include "scoring/mission_objective.h"
+#include "ui/widgets/award_box.h"
 #include "ui/widgets/info_box_manager.h"
 #include "ui/widgets/mouse_drawing.h"
 
@@ -33,6 +36,50 @@ std::string CursorImageName() {
     image = Core::Pointer::CursorImages().back()->Sprite();
   }
   return image && !image->name.empty() ? image->name : "default";
+}
+
+// A text as one short line: runs of white space (the award box's paragraph break among them)
+// become one blank, and the ends are trimmed.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  bool blank = false;
+  for (char c : text) {
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+      blank = !line.empty();
+      continue;
+    }
+    if (blank) line += ' ';
+    blank = false;
+    line += c;
+  }
+  return line;
+}
+
+// The award box on show during its life: its text and the level of its medal.
+std::string AwardText() {
+  for (Core::AwardBox* box : engine::Scenes::FindObjectsOfType<Core::AwardBox>()) {
+    if (box->LifeTime() <= 0 || box->Text().empty()) continue;
+    return OneLine(box->Text()) + " (medal " + std::to_string(box->Level()) + ")";
+  }
+  return {};
+}
+
+// The objective texts of the learner's missions that a view would list: visible missions, the
+// objectives of their current phase, less those whose description hides them.
+std::string ObjectivesText() {
+  Core::Player* player = Core::Player::Instance();
+  if (!player) return {};
+  std::string all;
+  for (const auto& mission : player->Missions()) {
+    if (!mission || !mission->ShowInGUI || !mission->Visible || !mission->CurrentPhase) continue;
+    for (const auto& objective : mission->CurrentPhase->Objectives) {
+      if (!objective || objective->Status == Core::ObjectiveStatus::None) continue;
+      if (objective->DescriptionFromData == Core::Mission::HIDE_MISSION_OBJECTIVE) continue;
+      if (!all.empty()) all += " | ";
+      all += OneLine(objective->GetObjectiveText());
+    }
+  }
+  return all;
 }
 
 }  // namespace
@@ -72,7 +119,10 @@ void WorldMode::ReturnCameraToLearner() {
 std::vector<engine::ui::TerminalPresenter::Notice> WorldMode::Notices() {
   Core::BrisdalSim* hub = Core::BrisdalSim::Exists() ? Core::BrisdalSim::Instance() : nullptr;
   Core::InfoBoxManager* info = hub ? hub->InfoBoxManager().Get() : nullptr;
-  return {{"cursor", CursorImageName()}, {"info", info ? info->ShownText() : std::string()}};
+  return {{"cursor", CursorImageName()},
+          {"info", info ? info->ShownText() : std::string()},
+          {"award", AwardText()},
+          {"objectives", ObjectivesText()}};
 }
 
 engine::SceneObject* WorldMode::Learner() {

@@ -29,7 +29,9 @@ class WorldMode {
   // objects tagged "ClickInteraction" (at their middles).
   static std::vector<engine::ui::TerminalPresenter::Sighting> Sightings();
   // What the learner is shown outside the canvases: "cursor" names the software cursor's image
-  // ("default" for the plain pointer), "info" the info bubble on show (empty when none).
+  // ("default" for the plain pointer), "info" the info bubble on show, "award" the award box
+  // during its life (its text on one line and its medal's level), "objectives" the objective
+  // texts of the learner's visible missions, " | " between them; empty when none shows.
   static std::vector<engine::ui::TerminalPresenter::Notice> Notices();
   // The learner's body: the player record's object; null without a player.
   static engine::SceneObject* Learner();

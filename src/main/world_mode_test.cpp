@@ -2,13 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/brisdal_sim.h"
+#include "app/data_carrier.h"
 #include "engine/core/scene_object.h"
+#include "player/player.h"
+#include "player/player_control.h"
 #include "player/pointer.h"
+#include "scoring/mission.h"
+#include "scoring/mission_objective.h"
 #include "tests/support/cursor_doubles.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/mission_fixture.h"
+#include "ui/widgets/award_box.h"
 #include "ui/widgets/info_box_manager.h"
 #include "ui/widgets/mouse_drawing.h"
 
@@ -36,9 +46,13 @@ class WorldModeNoticesTest : public testsupport::EngineTest {
     Core::Pointer::ResetCursor();
     EngineTest::TearDown();
   }
-  static std::string Notices() {
+  // The notices of the kinds asked for, "kind=text;" each.
+  static std::string Notices(const std::vector<std::string>& kinds = {"cursor", "info"}) {
     std::string all;
-    for (const auto& notice : WorldMode::Notices()) all += notice.kind + "=" + notice.text + ";";
+    for (const auto& notice : WorldMode::Notices()) {
+      if (std::find(kinds.begin(), kinds.end(), notice.kind) == kinds.end()) continue;
+      all += notice.kind + "=" + notice.text + ";";
+    }
     return all;
   }
 };
@@ -73,6 +87,66 @@ TEST_F(WorldModeNoticesTest, NameThePointersImageWhileTheSoftwareCursorDrawsNone
   own->name = "hand";
   drawing->ChangeToNewCursor(own);
   EXPECT_EQ(Notices(), "cursor=hand;info=;");
+}
+
+// An award box reads as one line while it counts its life down, its paragraph break folded in;
+// a box that has not started (the manager's template) or whose time is over says nothing.
+TEST_F(WorldModeNoticesTest, NameTheAwardBoxWhileItShows) {
+  auto* box = engine::SceneObject::Create("Award")->AddComponent<Core::AwardBox>();
+  box->SetText("Well done! Fire Chief!\n\nKeep it up");
+  box->SetLevel(2);
+  EXPECT_EQ(Notices({"award"}), "award=;") << "not started yet";
+  Frames(1, 0.5f);
+  EXPECT_EQ(Notices({"award"}), "award=Well done! Fire Chief! Keep it up (medal 2);");
+  Frames(10, 0.5f);
+  EXPECT_EQ(Notices({"award"}), "award=;") << "its five seconds are over";
+}
+
+// The objectives of the learner's visible missions, with their counts and time, as a view would
+// list them; hidden objectives and missions the view does not list leave them out.
+TEST_F(WorldModeNoticesTest, NameTheObjectivesOfTheLearnersVisibleMissions) {
+  engine::SceneObject::Create("Carrier")->AddComponent<Core::DataCarrier>();
+  engine::SceneObject::Create(Core::BrisdalSim::kObjectName)->AddComponent<Core::BrisdalSim>();
+  engine::SceneObject* body = engine::SceneObject::Create("Learner");
+  body->AddComponent<Core::PlayerControl>()->debug = false;
+  auto* player = body->AddComponent<Core::Player>();
+  EXPECT_EQ(Notices({"objectives"}), "objectives=;");
+
+  auto mission = std::make_shared<Core::Mission>("Galley round");
+  Core::MissionPhase& phase = mission->AddPhase();
+  auto doors = testsupport::AddObjective<Core::TriggerObjective>(phase, 90);
+  doors->TriggerName = "door";
+  doors->Count = 2;
+  doors->DescriptionFromData = "Check the doors";
+  auto hidden = testsupport::AddObjective<Core::PickupObjective>(phase);
+  hidden->DescriptionFromData = Core::Mission::HIDE_MISSION_OBJECTIVE;
+  auto blanket = testsupport::AddObjective<Core::PickupObjective>(phase);
+  blanket->DescriptionFromData = "Take the fire blanket";
+  auto unlisted = std::make_shared<Core::Mission>("Unlisted");
+  testsupport::AddObjective<Core::PickupObjective>(unlisted->AddPhase())->DescriptionFromData =
+      "Not for the view";
+  unlisted->ShowInGUI = false;
+  player->AddMission(unlisted);
+  player->AddMission(mission);
+  Frames(2, 0.1f);
+  ASSERT_TRUE(mission->IsStarted());
+  ASSERT_EQ(doors->Status, Core::ObjectiveStatus::InProgress);
+  // "- mm:ss" of the time the objective has left now.
+  auto left = [&doors] {
+    const int s = doors->RemainingSeconds();
+    const auto two = [](int v) { return std::string(v < 10 ? "0" : "") + std::to_string(v); };
+    return " - " + two(s / 60) + ":" + two(s % 60);
+  };
+  const int before = doors->RemainingSeconds();
+  EXPECT_GE(before, 89);
+  EXPECT_EQ(Notices({"objectives"}), "objectives=\u2610 Check the doors (0 / 2)" + left() +
+                                         " | \u2610 Take the fire blanket;");
+  testsupport::Deliver(Core::MessageSystem::Message::Type::MISSION_OBJECTIVE_TRIGGER,
+                       std::string("door"));
+  Frames(10, 1.0f);
+  EXPECT_EQ(doors->RemainingSeconds(), before - 10);
+  EXPECT_EQ(Notices({"objectives"}), "objectives=\u2610 Check the doors (1 / 2)" + left() +
+                                         " | \u2610 Take the fire blanket;");
 }
 
 }  // namespace

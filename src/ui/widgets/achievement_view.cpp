@@ -8,6 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "scoring/achievement.h"
+#include "ui/widgets/level_picture.h"
 #include "ui/widgets/scene_field_readers.h"
 
 namespace Core {
@@ -50,7 +51,12 @@ void AchievementView::Update() {
   if (nameText) nameText->SetText(achievement_->Title());
   if (currentCountText) currentCountText->SetText(Shortest(achievement_->ScoreValue()));
   if (goalCountText) goalCountText->SetText(Shortest(achievement_->TargetScore()));
-  if (icon) icon->SetSprite(levelIcons.at(static_cast<std::size_t>(achievement_->CurrentLevel())));
+  if (icon) {
+    if (auto picture = Gui::LevelPicture(levelIcons, achievement_->CurrentLevel(),
+                                         "AchievementView " + Owner().Name(), this, warnedIcons_)) {
+      icon->SetSprite(std::move(picture));
+    }
+  }
   lastCount = achievement_->ScoreValue();
 }
 

@@ -27,7 +27,7 @@ class AchievementView : public engine::Component {
   engine::Ref<engine::ui::Text> goalCountText;
   engine::Ref<engine::ui::Image> icon;
   engine::Ref<engine::ui::RectTransform> rect;
-  // By level; the scene holds a picture for every level an achievement can reach.
+  // By level: 0 to 2, and 3 once certified. A shorter list shows its highest picture.
   std::vector<engine::SpritePtr> levelIcons;
   float lastCount = 0;
 
@@ -40,6 +40,7 @@ class AchievementView : public engine::Component {
 
  private:
   std::shared_ptr<Core::Achievement> achievement_;
+  bool warnedIcons_ = false;  // a level without its picture was logged
   engine::ui::CopyTracker copy_{this};
 };
 

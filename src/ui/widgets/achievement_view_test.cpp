@@ -90,5 +90,31 @@ TEST_F(AchievementViewTest, AClonedPanelShowsThroughItsOwnTexts) {
   EXPECT_EQ(view->nameText->text(), "");
 }
 
+// A certified achievement stands at level 3; a panel whose scene gives only three pictures (or
+// none) keeps showing its texts and the highest picture it has instead of failing every frame.
+TEST_F(AchievementViewTest, APanelWithFewerPicturesThanLevelsShowsWhatItHas) {
+  struct Case {
+    std::size_t pictures;
+    const char* shown;
+  } cases[] = {{3, "gold"}, {1, "bronze"}, {0, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pictures);
+    view->levelIcons.resize(c.pictures);
+    view->icon->SetSprite(nullptr);
+    auto achievement = Make();
+    achievement->SetScoreValue(30);
+    ASSERT_EQ(achievement->CurrentLevel(), 3);
+    view->SetAchievement(achievement);
+    testsupport::LogCapture captured;
+    ASSERT_NO_THROW(Frames(3));
+    EXPECT_EQ(view->nameText->text(), "Ambassador");
+    EXPECT_EQ(view->currentCountText->text(), "30");
+    const engine::SpritePtr& sprite = view->icon->sprite();
+    EXPECT_EQ(sprite ? sprite->name : std::string(), c.shown);
+    EXPECT_LE(captured.Count(engine::LogLevel::Warning, "pictures, none for level 3"), 1)
+        << "said once per panel, not every frame";
+  }
+}
+
 }  // namespace
 }  // namespace Core

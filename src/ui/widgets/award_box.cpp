@@ -6,6 +6,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "ui/widgets/level_picture.h"
 #include "ui/widgets/scene_field_readers.h"
 
 namespace Core {
@@ -35,7 +36,12 @@ void AwardBox::Update() {
   if (lifeTime_ <= 0) return;
   lifeTime_ -= engine::Time::deltaTime();
   if (achName) achName->SetText(text_);
-  if (medalImage) medalImage->SetSprite(medals.at(static_cast<std::size_t>(level_)));
+  if (medalImage) {
+    if (auto medal =
+            Gui::LevelPicture(medals, level_, "AwardBox " + Owner().Name(), this, warnedMedals_)) {
+      medalImage->SetSprite(std::move(medal));
+    }
+  }
   if (lifeTime_ <= 0) engine::Engine::Destroy(&Owner(), kDestroyDelay);
 }
 

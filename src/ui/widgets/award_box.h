@@ -24,7 +24,7 @@ class AwardBox : public engine::Component {
 
   engine::Ref<engine::ui::Text> achName;
   engine::Ref<engine::ui::Image> medalImage;
-  // By level.
+  // By level: 0 to 2, and 3 once certified. A shorter list shows its highest medal.
   std::vector<engine::SpritePtr> medals;
 
   float LifeTime() const { return lifeTime_; }
@@ -42,6 +42,7 @@ class AwardBox : public engine::Component {
   float lifeTime_ = 0;
   std::string text_;
   int level_ = 0;
+  bool warnedMedals_ = false;  // a level without its medal picture was logged
   engine::ui::CopyTracker copy_{this};
 };
 

@@ -9,6 +9,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/ui/text.h"
 #include "scoring/achievement.h"
+#include "ui/widgets/level_picture.h"
 #include "ui/widgets/scene_field_readers.h"
 #include "ui/widgets/summary_medal.h"
 
@@ -55,8 +56,10 @@ void MedalsAndHighscoreSummary::ShowSummary(
         engine::SceneObject* clone = engine::Instantiate(first, first.Parent(), false);
         medals.emplace_back(clone->GetComponent<SummaryMedal>());
       }
-      medals.back()->Setup(medalSprites.at(static_cast<std::size_t>(achievement.CurrentLevel())),
-                           achievement.Title());
+      medals.back()->Setup(
+          Gui::LevelPicture(medalSprites, achievement.CurrentLevel(),
+                            "MedalsAndHighscoreSummary " + Owner().Name(), this, warnedMedals_),
+          achievement.Title());
     }
   }
   if (scoreText) scoreText->SetText(std::to_string(highScore));

@@ -24,7 +24,7 @@ class MedalsAndHighscoreSummary : public Summary {
  public:
   engine::Ref<engine::ui::Text> scoreText;
   std::vector<engine::Ref<SummaryMedal>> medals;
-  // By level.
+  // By level: 0 to 2, and 3 once certified. A shorter list shows its highest medal.
   std::vector<engine::SpritePtr> medalSprites;
   engine::Ref<engine::SceneObject> gameTimeText;  // optional
   engine::Ref<engine::ui::Text> scoreComment;     // optional
@@ -34,6 +34,9 @@ class MedalsAndHighscoreSummary : public Summary {
                    const std::vector<std::shared_ptr<Achievement>>* achievements,
                    const std::string& comment) override;
   void HideSummary() override;
+
+ private:
+  bool warnedMedals_ = false;  // a level without its medal picture was logged
 };
 
 }  // namespace Core

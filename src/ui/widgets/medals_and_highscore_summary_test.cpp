@@ -114,5 +114,19 @@ TEST_F(MedalsAndHighscoreSummaryTest, AchievementsWithoutAMedalAreAnErrorNotACra
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "no medal"), 1);
 }
 
+// Certified achievements stand at level 3; a summary given three medal pictures shows the gold one
+// for them rather than indexing past its list.
+TEST_F(MedalsAndHighscoreSummaryTest, FewerMedalPicturesThanLevelsShowTheHighestThereIs) {
+  summary->medalSprites.resize(3);
+  const std::vector<std::shared_ptr<Achievement>> achievements{Make("Greeter", 30),
+                                                               Make("Host", 5)};
+  testsupport::LogCapture log;
+  ASSERT_NO_THROW(summary->ShowSummary(3, {}, &achievements, ""));
+  ASSERT_EQ(summary->medals.size(), 2u);
+  EXPECT_EQ(summary->medals[0]->medalImage->sprite()->name, "gold");
+  EXPECT_EQ(summary->medals[1]->medalImage->sprite()->name, "bronze");
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "3 pictures, none for level 3"), 1);
+}
+
 }  // namespace
 }  // namespace Core
