@@ -29,6 +29,7 @@
 #include "engine/render/line_3d.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/button.h"
+#include "engine/ui/drawn_cursor.h"
 #include "engine/ui/event_handlers.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
@@ -174,6 +175,11 @@ TEST_F(PointerDeskTest, TheDrawnCursorsStandInForTheMouse) {
     // A press of the real button lands where the cursor is drawn.
     CursorOnto("Desk/Helm");
     EXPECT_TRUE(Find("Desk/Helm")->GetComponent<HoverScaleObject>()->IsInside());
+    // The presenter is told where the cursor is drawn and with which image.
+    const auto& report = engine::ui::DrawnCursor::Current();
+    ASSERT_TRUE(report);
+    EXPECT_LE(glm::distance(report->position, drawn()), 1.0f);
+    EXPECT_EQ(report->image, "cursor_arrow");
     Input::ClickMouseButton(0);
     Frames(2, kDt);
     EXPECT_EQ(helm, 1);
@@ -347,6 +353,8 @@ TEST_F(PointerDeskTest, HoverEffectsFollowTheDrawnCursorInAndOut) {
   CursorOnto("Desk/Radio");
   EXPECT_EQ(sprite(), "cursor_hand");
   EXPECT_TRUE(radio->PushedCursor());
+  ASSERT_TRUE(engine::ui::DrawnCursor::Current());
+  EXPECT_EQ(engine::ui::DrawnCursor::Current()->image, "cursor_hand");
   CursorTo({400, 100});
   EXPECT_EQ(sprite(), "cursor_arrow");
   EXPECT_FALSE(radio->PushedCursor());
