@@ -1,0 +1,32 @@
+#include "game/shell/feedback_panel_mesh_text.h"
+
+#include "engine/core/scene_file.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/type_registry.h"
+
+namespace Tolvan::Pilot {
+
+namespace {
+
+using P = FeedbackPanelMeshText;
+
+const bool kRegistered = [] {
+  engine::TypeRegistry::Register<P>("Tolvan.Pilot.FeedbackPanelMeshText")
+      .BaseType<Core::Gui::FeedbackPanel>()
+      .Field("textMesh", [](P& p, const nlohmann::json& j) {
+        engine::SceneObject* o = engine::SceneFile::ResolveRef(j);
+        p.textMesh = o ? o->GetComponent<engine::TextMesh>() : nullptr;
+      });
+  return true;
+}();
+
+}  // namespace
+
+void FeedbackPanelMeshText::ShowFeedback(const std::string& feedback, float time,
+                                         const std::string& /*title*/,
+                                         std::optional<engine::Color> /*displayColor*/) {
+  FeedbackPanel::ShowFeedback(feedback, time, "", std::nullopt);
+  if (engine::TextMesh* label = textMesh.Get()) label->SetText(feedback);
+}
+
+}  // namespace Tolvan::Pilot
