@@ -1,12 +1,12 @@
 #include "game/shell/alternative_selection_indicator.h"
 
-#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/shell/alpha_tween.h"
+#include "ui/widgets/scene_field_readers.h"
 
 namespace Tolvan::Pilot {
 
@@ -16,10 +16,7 @@ using I = AlternativeSelectionIndicator;
 
 const bool kRegistered = [] {
   engine::TypeRegistry::Register<I>("Tolvan.Pilot.AlternativeSelectionIndicator")
-      .Field("selectionIndicatorImage", [](I& i, const nlohmann::json& j) {
-        engine::SceneObject* o = engine::SceneFile::ResolveRef(j);
-        i.selectionIndicatorImage = o ? o->GetComponent<engine::ui::Image>() : nullptr;
-      });
+      .Field("selectionIndicatorImage", Core::Gui::ComponentRefField(&I::selectionIndicatorImage));
   return true;
 }();
 

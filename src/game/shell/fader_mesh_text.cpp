@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/image.h"
 #include "foundation/timer.h"
 #include "game/shell/alpha_tween.h"
+#include "ui/widgets/scene_field_readers.h"
 
 namespace Tolvan::Pilot {
 
@@ -18,10 +18,7 @@ using F = FaderMeshText;
 const bool kRegistered = [] {
   engine::TypeRegistry::Register<F>("Tolvan.Pilot.FaderMeshText")
       .BaseType<Core::Gui::Fader>()
-      .Field("fadeTextMesh", [](F& f, const nlohmann::json& j) {
-        engine::SceneObject* o = engine::SceneFile::ResolveRef(j);
-        f.fadeTextMesh = o ? o->GetComponent<engine::TextMesh>() : nullptr;
-      });
+      .Field("fadeTextMesh", Core::Gui::ComponentRefField(&F::fadeTextMesh));
   return true;
 }();
 

@@ -1,8 +1,8 @@
 #include "game/shell/feedback_panel_mesh_text.h"
 
-#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
+#include "ui/widgets/scene_field_readers.h"
 
 namespace Tolvan::Pilot {
 
@@ -13,10 +13,7 @@ using P = FeedbackPanelMeshText;
 const bool kRegistered = [] {
   engine::TypeRegistry::Register<P>("Tolvan.Pilot.FeedbackPanelMeshText")
       .BaseType<Core::Gui::FeedbackPanel>()
-      .Field("textMesh", [](P& p, const nlohmann::json& j) {
-        engine::SceneObject* o = engine::SceneFile::ResolveRef(j);
-        p.textMesh = o ? o->GetComponent<engine::TextMesh>() : nullptr;
-      });
+      .Field("textMesh", Core::Gui::ComponentRefField(&P::textMesh));
   return true;
 }();
 

@@ -1,9 +1,9 @@
 #include "game/shell/npc_dialog_panel_mesh_text.h"
 
-#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/text.h"
+#include "ui/widgets/scene_field_readers.h"
 
 namespace Tolvan::Pilot {
 
@@ -14,10 +14,7 @@ using P = NPCDialogPanelMeshText;
 const bool kRegistered = [] {
   engine::TypeRegistry::Register<P>("Tolvan.Pilot.NPCDialogPanelMeshText")
       .BaseType<Core::Gui::NPCDialogPanel>()
-      .Field("textMesh", [](P& p, const nlohmann::json& j) {
-        engine::SceneObject* o = engine::SceneFile::ResolveRef(j);
-        p.textMesh = o ? o->GetComponent<engine::TextMesh>() : nullptr;
-      });
+      .Field("textMesh", Core::Gui::ComponentRefField(&P::textMesh));
   return true;
 }();
 

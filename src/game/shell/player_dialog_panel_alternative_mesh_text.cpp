@@ -1,11 +1,11 @@
 #include "game/shell/player_dialog_panel_alternative_mesh_text.h"
 
 #include "dialogs/models/dialog_node.h"
-#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
 #include "game/shell/npc_dialog_panel_mesh_text.h"
 #include "ui/panels/panel_supervisor.h"
+#include "ui/widgets/scene_field_readers.h"
 
 namespace Tolvan::Pilot {
 
@@ -16,10 +16,7 @@ using A = PlayerDialogPanelAlternativeMeshText;
 const bool kRegistered = [] {
   engine::TypeRegistry::Register<A>("Tolvan.Pilot.PlayerDialogPanelAlternativeMeshText")
       .BaseType<Core::Gui::PlayerDialogPanelAlternative>()
-      .Field("npcPanel", [](A& a, const nlohmann::json& j) {
-        engine::SceneObject* o = engine::SceneFile::ResolveRef(j);
-        a.npcPanel = o ? o->GetComponent<NPCDialogPanelMeshText>() : nullptr;
-      });
+      .Field("npcPanel", Core::Gui::ComponentRefField(&A::npcPanel));
   return true;
 }();
 

@@ -11,6 +11,7 @@
 #include "dialogs/models/dialog_xml.h"
 #include "engine/core/scene_object.h"
 #include "game/shell/npc_dialog_panel_mesh_text.h"
+#include "tests/support/conversation_view_fixture.h"
 #include "tests/support/misc_stepped_panel.h"
 #include "tests/support/ui_test_scene.h"
 #include "ui/panels/panel_supervisor.h"
@@ -157,6 +158,16 @@ TEST_F(AnswerMeshTextTest, AClickAfterItsDialogIsGoneReadsNothingOfTheNode) {
   EXPECT_EQ(answer->NeuteredNode(), nullptr);
   answer->Clicked();
   EXPECT_TRUE(Up(playerPanel));  // the tag as it was when shown
+}
+
+TEST_F(AnswerMeshTextTest, TheSpeakerLineShowsATextExactlyAndANodeAsTheBase) {
+  npc->SetText(std::string("Player: [aside] Aye"));
+  EXPECT_EQ(line->text(), "Player: [aside] Aye");
+  EXPECT_EQ(npcPanel->State(), TransitionState::Hidden);  // the caller shows the panel
+  testsupport::NodeList nodes({"N:ChCook:Soup [stirs] is ready"});
+  npc->SetText(nodes[0]);
+  EXPECT_EQ(line->text(), "Cook: Soup is ready");
+  EXPECT_TRUE(Up(npcPanel));
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
 #include "foundation/texts.h"
 #include "scoring/score_renderer.h"
+#include "ui/widgets/scene_field_readers.h"
 
 namespace Tolvan::Pilot {
 
@@ -17,10 +17,7 @@ using B = ScoreUiBarMeshText;
 const bool kRegistered = [] {
   engine::TypeRegistry::Register<B>("Tolvan.Pilot.ScoreUiBarMeshText")
       .BaseType<Core::ScoreUiBar>()
-      .Field("scoreNameTextMesh", [](B& b, const nlohmann::json& j) {
-        engine::SceneObject* o = engine::SceneFile::ResolveRef(j);
-        b.scoreNameTextMesh = o ? o->GetComponent<engine::TextMesh>() : nullptr;
-      });
+      .Field("scoreNameTextMesh", Core::Gui::ComponentRefField(&B::scoreNameTextMesh));
   return true;
 }();
 
