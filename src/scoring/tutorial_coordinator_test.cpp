@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/audio/audio_manager.h"
+#include "engine/audio/audio_source.h"
 #include "scoring/user_task.h"
 #include "tests/support/tutorial_fixture.h"
 
@@ -189,6 +191,33 @@ TEST_F(TutorialCoordinatorTest, SkippingCallsBackBeforeTheSkippedEvent) {
   EXPECT_TRUE(coordinator->IsSkipped());
   EXPECT_FALSE(coordinator->IsRunning());
   EXPECT_FALSE(coordinator->IsFinished());
+}
+
+TEST_F(TutorialCoordinatorTest, TaskSoundPlaysShortlyAfterEveryActivation) {
+  engine::SceneObject* audio = engine::SceneObject::Create("Audio");
+  AudioManager* sounds = audio->AddComponent<AudioManager>();
+  coordinator->playAudio = true;
+  coordinator->onTaskFinishedSound = engine::AudioClip::Create("ding", 2000, 1, 10000);  // 0.2 s
+  auto plays = [&] {
+    int n = 0;
+    for (engine::AudioSource* source : sounds->Sources())
+      if (source && source->isPlaying() && source->clip() == coordinator->onTaskFinishedSound) ++n;
+    return n;
+  };
+  coordinator->useDefaultStart = false;
+  StubRegistrant* one = Registrant("One", TutorialPhase::AfterPostDefaultTasks, 0);
+  Registrant("Two", TutorialPhase::AfterPostDefaultTasks, 1);
+  Start();
+  Seconds(0.7f);
+  EXPECT_EQ(plays(), 0);
+  Seconds(0.25f);  // 0.8 s after the first task's activation, and still playing
+  EXPECT_EQ(plays(), 1);
+  one->done = true;
+  Seconds(0.3f);
+  ASSERT_EQ(coordinator->CurrentUserTask()->Name(), "Two");
+  EXPECT_EQ(plays(), 0);
+  Seconds(0.7f);
+  EXPECT_EQ(plays(), 1);
 }
 
 TEST_F(TutorialCoordinatorTest, RestartAppendsAFreshQueueToWhatIsLeft) {
