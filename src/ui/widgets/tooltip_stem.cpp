@@ -12,7 +12,9 @@ namespace Core::Gui {
 namespace {
 
 const bool kRegistered = [] {
+  // A graphic like any other in a scene file: colour and raycast target set there too.
   engine::TypeRegistry::Register<TooltipStem>("Core.Gui.TooltipStem")
+      .BaseType<engine::ui::Graphic>()
       .Field("sourceWidth", &TooltipStem::sourceWidth)
       .Field("sourceCenterOffset", &TooltipStem::sourceCenterOffset)
       .Field("sourceSideSelection", [](TooltipStem& s, const nlohmann::json& j) {
