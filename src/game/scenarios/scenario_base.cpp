@@ -61,6 +61,18 @@ bool UseTransform(engine::Transform* found, const std::function<void(engine::Tra
   return true;
 }
 
+// The three dialog messages a scenario listens to, each through its virtual slot so a script's
+// override receives them.
+void EachDialogHandler(ScenarioBase& scenario,
+                       const std::function<void(Message::Type, MessageListener)>& op) {
+  op(Message::Type::DIALOG_START,
+     MessageListener::Member(&scenario, &ScenarioBase::DialogStartHandler));
+  op(Message::Type::DIALOG_END,
+     MessageListener::Member(&scenario, &ScenarioBase::DialogEndHandler));
+  op(Message::Type::DIALOG_TAG,
+     MessageListener::Member(&scenario, &ScenarioBase::DialogTagHandler));
+}
+
 }  // namespace
 
 void ScenarioBase::SetCurrentStoryEvent(std::string value) {
@@ -84,24 +96,18 @@ void ScenarioBase::OnEnable() {
 void ScenarioBase::RegisterOnBus() {
   registered_ = true;
   auto& bus = Core::DataCarrier::Instance().MessageBus();
-  bus.Register(Message::Type::DIALOG_START,
-               MessageListener::Member(this, &ScenarioBase::DialogStartHandler));
-  bus.Register(Message::Type::DIALOG_END,
-               MessageListener::Member(this, &ScenarioBase::DialogEndHandler));
-  bus.Register(Message::Type::DIALOG_TAG,
-               MessageListener::Member(this, &ScenarioBase::DialogTagHandler));
+  EachDialogHandler(*this, [&](Message::Type type, MessageListener listener) {
+    bus.Register(type, std::move(listener));
+  });
 }
 
 void ScenarioBase::OnDestroy() {
   CancelPendingSteps();
   if (!registered_ || !Core::DataCarrier::Exists()) return;
   auto& bus = Core::DataCarrier::Instance().MessageBus();
-  bus.UnRegister(Message::Type::DIALOG_START,
-                 MessageListener::Member(this, &ScenarioBase::DialogStartHandler));
-  bus.UnRegister(Message::Type::DIALOG_END,
-                 MessageListener::Member(this, &ScenarioBase::DialogEndHandler));
-  bus.UnRegister(Message::Type::DIALOG_TAG,
-                 MessageListener::Member(this, &ScenarioBase::DialogTagHandler));
+  EachDialogHandler(*this, [&](Message::Type type, MessageListener listener) {
+    bus.UnRegister(type, std::move(listener));
+  });
 }
 
 void ScenarioBase::Init() {
