@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/scene_object.h"
+#include "engine/resources/resources.h"
+#include "foundation/texts.h"
+#include "player/player.h"
 #include "scoring/mission.h"
 #include "scoring/mission_objective.h"
 #include "tests/support/engine_fixture.h"
@@ -132,6 +138,117 @@ TEST_F(MissionCompilerTest, CompilingAMissionsTextAgainGivesAFreshCopy) {
     EXPECT_EQ(again[0]->Raw, mission->Raw);
     EXPECT_EQ(Shape(*again[0]), Shape(*mission));
   }
+}
+
+class ContentMissionsTest : public MissionCompilerTest {
+ protected:
+  void SetUp() override {
+    MissionCompilerTest::SetUp();
+    previousRoot_ = engine::Resources::ContentRoot();
+    engine::Resources::SetContentRoot(SIM_CONTENT_DIR);
+    Utilities::Texts::Reset();
+    Utilities::Texts::Instance().SetLanguage("english", true);
+    log.Clear();
+  }
+  void TearDown() override {
+    Utilities::Texts::Reset();
+    engine::Resources::SetContentRoot(previousRoot_);
+    MissionCompilerTest::TearDown();
+  }
+  // The script the mission manager loads for the learner's company.
+  static std::vector<std::shared_ptr<Mission>> ContentMissions() {
+    const std::optional<std::string> script =
+        engine::Resources::LoadText("dovek_marlowgrove/Missions");
+    EXPECT_TRUE(script.has_value());
+    return MissionCompiler::Compile(script.value_or(""));
+  }
+  template <class T>
+  static std::shared_ptr<T> At(const Mission& mission, std::size_t phase, std::size_t index) {
+    auto objective = std::dynamic_pointer_cast<T>(mission.Phases().at(phase)->Objectives.at(index));
+    EXPECT_TRUE(objective) << mission.Name << " phase " << phase << " objective " << index;
+    return objective;
+  }
+
+ private:
+  std::filesystem::path previousRoot_;
+};
+
+TEST_F(ContentMissionsTest, TheGalleyAndCorridorMissionsCompileWhole) {
+  const auto missions = ContentMissions();
+  for (const auto& line : log.Lines()) {
+    // The hidden phase's token has no text on purpose.
+    if (line.text.find("String = HIDE)") != std::string::npos) continue;
+    EXPECT_EQ(line.level, engine::LogLevel::Message) << line.text;
+  }
+  ASSERT_EQ(missions.size(), 2u);
+
+  const Mission& galley = *missions[0];
+  EXPECT_EQ(galley.Name, "GalleyRounds");
+  EXPECT_EQ(Shape(galley), (std::vector<std::vector<std::string>>{{"Core.TalkToObjective"},
+                                                                  {"Core.InteractWithObjective"},
+                                                                  {"Core.PickupObjective"},
+                                                                  {"Core.PlaceObjective"},
+                                                                  {"Core.TriggerObjective"}}));
+  if (auto talk = At<TalkToObjective>(galley, 0, 0)) {
+    EXPECT_EQ(talk->Valid, (std::optional<std::vector<std::string>>{{"$Cook"}}));
+    EXPECT_EQ(talk->TalkAbout, "14_GalleyCook");
+  }
+  if (auto hatch = At<InteractWithObjective>(galley, 1, 0)) {
+    EXPECT_EQ(hatch->Item, "ProvisionsHatch");
+    EXPECT_EQ(hatch->Count, 1);
+  }
+  if (auto pickup = At<PickupObjective>(galley, 2, 0)) {
+    EXPECT_EQ(pickup->Item, "$FireBlanket");
+  }
+  if (auto place = At<PlaceObjective>(galley, 3, 0)) {
+    EXPECT_EQ(place->Item, "$FireBlanket");
+    EXPECT_EQ(place->Target, "BlanketHook");
+  }
+  if (auto alarm = At<TriggerObjective>(galley, 4, 0)) {
+    EXPECT_EQ(alarm->TriggerName, "galley_alarm");
+    EXPECT_EQ(alarm->WithinSeconds, 120);
+  }
+  for (const auto& phase : galley.Phases()) {
+    for (const auto& objective : phase->Objectives) {
+      ASSERT_TRUE(objective);
+      EXPECT_TRUE(objective->Must);
+      // Every objective has its text in the module's table.
+      EXPECT_NE(objective->DescriptionFromData, objective->Name) << objective->Name.value_or("");
+    }
+  }
+
+  const Mission& corridor = *missions[1];
+  EXPECT_EQ(corridor.Name, "CorridorDrill");
+  EXPECT_EQ(Shape(corridor), (std::vector<std::vector<std::string>>{
+                                 {"Core.TriggerObjective"},
+                                 {"Core.InteractWithObjective", "Core.TriggerObjective"},
+                                 {"Core.TriggerObjective"}}));
+  if (auto entered = At<TriggerObjective>(corridor, 0, 0)) {
+    EXPECT_EQ(entered->DescriptionFromData, Mission::HIDE_MISSION_OBJECTIVE);
+  }
+  if (auto doors = At<TriggerObjective>(corridor, 1, 1)) {
+    EXPECT_EQ(doors->TriggerName, "fire_door");
+    EXPECT_EQ(doors->Count, 2);
+    EXPECT_EQ(doors->WithinSeconds, 90);
+  }
+  if (auto report = At<TriggerObjective>(corridor, 2, 0)) {
+    EXPECT_EQ(report->TriggerName, "report_galley") << "no learner, so no tag";
+  }
+}
+
+TEST_F(ContentMissionsTest, TheCorridorDrillOpensHiddenAndReportsWhereTheLearnerHasBeen) {
+  auto corridor = ContentMissions().at(1);
+  corridor->Begin();
+  corridor->Update();
+  ASSERT_EQ(corridor->GetCurrentPhaseIndex(), 0);
+  EXPECT_FALSE(corridor->Visible);
+
+  Player* learner = engine::SceneObject::Create("Player")->AddComponent<Player>();
+  learner->AddOverwritingTag("met_captain");
+  auto report = At<TriggerObjective>(*MissionCompiler::Compile(corridor->Raw).at(0), 2, 0);
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->TriggerName, "report_bridge");
+  EXPECT_EQ(report->Name, "mission_report_bridge");
 }
 
 }  // namespace
