@@ -85,11 +85,16 @@ struct PartResult {
 
 class LineParser {
  public:
+  static constexpr int kMaxGroupDepth = 32;
   std::string error;
 
   bool Fail(std::string message) {
     if (error.empty()) error = std::move(message);
     return false;
+  }
+  std::shared_ptr<Condition> NoCondition(std::string message) {
+    Fail(std::move(message));
+    return nullptr;
   }
 
   // "[a, b]": the names between the brackets, each trimmed; empty names stay.
@@ -112,18 +117,27 @@ class LineParser {
   // One operand or bracketed group from tokens[pos] ("<" opens a group, ">" closes it, the words
   // "and" and "or" join operands; one kind of operator per group).
   std::shared_ptr<Condition> ParseOperand(const std::vector<Token>& tokens, std::size_t& pos) {
-    if (pos >= tokens.size()) return Fail("a condition group is not closed with \">\""), nullptr;
+    if (pos >= tokens.size()) return NoCondition("a condition group is not closed with \">\"");
     const Token& token = tokens[pos];
-    if (token.quoted) return Fail("a condition cannot be quoted text"), nullptr;
+    if (token.quoted) return NoCondition("a condition cannot be quoted text");
     if (token.text == "<") return ParseGroup(tokens, pos);
     if (token.text == ">" || token.text == "and" || token.text == "or") {
-      return Fail("a condition is missing before \"" + token.text + "\""), nullptr;
+      return NoCondition("a condition is missing before \"" + token.text + "\"");
     }
     ++pos;
     return std::make_shared<Condition>(token.text);
   }
 
   std::shared_ptr<Condition> ParseGroup(const std::vector<Token>& tokens, std::size_t& pos) {
+    // Groups nest by recursion; a bound keeps a hostile line from exhausting the stack.
+    if (depth_ >= kMaxGroupDepth) return NoCondition("condition groups nest too deep");
+    ++depth_;
+    std::shared_ptr<Condition> group = ParseGroupBody(tokens, pos);
+    --depth_;
+    return group;
+  }
+
+  std::shared_ptr<Condition> ParseGroupBody(const std::vector<Token>& tokens, std::size_t& pos) {
     ++pos;  // past "<"
     std::shared_ptr<Condition> first = ParseOperand(tokens, pos);
     if (!first) return nullptr;
@@ -138,7 +152,7 @@ class LineParser {
                                : std::shared_ptr<Condition>(std::make_shared<Or>());
         joined->Add(first);
       } else if (word != joinWord) {
-        return Fail("\"and\" and \"or\" in one group need brackets of their own"), nullptr;
+        return NoCondition("\"and\" and \"or\" in one group need brackets of their own");
       }
       ++pos;
       std::shared_ptr<Condition> next = ParseOperand(tokens, pos);
@@ -146,7 +160,7 @@ class LineParser {
       joined->Add(next);
     }
     if (pos >= tokens.size() || tokens[pos].quoted || tokens[pos].text != ">") {
-      return Fail("a condition group is not closed with \">\""), nullptr;
+      return NoCondition("a condition group is not closed with \">\"");
     }
     ++pos;
     return joined ? joined : first;
@@ -293,6 +307,9 @@ class LineParser {
     if (!TakeTimeLimit(arguments, result)) return false;
     return ReadArguments(core[1], std::move(arguments), result);
   }
+
+ private:
+  int depth_ = 0;
 };
 
 struct Part {

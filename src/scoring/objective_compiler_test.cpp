@@ -307,6 +307,28 @@ TEST_F(ObjectiveCompilerTest, ConditionGroupsEvaluateAndOrAndNestedGroups) {
   }
 }
 
+// Groups nest by recursion, so a hostile line of endless brackets is refused, not followed down.
+TEST_F(ObjectiveCompilerTest, ConditionGroupsNestOnlyToABound) {
+  Learner({"a"});
+  auto nested = [](int depth) {
+    std::string line = "if ";
+    for (int i = 0; i < depth; ++i) line += "< ";
+    line += "hastag:a";
+    for (int i = 0; i < depth; ++i) line += " >";
+    return line + " must trigger x";
+  };
+  ObjectiveData data;
+  EXPECT_TRUE(ObjectiveCompiler(nested(32)).TryCompile(data));
+  EXPECT_EQ(data.Primaries, Names{{"x"}});
+  for (int depth : {33, 200000}) {
+    SCOPED_TRACE(depth);
+    log.Clear();
+    ObjectiveData refused;
+    EXPECT_FALSE(ObjectiveCompiler(nested(depth)).TryCompile(refused));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "condition groups nest too deep"), 1);
+  }
+}
+
 TEST_F(ObjectiveCompilerTest, AGroupLeavesItsTreeUnderAContentlessRoot) {
   ObjectiveData data;
   ObjectiveCompiler("if < < hastag:a and hastag:b > or hastag:c > must trigger x").TryCompile(data);
