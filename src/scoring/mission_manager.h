@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 
 namespace Core {
 
 class Mission;
+class MissionItem;
 
 // The scene's store of mission templates. The storyline spawns a fresh copy of a template for
 // the learner when a game event or a dialog tag names it. It registers itself as the hub's
@@ -31,11 +33,23 @@ class MissionManager : public engine::Component {
   // copy is returned unbegun, with a warning.
   std::shared_ptr<Mission> SpawnMission(const std::string& missionName);
 
+  // The item registry, in registration order; an item may be registered twice.
+  void RegisterItem(MissionItem* missionItem);
+  // Removes the first occurrence.
+  void UnregisterItem(MissionItem* missionItem);
+  // The first registered item of that name, or null.
+  MissionItem* GetMissionItem(const std::string& itemName) const;
+  // Every registered item of that name, in registration order.
+  std::vector<MissionItem*> GetMissionItems(const std::string& name) const;
+  const std::vector<engine::Ref<MissionItem>>& MissionItems() const { return missionItems_; }
+
  protected:
   void Awake() override;
 
  private:
   const Mission* FindTemplate(const std::string& missionName) const;
+
+  std::vector<engine::Ref<MissionItem>> missionItems_;
 };
 
 }  // namespace Core
