@@ -492,12 +492,13 @@ TEST_F(DialogCacheTest, TheTextsOfALargeDocumentOutliveIt) {
 TEST_F(DialogCacheTest, ContentLibraryLoadsFromTheBuiltInResources) {
   engine::Resources::SetContentRoot(SIM_CONTENT_DIR);
   DialogCache::LoadAllDialogs();
-  EXPECT_EQ(DialogCache::AllDialogs.size(), 6u);
+  EXPECT_EQ(DialogCache::AllDialogs.size(), 7u);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
   EXPECT_TRUE(DialogCache::ValidateDialogs());
   ASSERT_NE(DialogCache::GetDialog("9_MorningMeeting"), nullptr);
   ASSERT_NE(DialogCache::GetDialog("14_GalleyCook"), nullptr);
   ASSERT_NE(DialogCache::GetDialog("12_CaptainStart"), nullptr);
+  ASSERT_NE(DialogCache::GetDialog("15_CaptainRounds"), nullptr);
   auto handover = DialogCache::GetDialog("11_BridgeHandover");
   ASSERT_NE(handover, nullptr);
   // The tree link put the meeting's closing line under "I have the watch."

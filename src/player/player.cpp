@@ -22,6 +22,8 @@
 #include "player/player_control.h"
 #include "player/pointer.h"
 #include "scoring/mission.h"
+#include "scoring/mission_objective.h"
+#include "scoring/objective_compiler.h"
 #include "scoring/score.h"
 #include "scoring/score_modificator.h"
 #include "ui/widgets/i_dialog_panel.h"
@@ -185,6 +187,46 @@ void Player::RemoveMissions() {
   std::vector<std::shared_ptr<Core::Mission>> ending;
   ending.swap(missions_);
   for (const auto& mission : ending) mission->End();
+}
+
+void Player::AddMissionObjective(Core::Mission* mission, const std::string& missionObjective) {
+  if (!mission) {
+    engine::Debug::LogError("Add mission objective for null mission", this);
+    return;
+  }
+  if (!mission->CurrentPhase) {
+    engine::Debug::LogError("Mission [" + mission->Name +
+                                "] has no current phase for the objective: " + missionObjective,
+                            this);
+    return;
+  }
+  ObjectiveData data;
+  std::shared_ptr<MissionObjective> objective;
+  if (ObjectiveCompiler(missionObjective).TryCompile(data)) {
+    objective = MissionObjective::Factory(mission, data);
+  }
+  if (!objective) {
+    // The compiler or the factory said why; this names the line and the mission it was for.
+    engine::Debug::LogWarning(
+        "No mission objective added to [" + mission->Name + "] from the line: " + missionObjective,
+        this);
+    return;
+  }
+  mission->CurrentPhase->AddObjective(objective);
+  mission->UpdateVisibility();
+  engine::Debug::Log(
+      "Added mission objective: [" + mission->Name + "]" + objective->Name.value_or(""), this);
+}
+
+Core::Mission* Player::GetMissionForObjective(const std::string& missionObjective) const {
+  for (const auto& mission : missions_) {
+    for (const auto& phase : mission->Phases()) {
+      for (const auto& objective : phase->Objectives) {
+        if (objective && objective->Name == missionObjective) return mission.get();
+      }
+    }
+  }
+  return nullptr;
 }
 
 bool Player::IsInMission(const std::string& name) const {

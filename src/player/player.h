@@ -85,9 +85,14 @@ class Player : public Model, public Dialogs::IDialogPlayer {
   void RemoveMission(const std::string& name);
   // Ends every mission in list order, then empties the list.
   void RemoveMissions();
+  // Compiles one objective line into the mission's current phase (begun at once when the phase
+  // has begun) and refreshes the mission's visibility. A line that makes no objective adds
+  // nothing, with a warning naming it; without a mission or a current phase it logs an error.
+  void AddMissionObjective(Core::Mission* mission, const std::string& missionObjective);
+  // The newest mission holding an objective of that name; null when none does.
+  Core::Mission* GetMissionForObjective(const std::string& missionObjective) const;
   bool IsInMission(const std::string& name) const;
-  // Whether the newest mission is not done and has an objective of its current phase in progress
-  // (missions have no phases before the mission script compiler, so none has yet).
+  // Whether the newest mission is not done and has an objective of its current phase in progress.
   bool IsInMission() const;
   const std::vector<std::shared_ptr<Core::Mission>>& Missions() const { return missions_; }
 

@@ -26,6 +26,8 @@
 #include "player/player_control.h"
 #include "player/pointer.h"
 #include "scoring/mission.h"
+#include "scoring/mission_compiler.h"
+#include "scoring/mission_objective.h"
 #include "scoring/score.h"
 #include "scoring/score_modificator.h"
 #include "tests/support/cursor_doubles.h"
@@ -625,6 +627,92 @@ TEST_F(PlayerTest, APlayerWokenWithoutAHubHasNoBagAndStillAnswersEveryCall) {
   EXPECT_EQ(std::any_cast<std::shared_ptr<ScoreModificator>>((*scores)[0])->TargetPosition(),
             engine::Vector3(1, 2, 3));
   EXPECT_EQ(bare->GetLookAt(), &bareBody->GetTransform());
+}
+
+// Objective lines added at run time to compiled missions.
+class PlayerMissionTest : public PlayerTest {
+ protected:
+  // A compiled mission given to the learner, its first phase begun.
+  std::shared_ptr<Mission> RunningMission(const std::string& script) {
+    // A phase counts as begun once its begin time is above 0, so the scene clock moves first.
+    Frames(2);
+    auto missions = MissionCompiler::Compile(script);
+    EXPECT_EQ(missions.size(), 1u);
+    player->AddMission(missions.at(0));
+    missions[0]->Update();  // the first phase begins in the first update
+    return missions[0];
+  }
+};
+
+TEST_F(PlayerMissionTest, AnObjectiveLineJoinsTheCurrentPhaseAndBeginsWhenThePhaseHas) {
+  auto mission = RunningMission("Drill\n\t\"m.hold\" must pickup $Helmet\n");
+  ASSERT_TRUE(mission->CurrentPhase);
+  Pump();  // the first objective's begin goes out before we listen
+  auto begun = Listen(Message::Type::MISSION_OBJECTIVE_BEGIN);
+
+  player->AddMissionObjective(mission.get(), "\t\"m.report\" must trigger report  ");
+
+  ASSERT_EQ(mission->CurrentPhase->Objectives.size(), 2u);
+  auto added = std::dynamic_pointer_cast<TriggerObjective>(mission->CurrentPhase->Objectives[1]);
+  ASSERT_TRUE(added);
+  EXPECT_EQ(added->TriggerName, "report");
+  EXPECT_EQ(added->Status, ObjectiveStatus::InProgress);
+  EXPECT_EQ(added->mission, mission.get());
+  Pump();
+  EXPECT_EQ(begun->size(), 1u);
+  EXPECT_TRUE(log.Contains("Added mission objective: [Drill]m.report"));
+  EXPECT_EQ(player->GetMissionForObjective("m.report"), mission.get());
+}
+
+TEST_F(PlayerMissionTest, AnObjectiveAddedToAHiddenPhaseShowsTheMissionAgain) {
+  auto mission = RunningMission("Drill\n\t\"HIDE\" must pickup $Helmet\n");
+  EXPECT_FALSE(mission->Visible);
+  player->AddMissionObjective(mission.get(), "may trigger report");
+  EXPECT_TRUE(mission->Visible);
+}
+
+TEST_F(PlayerMissionTest, ObjectiveLinesThatMakeNothingAreNamedInAWarningAndAddNothing) {
+  auto mission = RunningMission("Drill\n\tmust pickup $Helmet\n");
+  const char* lines[] = {"must swim 3 laps", "must trigger", "if < hastag:never > must trigger x"};
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    log.Clear();
+    player->AddMissionObjective(mission.get(), line);
+    EXPECT_EQ(mission->CurrentPhase->Objectives.size(), 1u);
+    EXPECT_EQ(log.Count(LogLevel::Warning, std::string("[Drill] from the line: ") + line), 1);
+    EXPECT_FALSE(log.Contains("Added mission objective"));
+  }
+}
+
+TEST_F(PlayerMissionTest, AnObjectiveLineWithoutAMissionOrPhaseIsAnError) {
+  player->AddMissionObjective(nullptr, "must trigger x");
+  EXPECT_EQ(log.Count(LogLevel::Error, "Add mission objective for null mission"), 1);
+
+  Mission unbegun("Muster");  // no phase yet
+  player->AddMissionObjective(&unbegun, "must trigger x");
+  EXPECT_EQ(log.Count(LogLevel::Error, "Mission [Muster] has no current phase"), 1);
+  EXPECT_TRUE(unbegun.Phases().empty());
+}
+
+TEST_F(PlayerMissionTest, AnObjectiveIsFoundInTheNewestMissionHoldingIt) {
+  auto older = RunningMission("Older\n\t\"m.shared\" must pickup $Helmet\n");
+  auto newer = RunningMission(
+      "Newer\n\t\"m.first\" must pickup $Helmet\n\n\t\"m.shared\" may "
+      "trigger report\n");
+  EXPECT_EQ(player->GetMissionForObjective("m.shared"), newer.get()) << "later phases count too";
+  EXPECT_EQ(player->GetMissionForObjective("m.first"), newer.get());
+  EXPECT_EQ(player->GetMissionForObjective("M.SHARED"), nullptr);
+  EXPECT_EQ(player->GetMissionForObjective("m.none"), nullptr);
+  player->RemoveMission("Newer");
+  EXPECT_EQ(player->GetMissionForObjective("m.shared"), older.get());
+}
+
+TEST_F(PlayerMissionTest, TheLearnerIsInAMissionWhileTheNewestOnesPhaseHasWorkUnderWay) {
+  EXPECT_FALSE(player->IsInMission());
+  auto mission = RunningMission("Drill\n\tmust trigger report\n");
+  EXPECT_TRUE(player->IsInMission());
+  mission->CurrentPhase->Objectives[0]->Succeed();
+  EXPECT_FALSE(player->IsInMission());
 }
 
 }  // namespace

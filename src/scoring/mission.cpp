@@ -12,6 +12,7 @@
 #include "engine/core/time.h"
 #include "foundation/texts.h"
 #include "scoring/mission_objective.h"
+#include "scoring/objective_compiler.h"
 
 namespace Core {
 namespace {
@@ -19,14 +20,6 @@ namespace {
 using MessageSystem::Message;
 using MessageSystem::MessageData;
 using MessageSystem::MessageListener;
-
-std::string TrimmedName(std::string_view text) {
-  constexpr std::string_view kSpace = " \t\r\n\v\f";
-  const auto first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(kSpace);
-  return std::string(text.substr(first, last - first + 1));
-}
 
 float SceneNow() { return static_cast<float>(engine::Time::timeSinceLevelLoad()); }
 
@@ -74,7 +67,7 @@ void MissionPhase::AddObjective(std::shared_ptr<MissionObjective> objective) {
 // --- mission
 
 Mission::Mission(const std::string& name, std::string raw)
-    : Name(TrimmedName(name)), Raw(std::move(raw)) {}
+    : Name(TrimMissionText(name)), Raw(std::move(raw)) {}
 
 std::string Mission::Description() const { return Utilities::Texts::Instance().GetText(Name); }
 

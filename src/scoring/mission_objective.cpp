@@ -1,6 +1,7 @@
 #include "scoring/mission_objective.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string_view>
 
@@ -12,9 +13,11 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "foundation/texts.h"
 #include "scoring/mission.h"
 #include "scoring/mission_item.h"
 #include "scoring/mission_manager.h"
+#include "scoring/objective_compiler.h"
 #include "ui/widgets/map_base.h"
 #include "ui/widgets/map_icon.h"
 
@@ -33,14 +36,6 @@ float SceneNow() { return static_cast<float>(engine::Time::timeSinceLevelLoad())
 std::string WithoutDollars(std::string text) {
   text.erase(std::remove(text.begin(), text.end(), '$'), text.end());
   return text;
-}
-
-std::string Trimmed(std::string_view text) {
-  constexpr std::string_view kSpace = " \t\r\n\v\f";
-  const auto first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(kSpace);
-  return std::string(text.substr(first, last - first + 1));
 }
 
 bool Contains(const std::optional<std::vector<std::string>>& list, const std::string& name) {
@@ -82,6 +77,55 @@ MessageListener ListenerOf(T* self, void (T::*method)(const MessageData&)) {
 }  // namespace
 
 // --- base
+
+std::shared_ptr<MissionObjective> MissionObjective::Factory(Mission* mission,
+                                                            const ObjectiveData& data) {
+  auto first = [](const std::optional<std::vector<std::string>>& list) {
+    return list && !list->empty() ? list->front() : std::string();
+  };
+  std::string type = data.Type;
+  std::transform(type.begin(), type.end(), type.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::shared_ptr<MissionObjective> objective;
+  if (type == "place") {
+    auto place = std::make_shared<PlaceObjective>();
+    place->Item = first(data.Primaries);
+    place->Target = first(data.Secondaries);
+    objective = place;
+  } else if (type == "interactwith") {
+    auto interact = std::make_shared<InteractWithObjective>();
+    interact->Count = data.Count;
+    interact->Item = first(data.Primaries);
+    objective = interact;
+  } else if (type == "pickup") {
+    auto pickup = std::make_shared<PickupObjective>();
+    pickup->Count = data.Count;
+    pickup->Item = first(data.Primaries);
+    objective = pickup;
+  } else if (type == "talkto") {
+    auto talk = std::make_shared<TalkToObjective>();
+    talk->Count = data.Count;
+    talk->Valid = data.Primaries;
+    talk->Invalid = data.Secondaries;
+    if (data.Meta) talk->TalkAbout = TrimMissionText(*data.Meta);
+    objective = talk;
+  } else if (type == "trigger") {
+    auto trigger = std::make_shared<TriggerObjective>();
+    trigger->Count = data.Count;
+    trigger->TriggerName = first(data.Primaries);
+    objective = trigger;
+  } else {
+    engine::Debug::LogError("Mission System did not recognise objective type " + data.Type + "!");
+    return nullptr;
+  }
+  objective->mission = mission;
+  objective->Must = data.Must;
+  objective->WithinSeconds = data.Seconds;
+  objective->Name = data.Description;
+  if (data.Description)
+    objective->DescriptionFromData = Utilities::Texts::Instance().GetText(*data.Description);
+  return objective;
+}
 
 void MissionObjective::Begin() {
   beginTime_ = SceneNow();
@@ -193,7 +237,7 @@ void TalkToObjective::Begin() {
   MissionObjective::Begin();
   SetCurrentCount(0);
   if (Valid) {
-    for (std::string& name : *Valid) name = Trimmed(WithoutDollars(name));
+    for (std::string& name : *Valid) name = TrimMissionText(WithoutDollars(name));
     MissionManager* manager = HubMissionManager();
     for (const std::string& name : *Valid) {
       Character* character = GetCharacterByName(name);
@@ -208,7 +252,7 @@ void TalkToObjective::Begin() {
       for (const char* tag : {"before_mission", "HadTalk", "wait"}) character->RemoveTag(tag);
       character->AddOverwritingTag("in_mission");
       character->AddOverwritingTag("WantToTalk");
-      if (TalkAbout && !TalkAbout->empty()) character->EnableDialog(Trimmed(*TalkAbout));
+      if (TalkAbout && !TalkAbout->empty()) character->EnableDialog(TrimMissionText(*TalkAbout));
       MapBase* map = HubMiniMap();
       if (manager && manager->addTalkToObjectivesToMap && mission && mission->IsStarted() && map) {
         auto icon = std::make_shared<MapIcon>();

@@ -14,6 +14,7 @@ namespace Core {
 class Character;
 class Mission;
 class MissionItem;
+struct ObjectiveData;
 
 enum class ObjectiveStatus { None = 0, InProgress = 1, Failed = 2, Success = 3 };
 
@@ -23,6 +24,10 @@ enum class ObjectiveStatus { None = 0, InProgress = 1, Failed = 2, Success = 3 }
 class MissionObjective : public std::enable_shared_from_this<MissionObjective> {
  public:
   virtual ~MissionObjective() = default;
+
+  // The objective of the data's kind (the type word in any letter case), bound to the mission;
+  // null, with a logged error, for a type word of no kind.
+  static std::shared_ptr<MissionObjective> Factory(Mission* mission, const ObjectiveData& data);
 
   Mission* mission = nullptr;
   bool Must = false;
