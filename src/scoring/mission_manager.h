@@ -26,6 +26,16 @@ class MissionManager : public engine::Component {
   // Data for a view that lists objectives; true from the moment the manager wakes.
   bool DisplayObjectives = false;
 
+  // Appends the missions of a script to the templates. An empty text takes the text resource
+  // "<company name in lower case>/Missions"; with none either, logs "Missions must be set!".
+  // Scene wiring calls it by the name "Compile" (a text argument, or none for the resource).
+  void Compile(const std::string& missions = {});
+  // Compiles one objective line and appends it, unbegun, to the phase at that index of the
+  // player's first active mission of that name. Nothing for a mission the player does not have;
+  // a line that does not compile or a phase out of range is logged and adds nothing.
+  void AddObjectiveToMission(const std::string& missionName, int phase,
+                             const std::string& objective);
+
   // True when a template of exactly that name (case-sensitive) exists.
   bool MissionExists(const std::string& missionName) const;
   // A fresh copy of the first template of that name, put first in the player's missions and
