@@ -13,6 +13,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
 #include "foundation/texture.h"
+#include "scoring/arrow_nav.h"
 #include "ui/widgets/info_box_manager.h"
 
 namespace Core {
@@ -135,8 +136,8 @@ void LoadTrigger::LoadLevel() {
   }
   BrisdalSim* hub = BrisdalSim::Instance();
   if (InfoBoxManager* infoBoxes = hub ? hub->InfoBoxManager().Get() : nullptr) infoBoxes->Clear();
-  // The mission arrow comes with the mission manager; until then the hub's slot stays empty and
-  // there is no arrow to hide.
+  // The arrow survives the load; it would point into the new scene at the old target.
+  if (ArrowNav* arrow = hub ? hub->ArrowNav().Get() : nullptr) arrow->Hide();
   Storyline* storyline = HubStoryline();
   if (storyline) {
     storyline->CurrentLocation = loadTo;

@@ -16,8 +16,10 @@
 #include "engine/core/asset_bundle_cache.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_file.h"
+#include "engine/render/renderer.h"
 #include "engine/resources/files.h"
 #include "player/reaction_fixture.h"
+#include "scoring/arrow_nav.h"
 
 namespace Core {
 namespace {
@@ -165,6 +167,22 @@ TEST_F(LoadTriggerTest, AReadyBundleLoadsAtTheFiring) {
     EXPECT_EQ(storyline_->CurrentLocation, "Corridor");
   });
   EXPECT_TRUE(InCorridor());
+}
+
+TEST_F(LoadTriggerTest, TheBundleRoadHidesTheMissionArrowBeforeItLoads) {
+  WriteCorridorBundle();
+  auto* nav = engine::SceneObject::Create("Arrow", scene_)->AddComponent<ArrowNav>();
+  engine::SceneObject* model = engine::SceneObject::Create("ArrowModel", scene_);
+  model->AddComponent<engine::Renderer>();
+  nav->arrowHead = nav->arrowBody = model;
+  LoadTrigger* trigger = MakeGalley(Platform::WebGLPlayer);
+  Frames(5);
+  nav->SetPoint({1, 0, 1});
+  ASSERT_TRUE(nav->mainArrow->IsVisible());
+  FireDuringAFrame(*trigger, [&] { EXPECT_FALSE(nav->mainArrow->IsVisible()); });
+  EXPECT_TRUE(InCorridor());
+  ASSERT_NE(nav->mainArrow.Get(), nullptr) << "the arrow survives the load, hidden";
+  EXPECT_FALSE(nav->mainArrow->IsVisible());
 }
 
 TEST_F(LoadTriggerTest, AFailedBundleIsReportedOnceAndTheNextFiringTriesAgain) {

@@ -9,8 +9,13 @@
 
 #include "app/brisdal_sim.h"
 #include "app/data_carrier.h"
+#include "app/js_mediator.h"
 #include "app/message.h"
+#include "app/persistent_call.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/value.h"
+#include "engine/resources/files.h"
+#include "engine/resources/resources.h"
 #include "player/player.h"
 #include "scoring/mission.h"
 #include "scoring/mission_objective.h"
@@ -104,6 +109,153 @@ TEST_F(MissionManagerTest, WithoutAPlayerTheCopyIsReturnedUnbegunWithAWarning) {
   std::shared_ptr<Mission> spawned = manager->SpawnMission("Lifeboat check");
   ASSERT_NE(spawned, nullptr);
   EXPECT_EQ(log.Count(LogLevel::Warning, "No player to give the mission to: Lifeboat check"), 1);
+}
+
+// Two phases: a pick-up that stays open, then a trigger.
+constexpr const char* kDrill =
+    "Drill\n"
+    "\t\"drill_bucket\" must pickup $Bucket\n"
+    "\n"
+    "\t\"drill_bell\" must trigger bell\n";
+
+// A manager without templates, in a session whose company has its own folder of resources.
+class MissionScriptTest : public testsupport::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    savedCompany_ = JSMediator::CompanyName();
+    savedRoot_ = engine::Resources::ContentRoot();
+    engine::Resources::SetContentRoot(dataDir);
+    engine::SceneObject::Create(BrisdalSim::kObjectName)->AddComponent<BrisdalSim>();
+    player = engine::SceneObject::Create("Player")->AddComponent<Player>();
+    manager = engine::SceneObject::Create("Missions")->AddComponent<MissionManager>();
+  }
+  void TearDown() override {
+    JSMediator::SetCompanyName(savedCompany_);
+    engine::Resources::SetContentRoot(savedRoot_);
+    EngineTest::TearDown();
+  }
+  void WriteCompanyScript(const std::string& folder, const std::string& text) {
+    ASSERT_TRUE(
+        engine::Files::WriteAllTextAtomic(dataDir / "resources" / folder / "Missions.txt", text));
+  }
+  std::vector<std::string> TemplateNames() const {
+    std::vector<std::string> names;
+    for (const auto& mission : manager->Missions) names.push_back(mission->Name);
+    return names;
+  }
+
+  Player* player = nullptr;
+  MissionManager* manager = nullptr;
+
+ private:
+  std::optional<std::string> savedCompany_;
+  std::filesystem::path savedRoot_;
+};
+
+TEST_F(MissionScriptTest, EachCompileAddsTemplatesAndSpawningUsesTheFirstOfAName) {
+  manager->Compile(kDrill);
+  manager->Compile(std::string(kDrill) + "Muster\n\t\"muster_go\" must trigger muster\n");
+  EXPECT_EQ(TemplateNames(), (std::vector<std::string>{"Drill", "Drill", "Muster"}));
+
+  std::shared_ptr<Mission> spawned = manager->SpawnMission("Drill");
+  ASSERT_NE(spawned, nullptr);
+  ASSERT_EQ(spawned->Phases().size(), 2u);
+  EXPECT_NE(spawned->Phases()[0], manager->Missions[0]->Phases()[0]) << "fresh phases";
+  Frames(1);
+  ASSERT_NE(spawned->CurrentPhase, nullptr);
+  const auto& objective = spawned->CurrentPhase->Objectives.at(0);
+  EXPECT_EQ(objective->Status, ObjectiveStatus::InProgress);
+  objective->Succeed();
+  EXPECT_EQ(manager->Missions[0]->Phases()[0]->Objectives[0]->Status, ObjectiveStatus::None)
+      << "the template is untouched";
+
+  // Spawned again, the mission starts over from its first phase.
+  std::shared_ptr<Mission> again = manager->SpawnMission("Drill");
+  Frames(1);
+  ASSERT_NE(again->CurrentPhase, nullptr);
+  EXPECT_EQ(again->GetCurrentPhaseIndex(), 0);
+  EXPECT_EQ(again->CurrentPhase->Objectives.at(0)->Status, ObjectiveStatus::InProgress);
+}
+
+TEST_F(MissionScriptTest, WithoutATextTheCompanysResourceIsCompiled) {
+  WriteCompanyScript("deck_co", kDrill);
+  JSMediator::SetCompanyName(std::string("Deck_Co"));
+  manager->Compile();
+  EXPECT_EQ(TemplateNames(), (std::vector<std::string>{"Drill"}));
+  EXPECT_TRUE(log.Contains("Missions from resource deck_co/Missions: "));
+  for (const auto& line : log.Lines())
+    EXPECT_EQ(line.text.find(kDrill), std::string::npos) << "the script itself is not logged";
+
+  // Scene wiring reaches the same path by name, with no argument.
+  PersistentCall::Method wired = PersistentCall::FindMethod(*manager, "Compile");
+  ASSERT_TRUE(wired);
+  wired(*manager, engine::Value());
+  EXPECT_EQ(TemplateNames(), (std::vector<std::string>{"Drill", "Drill"}));
+  wired(*manager, engine::Value(std::string("Muster\n\t\"muster_go\" must trigger muster\n")));
+  EXPECT_EQ(TemplateNames(), (std::vector<std::string>{"Drill", "Drill", "Muster"}));
+}
+
+TEST_F(MissionScriptTest, NoScriptAtAllIsAnErrorAndAddsNothing) {
+  WriteCompanyScript("deck_co", "");
+  struct Case {
+    const char* label;
+    std::optional<std::string> company;
+  };
+  const Case cases[] = {
+      {"no company", std::nullopt},
+      {"a company without a script", std::string("Tanker_Ltd")},
+      {"an empty script", std::string("Deck_Co")},
+  };
+  for (const Case& c : cases) {
+    log.Clear();
+    JSMediator::SetCompanyName(c.company);
+    manager->Compile("");
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "Missions must be set!"), 1) << c.label;
+    EXPECT_TRUE(manager->Missions.empty()) << c.label;
+  }
+}
+
+TEST_F(MissionScriptTest, AnObjectiveLineIsAppendedUnbegunToTheNamedPhaseOfTheLearnersMission) {
+  manager->Compile(kDrill);
+  std::shared_ptr<Mission> drill = manager->SpawnMission("Drill");
+  Frames(1);
+  ASSERT_EQ(drill->GetCurrentPhaseIndex(), 0);
+
+  struct Case {
+    const char* label;
+    const char* mission;
+    int phase;
+    const char* line;
+    std::size_t firstPhase, secondPhase;  // objectives after the call
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"into the running phase", "Drill", 0, "  \"drill_mop\" must pickup $Mop  ", 2, 1,
+       "Compile succeeded!"},
+      {"into the next phase", "Drill", 1, "\"drill_horn\" must trigger horn", 2, 2,
+       "Compile succeeded!"},
+      {"a mission the learner does not have", "Muster", 0, "\"x\" must trigger horn", 2, 2,
+       "Adding objective to mission Muster"},
+      {"a line that does not compile", "Drill", 0, "must", 2, 2, "Compile failed!"},
+      {"a phase out of range", "Drill", 2, "\"y\" must trigger horn", 2, 2,
+       "Mission Drill has no phase 2"},
+      {"a negative phase", "Drill", -1, "\"y\" must trigger horn", 2, 2,
+       "Mission Drill has no phase -1"},
+  };
+  for (const Case& c : cases) {
+    log.Clear();
+    manager->AddObjectiveToMission(c.mission, c.phase, c.line);
+    EXPECT_TRUE(log.Contains(c.logged)) << c.label;
+    EXPECT_EQ(drill->Phases()[0]->Objectives.size(), c.firstPhase) << c.label;
+    EXPECT_EQ(drill->Phases()[1]->Objectives.size(), c.secondPhase) << c.label;
+  }
+  const auto& added = drill->Phases()[0]->Objectives[1];
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->Name, "drill_mop");
+  EXPECT_EQ(added->mission, drill.get());
+  EXPECT_EQ(added->Status, ObjectiveStatus::None) << "appended, not begun";
+  EXPECT_TRUE(manager->Missions[0]->Phases()[0]->Objectives.size() == 1u) << "not the template";
 }
 
 }  // namespace

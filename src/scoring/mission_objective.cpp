@@ -12,8 +12,10 @@
 #include "engine/core/debug.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/core/transform.h"
 #include "foundation/texts.h"
 #include "scoring/mission.h"
+#include "scoring/mission_item.h"
 #include "scoring/mission_manager.h"
 #include "scoring/objective_compiler.h"
 #include "ui/widgets/map_base.h"
@@ -308,6 +310,23 @@ void InteractWithObjective::Begin() {
   MissionObjective::Begin();
   Item = WithoutDollars(Item);
   Bus().Register(Message::Type::TRIGGER, ListenerOf(this, &InteractWithObjective::OnTrigger));
+  missionItems.clear();
+  MissionManager* manager = HubMissionManager();
+  if (!manager) return;
+  for (MissionItem* item : manager->GetMissionItems(Item)) missionItems.emplace_back(item);
+  // Several items of one name share the icon name: the map keeps the first and warns.
+  MapBase* map = manager->addInteractObjectivesToMap ? HubMiniMap() : nullptr;
+  for (const auto& ref : missionItems) {
+    MissionItem* item = ref.Get();
+    if (!item) continue;
+    item->Activate();
+    if (!map) continue;
+    auto icon = std::make_shared<MapIcon>();
+    icon->Name = Name.value_or("");
+    icon->WorldPos = item->GetTransform().position() + item->missionMarkerOffset;
+    if (mission && mission->IsStarted()) icon->IconTexture = map->altenativeMapIcon;
+    map->AddIcon(icon);
+  }
 }
 
 void InteractWithObjective::TriggerHandler(const MessageData& data) {
@@ -322,6 +341,12 @@ void InteractWithObjective::TriggerHandler(const MessageData& data) {
 
 void InteractWithObjective::End() {
   MissionObjective::End();
+  MissionManager* manager = HubMissionManager();
+  MapBase* map = manager && manager->addInteractObjectivesToMap ? HubMiniMap() : nullptr;
+  for (const auto& ref : missionItems) {
+    if (MissionItem* item = ref.Get()) item->Deactivate();
+    if (map) map->RemoveIcon(Name.value_or(""));
+  }
   Bus().UnRegister(Message::Type::TRIGGER, ListenerOf(this, &InteractWithObjective::OnTrigger));
 }
 

@@ -13,6 +13,7 @@ namespace Core {
 
 class Character;
 class Mission;
+class MissionItem;
 struct ObjectiveData;
 
 enum class ObjectiveStatus { None = 0, InProgress = 1, Failed = 2, Success = 3 };
@@ -97,15 +98,21 @@ class TalkToObjective : public CountedMissionObjective {
   void DialogEndHandler(const MessageSystem::MessageData& data);
 };
 
+// Sends the learner to the scene's mission items of its item name: they are active while it
+// runs (clickable, pointed at by the arrow, on the minimap), and each firing of one counts.
 class InteractWithObjective : public CountedMissionObjective {
  public:
   std::string Item;
+  // The items it activated at its begin step, deactivated at its end step.
+  std::vector<engine::Ref<MissionItem>> missionItems;
 
   void Begin() override;
   void End() override;
   std::string KindName() const override { return "Core.InteractWithObjective"; }
   std::shared_ptr<MissionObjective> Clone() const override {
-    return Fresh(std::make_shared<InteractWithObjective>(*this));
+    auto copy = std::make_shared<InteractWithObjective>(*this);
+    copy->missionItems.clear();
+    return Fresh(copy);
   }
   virtual void TriggerHandler(const MessageSystem::MessageData& data);
 
