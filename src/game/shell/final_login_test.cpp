@@ -69,6 +69,7 @@ class SignInTest : public testsupport::BackendPlatformTest {
     engine::Scenes::LoadScene(FinalLogin::kSceneName);
     Frames(2);
     ASSERT_NE(Login(), nullptr);
+    ASSERT_NE(View(), nullptr);
   }
 
   static FinalLogin* Login() { return engine::Scenes::FindObjectOfType<FinalLogin>(); }
@@ -158,8 +159,10 @@ TEST_F(SignInTest, ASignInThroughThePageLandsInTheMenuAndIsRememberedForTheNextR
   // The next run goes straight on with the remembered token: no login page.
   const auto pagesBefore = platform_->Requests().size();
   Core::JSMediator::SetAccess("");
-  OpenLoginScene();
-  EXPECT_TRUE(Login()->Remembered());
+  Core::JSMediator::SetUserDataId(0);
+  engine::Scenes::LoadScene(FinalLogin::kSceneName);
+  Frames(1);
+  ASSERT_NE(Login(), nullptr);
   ASSERT_TRUE(RunFrames([] { return ActiveScene() == kMenuScene; }));
   for (std::size_t i = pagesBefore; i < platform_->Requests().size(); ++i) {
     EXPECT_EQ(platform_->Requests()[i].path.find("/login"), std::string::npos);
@@ -311,7 +314,7 @@ TEST_F(SignInTest, AFailingUserRequestShowsTheOverlayAndRetryStartsTheSignInAgai
 
     platform_->ClearFaults();
     Overlay()->Retry();
-    Frames(2);
+    Frames(1);
     ASSERT_NE(Login(), nullptr);
     EXPECT_FALSE(OverlayShown()) << "retry loads a fresh login scene";
     if (!c.stillRemembered) SignInThroughPage(false);

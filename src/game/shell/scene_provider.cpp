@@ -1,6 +1,5 @@
 #include "game/shell/scene_provider.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "app/js_mediator.h"
@@ -15,6 +14,8 @@
 #include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
+#include "engine/text/ascii_case.h"
+#include "engine/text/xml_map.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -64,19 +65,6 @@ const bool kRegistered = [] {
   return true;
 }();
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
-std::string Trimmed(const std::string& text) {
-  const auto begin = text.find_first_not_of(" \t\r\n");
-  if (begin == std::string::npos) return {};
-  const auto end = text.find_last_not_of(" \t\r\n");
-  return text.substr(begin, end - begin + 1);
-}
-
 }  // namespace
 
 std::vector<std::string> SceneProvider::downloadedScenes;
@@ -101,12 +89,13 @@ std::string SceneProvider::GetBundlePlatformName() {
 
 bool SceneProvider::IsCompanyApproved(const std::string& approvedList, const std::string& company) {
   if (approvedList == kCompaniesKey) return true;
-  const std::string wanted = Lower(company);
+  const std::string wanted = engine::ToLowerAscii(company);
   std::size_t begin = 0;
   while (begin <= approvedList.size()) {
     std::size_t end = approvedList.find(',', begin);
     if (end == std::string::npos) end = approvedList.size();
-    if (Lower(Trimmed(approvedList.substr(begin, end - begin))) == wanted) return true;
+    const std::string_view entry(approvedList.data() + begin, end - begin);
+    if (engine::ToLowerAscii(engine::xml_detail::Trim(entry)) == wanted) return true;
     begin = end + 1;
   }
   return false;

@@ -8,6 +8,7 @@
 #include "app/js_mediator.h"
 #include "dialogs/dialog_cache.h"
 #include "engine/core/application.h"
+#include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -208,6 +209,17 @@ TEST_F(SceneProviderTest, FailuresEndOnTheFailureOverlay) {
     EXPECT_NE(ActiveScene(), "InitialMenu");
     EXPECT_EQ(RequestsFor("/Bundles/scenes_x64"), 0);
   }
+}
+
+TEST_F(SceneProviderTest, AGoneScreenNoLongerListensToTheVersionHandler) {
+  const int versionListeners = handler_->VersionsRead.RuntimeListenerCount();
+  const int errorListeners = handler_->DownloadError.RuntimeListenerCount();
+  SceneProvider& provider = Open();
+  EXPECT_EQ(handler_->VersionsRead.RuntimeListenerCount(), versionListeners + 1);
+  engine::Destroy(&provider.Owner());
+  Frames(1);
+  EXPECT_EQ(handler_->VersionsRead.RuntimeListenerCount(), versionListeners);
+  EXPECT_EQ(handler_->DownloadError.RuntimeListenerCount(), errorListeners);
 }
 
 }  // namespace
