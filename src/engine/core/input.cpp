@@ -50,6 +50,8 @@ struct ScreenState {
   int height = 1080;
   float dpi = 96;
   bool fullScreen = false;
+  int sleepTimeout = SleepTimeout::SystemSetting;
+  ScreenOrientation orientation = ScreenOrientation::AutoRotation;
   // The window mode is read from the preference store on first use after a reset.
   bool modeRestored = false;
   bool cursorVisible = true;
@@ -230,6 +232,10 @@ void Screen::SetResolution(int w, int h, bool f) {
   SetSize(w, h);
   RememberMode(f);
 }
+int Screen::sleepTimeout() { return Sc().sleepTimeout; }
+void Screen::SetSleepTimeout(int timeout) { Sc().sleepTimeout = timeout; }
+ScreenOrientation Screen::orientation() { return Sc().orientation; }
+void Screen::SetOrientation(ScreenOrientation orientation) { Sc().orientation = orientation; }
 void Screen::Reset() {
   auto cursor = Sc();
   Sc() = ScreenState{};

@@ -42,6 +42,19 @@ struct Touch {
 };
 
 enum class CursorLockMode { None = 0, Locked = 1, Confined = 2 };
+enum class ScreenOrientation {
+  Portrait,
+  PortraitUpsideDown,
+  LandscapeLeft,
+  LandscapeRight,
+  AutoRotation
+};
+
+// The screen's sleep time-out in seconds, or one of these.
+struct SleepTimeout {
+  static constexpr int NeverSleep = -1;
+  static constexpr int SystemSetting = -2;
+};
 
 // Input state of the current frame. Tests and the terminal presenter inject
 // state; it takes effect at the start of the next frame.
@@ -109,6 +122,11 @@ class Screen {
   };
   static std::vector<Resolution> resolutions();
   static void SetResolution(int width, int height, bool fullScreen);
+  // State only: nothing dims or turns, tests and the presenter read what was asked for.
+  static int sleepTimeout();
+  static void SetSleepTimeout(int timeout);
+  static ScreenOrientation orientation();
+  static void SetOrientation(ScreenOrientation orientation);
   static void Reset();
 };
 
