@@ -22,6 +22,7 @@ struct Loaded {
 struct AssetState {
   std::map<std::type_index, Kind> kinds;
   std::map<std::string, Loaded> cache;  // by resource path
+  int unloadCalls = 0;
 };
 
 AssetState& State() {
@@ -113,6 +114,7 @@ std::vector<std::shared_ptr<void>> Assets::LoadAllErased(std::type_index type,
 }
 
 int Assets::UnloadUnusedAssets() {
+  ++State().unloadCalls;
   int released = 0;
   std::erase_if(State().cache, [&](const auto& entry) {
     const bool unused = entry.second.asset.use_count() == 1;
@@ -124,6 +126,11 @@ int Assets::UnloadUnusedAssets() {
 
 int Assets::LoadedCount() { return static_cast<int>(State().cache.size()); }
 
-void Assets::Clear() { State().cache.clear(); }
+int Assets::UnloadUnusedAssetsCalls() { return State().unloadCalls; }
+
+void Assets::Clear() {
+  State().cache.clear();
+  State().unloadCalls = 0;
+}
 
 }  // namespace engine

@@ -49,6 +49,9 @@ class Assets {
   }
   // Releases the loaded assets that only the cache still holds; returns how many.
   static int UnloadUnusedAssets();
+  // How many times UnloadUnusedAssets was asked for since the engine's last reset, so callers that
+  // must release after a scene switch can be checked.
+  static int UnloadUnusedAssetsCalls();
   // Assets in the cache (loaded and not released).
   static int LoadedCount();
   // Forgets every loaded asset (engine reset).

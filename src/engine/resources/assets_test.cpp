@@ -96,8 +96,10 @@ TEST_F(AssetsTest, AllOfAKindInAFolderSkipOthersAndUnusedOnesAreReleased) {
   EXPECT_FALSE(log.Contains("Sound"));
   std::shared_ptr<Marker> kept = all[0];
   all.clear();
+  EXPECT_EQ(Assets::UnloadUnusedAssetsCalls(), 0);
   EXPECT_EQ(Assets::UnloadUnusedAssets(), 1);
   EXPECT_EQ(Assets::LoadedCount(), 1);
+  EXPECT_EQ(Assets::UnloadUnusedAssetsCalls(), 1);
   EXPECT_EQ(Assets::Load<Marker>("Set/A"), kept);
 }
 

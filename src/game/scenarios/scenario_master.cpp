@@ -1,0 +1,381 @@
+#include "game/scenarios/scenario_master.h"
+
+#include <algorithm>
+#include <array>
+
+#include "app/settings.h"
+#include "dialogs/audio/audio_manager.h"
+#include "dialogs/dialog_frame.h"
+#include "dialogs/dialog_manager.h"
+#include "dialogs/dialog_parser.h"
+#include "engine/core/debug.h"
+#include "engine/core/scene_object.h"
+#include "engine/resources/assets.h"
+#include "foundation/execute.h"
+#include "game/scenarios/button_organizer.h"
+#include "game/scenarios/scenario_base.h"
+#include "ui/panels/i_supervised_panel.h"
+#include "ui/panels/panel_supervisor.h"
+#include "ui/widgets/dialog_panel.h"
+#include "ui/widgets/progress_bar.h"
+
+namespace {
+
+using Core::Utilities::Execute;
+using Panels = Core::Gui::PanelSupervision::PanelSupervisor;
+
+template <std::size_t N>
+std::string NameIn(const std::array<const char*, N>& names, int value) {
+  return value >= 0 && value < static_cast<int>(N) ? names[static_cast<std::size_t>(value)]
+                                                   : std::to_string(value);
+}
+
+// Every asynchronous scene operation started through the driver, while it runs. Process-wide: it
+// survives scene changes, including the menu scene's load of the game scene.
+std::vector<std::shared_ptr<engine::AsyncOperation>>& Loads() {
+  static std::vector<std::shared_ptr<engine::AsyncOperation>> loads;
+  return loads;
+}
+
+void DropFinishedLoads() {
+  std::erase_if(Loads(), [](const auto& op) { return !op || op->isDone(); });
+}
+
+std::shared_ptr<engine::AsyncOperation> Keep(std::shared_ptr<engine::AsyncOperation> op) {
+  DropFinishedLoads();
+  if (op) Loads().push_back(op);
+  return op;
+}
+
+std::string LoadedSceneName(int index) {
+  engine::Scene* scene = index >= 0 && index < engine::Scenes::sceneCount()
+                             ? engine::Scenes::GetSceneAt(index)
+                             : nullptr;
+  if (!scene) {
+    engine::Debug::LogError("No loaded scene at position " + std::to_string(index));
+    return {};
+  }
+  return scene->name();
+}
+
+bool SceneLoaded(const std::string& name) {
+  engine::Scene* scene = engine::Scenes::GetSceneByName(name);
+  return scene && scene->isLoaded();
+}
+
+}  // namespace
+
+std::string ScenarioMaster::NameOf(Chapters value) {
+  static constexpr std::array<const char*, 6> kNames = {"None",        "SignOn", "PreInspection",
+                                                        "JobPlanning", "Audit",  "All"};
+  return NameIn(kNames, static_cast<int>(value));
+}
+
+std::string ScenarioMaster::NameOf(SceneNames value) {
+  static constexpr std::array<const char*, kSceneNameCount> kNames = {
+      "None",   "Bridge",   "Conference",   "Galley",    "Mess",
+      "Office", "Workshop", "Ship_Harbour", "ShipFront", "ShipCrash"};
+  return NameIn(kNames, static_cast<int>(value));
+}
+
+std::string ScenarioMaster::NameOf(ScenarioCharacters value) {
+  static constexpr std::array<const char*, 10> kNames = {
+      "Bosun", "Lookout", "Cadet", "ChCook", "Captain", "CE", "CO", "VHF", "Auditor", "None"};
+  return NameIn(kNames, static_cast<int>(value));
+}
+
+std::string ScenarioMaster::NameOf(ScenarioType value) {
+  static constexpr std::array<const char*, 29> kNames = {"None",
+                                                         "Menu",
+                                                         "BridgeRadar",
+                                                         "BridgeStress",
+                                                         "Mess",
+                                                         "MorningMeeting",
+                                                         "CaptainsOffice",
+                                                         "ShipIsBurning",
+                                                         "SaftyInspectionGalley",
+                                                         "SaftyInspectionWorkshop",
+                                                         "MainMenu",
+                                                         "ScenarioGrounded",
+                                                         "Introduction",
+                                                         "SuccessScreen",
+                                                         "PreInspectionMeeting",
+                                                         "MessPartThree",
+                                                         "PlanJobMeeting",
+                                                         "OfficeWorkOrderReaction",
+                                                         "ScoreScreen",
+                                                         "GalleyBurning",
+                                                         "PreAuditMeeting",
+                                                         "SmokeInGalley",
+                                                         "OfficeLater",
+                                                         "InspectionSuccess",
+                                                         "WorkOrderSuccess",
+                                                         "FinalScoreScreen",
+                                                         "AuditWelcome",
+                                                         "Epilogue",
+                                                         "NotInUse"};
+  return NameIn(kNames, static_cast<int>(value));
+}
+
+ScenarioMaster::ScenarioMaster() = default;
+
+void ScenarioMaster::OnOnDestroy() { CancelWaitingSwitch(); }
+
+// ---------------------------------------------------------------- start-up and switching
+
+void ScenarioMaster::InitializeNow() {
+  scenarios.clear();
+  for (ScenarioBase* scenario : Owner().GetComponentsInChildren<ScenarioBase>(false))
+    scenarios.emplace_back(scenario);
+  for (const auto& ref : scenarios) {
+    if (ScenarioBase* scenario = ref.Get()) scenario->Owner().SetActive(false);
+  }
+  StartScenarioByType(startScenarioType);
+  Panels::Instance().HidePanel("ScenarioDropdown");
+}
+
+void ScenarioMaster::CancelWaitingSwitch() {
+  if (waitForBlackOut_) waitForBlackOut_->Cancel();
+  if (waitForScenes_) waitForScenes_->Cancel();
+  waitForBlackOut_.reset();
+  waitForScenes_.reset();
+}
+
+void ScenarioMaster::StartScenarioByType(ScenarioType type) {
+  auto& panels = Panels::Instance();
+  panels.HidePanel("FadeTextPanel");
+  if (debugButtons) {
+    panels.ShowPanel("SuperSkipButton");
+    panels.ShowPanel("SuperSkipALLButton");
+  }
+  // A switch still waiting for its blackout or scenes would otherwise start its scenario beside
+  // this one.
+  CancelWaitingSwitch();
+  EndCurrentScenario();
+  currentScenarioType = type;
+  ScenarioBase* scenario = GetScenarioByType(type);
+  if (!scenario) {
+    engine::Debug::LogWarning("No scenario of type " + NameOf(type) +
+                              "; the running one has ended and nothing starts");
+    return;
+  }
+  const bool blackOut = scenario->ShowBlackOutOnStart();
+  if (blackOut) panels.ShowPanel(kBlackOutPanel);
+  if (scenario->BelongsToChapter() != Chapters::All) currentChapter = scenario->BelongsToChapter();
+
+  const SceneNames scene = scenario->SceneToLoad();
+  engine::Ref<ScenarioBase> target(scenario);
+  engine::Ref<ScenarioMaster> self(this);
+  waitForBlackOut_ = Execute::OnCondition(
+      [blackOut] {
+        if (!blackOut) return true;
+        // A missing blackout was reported when it was to be shown; polling it stays quiet.
+        auto& supervisor = Panels::Instance();
+        return supervisor.PanelExists(kBlackOutPanel) &&
+               supervisor.GetPanel(kBlackOutPanel)->State() ==
+                   Core::Gui::PanelSupervision::TransitionState::Shown;
+      },
+      [self, scene] {
+        ScenarioMaster* master = self.Get();
+        if (!master) return;
+        if (!master->SceneIsLoaded(scene)) master->LoadScene(scene);
+        master->UnloadAllScenesExexpt(scene);
+      });
+  waitForScenes_ = Execute::OnCondition(
+      [self, scene] {
+        ScenarioMaster* master = self.Get();
+        if (!master) return false;
+        // The location scene is loaded by the first wait; until then this one holds off.
+        if (master->waitForBlackOut_ && !master->waitForBlackOut_->HasExecuted()) return false;
+        return master->AllScenesIsUnloadedExexpt(scene) &&
+               (scene == SceneNames::None || master->SceneIsLoaded(scene));
+      },
+      [self, target, blackOut, serial = ++switchSerial_] {
+        ScenarioBase* s = target.Get();
+        if (!s) return;
+        s->StartScenario();
+        engine::Assets::UnloadUnusedAssets();
+        // A first event may already have asked for the next scenario; its blackout stays.
+        ScenarioMaster* master = self.Get();
+        if (blackOut && master && master->switchSerial_ == serial)
+          Panels::Instance().HidePanel(kBlackOutPanel);
+      });
+}
+
+void ScenarioMaster::EndCurrentScenario() {
+  if (ScenarioBase* scenario = GetScenarioByType(currentScenarioType)) scenario->EndScenario();
+}
+
+ScenarioBase* ScenarioMaster::GetCurrentScenario() const {
+  for (const auto& ref : scenarios) {
+    if (ScenarioBase* scenario = ref.Get(); scenario && scenario->IsRunning()) return scenario;
+  }
+  return nullptr;
+}
+
+ScenarioBase* ScenarioMaster::GetScenarioByType(ScenarioType type) const {
+  for (const auto& ref : scenarios) {
+    if (ScenarioBase* scenario = ref.Get(); scenario && scenario->GetScenarioType() == type)
+      return scenario;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- scene operations
+
+std::shared_ptr<engine::AsyncOperation> ScenarioMaster::LoadSceneAsync(const std::string& scene,
+                                                                       engine::LoadSceneMode mode) {
+  return Keep(engine::Scenes::LoadSceneAsync(scene, mode));
+}
+
+std::shared_ptr<engine::AsyncOperation> ScenarioMaster::LoadSceneAsync(int index,
+                                                                       engine::LoadSceneMode mode) {
+  const std::string name = LoadedSceneName(index);
+  return name.empty() ? nullptr : LoadSceneAsync(name, mode);
+}
+
+std::shared_ptr<engine::AsyncOperation> ScenarioMaster::UnloadSceneAsync(const std::string& scene) {
+  return Keep(engine::Scenes::UnloadSceneAsync(scene));
+}
+
+std::shared_ptr<engine::AsyncOperation> ScenarioMaster::UnloadSceneAsync(int index) {
+  const std::string name = LoadedSceneName(index);
+  return name.empty() ? nullptr : UnloadSceneAsync(name);
+}
+
+bool ScenarioMaster::IsLoading() {
+  DropFinishedLoads();
+  return !Loads().empty();
+}
+
+std::size_t ScenarioMaster::PendingSceneOperations() {
+  DropFinishedLoads();
+  return Loads().size();
+}
+
+void ScenarioMaster::LoadScene(SceneNames scene) {
+  if (scene == SceneNames::None) return;
+  LoadSceneAsync(NameOf(scene), engine::LoadSceneMode::Additive);
+}
+
+void ScenarioMaster::UnloadScene(SceneNames scene) {
+  if (scene == SceneNames::None || !SceneIsLoaded(scene)) return;
+  UnloadSceneAsync(NameOf(scene));
+}
+
+bool ScenarioMaster::SceneIsLoaded(SceneNames scene) const {
+  return scene != SceneNames::None && SceneLoaded(NameOf(scene));
+}
+
+bool ScenarioMaster::MasterSceneIsLoaded() const { return SceneLoaded(kMasterSceneName); }
+
+void ScenarioMaster::UnloadAllScenesExexpt(SceneNames keep) {
+  for (int i = 1; i < kSceneNameCount; ++i) {
+    const auto scene = static_cast<SceneNames>(i);
+    if (scene != keep) UnloadScene(scene);
+  }
+}
+
+bool ScenarioMaster::AllScenesIsUnloadedExexpt(SceneNames keep) const {
+  for (int i = 1; i < kSceneNameCount; ++i) {
+    const auto scene = static_cast<SceneNames>(i);
+    if (scene != keep && SceneIsLoaded(scene)) return false;
+  }
+  return true;
+}
+
+void ScenarioMaster::UnloadAllScenes() {
+  for (int i = 0; i < kSceneNameCount; ++i) UnloadScene(static_cast<SceneNames>(i));
+}
+
+void ScenarioMaster::QuitToInitialMenu() {
+  auto& audio = Core::AudioManager::Instance();
+  audio.FadeOutAmbiance(0.5f, false);
+  audio.FadeOutAmbiance(0.5f, true);
+  Panels::Instance().ShowPanel(kBlackOutPanel);
+  Execute::Delayed(
+      0.75f, [] { engine::Scenes::LoadSceneAsync("InitialMenu", engine::LoadSceneMode::Single); });
+}
+
+// ---------------------------------------------------------------- presentation switches
+
+void ScenarioMaster::ToggleMovieView(bool bordersOn) {
+  auto& panels = Panels::Instance();
+  if (bordersOn) {
+    panels.ShowPanel("MovieBoarders");
+    panels.HidePanel("Hud");
+    ButtonOrganizer::Instance().HideButtons();
+  } else {
+    panels.HidePanel("MovieBoarders");
+    panels.ShowPanel("Hud");
+    ButtonOrganizer::Instance().ShowButtons();
+  }
+}
+
+void ScenarioMaster::HideReflection() {
+  Panels::Instance().HidePanel("ReflectionPanel");
+  // The reflection can close between two scenarios, when none runs.
+  if (ScenarioBase* scenario = GetCurrentScenario()) {
+    scenario->RefectionIsClosing();
+  } else {
+    engine::Debug::LogWarning("The reflection closed while no scenario runs");
+  }
+  ToggleMovieView(false);
+}
+
+void ScenarioMaster::EnableEmailView(bool enable) {
+  auto& dialogs = Core::Dialogs::DialogManager::Instance();
+  if (dialogs.IsInDialog()) {
+    engine::Debug::LogError("Can't switch panels");
+    return;
+  }
+  const char* panelName = enable ? "EmailDialogPanel" : "DialogPanel";
+  Core::Gui::PanelSupervision::ISupervisedPanel* panel = Panels::Instance().GetPanel(panelName);
+  Core::Gui::DialogPanel* view =
+      panel ? panel->SceneObject().GetComponentInChildren<Core::Gui::DialogPanel>(true) : nullptr;
+  if (!view) {
+    engine::Debug::LogError(std::string("No dialog view on the panel ") + panelName);
+    return;
+  }
+  dialogs.SetDialogPanel(view);
+}
+
+void ScenarioMaster::EndDialog() {
+  auto& dialogs = Core::Dialogs::DialogManager::Instance();
+  if (dialogs.IsInDialog()) dialogs.EndDialog();
+}
+
+void ScenarioMaster::PauseDialog() {
+  auto& dialogs = Core::Dialogs::DialogManager::Instance();
+  if (!dialogs.IsInDialog()) return;
+  if (auto& frame = dialogs.Parser()->DialogFrame) frame->Pause();
+}
+
+void ScenarioMaster::UnPauseDialog() {
+  auto& dialogs = Core::Dialogs::DialogManager::Instance();
+  if (!dialogs.IsInDialog()) return;
+  if (auto& frame = dialogs.Parser()->DialogFrame) frame->DoResume();
+}
+
+void ScenarioMaster::SetDialogPauseMode(bool value) {
+  dialogPauseMode_ = value;
+  auto& settings = Core::Settings::Instance();
+  settings.minNPCDialogBoxDisplayWaitTime = value ? 0.0f : 2.0f;
+  settings.dialogSelectionBoxDelay = value ? 0 : 2;
+}
+
+void ScenarioMaster::SetTotalScore(int value) {
+  totalScore_.Set(engine::Ref<engine::Object>(this), value, PropertyChanged(), {});
+  if (Core::Gui::ProgressBar* bar = scoreBar.Get()) bar->SetValue(static_cast<float>(value));
+}
+
+void ScenarioMaster::GoToNextEventOnCurrentScenario() {
+  // A next button can be pressed between two scenarios, when none runs.
+  if (ScenarioBase* scenario = GetCurrentScenario()) {
+    scenario->DoNextStoryEvent();
+  } else {
+    engine::Debug::LogWarning("No running scenario to step");
+  }
+}
+
+void ScenarioMaster::GoToNextEventOnCurrentScenarioAnyway() { GoToNextEventOnCurrentScenario(); }

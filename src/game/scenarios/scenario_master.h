@@ -1,0 +1,203 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "foundation/highlander.h"
+#include "foundation/int_observable.h"
+
+namespace engine {
+class Material;
+class SceneObject;
+class Transform;
+}  // namespace engine
+
+namespace Core {
+namespace Dialogs {
+class AutonomeNpcConversation;
+}
+namespace Gui {
+class ProgressBar;
+}
+namespace Utilities {
+class IDeferredExecution;
+}
+}  // namespace Core
+
+class ScenarioBase;
+
+// The one scenario driver of the game scene: it owns the scenario scripts, knows which scenario
+// type runs and which chapter is current, and switches from one scenario to the next behind the
+// blackout, loading the new location scene additively and unloading the others.
+class ScenarioMaster : public Core::Utilities::Highlander<ScenarioMaster> {
+ public:
+  enum class Chapters {
+    None = 0,
+    SignOn = 1,
+    PreInspection = 2,
+    JobPlanning = 3,
+    Audit = 4,
+    All = 5
+  };
+  enum class ChapterLockStatus { None = 0, Finished = 1, Open = 2, Closed = 3 };
+  enum class SceneNames {
+    None = 0,
+    Bridge = 1,
+    Conference = 2,
+    Galley = 3,
+    Mess = 4,
+    Office = 5,
+    Workshop = 6,
+    Ship_Harbour = 7,
+    ShipFront = 8,
+    ShipCrash = 9,
+  };
+  static constexpr int kSceneNameCount = 10;
+  enum class ScenarioCharacters {
+    Bosun = 0,
+    Lookout = 1,
+    Cadet = 2,
+    ChCook = 3,
+    Captain = 4,
+    CE = 5,
+    CO = 6,
+    VHF = 7,
+    Auditor = 8,
+    None = 9,
+  };
+  enum class ScenarioType {
+    None = 0,
+    Menu = 1,
+    BridgeRadar = 2,
+    BridgeStress = 3,
+    Mess = 4,
+    MorningMeeting = 5,
+    CaptainsOffice = 6,
+    ShipIsBurning = 7,
+    SaftyInspectionGalley = 8,
+    SaftyInspectionWorkshop = 9,
+    MainMenu = 10,
+    ScenarioGrounded = 11,
+    Introduction = 12,
+    SuccessScreen = 13,
+    PreInspectionMeeting = 14,
+    MessPartThree = 15,
+    PlanJobMeeting = 16,
+    OfficeWorkOrderReaction = 17,
+    ScoreScreen = 18,
+    GalleyBurning = 19,
+    PreAuditMeeting = 20,
+    SmokeInGalley = 21,
+    OfficeLater = 22,
+    InspectionSuccess = 23,
+    WorkOrderSuccess = 24,
+    FinalScoreScreen = 25,
+    AuditWelcome = 26,
+    Epilogue = 27,
+    NotInUse = 28,
+  };
+
+  // The value names, which are also the names in texts, scenes and savegames.
+  static std::string NameOf(Chapters value);
+  static std::string NameOf(SceneNames value);
+  static std::string NameOf(ScenarioCharacters value);
+  static std::string NameOf(ScenarioType value);
+
+  static constexpr const char* kMasterSceneName = "ScenarioMaster";
+  static constexpr const char* kBlackOutPanel = "BlackOutManual";
+
+  ScenarioMaster();
+
+  // --- scene settings
+  ScenarioType startScenarioType = ScenarioType::Menu;
+  engine::Ref<engine::Transform> tweakableTransform;
+  engine::Ref<engine::Transform> frontShipCamTrans;
+  engine::Ref<engine::SceneObject> advancedWater, simpleWater, skyLine, ripples;
+  std::shared_ptr<engine::Material> defaultSkybox, alternativeSkybox;
+  engine::Ref<engine::SceneObject> defualtDirectionals, alternativeDirectionals;
+  engine::Ref<engine::SceneObject> birdsParticle;
+  engine::Ref<engine::SceneObject> fireWorks, badWeather, rocks;
+  engine::Ref<Core::Dialogs::AutonomeNpcConversation> autonomeNpcConversation;
+  engine::Ref<Core::Gui::ProgressBar> scoreBar;
+
+  // --- state
+  ScenarioType currentScenarioType = ScenarioType::None;
+  Chapters currentChapter = Chapters::None;
+  bool lastchapterFailed = false;
+  // Debug mode of the scenario tools: every switch then offers the skip buttons.
+  bool debugButtons = false;
+  std::vector<engine::Ref<ScenarioBase>> scenarios;
+
+  bool LastchapterFailed() const { return lastchapterFailed; }
+  void SetLastchapterFailed(bool value) { lastchapterFailed = value; }
+
+  // --- start-up and switching
+  // Collects the active scenario scripts below the driver, parks them and starts the first one.
+  void InitializeNow();
+  // Ends the running scenario and starts the one of `type` once the blackout covers the screen
+  // and its location scene is the only one loaded. A later request replaces one still waiting.
+  void StartScenarioByType(ScenarioType type);
+  void EndCurrentScenario();
+  // The first scenario that runs, or null.
+  ScenarioBase* GetCurrentScenario() const;
+  ScenarioBase* GetScenarioByType(ScenarioType type) const;
+  ScenarioType GetCurrentScenarioType() const { return currentScenarioType; }
+  Chapters GetCurrentChapter() const { return currentChapter; }
+  void SetCurrentChapter(Chapters chapter) { currentChapter = chapter; }
+
+  // --- scene operations. Every asynchronous load and unload started here is kept while it runs.
+  static std::shared_ptr<engine::AsyncOperation> LoadSceneAsync(const std::string& scene,
+                                                                engine::LoadSceneMode mode);
+  // The scene at that position of the list of loaded scenes.
+  static std::shared_ptr<engine::AsyncOperation> LoadSceneAsync(int index,
+                                                                engine::LoadSceneMode mode);
+  static std::shared_ptr<engine::AsyncOperation> UnloadSceneAsync(const std::string& scene);
+  static std::shared_ptr<engine::AsyncOperation> UnloadSceneAsync(int index);
+  // True while any kept scene operation is not done.
+  static bool IsLoading();
+  // The operations still kept: finished ones are dropped, so the list never grows with the
+  // process.
+  static std::size_t PendingSceneOperations();
+
+  void LoadScene(SceneNames scene);
+  void UnloadScene(SceneNames scene);
+  bool SceneIsLoaded(SceneNames scene) const;
+  bool MasterSceneIsLoaded() const;
+  void UnloadAllScenesExexpt(SceneNames keep);
+  bool AllScenesIsUnloadedExexpt(SceneNames keep) const;
+  void UnloadAllScenes();
+
+  // Fades the ambience, covers the screen and loads the menu scene "InitialMenu" alone.
+  void QuitToInitialMenu();
+
+  // --- presentation switches shared by the scripts
+  void ToggleMovieView(bool bordersOn);
+  void HideReflection();
+  void EnableEmailView(bool enable);
+  void EndDialog();
+  void PauseDialog();
+  void UnPauseDialog();
+  bool DialogPauseMode() const { return dialogPauseMode_; }
+  void SetDialogPauseMode(bool value);
+  int TotalScore() const { return totalScore_; }
+  void SetTotalScore(int value);
+
+  // Run the running scenario's next story event at once, without waiting for a dialog to end.
+  void GoToNextEventOnCurrentScenario();
+  void GoToNextEventOnCurrentScenarioAnyway();
+
+  void OnOnDestroy() override;
+
+ private:
+  void CancelWaitingSwitch();
+
+  Core::PropertyBindingSystem::IntObservable totalScore_{"TotalScore"};
+  bool dialogPauseMode_ = false;
+  // The two waits of the switch that has not started its scenario yet.
+  std::shared_ptr<Core::Utilities::IDeferredExecution> waitForBlackOut_, waitForScenes_;
+  // Counts the switches that reached their waits, so a switch can tell whether a newer one began.
+  unsigned switchSerial_ = 0;
+};
