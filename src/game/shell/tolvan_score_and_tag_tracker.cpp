@@ -1,7 +1,10 @@
 #include "game/shell/tolvan_score_and_tag_tracker.h"
 
 #include <algorithm>
+#include <any>
 
+#include "app/data_carrier.h"
+#include "app/message_listener.h"
 #include "characters/character.h"
 #include "dialogs/text_case.h"
 #include "engine/core/debug.h"
@@ -9,10 +12,21 @@
 
 namespace {
 
+using Tracker = TolvanScoreAndTagTracker;
+
 const bool kRegistered = [] {
-  engine::TypeRegistry::Register<TolvanScoreAndTagTracker>("TolvanScoreAndTagTracker");
+  engine::TypeRegistry::Register<Tracker>("TolvanScoreAndTagTracker")
+      .Field("recordedGameTags", &Tracker::recordedGameTags)
+      .Field("boardingTags", &Tracker::boardingTags)
+      .Field("preInspectionsTags", &Tracker::preInspectionsTags)
+      .Field("jobPlanningTags", &Tracker::jobPlanningTags)
+      .Field("auditTags", &Tracker::auditTags);
   return true;
 }();
+
+Core::MessageSystem::MessageListener TagListener(Tracker* tracker) {
+  return Core::MessageSystem::MessageListener::Member(tracker, &Tracker::DialogTagHandler);
+}
 
 }  // namespace
 
@@ -21,6 +35,24 @@ bool TolvanScoreAndTagTracker::HasGameTag(const std::string& tagString) const {
   const std::string lower = Core::Dialogs::ToLowerInvariant(tagString);
   return std::find(recordedGameTags.begin(), recordedGameTags.end(), lower) !=
          recordedGameTags.end();
+}
+
+void TolvanScoreAndTagTracker::SetGameTag(const std::string& tagString) {
+  if (HasGameTag(tagString)) return;
+  recordedGameTags.push_back(Core::Dialogs::ToLowerInvariant(tagString));
+}
+
+void TolvanScoreAndTagTracker::RemoveGameTag(const std::string& tagString) {
+  const std::string lower = Core::Dialogs::ToLowerInvariant(tagString);
+  if (auto it = std::find(recordedGameTags.begin(), recordedGameTags.end(), lower);
+      it != recordedGameTags.end()) {
+    recordedGameTags.erase(it);
+  }
+}
+
+std::string TolvanScoreAndTagTracker::GetSubTag(const std::string& tag) {
+  const std::size_t colon = tag.rfind(':');
+  return colon == std::string::npos ? tag : tag.substr(colon + 1);
 }
 
 TolvanScoreAndTagTracker::CharacterAndRealtion* TolvanScoreAndTagTracker::GetCharacterAndRealtion(
@@ -41,4 +73,42 @@ std::optional<std::int32_t> TolvanScoreAndTagTracker::GetCharacterRelation(
     return entry->Relation;
   }
   return std::nullopt;
+}
+
+void TolvanScoreAndTagTracker::ChangeCharacterRelationBy(const std::string& characterName,
+                                                         std::int32_t change) {
+  if (CharacterAndRealtion* entry = GetCharacterAndRealtion(characterName)) {
+    entry->Relation += change;
+  }
+}
+
+void TolvanScoreAndTagTracker::SetCharacterRelation(const std::string& characterName,
+                                                    std::int32_t newValue) {
+  if (CharacterAndRealtion* entry = GetCharacterAndRealtion(characterName)) {
+    entry->Relation = newValue;
+  }
+}
+
+void TolvanScoreAndTagTracker::DialogTagHandler(const Core::MessageSystem::MessageData& payload) {
+  const std::string* tag = std::any_cast<std::string>(&payload);
+  if (!tag) return;
+  const std::string lower = Core::Dialogs::ToLowerInvariant(*tag);
+  if (lower.find("addgametag") != std::string::npos) {
+    SetGameTag(GetSubTag(*tag));
+  } else if (lower.find("removegametag") != std::string::npos) {
+    RemoveGameTag(GetSubTag(*tag));
+  }
+}
+
+void TolvanScoreAndTagTracker::OnStart() {
+  Core::DataCarrier::Instance().MessageBus().Register(
+      Core::MessageSystem::Message::Type::DIALOG_TAG, TagListener(this));
+}
+
+void TolvanScoreAndTagTracker::OnOnDestroy() {
+  // A carrier already gone took its bus and this listener with it.
+  if (Core::DataCarrier::Exists()) {
+    Core::DataCarrier::Instance().MessageBus().UnRegister(
+        Core::MessageSystem::Message::Type::DIALOG_TAG, TagListener(this));
+  }
 }
