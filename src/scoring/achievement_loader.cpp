@@ -14,6 +14,8 @@ namespace Core {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// Room for the levels an achievement has in practice, so reading them moves no level.
+constexpr std::size_t kUsualLevels = 3;
 
 // The state of one read. It lives on the stack of Parse, so nothing of a failed read survives it.
 class AchievementsReader {
@@ -46,6 +48,7 @@ class AchievementsReader {
     current_ = name;
     if (name == "Achievement") {
       asset_ = AchievementAsset();
+      asset_.Levels.reserve(kUsualLevels);
       inAchievement_ = true;
       levelIndex_ = -1;
     } else if (name == "Level") {
@@ -98,9 +101,10 @@ class AchievementsReader {
   }
 
   // The level being read; null with the error set when the achievement has none yet.
-  AchievementLevelData* Level(const std::string& what) {
+  AchievementLevelData* Level(std::string_view what) {
     if (!inAchievement_ || levelIndex_ < 0) {
-      Fail("a " + what + " before the first Level of achievement \"" + asset_.SystemName + "\"");
+      Fail("a " + std::string(what) + " before the first Level of achievement \"" +
+           asset_.SystemName + "\"");
       return nullptr;
     }
     return &asset_.Levels[static_cast<std::size_t>(levelIndex_)];

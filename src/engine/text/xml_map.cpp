@@ -10,20 +10,31 @@ std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"
 
 }  // namespace
 
-Where Where::Child(std::string_view name, int index) const {
-  std::string path = path_;
+Where Where::Child(std::string_view name, int index) const { return Where(*this, name, index); }
+
+void Where::AppendPath(std::string& path) const {
+  if (!parent_) {
+    path += root_;
+    return;
+  }
+  parent_->AppendPath(path);
   if (!path.empty()) path += '/';
-  path += name;
-  if (index > 0) path += "[" + std::to_string(index) + "]";
-  return Where(source_, std::move(path), depth_ + 1);
+  path += name_;
+  if (index_ > 0) path += "[" + std::to_string(index_) + "]";
+}
+
+std::string Where::Path() const {
+  std::string path;
+  AppendPath(path);
+  return path;
 }
 
 Failure Where::Error(std::string_view message) const {
-  return Failure{std::string(source_) + ": element '" + path_ + "': " + std::string(message)};
+  return Failure{std::string(source_) + ": element '" + Path() + "': " + std::string(message)};
 }
 
 Failure Where::AttributeError(std::string_view attribute, std::string_view message) const {
-  return Failure{std::string(source_) + ": element '" + path_ + "', attribute '" +
+  return Failure{std::string(source_) + ": element '" + Path() + "', attribute '" +
                  std::string(attribute) + "': " + std::string(message)};
 }
 
@@ -124,6 +135,25 @@ std::optional<std::string> ParseInt64(std::string_view text, long long& out) {
 }
 std::optional<std::string> ParseUInt64(std::string_view text, unsigned long long& out) {
   return ParseInteger(text, out);
+}
+
+namespace {
+
+bool IsCharacterData(const pugi::xml_node& node) {
+  return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+}  // namespace
+
+std::string_view TextOf(const pugi::xml_node& node, std::string& joined) {
+  pugi::xml_node first = node.first_child();
+  while (first && !IsCharacterData(first)) first = first.next_sibling();
+  if (!first) return {};
+  pugi::xml_node next = first.next_sibling();
+  while (next && !IsCharacterData(next)) next = next.next_sibling();
+  if (!next) return first.value();
+  joined = TextOf(node);
+  return joined;
 }
 
 std::string TextOf(const pugi::xml_node& node) {

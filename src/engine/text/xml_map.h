@@ -28,20 +28,34 @@ namespace xml_detail {
 inline constexpr int kMaxDepth = 200;
 
 // Where a read is: the source and the element path ("Versions/Version[2]"),
-// for error texts.
+// for error texts. A child refers to its parent and the path is only spelled
+// out for an error, so a read that succeeds builds no path texts; a child must
+// not outlive its parent or the name it was given (reads nest, so they don't).
 class Where {
  public:
   Where(std::string_view source, std::string path, int depth = 0)
-      : source_(source), path_(std::move(path)), depth_(depth) {}
+      : source_(source), root_(std::move(path)), depth_(depth) {}
   // `index` > 0 marks the n-th element of that name.
   Where Child(std::string_view name, int index = 0) const;
   Failure Error(std::string_view message) const;
   Failure AttributeError(std::string_view attribute, std::string_view message) const;
   int Depth() const { return depth_; }
+  std::string Path() const;
 
  private:
+  Where(const Where& parent, std::string_view name, int index)
+      : source_(parent.source_),
+        parent_(&parent),
+        name_(name),
+        index_(index),
+        depth_(parent.depth_ + 1) {}
+  void AppendPath(std::string& path) const;
+
   std::string_view source_;
-  std::string path_;
+  std::string root_;  // the whole path of a root, empty for a child
+  const Where* parent_ = nullptr;
+  std::string_view name_;
+  int index_ = 0;
   int depth_;
 };
 
@@ -56,6 +70,9 @@ std::optional<std::string> ParseInt64(std::string_view text, long long& out);
 std::optional<std::string> ParseUInt64(std::string_view text, unsigned long long& out);
 // All character data directly inside the element, CDATA included.
 std::string TextOf(const pugi::xml_node& node);
+// The same without a copy when the data is one piece (the usual case): a view
+// into the document, or into `joined` when it had to be put together.
+std::string_view TextOf(const pugi::xml_node& node, std::string& joined);
 
 template <class T>
 concept Scalar = std::is_same_v<T, std::string> || std::is_arithmetic_v<T> || std::is_enum_v<T>;
@@ -163,11 +180,13 @@ struct ElementValue {
 
   static Status Read(M& value, const pugi::xml_node& node, const Where& where) {
     if constexpr (Scalar<M>) {
-      if (auto error = FromText(TextOf(node), value)) return where.Error(*error);
+      std::string joined;
+      if (auto error = FromText(TextOf(node, joined), value)) return where.Error(*error);
       return Status::Ok();
     } else if constexpr (OptionalScalar<M>) {
       typename OptionalTraits<M>::Inner inner{};
-      if (auto error = FromText(TextOf(node), inner)) return where.Error(*error);
+      std::string joined;
+      if (auto error = FromText(TextOf(node, joined), inner)) return where.Error(*error);
       value = std::move(inner);
       return Status::Ok();
     } else if constexpr (Described<M>) {
@@ -465,7 +484,9 @@ class XmlMap {
                   "element text maps to a text, number, bool or enumeration");
     return Add(
         [member](T& object, const pugi::xml_node& node, const xml_detail::Where& where) {
-          if (auto error = xml_detail::FromText(xml_detail::TextOf(node), Member(object, member))) {
+          std::string joined;
+          if (auto error =
+                  xml_detail::FromText(xml_detail::TextOf(node, joined), Member(object, member))) {
             return Status(where.Error(*error));
           }
           return Status::Ok();

@@ -314,6 +314,41 @@ TEST(XmlMapTest, BadValuesNameTheSourceElementAndAttribute) {
   EXPECT_EQ(kernel.Error(), "k.xml: element 'Kernel/Limit': 'lots' is not a valid integer");
 }
 
+TEST(XmlMapTest, ElementTextIsAllItsCharacterDataHoweverItIsSplit) {
+  struct Case {
+    const char* content;  // inside <Requirement>
+    const char* note;
+  };
+  const Case cases[] = {
+      {"plain", "plain"},
+      {"", ""},
+      {"fire <!-- aside -->blanket", "fire blanket"},
+      {"a<![CDATA[<b>]]>c", "a<b>c"},
+      {"<![CDATA[x&y]]>", "x&y"},
+      {"one<Ignored/>two", "onetwo"},
+      {"&lt;hook&gt;", "<hook>"},
+  };
+  for (const auto& c : cases) {
+    const std::string document =
+        std::string("<Kernel><Requirement tag=\"t\">") + c.content + "</Requirement></Kernel>";
+    auto read = Xml::Deserialize<kernel_test::Kernel>(document, "k.xml");
+    ASSERT_TRUE(read) << c.content << ": " << read.Error();
+    ASSERT_TRUE(read->requirement) << c.content;
+    EXPECT_EQ(read->requirement->note, c.note) << c.content;
+  }
+  auto limit =
+      Xml::Deserialize<kernel_test::Kernel>("<Kernel><Limit>1<!-- -->2</Limit></Kernel>", "k.xml");
+  ASSERT_TRUE(limit) << limit.Error();
+  EXPECT_EQ(limit->limit, 12);
+  // An error deep in a list names the whole path down to the element.
+  auto bad = Xml::Deserialize<kernel_test::Kernel>(
+      "<Kernel><Extras><Requirement/><Requirement negate=\"maybe\"/></Extras></Kernel>", "k.xml");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.Error(),
+            "k.xml: element 'Kernel/Extras/Requirement[2]', attribute 'negate': 'maybe' is not a "
+            "valid boolean (true or false)");
+}
+
 TEST(XmlMapTest, NumbersUseTheInvariantFormAndToleratePadding) {
   kernel_test::Kernel kernel;
   kernel.weight = std::nan("");

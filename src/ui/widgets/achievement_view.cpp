@@ -54,7 +54,8 @@ void AchievementView::Update() {
   if (icon) {
     if (auto picture = Gui::LevelPicture(levelIcons, achievement_->CurrentLevel(),
                                          "AchievementView " + Owner().Name(), this, warnedIcons_)) {
-      icon->SetSprite(std::move(picture));
+      // Handing the icon the picture it shows already would rebuild its mesh every frame.
+      if (picture != icon->sprite()) icon->SetSprite(std::move(picture));
     }
   }
   lastCount = achievement_->ScoreValue();
