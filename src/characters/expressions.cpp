@@ -10,23 +10,13 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
+#include "engine/math/animation_curve_json.h"
 #include "engine/math/smoothing.h"
 
 namespace Core {
 namespace {
 
 float Now() { return static_cast<float>(engine::Time::timeSinceLevelLoad()); }
-
-engine::AnimationCurve CurveFromJson(const nlohmann::json& value) {
-  std::vector<engine::Keyframe> keys;
-  if (value.is_array()) {
-    for (const auto& k : value) {
-      if (k.is_array() && k.size() >= 2 && k[0].is_number() && k[1].is_number())
-        keys.emplace_back(k[0].get<float>(), k[1].get<float>());
-    }
-  }
-  return engine::AnimationCurve(std::move(keys));
-}
 
 Expression::BlendMode ModeFromJson(const nlohmann::json& value, const std::string& source) {
   static const char* const kNames[] = {"Random", "Looping",        "Triggered",
@@ -53,7 +43,7 @@ Expression ExpressionFromJson(const nlohmann::json& j, const std::string& source
     for (const auto& index : b.value("shapeIndexes", nlohmann::json::array())) {
       if (index.is_number_integer()) entry.shapeIndexes.push_back(index.get<int>());
     }
-    entry.curve = CurveFromJson(b.value("curve", nlohmann::json::array()));
+    entry.curve = engine::AnimationCurveFromJson(b.value("curve", nlohmann::json::array()));
     entry.blendAmount = b.value("blendAmount", 1.0f);
     e.blendShapes.push_back(std::move(entry));
   }

@@ -23,6 +23,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
+#include "engine/render/text_mesh.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -116,7 +117,8 @@ std::string Number(float v) {
   return s.str();
 }
 
-// The label of a control: its first visible text that is not a field's own text.
+// The label of a control: its first visible text that is not a field's own text, else its
+// first visible text-mesh label.
 std::string LabelOf(Selectable& control) {
   auto* field = dynamic_cast<InputField*>(&control);
   for (Text* t : control.Owner().GetComponentsInChildren<Text>()) {
@@ -125,7 +127,18 @@ std::string LabelOf(Selectable& control) {
     std::string text = Trim(t->displayText());
     if (!text.empty()) return text;
   }
+  for (TextMesh* t : control.Owner().GetComponentsInChildren<TextMesh>()) {
+    std::string text = t->IsVisible() ? Trim(t->text()) : std::string();
+    if (!text.empty()) return text;
+  }
   return control.Owner().Name();
+}
+
+// A shown text as lines of the snapshot, blank lines left out.
+void AddTextLines(const std::string& text, std::vector<std::string>& lines) {
+  std::istringstream body(text);
+  for (std::string line; std::getline(body, line);)
+    if (!Trim(line).empty()) lines.push_back(Trim(line));
 }
 
 std::string Describe(Selectable& control) {
@@ -256,9 +269,9 @@ std::string TerminalPresenter::Snapshot() {
         return;  // the control's own texts are in its line
       }
       if (auto* text = o.GetComponent<Text>(); text && text->IsVisible()) {
-        std::istringstream body(text->displayText());
-        for (std::string line; std::getline(body, line);)
-          if (!Trim(line).empty()) lines.push_back(Trim(line));
+        AddTextLines(text->displayText(), lines);
+      } else if (auto* label = o.GetComponent<TextMesh>(); label && label->IsVisible()) {
+        AddTextLines(label->text(), lines);
       } else if (auto* image = o.GetComponent<Image>();
                  image && image->IsVisible() && WorthShowing(*image)) {
         lines.push_back("(image " + image->activeSprite()->name + ")");
@@ -269,6 +282,16 @@ std::string TerminalPresenter::Snapshot() {
     if (lines.empty()) continue;
     s << "[" << canvas->Owner().Name() << "]\n";
     for (auto& l : lines) s << "  " << l << "\n";
+  }
+  // Text-mesh labels drawn in the world, outside every canvas, read as one more panel.
+  std::vector<std::string> world;
+  for (TextMesh* label : Scenes::FindObjectsOfType<TextMesh>()) {
+    if (label->IsVisible() && !label->Owner().GetComponentInParent<Canvas>())
+      AddTextLines(label->text(), world);
+  }
+  if (!world.empty()) {
+    s << "[world]\n";
+    for (auto& l : world) s << "  " << l << "\n";
   }
   SnapshotWebViews(s);
   std::vector<std::string> gui;

@@ -12,6 +12,7 @@
 #include "engine/gui/gui.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/render/text_mesh.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/drawn_cursor.h"
 #include "tests/support/ui_test_scene.h"
@@ -203,6 +204,29 @@ TEST_F(TerminalPresenterTest, HiddenAndFadedPanelsAreNotShown) {
   EXPECT_EQ(shown.find("Name"), std::string::npos);
   EXPECT_EQ(shown.find("Code"), std::string::npos);
   EXPECT_NE(shown.find("[1] Continue"), std::string::npos);
+}
+
+TEST_F(TerminalPresenterTest, TextMeshLabelsReadLikeUiTexts) {
+  std::istringstream in("");
+  std::ostringstream out;
+  TerminalPresenter presenter({"", &in, &out, false});
+  SceneObject& menu = *Scenes::Find("Menu");
+  SceneObject::CreateChild("Caption", menu)
+      ->AddComponent<TextMesh>()
+      ->SetText("Deck plan\nLevel 2");
+  // A button whose only label is a text mesh is named by it.
+  Button& wheel = UiBuilder::Button("Wheel", menu, "", {0, -250});
+  SceneObject::CreateChild("Mesh", wheel.Owner())->AddComponent<TextMesh>()->SetText("Audit");
+  SceneObject::Create("Sign")->AddComponent<TextMesh>()->SetText("Galley");
+  auto* faded = SceneObject::Create("Faded")->AddComponent<TextMesh>();
+  faded->SetText("Unseen");
+  faded->SetColor({1, 1, 1, 0});
+  std::string shown = presenter.Snapshot();
+  EXPECT_NE(shown.find("  Deck plan\n  Level 2\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("] Audit\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("[world]\n  Galley\n"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("Unseen"), std::string::npos) << shown;
+  EXPECT_LT(shown.find("[Menu]"), shown.find("[world]"));
 }
 
 // The learner (a body with its camera at eye height, looking along +z) in a room with a crate
