@@ -14,6 +14,7 @@
 #include "foundation/execute.h"
 #include "game/scenarios/button_organizer.h"
 #include "game/scenarios/scenario_base.h"
+#include "game/shell/tolvan_story_line.h"
 #include "ui/panels/i_supervised_panel.h"
 #include "ui/panels/panel_supervisor.h"
 #include "ui/widgets/dialog_panel.h"
@@ -286,6 +287,14 @@ bool ScenarioMaster::AllScenesIsUnloadedExexpt(SceneNames keep) const {
 
 void ScenarioMaster::UnloadAllScenes() {
   for (int i = 0; i < kSceneNameCount; ++i) UnloadScene(static_cast<SceneNames>(i));
+}
+
+void ScenarioMaster::ResetAndGoHome() {
+  if (TolvanStoryLine* storyline = TolvanStoryLine::Current()) {
+    storyline->ResetAndGoHome();
+  } else {
+    engine::Debug::LogError("ScenarioMaster.ResetAndGoHome: the scene has no game storyline", this);
+  }
 }
 
 void ScenarioMaster::QuitToInitialMenu() {

@@ -170,6 +170,9 @@ class ScenarioMaster : public Core::Utilities::Highlander<ScenarioMaster> {
   bool AllScenesIsUnloadedExexpt(SceneNames keep) const;
   void UnloadAllScenes();
 
+  // Back to the menu after a chapter: the game storyline tears the scenes down and reloads the
+  // driver's scene, so a fresh driver starts the menu scenario.
+  void ResetAndGoHome();
   // Fades the ambience, covers the screen and loads the menu scene "InitialMenu" alone.
   void QuitToInitialMenu();
 

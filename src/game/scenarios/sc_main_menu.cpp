@@ -1,0 +1,50 @@
+#include "game/scenarios/sc_main_menu.h"
+
+#include "dialogs/audio/audio_manager.h"
+#include "engine/core/debug.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/render/image_effects.h"
+#include "game/scenarios/character_getter.h"
+#include "game/scenarios/scenario_master.h"
+#include "player/custom_camera_control.h"
+#include "player/player.h"
+#include "ui/panels/panel_supervisor.h"
+
+void ScMainMenu::StartScenario() {
+  ScenarioBase::StartScenario();
+  // The menu always shows the detailed sea, whatever the scenario's dressing flag says.
+  ScenarioMaster& master = ScenarioMaster::Instance();
+  if (master.advancedWater) master.advancedWater->SetActive(true);
+  CutTo(kDockView);
+  Delayed(kMenuDelay,
+          [] { Core::Gui::PanelSupervision::PanelSupervisor::Instance().ShowPanel(kMenuPanel); });
+  Core::Player* player = Core::Player::Instance();
+  Core::CustomCameraControl* camera = player ? player->CustomCameraControl() : nullptr;
+  engine::Transform* cameraTransform = camera ? camera->GetCustomCamera() : nullptr;
+  auto* effect =
+      cameraTransform
+          ? cameraTransform->Owner().GetComponent<engine::VignetteAndChromaticAberration>()
+          : nullptr;
+  if (effect) {
+    effect->SetEnabled(true);
+  } else {
+    engine::Debug::LogWarning("ScMainMenu: the cinematic camera has no vignette effect", this);
+  }
+  // Characters shrunk by the epilogue stand at full size again.
+  CharacterGetter::Instance().ResetAllToOrignialSize();
+  Core::AudioManager::Instance().PlayAmbienceByname("introMusic", true, 1.0f, -1.0f);
+}
+
+void ScMainMenu::DialogEndHandler(const Core::MessageSystem::MessageData& payload) {
+  if (!IsRunning()) return;
+  ScenarioBase::DialogEndHandler(payload);
+}
+
+void ScMainMenu::ViewFront() { CutTo(kFrontView); }
+
+void ScMainMenu::CutTo(const char* camPos) const {
+  WithCamPos(camPos, [](engine::Transform& position) {
+    Core::CustomCameraControl::Instance().MoveTo(position, 0.0f, false, true);
+  });
+}
