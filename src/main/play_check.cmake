@@ -1,12 +1,16 @@
 # Plays a script against the built app and checks what the terminal showed:
 #   cmake -DAPP=<sim_app> -DCONTENT=<content dir> -DDATA=<data dir> -DSCRIPT=<file>
 #         -DLAUNCH=<launch argument, e.g. talk:9_MorningMeeting> -DEXPECT="<text>;<text>..."
-#         -P play_check.cmake
+#         [-DARGS="<further launch arguments, e.g. companyname=dovek>"] -P play_check.cmake
 # The texts must show in the order given.
+set(extra)
+if(DEFINED ARGS)
+  separate_arguments(extra UNIX_COMMAND "${ARGS}")
+endif()
 file(REMOVE_RECURSE "${DATA}")
 file(MAKE_DIRECTORY "${DATA}")
 execute_process(
-  COMMAND "${APP}" --content "${CONTENT}" --data-dir "${DATA}" --script "${SCRIPT}" "${LAUNCH}"
+  COMMAND "${APP}" --content "${CONTENT}" --data-dir "${DATA}" --script "${SCRIPT}" "${LAUNCH}" ${extra}
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
   RESULT_VARIABLE rc

@@ -1,10 +1,13 @@
 #include "main/world_mode.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
 
 #include "app/brisdal_sim.h"
+#include "app/command_line_utility.h"
 #include "app/data_carrier.h"
+#include "app/js_mediator.h"
 #include "app/message.h"
 #include "app/message_bus.h"
 #include "characters/character.h"
@@ -15,6 +18,7 @@
 #include "player/custom_camera_control.h"
 #include "player/player.h"
 #include "player/pointer.h"
+#include "scoring/arrow_nav.h"
 #include "scoring/mission.h"
 #include "scoring/mission_objective.h"
 #include "ui/widgets/award_box.h"
@@ -82,6 +86,19 @@ std::string ObjectivesText() {
   return all;
 }
 
+// Where the mission arrow points while it shows: "at (x, y, z)", as the learner's line gives
+// positions; empty while it is hidden or the scene has none.
+std::string ArrowText() {
+  Core::BrisdalSim* hub = Core::BrisdalSim::Exists() ? Core::BrisdalSim::Instance() : nullptr;
+  Core::ArrowNav* navigator = hub ? hub->ArrowNav().Get() : nullptr;
+  Core::NavigationArrow* arrow = navigator ? navigator->mainArrow.Get() : nullptr;
+  if (!arrow || !arrow->IsVisible()) return {};
+  char text[96];
+  std::snprintf(text, sizeof text, "at (%.2f, %.2f, %.2f)", arrow->point.x, arrow->point.y,
+                arrow->point.z);
+  return text;
+}
+
 }  // namespace
 
 std::optional<std::string> WorldMode::Requested(const std::vector<std::string>& launchArguments) {
@@ -89,6 +106,12 @@ std::optional<std::string> WorldMode::Requested(const std::vector<std::string>& 
 }
 
 bool WorldMode::Begin() {
+  // Without the sign-in a launch argument stands in for the hosting page: the company key
+  // ("companyname=dovek") names the company's resources, its mission script among them.
+  std::string company;
+  if (Core::CommandLineUtility::TryGetArg("companyname", company) && !company.empty()) {
+    Core::JSMediator::SetCompanyName(company);
+  }
   const auto& scenes = engine::Scenes::BuildList();
   if (std::find(scenes.begin(), scenes.end(), scene_) == scenes.end()) {
     std::cerr << "scene: the build list has no scene named \"" << scene_ << "\"\n";
@@ -122,7 +145,8 @@ std::vector<engine::ui::TerminalPresenter::Notice> WorldMode::Notices() {
   return {{"cursor", CursorImageName()},
           {"info", info ? info->ShownText() : std::string()},
           {"award", AwardText()},
-          {"objectives", ObjectivesText()}};
+          {"objectives", ObjectivesText()},
+          {"arrow", ArrowText()}};
 }
 
 engine::SceneObject* WorldMode::Learner() {

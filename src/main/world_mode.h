@@ -20,7 +20,9 @@ class WorldMode {
 
   explicit WorldMode(std::string scene) : scene_(std::move(scene)) {}
 
-  // Loads the scene; false (with a line on standard error) when the build list has no such scene.
+  // Takes a "companyname=<key>" launch argument into the session context, as the hosting page
+  // would, then loads the scene; false (with a line on standard error) when the build list has no
+  // such scene.
   bool Begin();
   // After every frame: once the scene is up, listens for the end of its conversations.
   void AfterFrame();
@@ -31,7 +33,8 @@ class WorldMode {
   // What the learner is shown outside the canvases: "cursor" names the software cursor's image
   // ("default" for the plain pointer), "info" the info bubble on show, "award" the award box
   // during its life (its text on one line and its medal's level), "objectives" the objective
-  // texts of the learner's visible missions, " | " between them; empty when none shows.
+  // texts of the learner's visible missions, " | " between them, "arrow" where the mission arrow
+  // points while it shows; empty when none shows.
   static std::vector<engine::ui::TerminalPresenter::Notice> Notices();
   // The learner's body: the player record's object; null without a player.
   static engine::SceneObject* Learner();

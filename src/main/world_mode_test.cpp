@@ -9,10 +9,14 @@
 
 #include "app/brisdal_sim.h"
 #include "app/data_carrier.h"
+#include "app/js_mediator.h"
+#include "engine/core/application.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/renderer.h"
 #include "player/player.h"
 #include "player/player_control.h"
 #include "player/pointer.h"
+#include "scoring/arrow_nav.h"
 #include "scoring/mission.h"
 #include "scoring/mission_objective.h"
 #include "tests/support/cursor_doubles.h"
@@ -147,6 +151,47 @@ TEST_F(WorldModeNoticesTest, NameTheObjectivesOfTheLearnersVisibleMissions) {
   EXPECT_EQ(doors->RemainingSeconds(), before - 10);
   EXPECT_EQ(Notices({"objectives"}), "objectives=\u2610 Check the doors (1 / 2)" + left() +
                                          " | \u2610 Take the fire blanket;");
+}
+
+// The mission arrow while it shows, at the point it was sent to; nothing while it is hidden.
+TEST_F(WorldModeNoticesTest, NameWhereTheMissionArrowPointsWhileItShows) {
+  EXPECT_EQ(Notices({"arrow"}), "arrow=;") << "no hub";
+  engine::SceneObject::Create(Core::BrisdalSim::kObjectName)->AddComponent<Core::BrisdalSim>();
+  auto* navigator = engine::SceneObject::Create("Arrow")->AddComponent<Core::ArrowNav>();
+  for (auto* part : {&navigator->arrowHead, &navigator->arrowBody}) {
+    engine::SceneObject* model = engine::SceneObject::Create("ArrowModel");
+    model->AddComponent<engine::Renderer>();
+    model->SetActive(false);
+    *part = model;
+  }
+  Frames(1);
+  ASSERT_NE(navigator->mainArrow.Get(), nullptr);
+  navigator->SetPoint({3.95f, 0.2f, -1.5f});
+  EXPECT_EQ(Notices({"arrow"}), "arrow=at (3.95, 0.20, -1.50);");
+  navigator->Hide();
+  EXPECT_EQ(Notices({"arrow"}), "arrow=;");
+}
+
+// Without the sign-in, the company key comes in as a launch argument before the scene loads.
+TEST(WorldModeTest, ACompanyArgumentReachesTheSessionContext) {
+  const std::optional<std::string> saved = Core::JSMediator::CompanyName();
+  const std::vector<std::string> savedArguments = engine::Application::launchArguments();
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::string> company;
+  } cases[] = {
+      {{"scene:Nowhere", "companyname=dovek"}, "dovek"},
+      {{"scene:Nowhere", "companyname="}, std::nullopt},
+      {{"scene:Nowhere"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Core::JSMediator::SetCompanyName(std::nullopt);
+    engine::Application::SetLaunchArguments(c.args);
+    WorldMode("Nowhere").Begin();  // no such scene: it only reads the context
+    EXPECT_EQ(Core::JSMediator::CompanyName(), c.company) << c.args.back();
+  }
+  engine::Application::SetLaunchArguments(savedArguments);
+  Core::JSMediator::SetCompanyName(saved);
 }
 
 }  // namespace

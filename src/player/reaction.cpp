@@ -3,6 +3,7 @@
 #include <any>
 
 #include "app/data_carrier.h"
+#include "app/event_proxy.h"
 #include "app/message.h"
 #include "engine/core/named_message.h"
 #include "engine/core/scene_object.h"
@@ -24,6 +25,9 @@ const bool kRegistered = [] {
                  [](engine::Object* reaction, const engine::Value& value) {
                    static_cast<Reaction*>(reaction)->SetListen(value.ToBool());
                  }});
+  // An event proxy on a reaction's object fires with the reaction, so the scene can wire what
+  // follows a firing (a mission objective completed, for one) to the object itself.
+  engine::NamedMessages::Register<EventProxy>(Reaction::kTriggedNotice, &EventProxy::TriggerEvent);
   return true;
 }();
 
@@ -32,8 +36,8 @@ const bool kRegistered = [] {
 void Reaction::Start() { SetListen(listenAtStart); }
 
 void Reaction::Trigged(const std::string& keyOverride) {
-  // Nothing of our own answers the notice (the broadcast needs no receiver); scene components
-  // that want to hear their object fire register the name.
+  // An event proxy on the object answers the notice (see above); other scene components that
+  // want to hear their object fire register the name.
   engine::NamedMessages::Send(Owner(), kTriggedNotice);
 
   const std::string& key = keyOverride.empty() ? _key : keyOverride;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/event_proxy.h"
 #include "app/persistent_call.h"
 #include "engine/core/named_message.h"
 #include "engine/core/scene_object.h"
@@ -105,6 +106,25 @@ TEST_F(PlainReactionTest, TheObjectHearsTheNoticeBeforeTheBusDoes) {
   EXPECT_EQ(counter->heard, 1);
   EXPECT_EQ(elsewhere->heard, 0) << "only the reaction's own object is told";
   EXPECT_EQ(Delivered(), Keys{"door"});
+}
+
+// An event proxy on the reaction's object fires with every firing, and only with those: the
+// scene wires what follows a firing to the object itself.
+TEST_F(PlainReactionTest, AnEventProxyOnTheObjectFiresWithTheReaction) {
+  Reaction* reaction = Make("alarm");
+  auto* proxy = object_->AddComponent<EventProxy>();
+  auto* elsewhere = engine::SceneObject::Create("Wall", scene_)->AddComponent<EventProxy>();
+  int fired = 0, firedElsewhere = 0;
+  proxy->AddEventHandler([&fired] { ++fired; });
+  elsewhere->AddEventHandler([&firedElsewhere] { ++firedElsewhere; });
+  reaction->SetListen(true);
+  Frames(1);
+  EXPECT_EQ(fired, 0) << "listening is not firing";
+  reaction->Trigged("");
+  reaction->Trigged("override");
+  EXPECT_EQ(fired, 2);
+  EXPECT_EQ(firedElsewhere, 0);
+  EXPECT_EQ(Delivered(), (Keys{"alarm", "override"}));
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ class ContentMissionsTest : public MissionCompilerTest {
   // The script the mission manager loads for the learner's company.
   static std::vector<std::shared_ptr<Mission>> ContentMissions() {
     const std::optional<std::string> script =
-        engine::Resources::LoadText("dovek_marlowgrove/Missions");
+        engine::Resources::LoadText("dovek/Missions");
     EXPECT_TRUE(script.has_value());
     return MissionCompiler::Compile(script.value_or(""));
   }

@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "app/brisdal_sim.h"
+#include "app/data_carrier.h"
 #include "app/js_mediator.h"
+#include "app/message.h"
+#include "app/message_bus.h"
 #include "app/persistent_call.h"
 #include "engine/core/debug.h"
 #include "engine/core/type_registry.h"
@@ -20,6 +23,24 @@
 namespace Core {
 namespace {
 
+// Every running objective of that name in the current phases of the learner's missions; a name
+// that no running objective has (its phase is over, or not yet begun) changes nothing.
+void SucceedRunningObjectives(const std::string& objectiveName) {
+  Player* player = Player::Instance();
+  if (!player || objectiveName.empty()) return;
+  // Copied: a succeeded objective ends, and its end may change the learner's missions.
+  const std::vector<std::shared_ptr<Mission>> missions = player->Missions();
+  for (const auto& mission : missions) {
+    if (!mission || !mission->CurrentPhase) continue;
+    const auto objectives = mission->CurrentPhase->Objectives;
+    for (const auto& objective : objectives) {
+      if (objective && objective->Status == ObjectiveStatus::InProgress &&
+          objective->Name == objectiveName)
+        objective->Succeed();
+    }
+  }
+}
+
 const bool kRegistered = [] {
   engine::TypeRegistry::Register<MissionManager>("Core.MissionManager")
       .Field("addInteractObjectivesToMap", &MissionManager::addInteractObjectivesToMap)
@@ -28,6 +49,22 @@ const bool kRegistered = [] {
                                                                const engine::Value& script) {
     manager.Compile(script.kind() == engine::Value::Kind::Text ? script.ToString() : std::string());
   });
+  // Trigger objectives wait for a message that nothing of the system sends, and pick-up and
+  // place objectives for a caller to complete them: the scene wires its objects to these.
+  PersistentCall::RegisterMethod<MissionManager>(
+      "MissionObjectiveTrigger", [](MissionManager& manager, const engine::Value& name) {
+        if (name.kind() != engine::Value::Kind::Text || name.ToString().empty()) {
+          engine::Debug::LogError("MissionObjectiveTrigger needs a trigger name", &manager);
+          return;
+        }
+        DataCarrier::Instance().MessageBus().SendMessage(
+            MessageSystem::Message::Type::MISSION_OBJECTIVE_TRIGGER, name.ToString());
+      });
+  PersistentCall::RegisterMethod<MissionManager>(
+      "SucceedObjective", [](MissionManager&, const engine::Value& name) {
+        SucceedRunningObjectives(name.kind() == engine::Value::Kind::Text ? name.ToString()
+                                                                          : std::string());
+      });
   return true;
 }();
 

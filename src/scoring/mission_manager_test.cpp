@@ -258,5 +258,61 @@ TEST_F(MissionScriptTest, AnObjectiveLineIsAppendedUnbegunToTheNamedPhaseOfTheLe
   EXPECT_TRUE(manager->Missions[0]->Phases()[0]->Objectives.size() == 1u) << "not the template";
 }
 
+// The scene's objects complete the objectives that wait for the world through the wired
+// members: a running pick-up or place by its name, a trigger objective by its trigger's name.
+TEST_F(MissionScriptTest, WiredCallsCompleteOnlyTheRunningObjectivesTheyName) {
+  manager->Compile(
+      "Drill\n"
+      "\t\"drill_bucket\" must pickup $Bucket\n"
+      "\t\"drill_hang\" must place $Bucket at Hook\n"
+      "\n"
+      "\t\"drill_bell\" must trigger bell\n");
+  std::shared_ptr<Mission> drill = manager->SpawnMission("Drill");
+  Frames(1);
+  ASSERT_EQ(drill->GetCurrentPhaseIndex(), 0);
+  const PersistentCall::Method succeed = PersistentCall::FindMethod(*manager, "SucceedObjective");
+  const PersistentCall::Method trigger =
+      PersistentCall::FindMethod(*manager, "MissionObjectiveTrigger");
+  ASSERT_TRUE(succeed && trigger);
+  const auto& first = drill->Phases()[0]->Objectives;
+  const auto& bell = drill->Phases()[1]->Objectives[0];
+
+  struct Case {
+    const char* label;
+    engine::Value name;
+    ObjectiveStatus bucket, hang;
+  };
+  using S = ObjectiveStatus;
+  const Case cases[] = {
+      {"no name", engine::Value(), S::InProgress, S::InProgress},
+      {"an empty name", engine::Value(std::string()), S::InProgress, S::InProgress},
+      {"an objective of the phase to come", engine::Value(std::string("drill_bell")), S::InProgress,
+       S::InProgress},
+      {"a name no objective has", engine::Value(std::string("drill_mop")), S::InProgress,
+       S::InProgress},
+      {"the pick-up", engine::Value(std::string("drill_bucket")), S::Success, S::InProgress},
+      {"the pick-up again", engine::Value(std::string("drill_bucket")), S::Success, S::InProgress},
+      {"the placing", engine::Value(std::string("drill_hang")), S::Success, S::Success},
+  };
+  for (const Case& c : cases) {
+    succeed(*manager, c.name);
+    EXPECT_EQ(first[0]->Status, c.bucket) << c.label;
+    EXPECT_EQ(first[1]->Status, c.hang) << c.label;
+  }
+  EXPECT_EQ(bell->Status, S::None) << "its phase has not begun";
+
+  // The next phase begins a second later; its trigger objective hears the wired trigger.
+  Frames(75, 1.0f / 60.0f);
+  ASSERT_EQ(drill->GetCurrentPhaseIndex(), 1);
+  trigger(*manager, engine::Value());
+  EXPECT_TRUE(log.Contains("MissionObjectiveTrigger needs a trigger name"));
+  trigger(*manager, engine::Value(std::string("horn")));
+  DataCarrier::Instance().MessageBus().Update();
+  EXPECT_EQ(bell->Status, S::InProgress) << "another trigger's name";
+  trigger(*manager, engine::Value(std::string("bell")));
+  DataCarrier::Instance().MessageBus().Update();
+  EXPECT_EQ(bell->Status, S::Success);
+}
+
 }  // namespace
 }  // namespace Core

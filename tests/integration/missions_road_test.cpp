@@ -36,50 +36,13 @@ namespace Core {
 namespace {
 
 using engine::Vector3;
-using MessageSystem::Message;
-using MessageSystem::MessageData;
-using MessageSystem::ObjectArray;
-
-// What the galley's game code does for the objectives that have no behaviour of their own: the
-// blanket taken off the wall completes the pick-up, the blanket hung on its hook the placing,
-// and the alarm button sends the trigger objectives' message.
-class GalleyChores {
- public:
-  GalleyChores() {
-    DataCarrier::Instance().MessageBus().Register(
-        Message::Type::TRIGGER, [](const MessageData& data) {
-          const auto* array = std::any_cast<ObjectArray>(&data);
-          const auto* key =
-              array && !array->empty() ? std::any_cast<std::string>(&array->front()) : nullptr;
-          if (!key) return;
-          if (*key == "fire_blanket") Complete<PickupObjective>();
-          if (*key == "blanket_hook") Complete<PlaceObjective>();
-          if (*key == "galley_alarm") {
-            DataCarrier::Instance().MessageBus().SendMessage(
-                Message::Type::MISSION_OBJECTIVE_TRIGGER, std::string("galley_alarm"));
-          }
-        });
-  }
-
- private:
-  template <class Kind>
-  static void Complete() {
-    for (const auto& mission : Player::Instance()->Missions()) {
-      if (!mission->CurrentPhase) continue;
-      for (const auto& objective : mission->CurrentPhase->Objectives) {
-        if (dynamic_cast<Kind*>(objective.get()) &&
-            objective->Status == ObjectiveStatus::InProgress)
-          objective->Succeed();
-      }
-    }
-  }
-};
 
 class MissionsRoadTest : public testsupport::GalleySceneTest {
  protected:
   void SetUp() override {
     savedCompany_ = JSMediator::CompanyName();
-    JSMediator::SetCompanyName(std::string("Dovek_Marlowgrove"));
+    // The company key as the sign-in gives it; its resources are looked up in lower case.
+    JSMediator::SetCompanyName(std::string("Dovek"));
     GalleySceneTest::SetUp();
     hub = BrisdalSim::Instance();
     ASSERT_NE(hub, nullptr);
@@ -139,13 +102,11 @@ class MissionsRoadTest : public testsupport::GalleySceneTest {
 };
 
 TEST_F(MissionsRoadTest, TheGalleyRoundsRunFromTheCaptainsWordToTheirEnd) {
-  // The script of the learner's company, compiled at the start.
-  manager->Compile();
+  // The script of the learner's company, compiled as the galley starts.
   std::vector<std::string> templates;
   for (const auto& mission : manager->Missions) templates.push_back(mission->Name);
   EXPECT_EQ(templates, (std::vector<std::string>{"GalleyRounds", "CorridorDrill"}));
   testsupport::MissionMessageJournal journal;
-  GalleyChores chores;
 
   // The captain's conversation: its tag spawns the mission.
   ASSERT_TRUE(
@@ -208,7 +169,7 @@ TEST_F(MissionsRoadTest, TheGalleyRoundsRunFromTheCaptainsWordToTheirEnd) {
   EXPECT_NE(alarm->GetObjectiveText().find(" - 01:54"), std::string::npos)
       << alarm->GetObjectiveText();
   TapFrom("AlarmButton", {2.5f, 0, 2.5f}, 0);
-  // The button's TRIGGER reaches the game code at one pump, its trigger message the next.
+  // The button's event proxy sends the trigger objectives' message as the button fires.
   EXPECT_TRUE(Until([&] { return alarm->Status == ObjectiveStatus::Success; }, 0.2f));
 
   // Done: the player record ends the mission and drops it.

@@ -10,11 +10,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/data_carrier.h"
+#include "app/js_mediator.h"
 #include "app/message.h"
 #include "app/scene_loader.h"
 #include "characters/character.h"
@@ -38,6 +40,10 @@ class GalleySceneTest : public EngineTest {
 
   void SetUp() override {
     EngineTest::SetUp();
+    // The galley as the local learner's company plays it (its mission script is compiled at the
+    // start), unless the test chose a company of its own.
+    savedCompany_ = Core::JSMediator::CompanyName();
+    if (!savedCompany_ || savedCompany_->empty()) Core::JSMediator::SetCompanyName("dovek");
     engine::Application::SetContentPath(SIM_CONTENT_DIR);
     engine::Resources::SetContentRoot(SIM_CONTENT_DIR);
     ASSERT_TRUE(engine::Scenes::LoadBuildList(SIM_CONTENT_DIR "/build.json"));
@@ -87,6 +93,7 @@ class GalleySceneTest : public EngineTest {
   void TearDown() override {
     presenter.reset();
     Core::Dialogs::DialogCache::AllDialogs.clear();
+    Core::JSMediator::SetCompanyName(savedCompany_);
     EngineTest::TearDown();
   }
 
@@ -150,6 +157,9 @@ class GalleySceneTest : public EngineTest {
       Core::MessageSystem::Message::Type::DISORDER_FIX_FAST,
       Core::MessageSystem::Message::Type::DISORDER_FIX_SLOW};
   std::map<Core::MessageSystem::Message::Type, std::vector<std::string>> heard;
+
+ private:
+  std::optional<std::string> savedCompany_;
 };
 
 }  // namespace testsupport
