@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/culture.h"
-#include "engine/core/time.h"
 #include "engine/text/json.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/support/local_clock_fixture.h"
 
 namespace {
 
@@ -20,22 +18,7 @@ using Lock = ScenarioMaster::ChapterLockStatus;
 using Score = ChapterState::ScoreAndName;
 using namespace std::chrono;
 
-// 14 July 2017, 13:45:05 local time, moved on by the test.
-class SavegameTest : public testsupport::EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    engine::Culture::SetCurrent("");
-    engine::Time::SetLocalClock([this] { return now_; });
-  }
-  void TearDown() override {
-    engine::Time::SetLocalClock({});
-    engine::Culture::SetCurrent("en-US");
-    EngineTest::TearDown();
-  }
-  system_clock::time_point now_ =
-      sys_days(year(2017) / 7 / 14) + hours(13) + minutes(45) + seconds(5);
-};
+using SavegameTest = testsupport::LocalClockTest;
 
 TEST_F(SavegameTest, ANewSavegameIsStoredWithSignOnOpenAndTheDateInTheInvariantForm) {
   TolvanSavegame savegame;

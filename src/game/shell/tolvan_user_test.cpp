@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/culture.h"
-#include "engine/core/time.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/support/local_clock_fixture.h"
 
 namespace {
 
@@ -20,18 +18,8 @@ using Chapters = ScenarioMaster::Chapters;
 using Lock = ScenarioMaster::ChapterLockStatus;
 using namespace std::chrono;
 
-class UserRecordTest : public testsupport::EngineTest {
+class UserRecordTest : public testsupport::LocalClockTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    engine::Culture::SetCurrent("");
-    engine::Time::SetLocalClock([this] { return now_; });
-  }
-  void TearDown() override {
-    engine::Time::SetLocalClock({});
-    engine::Culture::SetCurrent("en-US");
-    EngineTest::TearDown();
-  }
   // A savegame saved `minutesLater` after the start, open at `open` (None: all finished), with
   // `score` points in its first chapter.
   std::shared_ptr<TolvanSavegame> Savegame(int minutesLater, Chapters open, int score = 0) {
@@ -45,10 +33,6 @@ class UserRecordTest : public testsupport::EngineTest {
     savegame->SaveDate = start_ + minutes(minutesLater);
     return savegame;
   }
-
-  system_clock::time_point start_ =
-      sys_days(year(2017) / 7 / 14) + hours(13) + minutes(45) + seconds(5);
-  system_clock::time_point now_ = start_;
 };
 
 TEST_F(UserRecordTest, ANewRecordIsWrittenCompactWithMissingTextsAsNull) {
