@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/vector_expect.h"
 #include "tests/support/waypoint_scene.h"
 
 namespace Core {
@@ -15,9 +16,7 @@ namespace {
 constexpr float kEpsilon = 1e-4f;
 
 void ExpectNear(const engine::Vector3& actual, const engine::Vector3& expected) {
-  EXPECT_NEAR(actual.x, expected.x, kEpsilon);
-  EXPECT_NEAR(actual.y, expected.y, kEpsilon);
-  EXPECT_NEAR(actual.z, expected.z, kEpsilon);
+  testsupport::ExpectNear(actual, expected, kEpsilon);
 }
 
 class QueueNavigationNodeTest : public testsupport::EngineTest {

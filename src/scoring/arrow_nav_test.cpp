@@ -13,16 +13,16 @@
 #include "player/player.h"
 #include "player/player_control.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/vector_expect.h"
 
 namespace Core {
 namespace {
 
 using engine::Vector3;
 
-void ExpectNear(const Vector3& actual, const Vector3& expected, const char* what) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-4) << what;
-  EXPECT_NEAR(actual.y, expected.y, 1e-4) << what;
-  EXPECT_NEAR(actual.z, expected.z, 1e-4) << what;
+void ExpectNear(const engine::Vector3& actual, const engine::Vector3& expected,
+                const std::string& what) {
+  testsupport::ExpectNear(actual, expected, 1e-4f, what);
 }
 
 // A galley with hub, learner and a navigator whose head and body templates sit inactive in the
@@ -116,8 +116,8 @@ TEST_F(ArrowNavTest, TheArrowGrowsWithTheLearnersDistanceBeyondTheScaleDistance)
     player->GetTransform().SetPosition(at + Vector3(c.distance, 0, 0));
     Main().UpdateSize();
     ExpectNear(Main().arrowHead->GetTransform().localScale(), {c.scale, c.scale, c.scale}, "head");
-    ExpectNear(Main().arrowBody->GetTransform().localScale(),
-               {c.scale, c.scale, c.scale * 0.5f}, "body");
+    ExpectNear(Main().arrowBody->GetTransform().localScale(), {c.scale, c.scale, c.scale * 0.5f},
+               "body");
   }
 }
 

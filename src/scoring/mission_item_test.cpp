@@ -25,6 +25,7 @@
 #include "scoring/mission_objective.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/mission_fixture.h"
+#include "tests/support/vector_expect.h"
 #include "ui/widgets/map_base.h"
 #include "ui/widgets/map_icon.h"
 
@@ -36,10 +37,9 @@ using engine::Vector3;
 using MessageSystem::Message;
 using MessageSystem::ObjectArray;
 
-void ExpectNear(const Vector3& actual, const Vector3& expected, const std::string& what) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-4) << what;
-  EXPECT_NEAR(actual.y, expected.y, 1e-4) << what;
-  EXPECT_NEAR(actual.z, expected.z, 1e-4) << what;
+void ExpectNear(const engine::Vector3& actual, const engine::Vector3& expected,
+                const std::string& what) {
+  testsupport::ExpectNear(actual, expected, 1e-4f, what);
 }
 
 // A galley with hub, learner, mission manager, mission arrow and minimap; items are added by

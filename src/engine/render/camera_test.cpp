@@ -9,6 +9,7 @@
 #include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/vector_expect.h"
 
 namespace engine {
 namespace {
@@ -26,10 +27,9 @@ class CameraTest : public testsupport::EngineTest {
   Camera* camera = nullptr;
 };
 
-void ExpectNear(const Vector3& actual, const Vector3& expected, const char* what) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-3f) << what;
-  EXPECT_NEAR(actual.y, expected.y, 1e-3f) << what;
-  EXPECT_NEAR(actual.z, expected.z, 1e-3f) << what;
+void ExpectNear(const engine::Vector3& actual, const engine::Vector3& expected,
+                const std::string& what) {
+  testsupport::ExpectNear(actual, expected, 1e-3f, what);
 }
 
 TEST_F(CameraTest, PerspectivePointsLandOnTheScreenAndComeBack) {

@@ -6,6 +6,7 @@
 #include "engine/ui/rect_transform.h"
 #include "foundation/argument_exception.h"
 #include "tests/support/ui_test_scene.h"
+#include "tests/support/vector_expect.h"
 
 namespace Core::Gui::Animation {
 namespace {
@@ -15,10 +16,9 @@ using engine::Vector2;
 using engine::Vector3;
 using testing_support::UiBuilder;
 
-void ExpectNear(const Vector3& actual, const Vector3& expected, const char* what) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-3f) << what;
-  EXPECT_NEAR(actual.y, expected.y, 1e-3f) << what;
-  EXPECT_NEAR(actual.z, expected.z, 1e-3f) << what;
+void ExpectNear(const engine::Vector3& actual, const engine::Vector3& expected,
+                const std::string& what) {
+  testsupport::ExpectNear(actual, expected, 1e-3f, what);
 }
 
 class RectTransformDataTest : public testing_support::UiTest {
