@@ -30,13 +30,6 @@ const bool kRegistered = [] {
   return true;
 }();
 
-constexpr const char* kRememberedKey = "Remembered";
-constexpr const char* kAccessKey = "Access";
-constexpr const char* kCompanyKey = "Company";
-constexpr const char* kUserDataIdKey = "UserDataId";
-constexpr const char* kEmployeeIdKey = "EmployeeId";
-constexpr const char* kUsersMePath = "api/v1/users/me";
-
 std::string SuccessUrlFromSettings() {
   return SignInSettings::Current().successHost + FinalLogin::kRedirectPath;
 }
@@ -44,7 +37,7 @@ std::string SuccessUrlFromSettings() {
 // The stored token, or empty when it does not decrypt (a changed key, a damaged store).
 std::string RememberedAccess() {
   try {
-    return Core::Utilities::Crypto::Decrypt(engine::Preferences::GetString(kAccessKey));
+    return Core::Utilities::Crypto::Decrypt(engine::Preferences::GetString(FinalLogin::kAccessKey));
   } catch (const std::exception&) {
     engine::Debug::LogError("The remembered sign-in could not be read; signing in again");
     return {};

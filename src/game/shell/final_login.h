@@ -26,6 +26,14 @@ class FinalLogin : public engine::Component {
   static constexpr const char* kPanelName = "StartSimPanelLogin";
   static constexpr const char* kRedirectPath = "/api/redirect";
   static constexpr const char* kDataCompany = "dovek";
+  // Device preferences of the sign-in; the menu's log-out and user wipe clear them.
+  static constexpr const char* kRememberedKey = "Remembered";
+  static constexpr const char* kAccessKey = "Access";
+  static constexpr const char* kCompanyKey = "Company";
+  static constexpr const char* kUserDataIdKey = "UserDataId";
+  static constexpr const char* kEmployeeIdKey = "EmployeeId";
+  // Who the signed-in learner is; the menu asks it too, to see whether the platform answers.
+  static constexpr const char* kUsersMePath = "api/v1/users/me";
   static constexpr float kRecoveryReloadSeconds = 3.0f;
   static constexpr const char* kMissingTokenError = "Failed to aquire access token.";
   static constexpr const char* kOfflineResumeFailed =

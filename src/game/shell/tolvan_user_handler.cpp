@@ -9,8 +9,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/preferences.h"
 #include "engine/core/time.h"
-#include "engine/text/json.h"
 #include "engine/core/type_registry.h"
+#include "engine/text/json.h"
 #include "engine/web/legacy_web_request.h"
 
 namespace {
@@ -62,8 +62,17 @@ bool TolvanUserHandler::UserAlreadyExists(const std::string& localUserID) const 
 
 void TolvanUserHandler::AddToAllLocalUsers(const std::string& localUserID) {
   if (!UserAlreadyExists(localUserID)) allLocalUserIDs_.push_back(localUserID);
+  WriteAllLocalUsers();
+}
+
+void TolvanUserHandler::WriteAllLocalUsers() const {
   engine::Preferences::SetString(kAllLocalUserIDsKey, nlohmann::json(allLocalUserIDs_).dump());
   engine::Preferences::Save();
+}
+
+void TolvanUserHandler::RemoveFromAllLocalUsers(const std::string& localUserID) {
+  std::erase(allLocalUserIDs_, localUserID);
+  WriteAllLocalUsers();
 }
 
 void TolvanUserHandler::CreateUser(const TolvanUser& user) {

@@ -41,6 +41,8 @@ class TolvanUserHandler : public Core::Utilities::Highlander<TolvanUserHandler> 
   bool UserAlreadyExists(const std::string& localUserID) const;
   // Adds the id when new and writes the whole list to the device at once.
   void AddToAllLocalUsers(const std::string& localUserID);
+  // Drops the id and writes the whole list to the device at once.
+  void RemoveFromAllLocalUsers(const std::string& localUserID);
   void PopulateAllLocalUsers();
   void CheckIfOnlineAndUpdate(bool createPlayThoughs, const std::string& from);
 
@@ -51,6 +53,7 @@ class TolvanUserHandler : public Core::Utilities::Highlander<TolvanUserHandler> 
   // nothing is written: that key would hand this record to every later unknown user.
   void SaveUser(const TolvanUser& user);
   engine::Routine TestConnection();
+  void WriteAllLocalUsers() const;
 
   static inline std::string serverUrl_;
 
