@@ -395,22 +395,20 @@ void TolvanLoginScreen::OnStartNewGameButtonClicked() {
 void TolvanLoginScreen::OnStartNewGameButtonConfirmClicked() { NewGame(); }
 
 void TolvanLoginScreen::NewGame() {
-  TolvanUser* user = CurrentUser();
-  if (user == nullptr) {
-    engine::Debug::LogError("TolvanLoginScreen: no user record to start a new game in");
-    return;
-  }
-  user->CreateNewSaveGameAndSetCurrent();
-  StartTheGame();
+  StartWith(&TolvanUser::CreateNewSaveGameAndSetCurrent, "start a new game in");
 }
 
 void TolvanLoginScreen::OnContinueGameButtonClicked() {
+  StartWith(&TolvanUser::SetCurrentSavegameToLastSaved, "continue");
+}
+
+void TolvanLoginScreen::StartWith(void (TolvanUser::*chooseSavegame)(), const char* what) {
   TolvanUser* user = CurrentUser();
   if (user == nullptr) {
-    engine::Debug::LogError("TolvanLoginScreen: no user record to continue");
+    engine::Debug::LogError(std::string("TolvanLoginScreen: no user record to ") + what);
     return;
   }
-  user->SetCurrentSavegameToLastSaved();
+  (user->*chooseSavegame)();
   StartTheGame();
 }
 

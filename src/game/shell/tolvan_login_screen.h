@@ -114,6 +114,8 @@ class TolvanLoginScreen : public Core::Utilities::Highlander<TolvanLoginScreen> 
   void ShowConfirmNewGame();
   void UpdateContinueButton();
   void NewGame();
+  // Makes the savegame to play current, then starts the game; without a record only logs.
+  void StartWith(void (TolvanUser::*chooseSavegame)(), const char* what);
   TolvanUser* CurrentUser() const;
 
   bool gameStarting_ = false;
