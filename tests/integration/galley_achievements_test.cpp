@@ -34,9 +34,9 @@ namespace {
 
 using MessageSystem::Message;
 
-// What the galley's hooks give each content achievement per score or tag of the conversation
-// (SafetyFirst: safety, FireWatch: mood_down, GoodSeamanship: inspection, GoodShipmate: mood_up);
-// one hit completes the first level of each.
+// What the galley's hooks give an achievement per hit (SafetyFirst: a good safety score,
+// GoodSeamanship: a good inspection score, GoodShipmate: the tag mood_up; FireWatch: the fire
+// blanket and the alarm, which the conversation does not touch); one hit completes a first level.
 constexpr float kHit = 10;
 constexpr std::size_t kAchievements = 4;
 
@@ -117,8 +117,8 @@ TEST_F(GalleyAchievementsTest, AConversationLevelsUpTheAchievementsAndTheBoxesSh
   PlayConversationWatchingAwards(30);
   ASSERT_FALSE(Dialogs::DialogManager::Instance().IsInDialog());
 
-  // The scores and the tag of the answer taken each completed a first level; the other tag's
-  // achievement stayed where it was.
+  // The scores and the tag of the answer taken each completed a first level; the achievement of
+  // the fire blanket and the alarm stayed where it was.
   EXPECT_EQ(levelUps.size(), 3u);
   for (const char* name : {"SafetyFirst", "GoodSeamanship", "GoodShipmate"}) {
     SCOPED_TRACE(name);
