@@ -1,7 +1,8 @@
-// The achievements road on the galley of the content: the module's achievements, wired to the
-// scores and tags of the cook's conversation the way a programme attaches its handlers, level up
-// as the learner plays it; the galley's award box shows each completed level, one box at a time;
-// the panels follow the achievements and the summary gets them and the worst ones.
+// The achievements road on the galley of the content: the module's achievements, hooked by the
+// galley's achievement setup to the scores and tags of the cook's conversation, level up as the
+// learner plays it; the galley's award box shows each completed level, one box at a time; the
+// panels follow the achievements and the summary gets them and the worst ones. A document that
+// cannot be read leaves the galley without achievements, and it runs on.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/data_carrier.h"
+#include "app/js_mediator.h"
 #include "app/message.h"
 #include "dialogs/dialog_manager.h"
 #include "engine/core/scene.h"
@@ -18,8 +20,8 @@
 #include "engine/core/time.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/shell/tolvan_achievement_setup.h"
 #include "scoring/achievement.h"
-#include "scoring/achievement_loader.h"
 #include "scoring/achievement_manager.h"
 #include "tests/support/galley_scene_fixture.h"
 #include "ui/widgets/achievement_view.h"
@@ -32,21 +34,11 @@ namespace {
 
 using MessageSystem::Message;
 
-// What raises each content achievement in this road: a score key of the conversation or one of
-// its tags; every hit is worth a tenth of the way to the third level's target, so one hit
-// completes the first level of each.
-struct Wiring {
-  const char* systemName;
-  const char* score;  // "" for none
-  const char* tag;    // "" for none
-};
-constexpr Wiring kWiring[] = {
-    {"SafetyFirst", "safety", ""},
-    {"FireWatch", "", "mood_down"},
-    {"GoodSeamanship", "inspection", ""},
-    {"GoodShipmate", "", "mood_up"},
-};
+// What the galley's hooks give an achievement per hit (SafetyFirst: a good safety score,
+// GoodSeamanship: a good inspection score, GoodShipmate: the tag mood_up; FireWatch: the fire
+// blanket and the alarm, which the conversation does not touch); one hit completes a first level.
 constexpr float kHit = 10;
+constexpr std::size_t kAchievements = 4;
 
 class GalleyAchievementsTest : public testsupport::GalleySceneTest {
  protected:
@@ -55,19 +47,10 @@ class GalleyAchievementsTest : public testsupport::GalleySceneTest {
     manager = Find("Achievements")->GetComponent<AchievementManager>();
     ASSERT_NE(manager, nullptr);
     ASSERT_TRUE(manager->Enabled()) << "switched on when the galley starts";
-    auto assets = AchievementLoader::LoadAchievements("english");
-    ASSERT_TRUE(assets) << "the module's achievements document";
-    for (const AchievementAsset& asset : *assets) {
-      Achievement::Factory factory = Achievement::Factory::NewFromData(asset);
-      auto add = [](Achievement& a) { a.SetScoreValue(a.ScoreValue() + kHit); };
-      for (const Wiring& w : kWiring) {
-        if (asset.SystemName != w.systemName) continue;
-        if (*w.score) factory.SetListenForScoreValue(w.score).SetScoreHandler(add);
-        if (*w.tag) factory.SetListenForTagValues({w.tag}).SetTagHandlers({add});
-      }
-      manager->AddAchievement(factory.Create(), true, true);
-    }
-    ASSERT_EQ(manager->GetAchievements().size(), std::size(kWiring));
+    ASSERT_NE(Find("Achievements")->GetComponent<TolvanAchievementSetup>(), nullptr);
+    ASSERT_EQ(manager->GetAchievements().size(), kAchievements)
+        << "the module's achievements document, read as the galley started";
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "TolvanAchievementSetup"), 0);
     DataCarrier::Instance().MessageBus().Register(
         Message::Type::ACHIEVEMENT_LEVEL_CHANGED, [this](const MessageSystem::MessageData& data) {
           levelUps.push_back(
@@ -134,8 +117,8 @@ TEST_F(GalleyAchievementsTest, AConversationLevelsUpTheAchievementsAndTheBoxesSh
   PlayConversationWatchingAwards(30);
   ASSERT_FALSE(Dialogs::DialogManager::Instance().IsInDialog());
 
-  // The scores and the tag of the answer taken each completed a first level; the other tag's
-  // achievement stayed where it was.
+  // The scores and the tag of the answer taken each completed a first level; the achievement of
+  // the fire blanket and the alarm stayed where it was.
   EXPECT_EQ(levelUps.size(), 3u);
   for (const char* name : {"SafetyFirst", "GoodSeamanship", "GoodShipmate"}) {
     SCOPED_TRACE(name);
@@ -169,7 +152,7 @@ TEST_F(GalleyAchievementsTest, AConversationLevelsUpTheAchievementsAndTheBoxesSh
   // Each achievement has its own panel, showing its current level.
   AchievementView* safety = manager->GetPanelForAchievement(Named("SafetyFirst"));
   ASSERT_NE(safety, nullptr);
-  EXPECT_EQ(manager->achPanels.size(), std::size(kWiring));
+  EXPECT_EQ(manager->achPanels.size(), kAchievements);
   EXPECT_EQ(safety->nameText->text(), "Safety Minded");
   EXPECT_EQ(safety->currentCountText->text(), "10");
   EXPECT_EQ(safety->goalCountText->text(), "25");
@@ -206,6 +189,39 @@ TEST_F(GalleyAchievementsTest, TheSummaryGetsTheAchievementsAndTheWorstOnes) {
 
   manager->HideSummary();
   EXPECT_FALSE(summary->Owner().activeSelf());
+}
+
+// The galley started with a session document that does not read: the log names it, the galley
+// has no achievements, and the cook's conversation plays as ever without award boxes.
+class GalleyWithoutAchievementsTest : public testsupport::GalleySceneTest {
+ protected:
+  void SetUp() override {
+    JSMediator::SetAchievements(
+        "<Achievements><Achievement><SystemName>x</SystemName><Level><Score>lots</Score>");
+    GalleySceneTest::SetUp();
+  }
+  void TearDown() override {
+    JSMediator::SetAchievements(std::nullopt);
+    GalleySceneTest::TearDown();
+  }
+};
+
+TEST_F(GalleyWithoutAchievementsTest, AnUnreadableDocumentIsLoggedAndTheGalleyRunsOn) {
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "the session's achievements"), 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "runs without achievements"), 1);
+  auto* manager = Find("Achievements")->GetComponent<AchievementManager>();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_TRUE(manager->GetAchievements().empty());
+
+  Run("key T");
+  ASSERT_TRUE(Until([] { return Dialogs::DialogManager::Instance().IsInDialog(); }, 1));
+  ASSERT_TRUE(Until([&] { return presenter->Snapshot().find("[1] ") != std::string::npos; }, 15));
+  Run("1");
+  Until([] { return !Dialogs::DialogManager::Instance().IsInDialog(); }, 30);
+  EXPECT_FALSE(Dialogs::DialogManager::Instance().IsInDialog());
+  EXPECT_FALSE(scores.empty()) << "the conversation's scores came";
+  EXPECT_EQ(manager->ActiveBox(), nullptr);
+  EXPECT_TRUE(manager->AwardQueue().empty());
 }
 
 }  // namespace
