@@ -16,7 +16,16 @@ loopback_start "$devplatform" "$content" "$work"
 trap 'kill "$platform_pid" 2>/dev/null || true' EXIT
 cmake -DAPP="$app" -DCONTENT="$content" -DDATA="$work/data" -DSCRIPT="$script" \
   "-DARGS=--config $work/config" "-DEXPECT=$expect" -P "$here/play_check.cmake"
-answered="$(curl -sf "$platform_url/_test/requests" | tr -d ' \n')"
+# CMake fetches the platform's request list: it is here already, a command-line client may not be.
+cat > "$work/fetch.cmake" <<'CMAKE'
+file(DOWNLOAD "${URL}" "${OUT}" STATUS status)
+list(GET status 0 code)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "cannot read ${URL}: ${status}")
+endif()
+CMAKE
+cmake -DURL="$platform_url/_test/requests" -DOUT="$work/requests.json" -P "$work/fetch.cmake"
+answered="$(tr -d ' \n' < "$work/requests.json")"
 status=0
 for suffix in "$@"; do
   if ! grep -qF "$suffix\",\"status\":200" <<<"$answered"; then
