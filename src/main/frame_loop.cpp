@@ -24,7 +24,9 @@ long RunFrameLoop(const FrameLoopOptions& options, FramePacer& pacer,
     if (!step(delta)) break;
     // The wait belongs between frames: after the last one the app ends at once.
     if (options.frames >= 0 && frame >= options.frames) break;
-    if (options.realTime) pacer.SleepUntil(now + frameTime);
+    if (options.realTime || (options.paceWhile && options.paceWhile())) {
+      pacer.SleepUntil(now + frameTime);
+    }
   }
   return frame;
 }

@@ -27,6 +27,10 @@ struct FrameLoopOptions {
   // Real time: each frame's delta is the time since the last one, and the loop waits out the
   // rest of a frame before the next. Otherwise every frame is one fixed step and nobody waits.
   bool realTime = true;
+  // Fixed steps wait out a frame's real time after a frame at whose end this holds (web requests
+  // in flight): a scripted run still steps its clock exactly, and the platform gets as much real
+  // time to answer as the script waits in frames.
+  std::function<bool()> paceWhile = nullptr;
 };
 
 // Runs the frames; `step` gets the frame's delta in seconds and returns false to end the run.

@@ -79,4 +79,18 @@ TEST(FrameLoopTest, RealTimeFramesGetTheTimeSinceTheLastAndFixedStepsTheFrameTim
   EXPECT_TRUE(fixed.sleeps.empty());
 }
 
+TEST(FrameLoopTest, FixedStepsWaitOutTheFrameTimeOnlyWhileAskedTo) {
+  FakePacer pacer;
+  std::vector<float> deltas;
+  // Requests are in flight after the second and third frames.
+  FrameLoopOptions options{5, 50, false};
+  options.paceWhile = [&] { return deltas.size() == 2 || deltas.size() == 3; };
+  RunFrameLoop(options, pacer, [&](float delta) {
+    deltas.push_back(delta);
+    return true;
+  });
+  EXPECT_EQ(deltas, std::vector<float>(5, 0.02f)) << "the clock keeps its fixed step";
+  EXPECT_EQ(pacer.sleeps, (std::vector<FramePacer::Clock::duration>{20ms, 40ms}));
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/ui/terminal_presenter.h"
+#include "engine/web/web_request_pump.h"
 #include "main/app_options.h"
 #include "main/frame_loop.h"
 #include "main/talk_mode.h"
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
   loop.frames = options.frames;
   loop.fps = options.fps;
   loop.realTime = !scripted;
+  // The platform answers in real time, however fast the script's frames go.
+  loop.paceWhile = [] { return engine::WebRequestPump::InFlightCount() > 0; };
   SteadyFramePacer pacer;
   RunFrameLoop(loop, pacer, [&](float delta) {
     engine::Engine::Step(delta);

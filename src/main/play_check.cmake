@@ -1,16 +1,20 @@
 # Plays a script against the built app and checks what the terminal showed:
 #   cmake -DAPP=<sim_app> -DCONTENT=<content dir> -DDATA=<data dir> -DSCRIPT=<file>
-#         -DLAUNCH=<launch argument, e.g. talk:9_MorningMeeting> -DEXPECT="<text>;<text>..."
+#         [-DLAUNCH=<launch argument, e.g. talk:9_MorningMeeting>] -DEXPECT="<text>;<text>..."
 #         [-DARGS="<further launch arguments, e.g. companyname=dovek>"] -P play_check.cmake
-# The texts must show in the order given.
+# The texts must show in the order given. Without LAUNCH the app boots its build list.
 set(extra)
+if(DEFINED LAUNCH AND NOT LAUNCH STREQUAL "")
+  list(PREPEND extra "${LAUNCH}")
+endif()
 if(DEFINED ARGS)
-  separate_arguments(extra UNIX_COMMAND "${ARGS}")
+  separate_arguments(args UNIX_COMMAND "${ARGS}")
+  list(APPEND extra ${args})
 endif()
 file(REMOVE_RECURSE "${DATA}")
 file(MAKE_DIRECTORY "${DATA}")
 execute_process(
-  COMMAND "${APP}" --content "${CONTENT}" --data-dir "${DATA}" --script "${SCRIPT}" "${LAUNCH}" ${extra}
+  COMMAND "${APP}" --content "${CONTENT}" --data-dir "${DATA}" --script "${SCRIPT}" ${extra}
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
   RESULT_VARIABLE rc

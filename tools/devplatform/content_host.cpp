@@ -123,6 +123,52 @@ std::optional<fs::path> ContentHost::ResolveLegacy(const std::string& company,
   return std::nullopt;
 }
 
+std::optional<ContentHost::Gathered> ContentHost::Gather(const std::string& environment,
+                                                         const std::string& relativePath) const {
+  const auto manifest = Resolve(environment, relativePath + ".gather");
+  if (!manifest) return std::nullopt;
+  std::ifstream file(*manifest);
+  std::string folderText;
+  std::getline(file, folderText);
+  while (!folderText.empty() && std::isspace(static_cast<unsigned char>(folderText.back()))) {
+    folderText.pop_back();
+  }
+  Gathered gathered;
+  std::error_code error;
+  const fs::path folder = manifest->parent_path() / folderText;
+  if (folderText.empty() || !fs::is_directory(folder, error)) {
+    gathered.error = "no folder to gather for " + relativePath + ": \"" + folderText + "\"";
+    return gathered;
+  }
+  std::vector<fs::path> sources;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    if (entry.is_regular_file() && Lower(entry.path().extension().string()) == ".xml") {
+      sources.push_back(entry.path());
+    }
+  }
+  std::sort(sources.begin(), sources.end());
+  pugi::xml_document joined;
+  auto declaration = joined.append_child(pugi::node_declaration);
+  declaration.append_attribute("version") = "1.0";
+  declaration.append_attribute("encoding") = "utf-8";
+  pugi::xml_node root = joined.append_child(fs::path(relativePath).stem().string().c_str());
+  for (const auto& source : sources) {
+    pugi::xml_document part;
+    const pugi::xml_parse_result result = part.load_file(source.c_str());
+    if (!result || !part.document_element()) {
+      // One broken file fails the whole item: a document silently missing a part is worse.
+      gathered.error = "cannot gather " + source.filename().string() + " for " + relativePath +
+                       ": " + result.description();
+      return gathered;
+    }
+    root.append_copy(part.document_element());
+  }
+  std::ostringstream text;
+  joined.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
+  gathered.document = text.str();
+  return gathered;
+}
+
 void ContentHost::AnswerBlobNotFound(httplib::Response& res) {
   res.status = 404;
   res.set_content(kBlobNotFound, "application/xml");
@@ -177,8 +223,16 @@ void ContentHost::Register(Router& router) const {
   router.Get(R"(/data-(test|prod)/(.*))",
              [this](const httplib::Request& req, httplib::Response& res) {
                const auto file = Resolve(req.matches[1].str(), req.matches[2].str());
-               if (!file) return AnswerBlobNotFound(res);
-               AnswerFile(*file, res);
+               if (file) return AnswerFile(*file, res);
+               const auto gathered = Gather(req.matches[1].str(), req.matches[2].str());
+               if (!gathered) return AnswerBlobNotFound(res);
+               if (!gathered->error.empty()) {
+                 PlatformLog::Error("content: " + gathered->error);
+                 res.status = 500;
+                 res.set_content(gathered->error, "text/plain");
+                 return;
+               }
+               res.set_content(gathered->document, "application/xml");
              });
   router.Get(
       R"(/data/([^/]+)/([^/]+)/(.+))", [this](const httplib::Request& req, httplib::Response& res) {

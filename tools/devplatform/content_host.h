@@ -16,6 +16,11 @@ class Router;
 // path, answered from files below the data root; and the older data service's
 // "data/{company}/{module}/{item}" resources. A missing file (and any path that would leave
 // the data root) is answered 404 with "BlobNotFound" in the body, as the app expects.
+//
+// An item may be gathered instead of kept: beside the item's path, "<item>.gather" names a folder
+// (relative to the file's own folder) whose XML documents the host joins into one document at
+// each request, under a root named by the item's file stem. So the module's "Dialogs" document
+// is made from the dialog files the app's content keeps, and no second copy is kept by hand.
 class ContentHost {
  public:
   explicit ContentHost(std::filesystem::path dataRoot);
@@ -36,6 +41,16 @@ class ContentHost {
                                                      const std::string& module,
                                                      const std::string& item,
                                                      const std::string& language = {}) const;
+
+  // The gathered document of an item (see above): the root element of every ".xml" file of the
+  // folder, in file-name order. Nothing when the item has no ".gather" file; an error text when
+  // the folder or one of its documents cannot be read.
+  struct Gathered {
+    std::string document;
+    std::string error;
+  };
+  std::optional<Gathered> Gather(const std::string& environment,
+                                 const std::string& relativePath) const;
 
   static void AnswerBlobNotFound(httplib::Response& res);
   static void AnswerFile(const std::filesystem::path& file, httplib::Response& res);

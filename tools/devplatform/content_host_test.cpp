@@ -1,5 +1,7 @@
 #include "devplatform/content_host.h"
 
+#include <pugixml.hpp>
+
 #include "devplatform/dev_platform_test_fixture.h"
 
 namespace devplatform {
@@ -76,6 +78,52 @@ TEST_F(ContentHostTest, LargeFilesStreamWhole) {
   EXPECT_EQ(result->status, 200);
   EXPECT_EQ(result->get_header_value("Content-Type"), "application/octet-stream");
   EXPECT_TRUE(result->body == bundle);
+}
+
+TEST_F(ContentHostTest, AGatheredItemJoinsTheFoldersDocumentsInNameOrder) {
+  // The folder lies outside the data root, as the app's own dialog files do.
+  std::filesystem::create_directories(dir_ / "dialogs");
+  std::ofstream(dir_ / "dialogs" / "9_Second.xml")
+      << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Dialog "
+         "id=\"9\"><Name>Second</Name></Dialog>";
+  std::ofstream(dir_ / "dialogs" / "10_First.xml")
+      << "<Dialog id=\"10\"><Name>Fjøs &amp; co</Name></Dialog>";
+  std::ofstream(dir_ / "dialogs" / "notes.txt") << "not a document";
+  WriteFile("dovek/module/Dialogs.xml.gather", "../../../dialogs\n");
+
+  const auto result = Http().Get("/data-test/dovek/module/Dialogs.xml?version=2");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 200);
+  EXPECT_EQ(result->get_header_value("Content-Type"), "application/xml");
+  pugi::xml_document joined;
+  ASSERT_TRUE(joined.load_string(result->body.c_str())) << result->body;
+  EXPECT_STREQ(joined.document_element().name(), "Dialogs");
+  std::vector<std::string> names;
+  for (const auto& dialog : joined.document_element().children()) {
+    EXPECT_STREQ(dialog.name(), "Dialog");
+    names.push_back(dialog.child_value("Name"));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Fjøs & co", "Second"}));
+}
+
+TEST_F(ContentHostTest, AGatheredItemThatCannotBeMadeIsAnErrorNotAPartialDocument) {
+  std::filesystem::create_directories(dir_ / "broken");
+  std::ofstream(dir_ / "broken" / "1_Good.xml") << "<Dialog id=\"1\"/>";
+  std::ofstream(dir_ / "broken" / "2_Bad.xml") << "<Dialog id=\"2\"><Name>cut";
+  struct Case {
+    const char* manifest;
+    const char* inError;
+  };
+  for (const Case& c : {Case{"../../../broken", "2_Bad.xml"}, Case{"../../../nowhere", "nowhere"},
+                        Case{"", "no folder"}}) {
+    SCOPED_TRACE(c.manifest);
+    WriteFile("dovek/module/Dialogs.xml.gather", c.manifest);
+    const auto result = Http().Get("/data-test/dovek/module/Dialogs.xml");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 500);
+    EXPECT_NE(result->body.find(c.inError), std::string::npos) << result->body;
+    EXPECT_EQ(result->body.find("<Dialogs"), std::string::npos);
+  }
 }
 
 TEST_F(ContentHostTest, MissingAndRefusedPathsAnswerBlobNotFound) {

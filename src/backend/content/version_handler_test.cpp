@@ -3,6 +3,7 @@
 #include "backend/content/version_handler.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <optional>
 #include <string>
@@ -388,8 +389,15 @@ TEST_F(ShippedContentTest, EveryListedEntryOfTheShippedVersionsFileIsServed) {
     SCOPED_TRACE(entry.NameOrEmpty());
     ASSERT_TRUE(entry.Name && entry.Path);
     EXPECT_GT(entry.VersionNumber, 0);
-    EXPECT_TRUE(engine::Files::Exists(config_.dataRoot + "/" + kCompany + "/" +
-                                      JSMediator::ModuleName() + "/" + *entry.Path));
+    // Kept as a file, or gathered by the host from the folder its ".gather" file names.
+    const std::string path =
+        config_.dataRoot + "/" + kCompany + "/" + JSMediator::ModuleName() + "/" + *entry.Path;
+    EXPECT_TRUE(engine::Files::Exists(path) || engine::Files::Exists(path + ".gather"));
+    httplib::Client client(platform_->BaseUrl());
+    const auto answer = client.Get("/data-test/" + std::string(kCompany) + "/" +
+                                   JSMediator::ModuleName() + "/" + *entry.Path);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200) << answer->body;
   }
 }
 

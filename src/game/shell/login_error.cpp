@@ -1,5 +1,6 @@
 #include "game/shell/login_error.h"
 
+#include "app/persistent_call.h"
 #include "engine/core/debug.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
@@ -15,6 +16,8 @@ const bool kRegistered = [] {
       .Field("retryButton", [](LoginError& overlay, const nlohmann::json& value) {
         overlay.retryButton = engine::SceneFile::ResolveRef(value);
       });
+  Core::PersistentCall::RegisterMethod<LoginError>(
+      "Retry", [](LoginError& overlay, const engine::Value&) { overlay.Retry(); });
   return true;
 }();
 

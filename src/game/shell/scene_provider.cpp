@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/js_mediator.h"
+#include "app/persistent_call.h"
 #include "app/scene_action.h"
 #include "backend/content/version_handler.h"
 #include "dialogs/dialog_cache.h"
@@ -62,6 +63,11 @@ const bool kRegistered = [] {
       .Field("failureText", [](SceneProvider& p, const nlohmann::json& v) {
         p.failureText = ReadRef<engine::ui::Text>(v);
       });
+  // The buttons of the download question.
+  Core::PersistentCall::RegisterMethod<SceneProvider>(
+      "DownloadScenes", [](SceneProvider& p, const engine::Value&) { p.DownloadScenes(); });
+  Core::PersistentCall::RegisterMethod<SceneProvider>(
+      "Quit", [](SceneProvider& p, const engine::Value&) { p.Quit(); });
   return true;
 }();
 
