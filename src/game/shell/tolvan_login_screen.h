@@ -64,8 +64,10 @@ class TolvanLoginScreen : public Core::Utilities::Highlander<TolvanLoginScreen> 
   int ScheduleId = 91;
   std::string Language = "norwegian";
 
-  // The login scene's place in the build list, where a wiped user goes.
-  int loginSceneBuildIndex = 1;
+  // The login scene's place in the build list, where a wiped user goes. The sign-in is first in
+  // the build list (see docs/architecture.md), so a wiped learner lands on the login page and not
+  // on the start-up content with the old session still held.
+  int loginSceneBuildIndex = 0;
   // Unscaled seconds after which a user record that has not loaded is reported (the menu goes on
   // waiting for it).
   double userDataTimeoutSeconds = 30;

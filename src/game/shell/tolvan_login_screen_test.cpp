@@ -58,7 +58,8 @@ class MenuSceneTest : public testsupport::BackendPlatformTest {
     Core::Backend::Playthrough::ResetState();
     Core::JSMediator::SetEmployeeId(std::string(kEmail));
     engine::Screen::SetSize(800, 600);
-    engine::Scenes::SetBuildList({"Preload", "FinalLogin", "InitialMenu", "Tolvan_Rubex"});
+    // The build order of the app: sign-in, start-up content, menu, game scene.
+    engine::Scenes::SetBuildList({"FinalLogin", "StartUpContent", "InitialMenu", "Tolvan_Rubex"});
     engine::Scenes::RegisterBuilder("FinalLogin", [](engine::Scene&) {});
     engine::Scenes::RegisterBuilder("Tolvan_Rubex", [](engine::Scene&) {});
     engine::Scenes::CreateScene("InitialMenu");
