@@ -30,9 +30,11 @@ class XmlConverter {
     return engine::Xml::Serialize(instance, rootName);
   }
 
+  // The error of a text without any element, for readers that share these rules.
+  static std::string NoElementError(std::string_view source);
+
  private:
   static bool HasElement(std::string_view text) { return text.find('<') != std::string_view::npos; }
-  static std::string NoElementError(std::string_view source);
 };
 
 }  // namespace Core

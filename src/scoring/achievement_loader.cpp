@@ -1,6 +1,8 @@
 #include "scoring/achievement_loader.h"
 
 #include <cstdint>
+#include <pugixml.hpp>
+#include <vector>
 
 #include "app/js_mediator.h"
 #include "engine/core/debug.h"
@@ -8,7 +10,7 @@
 #include "engine/resources/resources.h"
 #include "engine/text/ascii_case.h"
 #include "engine/text/number_text.h"
-#include "engine/text/xml_reader.h"
+#include "engine/text/xml.h"
 
 namespace Core {
 namespace {
@@ -16,26 +18,39 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Room for the levels an achievement has in practice, so reading them moves no level.
 constexpr std::size_t kUsualLevels = 3;
+// Room for the elements open at once in the document's usual nesting.
+constexpr std::size_t kUsualDepth = 8;
 
 // The state of one read. It lives on the stack of Parse, so nothing of a failed read survives it.
-class AchievementsReader {
+// It takes the parsed document's element starts, texts and element ends in document order and
+// stops at the first fault. The document's own walk visits the nodes (cheaper than stepping
+// through them one accessor call at a time); an element ends when the walk reaches a node that
+// is not inside it. Names and texts are views into the document, which outlives the read.
+class AchievementsReader : public pugi::xml_tree_walker {
  public:
   AchievementsReader(std::string_view source, const std::string& language)
-      : source_(source), language_(language) {}
+      : source_(source), language_(language) {
+    open_.reserve(kUsualDepth);
+  }
 
-  void Visit(const engine::XmlEvent& event) {
-    if (!error_.empty()) return;
-    switch (event.kind) {
-      case engine::XmlEvent::Kind::ElementStart:
-        Open(event.name);
-        break;
-      case engine::XmlEvent::Kind::Text:
-        OnText(event.text);
-        break;
-      case engine::XmlEvent::Kind::ElementEnd:
-        Close(event.name);
-        break;
+  void Read(pugi::xml_document& document) {
+    document.traverse(*this);
+    if (error_.empty()) CloseFrom(0);
+  }
+
+  bool for_each(pugi::xml_node& node) override {
+    const pugi::xml_node_type type = node.type();
+    if (type != pugi::node_element && type != pugi::node_pcdata) return true;
+    const int at = depth();
+    CloseFrom(at);
+    if (type == pugi::node_element) {
+      const std::string_view name = node.name();
+      Open(name);
+      open_.push_back({at, name});
+    } else {
+      OnText(node.value());
     }
+    return error_.empty();
   }
 
   engine::Result<AchievementLoader::Assets> Finish() {
@@ -64,6 +79,15 @@ class AchievementsReader {
     }
   }
 
+  // Ends the open elements at `depth` and below, innermost first.
+  void CloseFrom(int depth) {
+    while (!open_.empty() && open_.back().depth >= depth && error_.empty()) {
+      const std::string_view name = open_.back().name;
+      open_.pop_back();
+      Close(name);
+    }
+  }
+
   void Close(std::string_view name) {
     if (name == "Level") {
       titleMode_ = false;
@@ -77,27 +101,29 @@ class AchievementsReader {
   }
 
   void OnText(std::string_view text) {
+    const bool isScore = current_ == "Score";
     if (current_ == "SystemName") {
       if (!inAchievement_) return Fail("a SystemName before the first Achievement");
       asset_.SystemName = std::string(text);
-    } else if (current_ == "Score" || current_ == "TargetScore") {
+    } else if (isScore || current_ == "TargetScore") {
       AchievementLevelData* level = Level(current_);
       if (!level) return;
       const std::optional<std::int32_t> value = engine::ParseInteger<std::int32_t>(text);
-      if (!value) return Fail(current_ + " \"" + std::string(text) + "\" is not a whole number");
-      (current_ == "Score" ? level->Score : level->TargetScore) = *value;
+      if (!value)
+        return Fail(std::string(current_) + " \"" + std::string(text) + "\" is not a whole number");
+      (isScore ? level->Score : level->TargetScore) = *value;
     }
     if (!titleMode_ && !descriptionMode_) return;
     AchievementLevelData* level = Level(titleMode_ ? "Title" : "Description");
     if (!level) return;
-    const std::string language = engine::ToLowerAscii(current_);
-    if (titleMode_) {
-      level->AddTitle(language, std::string(text));
-      if (language == language_) level->Title = std::string(text);
-    } else {
-      level->AddDescription(language, std::string(text));
-      if (language == language_) level->Description = std::string(text);
-    }
+    // The language is the element's name in lower case.
+    textLanguage_ = engine::ToLowerAscii(current_);
+    const bool wanted = textLanguage_ == language_;
+    // A language given twice keeps its last text, as the level's setters do.
+    auto& texts = titleMode_ ? level->Titles : level->Descriptions;
+    if (auto [entry, added] = texts.try_emplace(textLanguage_, text); !added)
+      entry->second.assign(text);
+    if (wanted) (titleMode_ ? level->Title : level->Description).assign(text);
   }
 
   // The level being read; null with the error set when the achievement has none yet.
@@ -122,7 +148,14 @@ class AchievementsReader {
   int levelIndex_ = -1;
   bool titleMode_ = false;
   bool descriptionMode_ = false;
-  std::string current_;
+  // The element opened last: texts belong to it.
+  std::string_view current_;
+  struct OpenElement {
+    int depth;
+    std::string_view name;
+  };
+  std::vector<OpenElement> open_;
+  std::string textLanguage_;
   std::string error_;
 };
 
@@ -153,10 +186,10 @@ engine::Result<AchievementLoader::Assets> AchievementLoader::Parse(std::string_v
                                                                    std::string_view source,
                                                                    const std::string& language) {
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  auto parsed = engine::Xml::Parse(text, source);
+  if (!parsed) return engine::Failure{parsed.Error()};
   AchievementsReader reader(source, language);
-  const engine::Status walked = engine::XmlReader::Walk(
-      text, source, [&reader](const engine::XmlEvent& event) { reader.Visit(event); });
-  if (!walked) return engine::Failure{walked.Error()};
+  reader.Read(**parsed);
   return reader.Finish();
 }
 

@@ -154,6 +154,43 @@ TEST_F(AchievementLoaderTest, MalformedDocumentsFailNamingTheSourceAndTheFault) 
   }
 }
 
+TEST_F(AchievementLoaderTest, ElementsEndWhereTheDocumentClosesThem) {
+  struct Case {
+    const char* label;
+    std::string text;
+    std::size_t levels;  // of the first achievement
+    std::size_t titles;  // of its last level
+  };
+  const std::vector<Case> cases = {
+      {"a language after the level is no title",
+       "<A><Achievement><SystemName>a</SystemName><Level><Title><english>x</english></Title>"
+       "</Level><english>after</english></Achievement></A>",
+       1, 1},
+      {"an empty level ends at once",
+       "<A><Achievement><SystemName>a</SystemName><Level/><Level><Title><english>x</english>"
+       "<norwegian>y</norwegian></Title></Level></Achievement></A>",
+       2, 2},
+      {"a level nested deeper ends with its own element",
+       "<A><Achievement><SystemName>a</SystemName><Group><Level><Score>1</Score></Level></Group>"
+       "<Level><Title><english>x</english></Title></Level></Achievement></A>",
+       2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto assets = AchievementLoader::Parse(c.text, "doc", "english");
+    ASSERT_TRUE(assets) << assets.Error();
+    ASSERT_EQ(assets->size(), 1u);
+    ASSERT_EQ((*assets)[0].Levels.size(), c.levels);
+    EXPECT_EQ((*assets)[0].Levels.back().Titles.size(), c.titles);
+  }
+  // The achievement has ended: a key after it belongs to none.
+  auto after = AchievementLoader::Parse(
+      "<A><Achievement><SystemName>a</SystemName></Achievement><SystemName>b</SystemName></A>",
+      "doc", "english");
+  ASSERT_FALSE(after);
+  EXPECT_NE(after.Error().find("SystemName before the first Achievement"), std::string::npos);
+}
+
 TEST_F(AchievementLoaderTest, AReadThatFailsHalfWayLeavesNothingForTheNext) {
   // Fails inside a title, with a level open: the next read must start with modes off.
   ASSERT_FALSE(AchievementLoader::Parse(

@@ -2,8 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/text/result.h"
 #include "engine/text/xml_map.h"
 
 namespace Core {
@@ -90,6 +92,11 @@ class MinigameCollection {
   std::optional<Core::MultipleChoiceBasketContainer> MultipleChoiceBasketContainer;
 
   static void DescribeXml(engine::XmlMap<MinigameCollection>& map);
+
+  // Reads the document from its parsed tree directly: the same values and the same errors as
+  // XmlConverter::Deserialize<MinigameCollection>(text, source, kRootElement) through the map
+  // above, at a fraction of the generic reader's cost.
+  static engine::Result<MinigameCollection> Read(std::string_view text, std::string_view source);
 };
 
 }  // namespace Core

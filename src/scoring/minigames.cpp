@@ -2,7 +2,6 @@
 
 #include "app/js_mediator.h"
 #include "app/log.h"
-#include "app/xml_converter.h"
 #include "engine/core/debug.h"
 #include "engine/core/type_registry.h"
 #include "engine/resources/resources.h"
@@ -54,8 +53,7 @@ bool Minigames::Load(std::string_view text, const std::string& source) {
     Write(engine::LogLevel::Error, "Minigame-data is empty");
     return false;
   }
-  auto read = XmlConverter::Deserialize<Core::MinigameCollection>(text, source,
-                                                                  MinigameCollection::kRootElement);
+  auto read = Core::MinigameCollection::Read(text, source);
   if (!read) {
     Write(engine::LogLevel::Error, "Couldn't deserialize minigame-data: \n" +
                                        Sized(source, text.size()) + ": " + read.Error());

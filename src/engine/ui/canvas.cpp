@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/component_cast.h"
 #include "engine/core/input.h"
 #include "engine/core/scene.h"
 #include "engine/ui/graphic.h"
@@ -63,21 +64,21 @@ std::vector<Canvas*> Canvas::RootCanvases() {
 
 bool Canvas::isRootCanvas() const {
   for (SceneObject* o = Owner().Parent(); o; o = o->Parent())
-    if (o->GetComponent<Canvas>()) return false;
+    if (FirstComponentOf<Canvas>(*o)) return false;
   return true;
 }
 
 Canvas* Canvas::rootCanvas() const {
   Canvas* root = const_cast<Canvas*>(this);
   for (SceneObject* o = Owner().Parent(); o; o = o->Parent())
-    if (auto* c = o->GetComponent<Canvas>()) root = c;
+    if (auto* c = FirstComponentOf<Canvas>(*o)) root = c;
   return root;
 }
 
 int Canvas::renderOrder() const {
   if (isRootCanvas() || overrideSorting) return sortingOrder;
   for (SceneObject* o = Owner().Parent(); o; o = o->Parent()) {
-    auto* c = o->GetComponent<Canvas>();
+    auto* c = FirstComponentOf<Canvas>(*o);
     if (c && (c->overrideSorting || c->isRootCanvas())) return c->sortingOrder;
   }
   return sortingOrder;
@@ -97,7 +98,7 @@ RectTransform& Canvas::rectTransform() const { return RectTransform::Of(Owner())
 
 Canvas* Canvas::FindFor(const SceneObject& object) {
   for (const SceneObject* o = &object; o; o = o->Parent())
-    if (auto* c = o->GetComponent<Canvas>()) return c;
+    if (auto* c = FirstComponentOf<Canvas>(*o)) return c;
   return nullptr;
 }
 
@@ -131,34 +132,44 @@ void Canvas::UpdateRootRect() {
   rt.ForceUpdateRectTransforms();
 }
 
-std::vector<Graphic*> Canvas::GraphicsInDrawOrder() {
-  struct Entry {
-    Graphic* graphic;
-    int modeRank;
-    int order;
-  };
-  std::vector<Entry> entries;
-  ForEachObjectInCanvases(
-      [&](SceneObject& o) {
-        for (Graphic* g : o.GetComponents<Graphic>()) {
-          g->depth_ = -1;
-          if (!g->isActiveAndEnabled()) continue;
-          Canvas* c = FindFor(o);
-          if (!c || !c->isActiveAndEnabled()) continue;
-          // Overlay canvases are drawn over camera and world canvases.
-          int rank = c->rootCanvas()->renderMode == RenderMode::ScreenSpaceOverlay ? 1 : 0;
-          entries.push_back({g, rank, c->renderOrder()});
-        }
+std::vector<Canvas::DrawnGraphic> Canvas::DrawList() {
+  std::vector<DrawnGraphic> entries;
+  // One walk per root, carrying down what each graphic needs of its canvases: the nearest one
+  // (the first canvas of the nearest object that has one), the root's mode and the order in
+  // effect (a canvas's own when it is the root or overrides sorting, else its parents').
+  for (Canvas* root : RootCanvases()) {
+    Canvas* top = FirstComponentOf<Canvas>(root->Owner());
+    const int rank = top && top->renderMode == RenderMode::ScreenSpaceOverlay ? 1 : 0;
+    auto walk = [&](auto& self, SceneObject& o, Canvas* nearest, int order) -> void {
+      if (!o.activeSelf()) return;
+      if (Canvas* own = FirstComponentOf<Canvas>(o)) {
+        nearest = own;
+        if (&o == &root->Owner() || own->overrideSorting) order = own->sortingOrder;
+      }
+      ForEachComponentOf<Graphic>(o, [&](Graphic& g) {
+        g.depth_ = -1;
+        if (!g.isActiveAndEnabled()) return;
+        if (!nearest || !nearest->isActiveAndEnabled()) return;
+        // Overlay canvases are drawn over camera and world canvases.
+        entries.push_back({&g, nearest, rank, order});
       });
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return a.modeRank != b.modeRank ? a.modeRank < b.modeRank : a.order < b.order;
-  });
+      for (int i = 0; i < o.ChildCount(); ++i) self(self, *o.GetChild(i), nearest, order);
+    };
+    walk(walk, root->Owner(), nullptr, root->sortingOrder);
+  }
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const DrawnGraphic& a, const DrawnGraphic& b) {
+                     return a.modeRank != b.modeRank ? a.modeRank < b.modeRank : a.order < b.order;
+                   });
+  for (std::size_t i = 0; i < entries.size(); ++i) entries[i].graphic->depth_ = static_cast<int>(i);
+  return entries;
+}
+
+std::vector<Graphic*> Canvas::GraphicsInDrawOrder() {
+  std::vector<DrawnGraphic> entries = DrawList();
   std::vector<Graphic*> out;
   out.reserve(entries.size());
-  for (auto& e : entries) {
-    e.graphic->depth_ = static_cast<int>(out.size());
-    out.push_back(e.graphic);
-  }
+  for (const DrawnGraphic& e : entries) out.push_back(e.graphic);
   return out;
 }
 

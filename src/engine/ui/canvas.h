@@ -53,6 +53,15 @@ class Canvas : public Component {
   // Every visible graphic of the loaded scenes, drawn first to drawn last
   // (canvas order, then hierarchy order). Graphic::depth() is its index here.
   static std::vector<Graphic*> GraphicsInDrawOrder();
+  // The same with each graphic's canvas (the nearest one), its root's mode rank (1 for
+  // overlay) and the canvas's render order, so callers need not search the hierarchy again.
+  struct DrawnGraphic {
+    Graphic* graphic;
+    Canvas* canvas;
+    int modeRank;
+    int order;
+  };
+  static std::vector<DrawnGraphic> DrawList();
   // Enabled, active root canvases in hierarchy order (scene order, then
   // sibling order). Kept as a registry, so UI work never walks whole scenes.
   static std::vector<Canvas*> RootCanvases();

@@ -1,5 +1,6 @@
 #include "engine/ui/canvas_group.h"
 
+#include "engine/core/component_cast.h"
 #include "engine/core/scene_object.h"
 
 namespace engine::ui {
@@ -11,8 +12,9 @@ template <class F>
 void ForEachGroup(const SceneObject& object, F&& visit) {
   for (const SceneObject* o = &object; o; o = o->Parent()) {
     bool stop = false;
-    for (CanvasGroup* g : o->GetComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
+    for (const auto& c : o->Components()) {
+      CanvasGroup* g = ComponentAs<CanvasGroup>(c.get());
+      if (!g || !g->enabled()) continue;
       if (!visit(*g)) return;
       stop = stop || g->ignoreParentGroups;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/component_cast.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -108,10 +109,11 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const Vector2& screenPosition
 
 std::vector<RaycastResult> EventSystem::RaycastAll(const PointerEventData& data) {
   std::vector<RaycastResult> results;
-  for (Graphic* g : Canvas::GraphicsInDrawOrder()) {
+  for (const Canvas::DrawnGraphic& drawn : Canvas::DrawList()) {
+    Graphic* g = drawn.graphic;
     if (!g->raycastTarget) continue;
-    Canvas* canvas = g->canvas();
-    if (auto* raycaster = canvas->GetComponent<GraphicRaycaster>();
+    Canvas* canvas = drawn.canvas;
+    if (auto* raycaster = FirstComponentOf<GraphicRaycaster>(canvas->Owner());
         raycaster && !raycaster->enabled())
       continue;
     if (!CanvasGroup::AllowsRaycasts(g->Owner())) continue;
@@ -126,8 +128,8 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const PointerEventData& data)
     RectTransformUtility::ScreenPointToWorldPointInRectangle(g->rectTransform(), data.position,
                                                              camera, r.worldPosition);
     r.depth = g->depth();
-    r.sortingOrder = canvas->renderOrder();
-    r.renderRank = canvas->rootCanvas()->renderMode == RenderMode::ScreenSpaceOverlay ? 1 : 0;
+    r.sortingOrder = drawn.order;
+    r.renderRank = drawn.modeRank;
     results.push_back(r);
   }
   for (auto& [id, raycaster] : std::vector(Raycasters())) raycaster(data, results);

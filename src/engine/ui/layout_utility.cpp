@@ -1,11 +1,11 @@
 #include "engine/ui/layout_utility.h"
 
-#include "engine/ui/canvas.h"
-
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/component_cast.h"
 #include "engine/core/scene.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/content_size_fitter.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
@@ -94,7 +94,8 @@ void Rebuild(const std::vector<SceneObject*>& order) {
 void LayoutRebuilder::RebuildAll() {
   std::vector<SceneObject*> order;
   Canvas::ForEachObjectInCanvases([&](SceneObject& o) {
-    if (o.GetComponent<ContentSizeFitter>() || o.GetComponent<LayoutGroup>()) order.push_back(&o);
+    if (FirstComponentOf<ContentSizeFitter>(o) || FirstComponentOf<LayoutGroup>(o))
+      order.push_back(&o);
   });
   Rebuild(order);
 }

@@ -1,5 +1,6 @@
 #include "engine/ui/rect_mask.h"
 
+#include "engine/core/component_cast.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_transform_utility.h"
@@ -10,9 +11,10 @@ bool RectMask2D::IsPointVisible(const SceneObject& object, const Vector2& screen
                                 const CanvasCamera* camera) {
   // A mask clips its descendants, not the object it sits on.
   for (const SceneObject* o = object.Parent(); o; o = o->Parent()) {
-    for (RectMask2D* mask : o->GetComponents<RectMask2D>()) {
-      if (!mask->isActiveAndEnabled()) continue;
-      auto* rect = o->GetComponent<RectTransform>();
+    for (const auto& c : o->Components()) {
+      RectMask2D* mask = ComponentAs<RectMask2D>(c.get());
+      if (!mask || !mask->isActiveAndEnabled()) continue;
+      auto* rect = FirstComponentOf<RectTransform>(*o);
       if (rect && !RectTransformUtility::RectangleContainsScreenPoint(*rect, screenPoint, camera))
         return false;
     }

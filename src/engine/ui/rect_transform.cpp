@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/component_cast.h"
 #include "engine/core/scene_object.h"
 
 namespace engine::ui {
@@ -14,13 +15,13 @@ RectTransform* RectTransform::Create(const std::string& name, SceneObject* paren
 }
 
 RectTransform& RectTransform::Of(SceneObject& object) {
-  if (auto* r = object.GetComponent<RectTransform>()) return *r;
+  if (auto* r = FirstComponentOf<RectTransform>(object)) return *r;
   return *object.AddComponent<RectTransform>();
 }
 
 RectTransform* RectTransform::ParentRect() const {
   if (!HasOwner() || !Owner().Parent()) return nullptr;
-  return Owner().Parent()->GetComponent<RectTransform>();
+  return FirstComponentOf<RectTransform>(*Owner().Parent());
 }
 
 Rect RectTransform::rect() const {

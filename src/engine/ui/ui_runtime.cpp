@@ -1,5 +1,6 @@
 #include "engine/ui/ui_runtime.h"
 
+#include "engine/core/component_cast.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
@@ -29,18 +30,17 @@ void UiRuntime::UpdateCanvases() {
   LayoutRebuilder::RebuildAll();
   // Pre-order: every parent rectangle is current before its children.
   std::vector<Ref<RectTransform>> resized;
-  Canvas::ForEachObjectInCanvases(
-      [&](SceneObject& o) {
-        auto* r = o.GetComponent<RectTransform>();
-        if (!r) return;
-        r->Sync();
-        Vector2 size = r->rect().size();
-        if (size != r->reportedSize_) {
-          bool first = r->reportedSize_.x < 0;
-          r->reportedSize_ = size;
-          if (!first) resized.emplace_back(r);
-        }
-      });
+  Canvas::ForEachObjectInCanvases([&](SceneObject& o) {
+    auto* r = FirstComponentOf<RectTransform>(o);
+    if (!r) return;
+    r->Sync();
+    Vector2 size = r->rect().size();
+    if (size != r->reportedSize_) {
+      bool first = r->reportedSize_.x < 0;
+      r->reportedSize_ = size;
+      if (!first) resized.emplace_back(r);
+    }
+  });
   for (auto& r : resized)
     if (r) r->dimensionsChanged.Invoke();
   for (Graphic* g : Canvas::GraphicsInDrawOrder()) g->mesh();
