@@ -2,16 +2,12 @@
 // relations), against a bare JSON dump and parse of the same document. Saving is timed as the
 // user handler stores the current user in the server-synced preferences and as the JSON text
 // alone; loading as the menu reads the record from those preferences and as the text alone.
-// The "in turn" benchmarks time a record operation and its bare counterpart one after the other
-// in each iteration, for their ratio: a busy machine slows both alike within an iteration, where
-// runs of their own, seconds apart, drift. The ratios are printed at the end. Every operation is
-// checked once to have written or read the whole record.
+// Each is timed on its own, and then the two ways of saving (loading) in turn with the bare dump
+// (parse), for the ratios, which are printed at the end. The record is checked once to be written
+// and read whole.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -26,6 +22,7 @@
 #include "game/shell/tolvan_savegame.h"
 #include "game/shell/tolvan_user.h"
 #include "game/shell/tolvan_user_handler.h"
+#include "ratio_report.h"
 
 namespace {
 
@@ -98,218 +95,114 @@ const std::string& Key() {
   return key;
 }
 
-// Whether `text` is the whole record: every savegame read back, each equal to the one it came
-// from, and the current savegame one of them.
-bool HoldsRecord(benchmark::State& state, const TolvanUser& user, const std::string& text) {
-  auto read = TolvanUser::FromJsonText(text, "bench");
-  if (!read) {
-    state.SkipWithError(read.Error().c_str());
-    return false;
-  }
-  bool same = read->Savegames.size() == user.Savegames.size() && read->CurrentSavegame() &&
-              read->CurrentSavegame() == read->Savegames.back().get();
-  for (std::size_t i = 0; same && i < user.Savegames.size(); ++i) {
-    same = *read->Savegames[i] == *user.Savegames[i];
-  }
-  if (!same) state.SkipWithError("the record read back differs from the one written");
-  return same;
-}
+// The record of `Learner()` with what its timings work on: the stored text (as saved through
+// the handler) and the same document parsed once, for the bare dump. Checked once: the text holds
+// the whole record, every savegame read back equal to the one it came from and the current
+// savegame one of them, and the text alone and the bare dump give the same bytes.
+struct Record {
+  TolvanUser& user;
+  std::string text;
+  nlohmann::ordered_json doc;
+  bool whole = false;
+};
 
-// What the stored record's bare counterpart works on: the same document, parsed once.
-nlohmann::ordered_json Document(const TolvanUser& user) {
-  return nlohmann::ordered_json::parse(user.ToJsonText());
-}
-
-void Finish(benchmark::State& state, const std::string& text) {
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-  state.counters["record_bytes"] = static_cast<double>(text.size());
-}
-
-template <class F>
-double Seconds(F&& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  if (n == 0) return 0;
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// The operations, each once; every one hands back what it wrote or read for the checks.
 std::string SaveToPrefs() {
   TolvanUserHandler::Instance().SaveCurrentUser();
   return Prefs::GetString(Key(), "");
 }
-std::string WriteText(const TolvanUser& user) { return user.ToJsonText(); }
-std::string BareDump(const nlohmann::ordered_json& doc) { return doc.dump(); }
-std::size_t LoadFromPrefs() {
-  auto user = TolvanUser::FromJsonText(Prefs::GetString(Key(), ""), Key());
-  return user ? user->Savegames.size() : 0;
-}
-std::size_t ReadText(const std::string& text) {
-  auto user = TolvanUser::FromJsonText(text, "bench");
-  return user ? user->Savegames.size() : 0;
-}
-std::size_t BareParse(const std::string& text) { return nlohmann::json::parse(text).size(); }
 
-void BM_SaveToPrefs(benchmark::State& state) {
-  TolvanUser& user = Learner();
-  const std::string text = SaveToPrefs();
-  if (HoldsRecord(state, user, text)) {
-    for (auto _ : state) benchmark::DoNotOptimize(SaveToPrefs());
-    Finish(state, text);
+Record CheckedRecord(benchmark::State& state) {
+  Record record{Learner(), SaveToPrefs(), {}};
+  auto read = TolvanUser::FromJsonText(record.text, "bench");
+  if (!read) {
+    state.SkipWithError(read.Error().c_str());
+    return record;
   }
-  TearDown();
-}
-BENCHMARK(BM_SaveToPrefs)->Unit(benchmark::kMicrosecond);
-
-void BM_WriteJsonText(benchmark::State& state) {
-  TolvanUser& user = Learner();
-  const std::string text = WriteText(user);
-  if (HoldsRecord(state, user, text)) {
-    for (auto _ : state) benchmark::DoNotOptimize(WriteText(user));
-    Finish(state, text);
+  const auto& written = record.user.Savegames;
+  bool same = read->Savegames.size() == written.size() && read->CurrentSavegame() &&
+              read->CurrentSavegame() == read->Savegames.back().get();
+  for (std::size_t i = 0; same && i < written.size(); ++i) {
+    same = *read->Savegames[i] == *written[i];
   }
-  TearDown();
-}
-BENCHMARK(BM_WriteJsonText)->Unit(benchmark::kMicrosecond);
-
-void BM_BareJsonDump(benchmark::State& state) {
-  TolvanUser& user = Learner();
-  const nlohmann::ordered_json doc = Document(user);
-  const std::string text = BareDump(doc);
-  if (text != WriteText(user)) {
-    state.SkipWithError("the bare dump is not the stored text");
+  record.doc = nlohmann::ordered_json::parse(record.text);
+  if (!same) {
+    state.SkipWithError("the record read back differs from the one written");
+  } else if (record.user.ToJsonText() != record.text || record.doc.dump() != record.text) {
+    state.SkipWithError("the text alone or the bare dump differs from the stored text");
   } else {
-    for (auto _ : state) benchmark::DoNotOptimize(BareDump(doc));
-    Finish(state, text);
+    record.whole = true;
   }
+  return record;
+}
+
+// The operations, each once, on the checked record.
+using Operation = void (*)(const Record&);
+
+void SaveThroughHandler(const Record&) { benchmark::DoNotOptimize(SaveToPrefs()); }
+void WriteText(const Record& record) { benchmark::DoNotOptimize(record.user.ToJsonText()); }
+void BareDump(const Record& record) { benchmark::DoNotOptimize(record.doc.dump()); }
+void LoadFromPrefs(const Record&) {
+  auto user = TolvanUser::FromJsonText(Prefs::GetString(Key(), ""), Key());
+  benchmark::DoNotOptimize(user);
+}
+void ReadText(const Record& record) {
+  auto user = TolvanUser::FromJsonText(record.text, "bench");
+  benchmark::DoNotOptimize(user);
+}
+void BareParse(const Record& record) {
+  benchmark::DoNotOptimize(nlohmann::json::parse(record.text));
+}
+
+void Finish(benchmark::State& state, const Record& record) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * record.text.size()));
+  state.counters["record_bytes"] = static_cast<double>(record.text.size());
   TearDown();
 }
-BENCHMARK(BM_BareJsonDump)->Unit(benchmark::kMicrosecond);
 
-void BM_LoadFromPrefs(benchmark::State& state) {
-  TolvanUser& user = Learner();
-  const std::string text = SaveToPrefs();
-  if (HoldsRecord(state, user, text)) {
-    for (auto _ : state) benchmark::DoNotOptimize(LoadFromPrefs());
-    Finish(state, text);
+void Alone(benchmark::State& state, Operation operation) {
+  const Record record = CheckedRecord(state);
+  if (record.whole) {
+    for (auto _ : state) operation(record);
   }
-  TearDown();
+  Finish(state, record);
 }
-BENCHMARK(BM_LoadFromPrefs)->Unit(benchmark::kMicrosecond);
 
-void BM_ReadJsonText(benchmark::State& state) {
-  TolvanUser& user = Learner();
-  const std::string text = WriteText(user);
-  if (HoldsRecord(state, user, text)) {
-    for (auto _ : state) benchmark::DoNotOptimize(ReadText(text));
-    Finish(state, text);
-  }
-  TearDown();
-}
-BENCHMARK(BM_ReadJsonText)->Unit(benchmark::kMicrosecond);
-
-void BM_BareJsonParse(benchmark::State& state) {
-  TolvanUser& user = Learner();
-  const std::string text = WriteText(user);
-  for (auto _ : state) benchmark::DoNotOptimize(BareParse(text));
-  Finish(state, text);
-  TearDown();
-}
-BENCHMARK(BM_BareJsonParse)->Unit(benchmark::kMicrosecond);
-
-// Saving both ways and the bare dump in turn; the time is the three together.
-void BM_SaveInTurn(benchmark::State& state) {
-  TolvanUser& user = Learner();
-  const nlohmann::ordered_json doc = Document(user);
-  const std::string text = SaveToPrefs();
-  if (!HoldsRecord(state, user, text) || WriteText(user) != text || BareDump(doc) != text) {
-    if (!state.error_occurred()) state.SkipWithError("the three texts differ");
-    TearDown();
-    return;
-  }
-  std::vector<double> prefs, alone;
+// The bare operation and the record's two ways in turn, for the ratios of the two against the
+// bare one; the time is the three together.
+void InTurn(benchmark::State& state, Operation bare, Operation prefs, Operation text,
+            const char* bareName) {
+  const Record record = CheckedRecord(state);
+  if (!record.whole) return Finish(state, record);
+  std::vector<double> throughPrefs, textAlone;
   for (auto _ : state) {
-    const double bare = Seconds([&] { benchmark::DoNotOptimize(BareDump(doc)); });
-    const double save = Seconds([] { benchmark::DoNotOptimize(SaveToPrefs()); });
-    const double write = Seconds([&] { benchmark::DoNotOptimize(WriteText(user)); });
-    prefs.push_back(save / bare);
-    alone.push_back(write / bare);
-    state.SetIterationTime(bare + save + write);
+    const double base = bench::Seconds([&] { bare(record); });
+    const double viaPrefs = bench::Seconds([&] { prefs(record); });
+    const double viaText = bench::Seconds([&] { text(record); });
+    throughPrefs.push_back(viaPrefs / base);
+    textAlone.push_back(viaText / base);
+    state.SetIterationTime(base + viaPrefs + viaText);
   }
-  state.counters["prefs/dump"] = Median(prefs);
-  state.counters["text/dump"] = Median(alone);
-  Finish(state, text);
-  TearDown();
+  state.counters[std::string("prefs/") + bareName] = bench::Median(throughPrefs);
+  state.counters[std::string("text/") + bareName] = bench::Median(textAlone);
+  Finish(state, record);
 }
-BENCHMARK(BM_SaveInTurn)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// Loading both ways and the bare parse in turn; the time is the three together.
-void BM_LoadInTurn(benchmark::State& state) {
-  TolvanUser& user = Learner();
-  const std::string text = SaveToPrefs();
-  if (!HoldsRecord(state, user, text)) {
-    TearDown();
-    return;
-  }
-  std::vector<double> prefs, alone;
-  for (auto _ : state) {
-    const double bare = Seconds([&] { benchmark::DoNotOptimize(BareParse(text)); });
-    const double load = Seconds([] { benchmark::DoNotOptimize(LoadFromPrefs()); });
-    const double read = Seconds([&] { benchmark::DoNotOptimize(ReadText(text)); });
-    prefs.push_back(load / bare);
-    alone.push_back(read / bare);
-    state.SetIterationTime(bare + load + read);
-  }
-  state.counters["prefs/parse"] = Median(prefs);
-  state.counters["text/parse"] = Median(alone);
-  Finish(state, text);
-  TearDown();
-}
-BENCHMARK(BM_LoadInTurn)->UseManualTime()->Unit(benchmark::kMicrosecond);
-
-// The console report, then the ratios measured in turn (the median over the repetitions).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      // With only the aggregates reported, their medians stand for the runs.
-      const bool aggregate = run.run_type == Run::RT_Aggregate;
-      if (aggregate && run.aggregate_name != "median") continue;
-      for (const auto& [name, counter] : run.counters) {
-        if (name.find('/') == std::string::npos) continue;
-        (aggregate ? medians_ : ratios_)[name].push_back(counter.value);
-      }
-    }
-  }
-
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\nThe user record against the bare JSON library, measured in turn (aim: 2x):\n");
-    for (const auto& [name, values] : ratios_.empty() ? medians_ : ratios_) {
-      std::printf("  %-12s %5.2fx\n", name.c_str(), Median(values));
-    }
-  }
-
- private:
-  std::map<std::string, std::vector<double>> ratios_;
-  std::map<std::string, std::vector<double>> medians_;
-};
+BENCHMARK_CAPTURE(Alone, SaveToPrefs, SaveThroughHandler)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Alone, WriteJsonText, WriteText)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Alone, BareJsonDump, BareDump)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Alone, LoadFromPrefs, LoadFromPrefs)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Alone, ReadJsonText, ReadText)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Alone, BareJsonParse, BareParse)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(InTurn, Save, BareDump, SaveThroughHandler, WriteText, "dump")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(InTurn, Load, BareParse, LoadFromPrefs, ReadText, "parse")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithRatios(
+      argc, argv, "The user record against the bare JSON library, measured in turn (aim: 2x)");
 }
