@@ -7,20 +7,20 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <pugixml.hpp>
 #include <sstream>
 
 #include "dialogs/dialog_cache.h"
 #include "dialogs/models/dialog_xml.h"
 #include "engine/core/debug.h"
+#include "ratio_report.h"
 
 namespace {
 
+using bench::Median;
+using bench::Seconds;
 using Core::Dialogs::DialogCache;
 using Core::Dialogs::Models::Dialog;
 using Core::Dialogs::Models::DialogNode;
@@ -163,13 +163,6 @@ class Complaints {
   int count_ = 0;
 };
 
-template <class F>
-double Seconds(F&& f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void Finish(benchmark::State& state, const Library& library) {
   state.SetBytesProcessed(
       static_cast<std::int64_t>(state.iterations() * library.Document().size()));
@@ -207,12 +200,6 @@ void Load(benchmark::State& state, const Library& library, bool reload) {
   }
   if (checked) library.Check(state, complaints.Count());
   Finish(state, library);
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // The bare parse, a first load and a reload in turn, each timed on its own, for the ratios: a
@@ -266,46 +253,8 @@ BENCHMARK(BM_Generated200x50_FirstLoad)->UseManualTime()->Unit(benchmark::kMilli
 BENCHMARK(BM_Generated200x50_Reload)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Generated200x50_Ratios)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The console report, then the ratios of each library's loads to its bare parse, measured in
-// turn (the median over the repetitions asked for).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      // With only the aggregates reported, their medians stand for the runs.
-      const bool aggregate = run.run_type == Run::RT_Aggregate;
-      if (aggregate && run.aggregate_name != "median") continue;
-      const std::string name = run.run_name.function_name;
-      for (const char* ratio : {"first/parse", "reload/parse"}) {
-        if (const auto counter = run.counters.find(ratio); counter != run.counters.end()) {
-          (aggregate ? medians_ : ratios_)[name + " " + ratio].push_back(counter->second.value);
-        }
-      }
-    }
-  }
-
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\nLoads against the bare parse, measured in turn:\n");
-    for (const auto& [name, values] : ratios_.empty() ? medians_ : ratios_) {
-      std::printf("  %-44s %5.2fx\n", name.c_str() + 3, Median(values));
-    }
-  }
-
- private:
-  std::map<std::string, std::vector<double>> ratios_;
-  std::map<std::string, std::vector<double>> medians_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithRatios(argc, argv, "Loads against the bare parse, measured in turn");
 }

@@ -6,6 +6,7 @@
 #include "engine/core/debug.h"
 #include "engine/core/time.h"
 #include "engine/text/json.h"
+#include "engine/text/json_writer.h"
 #include "game/shell/tolvan_user_handler.h"
 
 namespace {
@@ -262,28 +263,39 @@ void TolvanSavegame::Touch() {
   if (TolvanUserHandler::Exists()) TolvanUserHandler::Instance().SaveCurrentUser();
 }
 
-nlohmann::ordered_json TolvanSavegame::ToJson() const {
-  nlohmann::ordered_json chapters = nlohmann::ordered_json::array();
+void TolvanSavegame::Write(engine::JsonWriter& out) const {
+  out.BeginObject()
+      .Key("Id")
+      .Value(Id)
+      .Key("SaveDate")
+      .Value(engine::DateText::Invariant(SaveDate));
+  out.Key("ChapterData").BeginArray();
   for (const auto& entry : ChapterData) {
-    nlohmann::ordered_json scores = nlohmann::ordered_json::array();
+    auto tags = [&out, &entry] {
+      out.BeginArray();
+      for (const auto& tag : entry.tags) out.Value(tag);
+      out.EndArray();
+    };
+    out.BeginObject().Key("Tags");
+    tags();
+    out.Key("BelongToChapter").Value(static_cast<std::int32_t>(entry.BelongToChapter));
+    out.Key("LockStatus").Value(static_cast<std::int32_t>(entry.LockStatus));
+    out.Key("BehaviorScores").BeginArray();
     for (const auto& score : entry.BehaviorScores) {
-      scores.push_back({{"Name", score.Name}, {"Score", score.Score}});
+      out.BeginObject().Key("Name").Value(score.Name).Key("Score").Value(score.Score).EndObject();
     }
-    nlohmann::ordered_json chapter;
-    chapter["Tags"] = entry.tags;
-    chapter["BelongToChapter"] = static_cast<int>(entry.BelongToChapter);
-    chapter["LockStatus"] = static_cast<int>(entry.LockStatus);
-    chapter["BehaviorScores"] = std::move(scores);
-    chapter["tags"] = entry.tags;
-    chapter["CaptainRelation"] = entry.CaptainRelation;
-    chapter["CORelation"] = entry.CORelation;
-    chapters.push_back(std::move(chapter));
+    out.EndArray().Key("tags");
+    tags();
+    out.Key("CaptainRelation").Value(entry.CaptainRelation);
+    out.Key("CORelation").Value(entry.CORelation).EndObject();
   }
-  nlohmann::ordered_json node;
-  node["Id"] = Id;
-  node["SaveDate"] = engine::DateText::Invariant(SaveDate);
-  node["ChapterData"] = std::move(chapters);
-  return node;
+  out.EndArray().EndObject();
+}
+
+nlohmann::ordered_json TolvanSavegame::ToJson() const {
+  engine::JsonWriter out;
+  Write(out);
+  return nlohmann::ordered_json::parse(out.Take());
 }
 
 engine::Result<TolvanSavegame> TolvanSavegame::FromJson(const nlohmann::json& node) {

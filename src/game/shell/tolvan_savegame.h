@@ -11,6 +11,10 @@
 #include "game/scenarios/scenario_master.h"
 #include "game/shell/chapter_state.h"
 
+namespace engine {
+class JsonWriter;
+}
+
 // One run through the four chapters: per chapter its lock status, game tags, behaviour-score
 // totals and the changes of the Captain's and the CO's relations. Operations that change the
 // stored result renew SaveDate and save the current user through the user handler, when one
@@ -76,7 +80,9 @@ class TolvanSavegame {
   void CloseLastChapter();
   std::int32_t GetTotalScore() const;
 
-  // The stored form: "Id", "SaveDate" (invariant date and time), "ChapterData".
+  // The stored form: "Id", "SaveDate" (invariant date and time), "ChapterData". Written
+  // straight as text, as the user record is saved after every change; ToJson reads that text.
+  void Write(engine::JsonWriter& out) const;
   nlohmann::ordered_json ToJson() const;
   // A new savegame whose defaults the document's members replace; members of the wrong kind
   // are an error naming them.

@@ -4,6 +4,7 @@
 
 #include "engine/core/debug.h"
 #include "engine/text/json.h"
+#include "engine/text/json_writer.h"
 #include "game/shell/tolvan_user_handler.h"
 
 namespace {
@@ -11,10 +12,6 @@ namespace {
 using Chapters = ScenarioMaster::Chapters;
 using LockStatus = ScenarioMaster::ChapterLockStatus;
 using Json = nlohmann::json;
-
-nlohmann::ordered_json TextOrNull(const std::optional<std::string>& text) {
-  return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);
-}
 
 // A text member; null reads as none. Other kinds are an error.
 engine::Status ReadText(const Json& node, const char* key, std::optional<std::string>& out) {
@@ -105,25 +102,39 @@ void TolvanUser::UpdateHighScore() {
   }
 }
 
-nlohmann::ordered_json TolvanUser::ToJson() const {
-  nlohmann::ordered_json node;
-  node["CurrentSavegame"] =
-      currentSavegame_ ? currentSavegame_->ToJson() : nlohmann::ordered_json(nullptr);
-  node["LocalUserID"] = LocalUserID;
-  node["BrisdalUserId"] = BrisdalUserId;
-  node["FirstName"] = TextOrNull(FirstName);
-  node["LastName"] = TextOrNull(LastName);
-  node["EmailAddress"] = TextOrNull(EmailAddress);
-  node["HighScore"] = HighScore;
-  node["HighScoreIsSavedOnServer"] = HighScoreIsSavedOnServer;
-  node["NumberOfLogins"] = NumberOfLogins;
-  nlohmann::ordered_json savegames = nlohmann::ordered_json::array();
-  for (const auto& savegame : Savegames) savegames.push_back(savegame->ToJson());
-  node["Savegames"] = std::move(savegames);
-  return node;
+std::string TolvanUser::ToJsonText() const {
+  // Written straight as text: the record is saved after every change of a chapter, and a tree
+  // of twenty savegames costs several times the writing of it.
+  engine::JsonWriter out;
+  out.BeginObject().Key("CurrentSavegame");
+  if (currentSavegame_) {
+    currentSavegame_->Write(out);
+  } else {
+    out.Null();
+  }
+  out.Key("LocalUserID").Value(LocalUserID).Key("BrisdalUserId").Value(BrisdalUserId);
+  for (const auto& [key, text] :
+       {std::pair{"FirstName", &FirstName}, std::pair{"LastName", &LastName},
+        std::pair{"EmailAddress", &EmailAddress}}) {
+    out.Key(key);
+    if (*text) {
+      out.Value(**text);
+    } else {
+      out.Null();
+    }
+  }
+  out.Key("HighScore").Value(HighScore);
+  out.Key("HighScoreIsSavedOnServer").Value(HighScoreIsSavedOnServer);
+  out.Key("NumberOfLogins").Value(NumberOfLogins);
+  out.Key("Savegames").BeginArray();
+  for (const auto& savegame : Savegames) savegame->Write(out);
+  out.EndArray().EndObject();
+  return out.Take();
 }
 
-std::string TolvanUser::ToJsonText() const { return ToJson().dump(); }
+nlohmann::ordered_json TolvanUser::ToJson() const {
+  return nlohmann::ordered_json::parse(ToJsonText());
+}
 
 engine::Result<TolvanUser> TolvanUser::FromJson(const nlohmann::json& node) {
   if (!node.is_object()) return engine::Failure{"the user record is not an object"};

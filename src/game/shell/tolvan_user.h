@@ -49,8 +49,9 @@ class TolvanUser {
   void UpdateHighScore();
   std::int32_t GetHighScoreFromDisk() const { return HighScore; }
 
-  // The stored document, compact.
+  // The stored document, compact; a text that is not valid UTF-8 is written with U+FFFD in place.
   std::string ToJsonText() const;
+  // The same document as a tree, read from that text.
   nlohmann::ordered_json ToJson() const;
   // A record from its document. The current savegame is joined to the list entry that has its
   // Id and SaveDate, so later changes reach both; one that matches no entry joins the list.

@@ -72,6 +72,35 @@ TEST_F(UserRecordTest, ARecordReadsBackAsWrittenWithTheCurrentSavegameOneOfTheLi
             std::vector<std::string>{"audit"});
 }
 
+// Names come from the platform and tags from dialog files, which are not checked for UTF-8; a
+// record holding such a text is still stored, with U+FFFD in place of the broken bytes.
+TEST_F(UserRecordTest, TextsOfAnyKindAreStoredAndReadBack) {
+  struct Case {
+    std::string text;
+    std::string read;
+  };
+  const Case cases[] = {
+      {"say \"aye\" \\ twice", "say \"aye\" \\ twice"},
+      {"line\nbreak\t\x01", "line\nbreak\t\x01"},
+      {"\xc3\x85se", "\xc3\x85se"},
+      {"caf\xe9", "caf\xef\xbf\xbd"},
+      {"cut \xc3", "cut \xef\xbf\xbd"},
+  };
+  for (const Case& c : cases) {
+    TolvanUser user;
+    user.FirstName = c.text;
+    user.Savegames = {Savegame(0, Chapters::SignOn)};
+    user.Savegames[0]->GetDataForChapter(Chapters::SignOn)->tags = {c.text};
+    std::string text;
+    ASSERT_NO_THROW(text = user.ToJsonText()) << c.text;
+    auto read = TolvanUser::FromJsonText(text, "record");
+    ASSERT_TRUE(read) << read.Error();
+    EXPECT_EQ(read->FirstName, c.read);
+    EXPECT_EQ(read->Savegames.at(0)->GetTagsForChapter(Chapters::SignOn),
+              std::vector<std::string>{c.read});
+  }
+}
+
 TEST_F(UserRecordTest, ACurrentSavegameMissingFromTheListJoinsIt) {
   TolvanUser user;
   user.Savegames = {Savegame(0, Chapters::SignOn)};
