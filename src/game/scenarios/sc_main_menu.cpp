@@ -19,18 +19,7 @@ void ScMainMenu::StartScenario() {
   CutTo(kDockView);
   Delayed(kMenuDelay,
           [] { Core::Gui::PanelSupervision::PanelSupervisor::Instance().ShowPanel(kMenuPanel); });
-  Core::Player* player = Core::Player::Instance();
-  Core::CustomCameraControl* camera = player ? player->CustomCameraControl() : nullptr;
-  engine::Transform* cameraTransform = camera ? camera->GetCustomCamera() : nullptr;
-  auto* effect =
-      cameraTransform
-          ? cameraTransform->Owner().GetComponent<engine::VignetteAndChromaticAberration>()
-          : nullptr;
-  if (effect) {
-    effect->SetEnabled(true);
-  } else {
-    engine::Debug::LogWarning("ScMainMenu: the cinematic camera has no vignette effect", this);
-  }
+  if (auto* effect = ScenarioMaster::CameraVignette(*this)) effect->SetEnabled(true);
   // Characters shrunk by the epilogue stand at full size again.
   CharacterGetter::Instance().ResetAllToOrignialSize();
   Core::AudioManager::Instance().PlayAmbienceByname("introMusic", true, 1.0f, -1.0f);

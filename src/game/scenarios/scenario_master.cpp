@@ -4,17 +4,26 @@
 #include <array>
 
 #include "app/settings.h"
+#include "backend/playthroughs/playthrough.h"
+#include "characters/character.h"
 #include "dialogs/audio/audio_manager.h"
 #include "dialogs/dialog_frame.h"
 #include "dialogs/dialog_manager.h"
 #include "dialogs/dialog_parser.h"
 #include "engine/core/debug.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/render/image_effects.h"
 #include "engine/resources/assets.h"
 #include "foundation/execute.h"
 #include "game/scenarios/button_organizer.h"
+#include "game/scenarios/character_getter.h"
 #include "game/scenarios/scenario_base.h"
+#include "game/shell/chapter_state_manager.h"
+#include "game/shell/tolvan_score_and_tag_tracker.h"
 #include "game/shell/tolvan_story_line.h"
+#include "player/custom_camera_control.h"
+#include "player/player.h"
 #include "ui/panels/i_supervised_panel.h"
 #include "ui/panels/panel_supervisor.h"
 #include "ui/widgets/dialog_panel.h"
@@ -207,6 +216,78 @@ void ScenarioMaster::EndCurrentScenario() {
   if (ScenarioBase* scenario = GetScenarioByType(currentScenarioType)) scenario->EndScenario();
 }
 
+ScenarioMaster::ScenarioType ScenarioMaster::FirstScenarioOf(Chapters chapter) {
+  switch (chapter) {
+    case Chapters::SignOn:
+      return ScenarioType::Introduction;
+    case Chapters::PreInspection:
+      return ScenarioType::PreInspectionMeeting;
+    case Chapters::JobPlanning:
+      return ScenarioType::MessPartThree;
+    case Chapters::Audit:
+      return ScenarioType::PreAuditMeeting;
+    case Chapters::None:
+    case Chapters::All:
+      break;
+  }
+  return ScenarioType::None;
+}
+
+void ScenarioMaster::StartPart(Chapters chapter) {
+  currentChapter = chapter;
+  for (auto& character : CharacterGetter::Instance().GetAllTolvanCharacters()) {
+    if (Core::Character* c = character.Character.Get()) c->Tags.clear();
+  }
+  if (ChapterStateManager::Exists()) {
+    ChapterStateManager::Instance().ClearScoresAndTagsForUnfinishedChapters(chapter);
+  } else {
+    engine::Debug::LogError("ScenarioMaster.StartPart: the scene has no chapter state manager",
+                            this);
+  }
+  const ScenarioType first = FirstScenarioOf(chapter);
+  if (first == ScenarioType::None) return;
+
+  if (scenarioToken.empty()) {
+    // The platform would refuse it; the chapter is played without a report.
+    engine::Debug::LogError("ScenarioMaster.StartPart: no scenario token; no playthrough starts",
+                            this);
+  } else {
+    Core::Backend::Playthrough::Start(scenarioToken);
+  }
+  auto& panels = Panels::Instance();
+  auto& audio = Core::AudioManager::Instance();
+  if (chapter == Chapters::SignOn) {
+    auto& tracker = TolvanScoreAndTagTracker::Instance();
+    tracker.SetCharacterRelation("Captain", 20);
+    tracker.SetCharacterRelation("CO", 20);
+    panels.HidePanel("MainMenuPanel");
+    panels.ShowPanel("BlackOut");
+    audio.PlayAmbienceByname("ferry", true, 3.0f, -1.0f);
+  } else {
+    audio.PlayAmbienceByname("chipambience", true, 3.0f, -1.0f);
+    panels.ShowPanel("BlackOut");
+  }
+  if (auto* vignette = CameraVignette(*this)) vignette->SetEnabled(false);
+  if (chapter != Chapters::SignOn) panels.HidePanel("MainMenuPanel");
+  StartScenarioByType(first);
+}
+
+engine::VignetteAndChromaticAberration* ScenarioMaster::CameraVignette(
+    const engine::Component& who) {
+  Core::Player* player = Core::Player::Instance();
+  Core::CustomCameraControl* camera = player ? player->CustomCameraControl() : nullptr;
+  engine::Transform* cameraTransform = camera ? camera->GetCustomCamera() : nullptr;
+  auto* effect =
+      cameraTransform
+          ? cameraTransform->Owner().GetComponent<engine::VignetteAndChromaticAberration>()
+          : nullptr;
+  if (!effect) {
+    engine::Debug::LogWarning(who.TypeName() + ": the cinematic camera has no vignette effect",
+                              &who);
+  }
+  return effect;
+}
+
 ScenarioBase* ScenarioMaster::GetCurrentScenario() const {
   for (const auto& ref : scenarios) {
     if (ScenarioBase* scenario = ref.Get(); scenario && scenario->IsRunning()) return scenario;
@@ -304,6 +385,17 @@ void ScenarioMaster::QuitToInitialMenu() {
   Panels::Instance().ShowPanel(kBlackOutPanel);
   Execute::Delayed(
       0.75f, [] { engine::Scenes::LoadSceneAsync("InitialMenu", engine::LoadSceneMode::Single); });
+}
+
+void ScenarioMaster::PopulateScoreScreen() {
+  if (ChapterStateManager::Exists()) {
+    ChapterStateManager::Instance().PopulateScoreScreen();
+  } else {
+    engine::Debug::LogError(
+        "ScenarioMaster.PopulateScoreScreen: the scene has no chapter state "
+        "manager; nothing is reported",
+        this);
+  }
 }
 
 // ---------------------------------------------------------------- presentation switches

@@ -12,7 +12,9 @@
 namespace engine {
 class Material;
 class SceneObject;
+class Component;
 class Transform;
+class VignetteAndChromaticAberration;
 }  // namespace engine
 
 namespace Core {
@@ -108,6 +110,7 @@ class ScenarioMaster : public Core::Utilities::Highlander<ScenarioMaster> {
 
   static constexpr const char* kMasterSceneName = "ScenarioMaster";
   static constexpr const char* kBlackOutPanel = "BlackOutManual";
+  static constexpr const char* kDefaultScenarioToken = "c4f0b1";
 
   ScenarioMaster();
 
@@ -122,6 +125,8 @@ class ScenarioMaster : public Core::Utilities::Highlander<ScenarioMaster> {
   engine::Ref<engine::SceneObject> fireWorks, badWeather, rocks;
   engine::Ref<Core::Dialogs::AutonomeNpcConversation> autonomeNpcConversation;
   engine::Ref<Core::Gui::ProgressBar> scoreBar;
+  // The course module's identifier on the training platform, the same for all four chapters.
+  std::string scenarioToken = kDefaultScenarioToken;
 
   // --- state
   ScenarioType currentScenarioType = ScenarioType::None;
@@ -141,6 +146,11 @@ class ScenarioMaster : public Core::Utilities::Highlander<ScenarioMaster> {
   // and its location scene is the only one loaded. A later request replaces one still waiting.
   void StartScenarioByType(ScenarioType type);
   void EndCurrentScenario();
+  // Starts a chapter: clears every character's tags and the unfinished chapters' results, opens a
+  // playthrough, sets the scene and starts the chapter's first scenario. None and All only clear.
+  void StartPart(Chapters chapter);
+  // The chapter's first scenario type; None for None and All.
+  static ScenarioType FirstScenarioOf(Chapters chapter);
   // The first scenario that runs, or null.
   ScenarioBase* GetCurrentScenario() const;
   ScenarioBase* GetScenarioByType(ScenarioType type) const;
@@ -175,6 +185,8 @@ class ScenarioMaster : public Core::Utilities::Highlander<ScenarioMaster> {
   void ResetAndGoHome();
   // Fades the ambience, covers the screen and loads the menu scene "InitialMenu" alone.
   void QuitToInitialMenu();
+  // Reports the playthrough and fills the score screen, through the chapter state manager.
+  void PopulateScoreScreen();
 
   // --- presentation switches shared by the scripts
   void ToggleMovieView(bool bordersOn);
@@ -187,6 +199,10 @@ class ScenarioMaster : public Core::Utilities::Highlander<ScenarioMaster> {
   void SetDialogPauseMode(bool value);
   int TotalScore() const { return totalScore_; }
   void SetTotalScore(int value);
+
+  // The vignette and chromatic aberration effect of the learner's cinematic camera; null, with a
+  // warning naming `who`, when the scene lacks it.
+  static engine::VignetteAndChromaticAberration* CameraVignette(const engine::Component& who);
 
   // Run the running scenario's next story event at once, without waiting for a dialog to end.
   void GoToNextEventOnCurrentScenario();

@@ -2,12 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include "app/js_mediator.h"
 #include "app/settings.h"
+#include "backend/playthroughs/playthrough.h"
+#include "characters/character.h"
+#include "dialogs/audio/audio_manager.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/image_effects.h"
 #include "engine/resources/assets.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/web/web_request_pump.h"
 #include "game/scenarios/button_organizer.h"
 #include "game/scenarios/world_button.h"
+#include "game/shell/chapter_state_manager.h"
+#include "game/shell/tolvan_score_and_tag_tracker.h"
+#include "player/custom_camera_control.h"
+#include "player/player.h"
+#include "player/player_control.h"
+#include "tests/support/backend_roots.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/scenario_world.h"
 #include "ui/widgets/progress_bar.h"
 
@@ -271,6 +286,173 @@ TEST_F(ScenarioDriverTest, AFirstEventThatAsksForTheNextScenarioKeepsTheBlackout
   EXPECT_FALSE(success->IsRunning());
   EXPECT_EQ(atOfficeStart, TransitionState::Shown);
   EXPECT_EQ(BlackOut(), TransitionState::HideTransition);
+}
+
+}  // namespace
+
+namespace {
+
+using Lock = ScenarioMaster::ChapterLockStatus;
+using Playthrough = Core::Backend::Playthrough;
+
+// The game scene in its menu state as a chapter start sees it: the chapter menu and the blackout,
+// the chapter state manager with its four states, the ambience clips, the learner's cinematic
+// camera with its image effect, and the chapters' first scenarios. Playthroughs go to a loopback
+// port that nothing answers.
+class ChapterStartTest : public ScenarioDriverTest {
+ protected:
+  void SetUp() override {
+    ScenarioDriverTest::SetUp();
+    Core::JSMediator::SetAPIUrl(
+        "http://127.0.0.1:" + std::to_string(testsupport::UnusedLoopbackPort()) + "/");
+    Playthrough::ResetState();
+    menuPanel = AddPanel("MainMenuPanel");
+    blackOut = AddPanel("BlackOut");
+
+    engine::SceneObject* managerObject = engine::SceneObject::Create("ChapterStateManager", game);
+    manager = managerObject->AddComponent<ChapterStateManager>();
+    manager->tolvanScoresSums = {{{1, 1, 1, 1}, 0, 10, "Safety", "safety", nullptr}};
+    for (Chapters chapter :
+         {Chapters::SignOn, Chapters::PreInspection, Chapters::JobPlanning, Chapters::Audit}) {
+      auto* state =
+          engine::SceneObject::CreateChild(ScenarioMaster::NameOf(chapter), *managerObject)
+              ->AddComponent<ChapterState>();
+      state->chapter = chapter;
+      state->chapterLockStatus = chapter == Chapters::SignOn ? Lock::Finished : Lock::Open;
+    }
+    engine::SceneObject::Create("Tracker", game)->AddComponent<TolvanScoreAndTagTracker>();
+
+    engine::SceneObject* audioObject = engine::SceneObject::Create("Audio", game);
+    audioObject->SetActive(false);
+    audio = audioObject->AddComponent<Core::AudioManager>();
+    for (const char* name : {"ferry", "chipambience"}) {
+      audio->AudioNameVolumeList.push_back(
+          {engine::AudioClip::Create(name, 1000, 1, 1000), name, 0.5f});
+    }
+    audioObject->SetActive(true);
+
+    engine::SceneObject* learner = engine::SceneObject::Create("Learner", game);
+    learner->AddComponent<Core::PlayerControl>();
+    Core::Player* player = learner->AddComponent<Core::Player>();
+    auto* camera = learner->AddComponent<Core::CustomCameraControl>();
+    engine::SceneObject* cinematic = engine::SceneObject::Create("Cinematic", game);
+    camera->customCamera = cinematic;
+    vignette = cinematic->AddComponent<engine::VignetteAndChromaticAberration>();
+    player->SetCustomCameraControl(camera);
+
+    for (Chapters chapter :
+         {Chapters::SignOn, Chapters::PreInspection, Chapters::JobPlanning, Chapters::Audit}) {
+      RecordingScenario* first =
+          Collected(ScenarioMaster::FirstScenarioOf(chapter), SceneNames::None);
+      first->showBlackOutOnStart = false;
+      first->belongsToChapter = chapter;
+    }
+    Registry();
+    Frames(1);
+  }
+  void TearDown() override {
+    Playthrough::ResetState();
+    engine::WebRequestPump::AbortAll();
+    roots.reset();
+    Core::JSMediator::ResetToDefaults();
+    ScenarioDriverTest::TearDown();
+  }
+
+  // The menu as a chapter start finds it: a running menu panel, tags on the cast, relations
+  // from an earlier chapter, and one result in an unfinished and in the finished state.
+  void BackToTheMenu() {
+    if (ScenarioBase* running = master->GetCurrentScenario()) running->EndScenario();
+    Playthrough::ResetState();
+    menuPanel->Show(nullptr, true);
+    blackOut->Hide(nullptr, true);
+    vignette->SetEnabled(true);
+    for (auto& person : cast) person->GetComponent<Core::Character>()->Tags = {"WantToTalk"};
+    auto& tracker = TolvanScoreAndTagTracker::Instance();
+    tracker.SetCharacterRelation("Captain", 5);
+    tracker.SetCharacterRelation("CO", 6);
+    manager->GetStateForChapter(Chapters::SignOn)->ScoreAndNames() = {{"safety", 4}};
+    manager->GetStateForChapter(Chapters::PreInspection)->ScoreAndNames() = {{"safety", 2}};
+  }
+  std::string Ambience() const {
+    for (int channel :
+         {Core::AudioManager::c_ambienceIndex, Core::AudioManager::c_secondAmbienceIndex}) {
+      engine::AudioSource* source = audio->Channel(channel);
+      if (source && source->isPlaying() && source->clip()) return source->clip()->Name();
+    }
+    return {};
+  }
+
+  std::unique_ptr<testsupport::BackendRoots> roots;
+  testsupport::SteppedPanel* menuPanel = nullptr;
+  testsupport::SteppedPanel* blackOut = nullptr;
+  ChapterStateManager* manager = nullptr;
+  Core::AudioManager* audio = nullptr;
+  engine::VignetteAndChromaticAberration* vignette = nullptr;
+};
+
+TEST_F(ChapterStartTest, AChapterStartsItsPlaythroughScenesAndFirstScenario) {
+  struct Case {
+    Chapters chapter;
+    ScenarioType first;  // None: nothing starts
+    std::string ambience;
+    int captain, co;
+  };
+  const Case cases[] = {
+      {Chapters::SignOn, ScenarioType::Introduction, "ferry", 20, 20},
+      {Chapters::PreInspection, ScenarioType::PreInspectionMeeting, "chipambience", 5, 6},
+      {Chapters::JobPlanning, ScenarioType::MessPartThree, "chipambience", 5, 6},
+      {Chapters::Audit, ScenarioType::PreAuditMeeting, "chipambience", 5, 6},
+      {Chapters::All, ScenarioType::None, "", 5, 6},
+      {Chapters::None, ScenarioType::None, "", 5, 6},
+  };
+  for (const Case& c : cases) {
+    const std::string name = ScenarioMaster::NameOf(c.chapter);
+    BackToTheMenu();
+    audio->StopAmbiance(false, true);
+    master->StartPart(c.chapter);
+    Frames(2);
+    const bool starts = c.first != ScenarioType::None;
+    EXPECT_EQ(master->GetCurrentChapter(), c.chapter) << name;
+    for (auto& person : cast) {
+      EXPECT_TRUE(person->GetComponent<Core::Character>()->Tags.empty()) << name;
+    }
+    EXPECT_TRUE(manager->GetStateForChapter(Chapters::PreInspection)->ScoreAndNames().empty())
+        << name << ": the unfinished chapters start empty";
+    EXPECT_EQ(manager->TotalScore(), 4) << name << ": the finished chapter stays";
+
+    ScenarioBase* running = master->GetCurrentScenario();
+    EXPECT_EQ(running ? running->GetScenarioType() : ScenarioType::None, c.first) << name;
+    ASSERT_EQ(Playthrough::Current() != nullptr, starts) << name;
+    if (starts) {
+      EXPECT_EQ(Playthrough::Current()->ScenarioToken(), "c4f0b1") << name;
+    }
+    EXPECT_EQ(Ambience(), c.ambience) << name;
+    auto& tracker = TolvanScoreAndTagTracker::Instance();
+    EXPECT_EQ(tracker.GetCharacterRelation("Captain"), c.captain) << name;
+    EXPECT_EQ(tracker.GetCharacterRelation("CO"), c.co) << name;
+    EXPECT_EQ(menuPanel->IsShownOrInShowTransision(), !starts) << name;
+    EXPECT_EQ(blackOut->IsShownOrInShowTransision(), starts) << name;
+    EXPECT_EQ(vignette->enabled(), !starts) << name;
+  }
+}
+
+TEST_F(ChapterStartTest, AChapterWithoutATokenPlaysWithoutAReport) {
+  master->scenarioToken.clear();
+  master->StartPart(Chapters::PreInspection);
+  EXPECT_EQ(Playthrough::Current(), nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "no scenario token"), 1);
+  EXPECT_EQ(master->GetCurrentScenario()->GetScenarioType(), ScenarioType::PreInspectionMeeting);
+}
+
+TEST_F(ChapterStartTest, TheScoreScreenIsFilledThroughTheManagerWhenThereIsOne) {
+  master->StartPart(Chapters::JobPlanning);
+  master->PopulateScoreScreen();
+  ASSERT_NE(Playthrough::Current(), nullptr);
+  EXPECT_TRUE(Playthrough::Current()->IsFinishedLocally());
+
+  engine::DestroyImmediate(&manager->Owner());
+  master->PopulateScoreScreen();
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "no chapter state manager"), 1);
 }
 
 }  // namespace
