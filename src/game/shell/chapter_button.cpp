@@ -12,6 +12,7 @@
 #include "foundation/execute.h"
 #include "foundation/i_deferred_execution.h"
 #include "game/shell/chapter_state.h"
+#include "game/shell/chapter_state_manager.h"
 #include "game/shell/main_menu_script.h"
 #include "ui/widgets/scene_field_readers.h"
 
@@ -44,9 +45,17 @@ void ChapterButton::Awake() {
 }
 
 void ChapterButton::Start() {
+  LookUpState();
   // The menu hands itself to its buttons when it starts, which may come after this start.
   waitForMenu_ = Core::Utilities::Execute::OnCondition(
       [this] { return mainMenuScript.Get() != nullptr; }, [this] { SetButtonState(); });
+}
+
+bool ChapterButton::LookUpState() {
+  if (!chapterState && ChapterStateManager::Exists()) {
+    chapterState = ChapterStateManager::Instance().GetStateForChapter(belongToChapter);
+  }
+  return static_cast<bool>(chapterState);
 }
 
 void ChapterButton::OnDestroy() {
@@ -72,7 +81,8 @@ void ChapterButton::ChapterButtonClicked() {
 
 void ChapterButton::SetButtonState() {
   MainMenuScript* menu = mainMenuScript.Get();
-  if (!chapterState) {
+  // A manager that starts after this button has built its states by now.
+  if (!LookUpState()) {
     engine::Debug::LogWarning("ChapterButton: no chapter state for " +
                                   ScenarioMaster::NameOf(belongToChapter) +
                                   "; the button keeps its look and cannot be selected",

@@ -49,6 +49,9 @@ class ChapterButton : public engine::Component {
   void OnDestroy() override;
 
  private:
+  // Asks the chapter state manager for this button's state while it has none.
+  bool LookUpState();
+
   std::shared_ptr<Core::Utilities::IDeferredExecution> waitForMenu_;
   int clickSubscription_ = -1;
 };

@@ -10,6 +10,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
 #include "engine/tween/transform_tweens.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/shell/chapter_button.h"
@@ -63,6 +64,10 @@ const bool kRegistered = [] {
       .Field("startButtonText", Core::Gui::ComponentRefField(&M::startButtonText))
       .Field("chapterButtonDesign", [](M& m, const J& v) { ReadDesign(m.chapterButtonDesign, v); });
   using Core::PersistentCall;
+  PersistentCall::RegisterMethod<M>("PlayChapter",
+                                    [](M& m, const engine::Value&) { m.PlayChapter(); });
+  PersistentCall::RegisterMethod<M>("PlayChapterAnyway",
+                                    [](M& m, const engine::Value&) { m.PlayChapterAnyway(); });
   PersistentCall::RegisterMethod<M>("UpdateChapterButtons",
                                     [](M& m, const engine::Value&) { m.UpdateChapterButtons(); });
   return true;
@@ -99,6 +104,13 @@ void MainMenuScript::OnDestroy() {
   // The tweens are kept alive for reuse, so they go with the menu.
   startButtonStarTweener.Kill();
   startButtonEndTweener.Kill();
+  if (startClickSubscription_ >= 0) {
+    if (engine::SceneObject* button = startButton.Get()) {
+      if (auto* control = button->GetComponent<engine::ui::Button>())
+        control->onClick.Remove(startClickSubscription_);
+    }
+    startClickSubscription_ = -1;
+  }
 }
 
 void MainMenuScript::BuildStartButtonAnimation() {
@@ -124,6 +136,9 @@ void MainMenuScript::BuildStartButtonAnimation() {
           .SetAutoKill(false)
           .OnComplete([turnBack]() mutable { turnBack.Restart(); })
           .Pause();
+  if (auto* control = button->GetComponent<engine::ui::Button>()) {
+    startClickSubscription_ = control->onClick.Add([this] { PlayChapter(); });
+  }
 }
 
 void MainMenuScript::SelectChapter(ChapterState* chapterState) {
@@ -157,4 +172,26 @@ void MainMenuScript::UpdateChapterButtons() {
   for (ChapterButton* button : Owner().GetComponentsInChildren<ChapterButton>(false)) {
     button->SetButtonState();
   }
+}
+
+bool MainMenuScript::SelectionIsOpen(const char* entry) const {
+  ChapterState* state = selectedChapterState.Get();
+  if (!state) {
+    engine::Debug::LogWarning(std::string("MainMenuScript.") + entry + ": no chapter selected",
+                              this);
+    return false;
+  }
+  // A Closed or Finished chapter's start button says so and starts nothing.
+  return state->ChapterLockStatus() == Status::Open;
+}
+
+void MainMenuScript::PlayChapter() {
+  if (!SelectionIsOpen("PlayChapter")) return;
+  PanelSupervisor::Instance().HidePanel(kStartButtonPanel);
+  ScenarioMaster::Instance().StartPart(selectedChapterState->Chapter());
+}
+
+void MainMenuScript::PlayChapterAnyway() {
+  if (!SelectionIsOpen("PlayChapterAnyway")) return;
+  ScenarioMaster::Instance().StartPart(selectedChapterState->Chapter());
 }

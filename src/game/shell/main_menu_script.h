@@ -42,6 +42,7 @@ class MainMenuScript : public engine::Component {
   };
 
   static constexpr const char* kClickClip = "hihat";
+  static constexpr const char* kStartButtonPanel = "MainMenuStartButton";
   static constexpr const char* kDropdownPanel = "ScenarioDropdown";
   static constexpr float kTurnOutSeconds = 0.1f;
   static constexpr float kTurnBackSeconds = 0.5f;
@@ -69,6 +70,10 @@ class MainMenuScript : public engine::Component {
   void SelectChapter(ChapterState* chapterState);
   // Refreshes the look of every active chapter button below the menu.
   void UpdateChapterButtons();
+  // UI entries of the start button: start the selected chapter when it is Open; the first also
+  // hides the start button's panel.
+  void PlayChapter();
+  void PlayChapterAnyway();
 
  protected:
   void Start() override;
@@ -76,6 +81,9 @@ class MainMenuScript : public engine::Component {
 
  private:
   void BuildStartButtonAnimation();
+  // False (with a log line) when no chapter is selected or it is not Open.
+  bool SelectionIsOpen(const char* entry) const;
 
   engine::TweenerHandle<engine::Vector3> startButtonStarTweener, startButtonEndTweener;
+  int startClickSubscription_ = -1;
 };

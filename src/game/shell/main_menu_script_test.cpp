@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/js_mediator.h"
+#include "backend/playthroughs/playthrough.h"
 #include "dialogs/audio/audio_manager.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -14,8 +16,11 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/web/web_request_pump.h"
 #include "game/shell/chapter_button.h"
 #include "game/shell/chapter_state.h"
+#include "game/shell/chapter_state_manager.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/scenario_world.h"
 #include "tests/support/ui_test_scene.h"
 
@@ -23,6 +28,7 @@ namespace {
 
 using testing_support::UiBuilder;
 using Status = ScenarioMaster::ChapterLockStatus;
+using Playthrough = Core::Backend::Playthrough;
 
 const engine::Color kSaved{0, 1, 0, 1};
 const engine::Color kOpen{0, 0, 1, 1};
@@ -42,12 +48,16 @@ std::string NameOf(const engine::SpritePtr& sprite) { return sprite ? sprite->na
 
 // The game scene's menu state: the driver with its panels, a chapter state manager whose four
 // states keep their scene lock statuses (no user handler), the click clip, and "MainMenuPanel"
-// with a start button and one button per chapter plus one for a chapter without a state.
+// with a start button and one button per chapter plus one for a chapter without a state. A
+// chapter start's playthrough goes to a loopback port that nothing answers.
 class MainMenuScriptTest : public testsupport::ScenarioWorld {
  protected:
   void SetUp() override {
     ScenarioWorld::SetUp();
-    for (const char* name : {"MainMenuStartButton", "MainMenuPanel", "BlackOut"}) AddPanel(name);
+    Core::JSMediator::SetAPIUrl(
+        "http://127.0.0.1:" + std::to_string(testsupport::UnusedLoopbackPort()) + "/");
+    Playthrough::ResetState();
+    for (const char* name : {"MainMenuStartButton", "BlackOut"}) AddPanel(name);
     engine::SceneObject* audio = engine::SceneObject::Create("Audio", game);
     audio->SetActive(false);
     auto* sound = audio->AddComponent<Core::AudioManager>();
@@ -55,7 +65,9 @@ class MainMenuScriptTest : public testsupport::ScenarioWorld {
     sound->AudioNameVolumeList = {{hihat, "hihat", 1.0f}};
     audio->SetActive(true);
 
-    engine::SceneObject* keeper = engine::SceneObject::Create("ChapterStates", game);
+    keeper = engine::SceneObject::Create("ChapterStateManager", game);
+    keeper->SetActive(false);
+    manager = keeper->AddComponent<ChapterStateManager>();
     for (auto [chapter, status] : {std::pair{Chapters::SignOn, Status::Finished},
                                    std::pair{Chapters::PreInspection, Status::Open},
                                    std::pair{Chapters::JobPlanning, Status::Closed},
@@ -66,11 +78,17 @@ class MainMenuScriptTest : public testsupport::ScenarioWorld {
       state->chapterLockStatus = status;
       states.push_back(state);
     }
+    keeper->SetActive(true);
 
     engine::SceneObject& canvas = UiBuilder::Canvas("MenuCanvas").Owner();
     menuObject = &UiBuilder::Rect("MainMenuPanel", canvas).Owner();
     menuObject->SetActive(false);
     menu = menuObject->AddComponent<MainMenuScript>();
+    // The menu is the supervised panel that a chapter start hides.
+    auto* menuPanel = menuObject->AddComponent<testsupport::SteppedPanel>();
+    menuPanel->transitionDuration = kPanelSeconds;
+    menuPanel->Init();
+    panels->AddPanel(*menuPanel);
     engine::ui::Button& start = UiBuilder::Button("StartButton", *menuObject, "Start");
     menu->startButton = &start.Owner();
     menu->startButtonImage = &UiBuilder::Image("StartIcon", start.Owner());
@@ -92,7 +110,6 @@ class MainMenuScriptTest : public testsupport::ScenarioWorld {
           UiBuilder::Button(ScenarioMaster::NameOf(chapter), *menuObject, "");
       auto* button = control.Owner().AddComponent<ChapterButton>();
       button->belongToChapter = chapter;
-      if (chapter != Chapters::All) button->SetChapterStateLink(&StateOf(chapter));
       button->backGroundImage = control.Owner().GetComponent<engine::ui::Image>();
       button->iconImage = &UiBuilder::Image("Icon", control.Owner());
       button->imageToColor = &UiBuilder::Image("Tint", control.Owner());
@@ -100,6 +117,13 @@ class MainMenuScriptTest : public testsupport::ScenarioWorld {
       button->imageToColor->SetColor(kEditorTint);
       buttons.push_back(button);
     }
+  }
+
+  void TearDown() override {
+    Playthrough::ResetState();
+    engine::WebRequestPump::AbortAll();
+    Core::JSMediator::ResetToDefaults();
+    ScenarioWorld::TearDown();
   }
 
   // Shows the menu and lets the menu and its buttons start.
@@ -129,6 +153,8 @@ class MainMenuScriptTest : public testsupport::ScenarioWorld {
   TransitionState StartButtonPanel() { return panels->GetPanel("MainMenuStartButton")->State(); }
 
   engine::AudioClipPtr hihat;
+  engine::SceneObject* keeper = nullptr;
+  ChapterStateManager* manager = nullptr;
   std::vector<ChapterState*> states;
   engine::SceneObject* menuObject = nullptr;
   MainMenuScript* menu = nullptr;
@@ -225,6 +251,89 @@ TEST_F(MainMenuScriptTest, RefreshingShowsChangedStatesOnTheActiveButtons) {
   EXPECT_EQ(ButtonOf(Chapters::JobPlanning).imageToColor->color(), kClosed);
   EXPECT_EQ(menu->selectedChapterState.Get(), &StateOf(Chapters::Audit));
   EXPECT_EQ(menu->startButtonText->text(), "Start");
+}
+
+TEST_F(MainMenuScriptTest, AFinishedOrClosedSelectionStartsNothing) {
+  OpenMenu();
+  panels->ShowPanel("MainMenuStartButton");
+  Frames(10, kDt);
+  for (Chapters chapter : {Chapters::SignOn, Chapters::JobPlanning}) {
+    SCOPED_TRACE(ScenarioMaster::NameOf(chapter));
+    ButtonOf(chapter).ChapterButtonClicked();
+    menu->PlayChapter();
+    menu->PlayChapterAnyway();
+    Frames(10, kDt);
+    EXPECT_EQ(master->GetCurrentChapter(), Chapters::None);
+    EXPECT_EQ(StartButtonPanel(), TransitionState::Shown);
+  }
+}
+
+// The two start entries: the start button's own click (PlayChapter) and PlayChapterAnyway.
+class MainMenuStartTest : public MainMenuScriptTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(MainMenuStartTest, TheOpenChapterGoesToTheDriver) {
+  const bool throughStartButton = GetParam();
+  OpenMenu();
+  panels->ShowPanel("MainMenuStartButton");
+  Frames(10, kDt);
+  if (throughStartButton) {
+    menu->startButton->GetComponent<engine::ui::Button>()->onClick.Invoke();
+  } else {
+    menu->PlayChapterAnyway();
+  }
+  EXPECT_EQ(master->GetCurrentChapter(), Chapters::PreInspection);
+  Frames(10, kDt);
+  // Only the start button's entry hides its panel.
+  EXPECT_EQ(StartButtonPanel(),
+            throughStartButton ? TransitionState::Hidden : TransitionState::Shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, MainMenuStartTest, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "PlayChapter" : "PlayChapterAnyway";
+                         });
+
+TEST_F(MainMenuScriptTest, NothingStartsBeforeAChapterIsSelected) {
+  StateOf(Chapters::PreInspection).chapterLockStatus = Status::Closed;
+  OpenMenu();
+  ASSERT_EQ(menu->selectedChapterState.Get(), nullptr);
+  menu->PlayChapter();
+  EXPECT_EQ(master->GetCurrentChapter(), Chapters::None);
+  EXPECT_TRUE(log.Contains("no chapter selected"));
+}
+
+TEST_F(MainMenuScriptTest, OpeningEveryChapterRefreshesTheMenu) {
+  OpenMenu();
+  manager->OpenAll();
+  for (ChapterState* state : states) EXPECT_EQ(state->ChapterLockStatus(), Status::Open);
+  for (Chapters chapter :
+       {Chapters::SignOn, Chapters::PreInspection, Chapters::JobPlanning, Chapters::Audit}) {
+    EXPECT_EQ(ButtonOf(chapter).imageToColor->color(), kOpen) << ScenarioMaster::NameOf(chapter);
+  }
+  EXPECT_EQ(menu->selectedChapterState.Get(), &StateOf(Chapters::Audit));
+}
+
+TEST_F(MainMenuScriptTest, OpeningEveryChapterWithoutAnActiveMenuOnlyOpensTheStates) {
+  OpenMenu();
+  menuObject->SetActive(false);
+  manager->OpenAll();
+  for (ChapterState* state : states) EXPECT_EQ(state->ChapterLockStatus(), Status::Open);
+  EXPECT_EQ(ButtonOf(Chapters::JobPlanning).imageToColor->color(), kClosed);
+  EXPECT_TRUE(log.Contains("no chapter menu on an active \"MainMenuPanel\""));
+}
+
+TEST_F(MainMenuScriptTest, ButtonsStartedBeforeTheManagerFindTheirStatesAtTheNextRefresh) {
+  keeper->SetActive(false);
+  OpenMenu();
+  EXPECT_EQ(ButtonOf(Chapters::PreInspection).ChapterStateLink(), nullptr);
+  EXPECT_EQ(ButtonOf(Chapters::PreInspection).imageToColor->color(), kEditorTint);
+  keeper->SetActive(true);
+  Frames(1, kDt);
+  menu->UpdateChapterButtons();
+  EXPECT_EQ(ButtonOf(Chapters::PreInspection).ChapterStateLink(),
+            &StateOf(Chapters::PreInspection));
+  EXPECT_EQ(ButtonOf(Chapters::JobPlanning).imageToColor->color(), kClosed);
+  EXPECT_EQ(menu->selectedChapterState.Get(), &StateOf(Chapters::PreInspection));
 }
 
 }  // namespace
