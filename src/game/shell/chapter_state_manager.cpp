@@ -10,6 +10,7 @@
 #include "dialogs/audio/audio_manager.h"
 #include "engine/core/debug.h"
 #include "engine/core/random.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
@@ -17,6 +18,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "foundation/execute.h"
+#include "game/shell/main_menu_script.h"
 #include "game/shell/score_ui_bar_mesh_text.h"
 #include "game/shell/tolvan_global_data.h"
 #include "game/shell/tolvan_savegame.h"
@@ -461,6 +463,20 @@ void ChapterStateManager::PopulateScoreScreen() {
 }
 
 // ---------------------------------------------------------------- debug
+
+void ChapterStateManager::OpenAll() {
+  for (ChapterState* state : States()) state->SetChapterLockStatus(LockStatus::Open);
+  engine::SceneObject* menuObject = engine::Scenes::Find(kChapterMenu);
+  MainMenuScript* menu = menuObject ? menuObject->GetComponent<MainMenuScript>() : nullptr;
+  if (!menu) {
+    engine::Debug::LogWarning(std::string("ChapterStateManager.OpenAll: no chapter menu on an "
+                                          "active \"") +
+                                  kChapterMenu + "\" to refresh",
+                              this);
+    return;
+  }
+  menu->UpdateChapterButtons();
+}
 
 void ChapterStateManager::SetFakeScores() {
   ScenarioMaster::Instance().SetCurrentChapter(Chapters::SignOn);

@@ -45,6 +45,7 @@ class ChapterStateManager : public Core::Utilities::Highlander<ChapterStateManag
   static constexpr const char* kOpenNextWeekPanel = "OpenNextWeekPanel";
   static constexpr const char* kAllScoresPanel = "AllScores";
   static constexpr const char* kStarsPanel = "MyStars";
+  static constexpr const char* kChapterMenu = "MainMenuPanel";
 
   // --- scene data
   std::vector<TolvanScore> tolvanScoresSums;
@@ -89,6 +90,8 @@ class ChapterStateManager : public Core::Utilities::Highlander<ChapterStateManag
   TolvanScore GetLeastProminentBehaviorScore() const;
 
   // --- debug
+  // Every state Open, then the chapter menu on "MainMenuPanel" refreshes its buttons.
+  void OpenAll();
   // Random sums below each maximum, their total, and three game tags, for a chapter "SignOn".
   void SetFakeScores();
   // Starts a playthrough with the debug token and reports fake scores for it 5 s later.
