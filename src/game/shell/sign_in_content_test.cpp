@@ -1,6 +1,7 @@
-// The sign-in and start-up scenes as the content builds them, against the content host that the
-// content ships: each wakes without a complaint, and the road from a remembered sign-in through
-// the start-up content check reaches the scene after it.
+// The sign-in, start-up and menu scenes as the content builds them, against the content host that
+// the content ships: each wakes without a complaint, the road from a remembered sign-in through
+// the start-up content check reaches the scene after it, and the menu's buttons lead a first-time
+// learner from the disclaimer to the choice of game.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@
 #include "game/shell/login_error.h"
 #include "game/shell/scene_provider.h"
 #include "game/shell/sign_in_settings.h"
+#include "game/shell/tolvan_login_screen.h"
+#include "game/shell/tolvan_user_handler.h"
 #include "tests/support/backend_platform_fixture.h"
 #include "ui/panels/panel_supervisor.h"
 
@@ -36,6 +39,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kStartUpScene = "StartUpContent";
+constexpr const char* kMenuScene = "InitialMenu";
 
 class SignInContentTest : public testsupport::BackendPlatformTest {
  protected:
@@ -76,6 +80,16 @@ class SignInContentTest : public testsupport::BackendPlatformTest {
     auto* object = engine::Scenes::Find(path);
     return object ? object->GetComponent<engine::ui::Button>() : nullptr;
   }
+  static bool Showing(const char* panel) {
+    return Core::Gui::PanelSupervision::PanelSupervisor::Instance().IsPanelShowing(panel);
+  }
+  // Clicks the button and waits until the panel shows.
+  static bool PressAndWaitFor(const std::string& path, const char* panel) {
+    auto* button = ButtonAt(path);
+    if (button == nullptr) return false;
+    button->onClick.Invoke();
+    return RunFrames([panel] { return Showing(panel); });
+  }
   static float AlphaOf(const std::string& path) {
     auto* object = engine::Scenes::Find(path);
     auto* group = object ? object->GetComponent<engine::ui::CanvasGroup>() : nullptr;
@@ -90,6 +104,12 @@ class SignInContentTest : public testsupport::BackendPlatformTest {
       if (engine::LogSeverity(line.level) < engine::LogSeverity(engine::LogLevel::Warning))
         continue;
       if (line.text.starts_with("FAILED TO DOWNLOAD VERSIONS FILE FROM FTP!")) continue;
+      // The playthrough reports and the synced preferences trace their progress as warnings
+      // marked "---"; those are not complaints.
+      if (line.text.starts_with("---")) continue;
+      // The older score service's address is a scene setting the content leaves empty; the
+      // user store says once that it cannot reach it.
+      if (line.text == "The score server is unreachable: no server address is set") continue;
       text += line.text + "\n";
     }
     return text;
@@ -163,6 +183,39 @@ TEST_F(SignInContentTest, ARememberedLearnerPassesTheStartUpContentCheckAndReach
   ASSERT_TRUE(RunFrames([&] { return ActiveScene() == next; })) << ActiveScene();
   EXPECT_EQ(Core::JSMediator::UserDataId(), userId_);
   EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::LandscapeLeft);
+  EXPECT_EQ(Complaints(), "");
+}
+
+TEST_F(SignInContentTest, AFirstVisitMeetsTheDisclaimerThenTheStartScreenThenTheChoiceOfGame) {
+  engine::Preferences::SetString("Remembered", "true");
+  engine::Preferences::SetString("Access", Core::Utilities::Crypto::Encrypt(kAccessToken));
+  engine::Preferences::SetString("Company", kCompany);
+  engine::Scenes::LoadScene(FinalLogin::kSceneName);
+  ASSERT_TRUE(RunFrames([] { return ButtonAt("StartUpCanvas/DownloadDialog/Download"); }));
+  ASSERT_TRUE(RunFrames([] { return AlphaOf("StartUpCanvas/DownloadDialog") == 1.0f; }));
+  ButtonAt("StartUpCanvas/DownloadDialog/Download")->onClick.Invoke();
+  ASSERT_TRUE(RunFrames([] { return ActiveScene() == kMenuScene; })) << ActiveScene();
+  EXPECT_EQ(engine::Scenes::BuildList()[SceneProvider::kNextBuildIndex], kMenuScene);
+
+  // The platform has no record of this learner yet: a new one, and the disclaimer first.
+  ASSERT_TRUE(RunFrames([] { return Showing("DisclaimerScreen"); })) << Complaints();
+  ASSERT_NE(TolvanUserHandler::Instance().CurrentUser(), nullptr);
+  EXPECT_FALSE(Showing("StartScreen"));
+  EXPECT_EQ(Complaints(), "") << "the menu wakes without a complaint";
+
+  ASSERT_TRUE(PressAndWaitFor("MenuCanvas/DisclaimerScreen/Continue", "StartScreen"));
+  EXPECT_TRUE(Showing("RightHandText"));
+  ASSERT_TRUE(RunFrames([] { return !Showing("DisclaimerScreen"); }));
+  // A new learner has no game to continue.
+  engine::SceneObject* continueGame = TolvanLoginScreen::Instance().continueButtonObject.Get();
+  ASSERT_NE(continueGame, nullptr);
+  EXPECT_EQ(continueGame->Name(), "ContinueGame");
+  EXPECT_FALSE(continueGame->activeSelf());
+
+  ASSERT_TRUE(PressAndWaitFor("MenuCanvas/StartScreen/Play", "ChooseGameScreen"));
+  EXPECT_TRUE(Showing("RightMenu"));
+  ASSERT_TRUE(RunFrames([] { return !Showing("StartScreen"); }));
+  EXPECT_FALSE(Showing("RightMenuClosed"));
   EXPECT_EQ(Complaints(), "");
 }
 
