@@ -80,13 +80,17 @@ class SignInContentTest : public testsupport::BackendPlatformTest {
     auto* object = engine::Scenes::Find(path);
     return object ? object->GetComponent<engine::ui::Button>() : nullptr;
   }
+  // Shown by the supervisor and faded in on the menu's canvas, so the learner sees it.
   static bool Showing(const char* panel) {
-    return Core::Gui::PanelSupervision::PanelSupervisor::Instance().IsPanelShowing(panel);
+    return Core::Gui::PanelSupervision::PanelSupervisor::Instance().IsPanelShowing(panel) &&
+           AlphaOf(std::string("MenuCanvas/") + panel) == 1.0f;
   }
-  // Clicks the button and waits until the panel shows.
+  // Clicks the button, once its screen has faded in and lets it be pressed, and waits until the
+  // panel shows.
   static bool PressAndWaitFor(const std::string& path, const char* panel) {
     auto* button = ButtonAt(path);
-    if (button == nullptr) return false;
+    if (button == nullptr || !RunFrames([button] { return button->IsInteractable(); }, 3))
+      return false;
     button->onClick.Invoke();
     return RunFrames([panel] { return Showing(panel); });
   }
