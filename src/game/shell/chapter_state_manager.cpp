@@ -183,6 +183,24 @@ std::shared_ptr<TolvanSavegame> ChapterStateManager::CurrentSavegame() const {
   return nullptr;
 }
 
+ChapterStateManager::FinishedResults ChapterStateManager::Finished() const {
+  FinishedResults finished;
+  for (ChapterState* state : States()) {
+    if (state->ChapterLockStatus() != Lock::Finished) continue;
+    const auto& tags = state->ChapterTags();
+    finished.tags.insert(finished.tags.end(), tags.begin(), tags.end());
+    finished.captain += state->CaptainRelation();
+    finished.co += state->CORelation();
+  }
+  return finished;
+}
+
+ChapterStateManager::TolvanScore* ChapterStateManager::FindScore(const std::string& key) {
+  auto it = std::find_if(tolvanScoresSums.begin(), tolvanScoresSums.end(),
+                         [&](const TolvanScore& s) { return s.scoreNameToAccountFor == key; });
+  return it == tolvanScoresSums.end() ? nullptr : &*it;
+}
+
 void ChapterStateManager::SetTotalScore(std::int32_t value) {
   totalScore_ = value;
   if (ScenarioMaster::Exists()) ScenarioMaster::Instance().SetTotalScore(value);
@@ -218,24 +236,12 @@ void ChapterStateManager::UpdateStateFromSaveGame() {
   }
 
   auto& tracker = Tracker();
-  std::vector<std::string> finishedTags;
-  for (ChapterState* state : States()) {
-    if (state->ChapterLockStatus() != Lock::Finished) continue;
-    const auto& tags = state->ChapterTags();
-    finishedTags.insert(finishedTags.end(), tags.begin(), tags.end());
-  }
-  tracker.SetRecordedGameTags(std::move(finishedTags));
+  FinishedResults finished = Finished();
+  tracker.SetRecordedGameTags(std::move(finished.tags));
 
   for (auto& entry : tracker.CharactersAndRealtions()) entry.Relation = 0;
-  std::int32_t captain = 0;
-  std::int32_t co = 0;
-  for (ChapterState* state : States()) {
-    if (state->ChapterLockStatus() != Lock::Finished) continue;
-    captain += state->CaptainRelation();
-    co += state->CORelation();
-  }
-  tracker.ChangeCharacterRelationBy(kCaptain, captain);
-  tracker.ChangeCharacterRelationBy(kCO, co);
+  tracker.ChangeCharacterRelationBy(kCaptain, finished.captain);
+  tracker.ChangeCharacterRelationBy(kCO, finished.co);
 
   UpdateTolvanScoreSums();
 }
@@ -252,11 +258,9 @@ void ChapterStateManager::UpdateTolvanScoreSums() {
   std::int32_t total = 0;
   for (ChapterState* state : States()) {
     for (const ChapterState::ScoreAndName& entry : state->ScoreAndNames()) {
-      auto it =
-          std::find_if(tolvanScoresSums.begin(), tolvanScoresSums.end(),
-                       [&](const TolvanScore& s) { return s.scoreNameToAccountFor == entry.Name; });
-      if (it == tolvanScoresSums.end()) continue;
-      it->currentScoreSum += entry.Score;
+      TolvanScore* score = FindScore(entry.Name);
+      if (!score) continue;
+      score->currentScoreSum += entry.Score;
       total += entry.Score;
     }
   }
@@ -279,9 +283,7 @@ void ChapterStateManager::ScoreHandler(const Core::MessageSystem::MessageData& p
 
   const int value = change->Value();
   const std::string& key = change->Score()->Name();
-  auto it = std::find_if(tolvanScoresSums.begin(), tolvanScoresSums.end(),
-                         [&](const TolvanScore& s) { return s.scoreNameToAccountFor == key; });
-  if (it != tolvanScoresSums.end()) {
+  if (const TolvanScore* it = FindScore(key)) {
     if (Core::FloatingTextSpawner::Exists()) {
       Core::FloatingTextSpawner::Instance().SpawnTextAt(
           it->displayName, value, Core::TextSpawnLocation::TransformTarget, it->scoreColor, false);
@@ -358,27 +360,18 @@ void ChapterStateManager::OpenNextChapter() {
       playedJustStored = false;
     } else if (state->ChapterLockStatus() == Lock::Open) {
       const Chapters chapter = state->Chapter();
-      std::vector<std::string> finishedTags;
-      std::int32_t finishedCaptain = 0;
-      std::int32_t finishedCo = 0;
-      for (ChapterState* other : States()) {
-        if (other->ChapterLockStatus() != Lock::Finished) continue;
-        const auto& tags = other->ChapterTags();
-        finishedTags.insert(finishedTags.end(), tags.begin(), tags.end());
-        finishedCaptain += other->CaptainRelation();
-        finishedCo += other->CORelation();
-      }
+      const FinishedResults finished = Finished();
       // Only what this chapter added: tags of earlier chapters are stored with those.
       std::vector<std::string>& ownTags = state->ChapterTags();
       for (const std::string& tag : tracker.RecordedGameTags()) {
-        if (std::find(finishedTags.begin(), finishedTags.end(), tag) == finishedTags.end())
+        if (std::find(finished.tags.begin(), finished.tags.end(), tag) == finished.tags.end())
           ownTags.push_back(tag);
       }
       savegame->SetTagsForChapter(ownTags, chapter);
       savegame->SetBehaviorScoresForChapter(state->ScoreAndNames(), chapter);
       savegame->SetCaptainRelationForChapter(
-          tracker.GetCharacterRelation(kCaptain).value_or(0) - finishedCaptain, chapter);
-      savegame->SetCoRelationForChapter(tracker.GetCharacterRelation(kCO).value_or(0) - finishedCo,
+          tracker.GetCharacterRelation(kCaptain).value_or(0) - finished.captain, chapter);
+      savegame->SetCoRelationForChapter(tracker.GetCharacterRelation(kCO).value_or(0) - finished.co,
                                         chapter);
       if (TolvanUser* user = handler.CurrentUser()) user->UpdateHighScore();
       handler.SaveCurrentUser();

@@ -115,6 +115,15 @@ class ChapterStateManager : public Core::Utilities::Highlander<ChapterStateManag
   // The current user's current savegame as the list entry that owns it; null without one.
   std::shared_ptr<TolvanSavegame> CurrentSavegame() const;
   std::vector<ChapterState*> States() const;
+  // What the Finished states hold together: their tags state by state, and their relations summed.
+  struct FinishedResults {
+    std::vector<std::string> tags;
+    std::int32_t captain = 0;
+    std::int32_t co = 0;
+  };
+  FinishedResults Finished() const;
+  // The first behaviour score that sums the score key; null when none does.
+  TolvanScore* FindScore(const std::string& key);
   engine::Routine PumpPlaythroughs();
 
   std::int32_t totalScore_ = 0;
