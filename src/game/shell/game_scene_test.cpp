@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "dialogs/dialog_manager.h"
 #include "dialogs/models/dialog.h"
 #include "dialogs/models/dialog_node.h"
 #include "dialogs/models/dialog_xml.h"
@@ -23,15 +25,18 @@
 #include "foundation/texts.h"
 #include "game/scenarios/character_getter.h"
 #include "game/scenarios/sc_main_menu.h"
+#include "game/scenarios/sc_score_screen.h"
 #include "game/scenarios/scenario_master.h"
 #include "game/shell/arrow_spawner.h"
 #include "game/shell/chapter_button.h"
 #include "game/shell/chapter_end_screen.h"
 #include "game/shell/chapter_state.h"
 #include "game/shell/chapter_state_manager.h"
+#include "game/shell/fader_mesh_text.h"
 #include "game/shell/main_menu_script.h"
 #include "game/shell/panel_message_receiver.h"
 #include "game/shell/score_ui_bar_mesh_text.h"
+#include "game/shell/tolvan_global_data.h"
 #include "game/shell/tolvan_score_and_tag_tracker.h"
 #include "game/shell/tolvan_story_line.h"
 #include "game/shell/tolvan_user.h"
@@ -40,6 +45,7 @@
 #include "ui/panels/panel_supervisor.h"
 #include "ui/widgets/dialog_panel.h"
 #include "ui/widgets/player_dialog_panel.h"
+#include "ui/widgets/rounded_image.h"
 
 namespace {
 
@@ -162,6 +168,10 @@ TEST_F(GameSceneTest, TheGameSceneBootsIntoTheChapterMenuWithoutAComplaint) {
   // The session clock of the game description never ends a chapter: a day's play leaves most of
   // it.
   EXPECT_GT(TolvanStoryLine::Current()->SecondsRemaining(), 24 * 3600 * 30);
+  // Every fade request reaches the game's fader, which shows its caption on a text-mesh label.
+  auto* fader = dynamic_cast<Tolvan::Pilot::FaderMeshText*>(&Core::Gui::Fader::Instance());
+  ASSERT_NE(fader, nullptr);
+  EXPECT_NE(fader->fadeTextMesh.Get(), nullptr);
   EXPECT_EQ(Complaints(), "");
 }
 
@@ -192,14 +202,15 @@ TEST_F(GameSceneTest, EveryPanelTheGameNamesIsSupervised) {
       // the scenario driver and the scenario base
       ScenarioMaster::kBlackOutPanel, "BlackOut", "FadeTextPanel", "SuperSkipButton",
       "SuperSkipALLButton", "ScenarioDropdown", "MovieBoarders", "Hud", "ReflectionPanel",
-      "DialogPanel", "EmailDialogPanel", "GamePlayPanel", "MainMenuPanel",
+      "DialogPanel", "EmailDialogPanel", "GamePlayPanel", ScMainMenu::kMenuPanel,
       // the chapter menu
       MainMenuScript::kStartButtonPanel, MainMenuScript::kDropdownPanel,
       // the chapter state manager
       ChapterStateManager::kOpenNextWeekPanel, ChapterStateManager::kAllScoresPanel,
       ChapterStateManager::kStarsPanel,
       // the score screen and the chapter end screen
-      "ChapterFailScreen", "ChapterEndScreen", "ScoreScreen", "GoToNextStoryEventButton",
+      ScScoreScreen::kFailPanel, ScScoreScreen::kEndPanel, ScScoreScreen::kScorePanel,
+      ScScoreScreen::kNextButtonPanel,
       // the dialog views and the answer buttons
       "NPCPanel", "PlayerPanel", "FeedbackPanel", TolvanStoryLine::kReflectionPanel};
   for (const char* name : names) {
@@ -291,6 +302,88 @@ TEST_F(GameSceneTest, AFinishedFirstChapterShowsFinishedAndOpensTheSecond) {
   EXPECT_EQ(Complaints(), "");
 }
 
+TEST_F(GameSceneTest, TheScoreScreenFillsARowPerBehaviourScoreAndTheStars) {
+  NewGame();
+  LoadGameScene();
+  auto& manager = ChapterStateManager::Instance();
+  ScenarioMaster::Instance().SetCurrentChapter(Chapters::SignOn);
+  ChapterState* signOn = manager.GetStateForChapter(Chapters::SignOn);
+  ASSERT_NE(signOn, nullptr);
+  signOn->AddToScore("safety", 125);
+  signOn->AddToScore("care", 300);
+  manager.UpdateTolvanScoreSums();
+  manager.PopulateScoreScreen();
+
+  struct Row {
+    const char* name;
+    float fill;
+    const char* number;
+    const char* ribbon;
+  };
+  const Row rows[] = {{"Safety", 0.5f, "125", "Ribbon_safety"},
+                      {"Speaking up", 0.0f, "0", "Ribbon_speakup"},
+                      {"Trust", 0.0f, "0", "Ribbon_trust"},
+                      {"Teamwork", 0.0f, "0", "Ribbon_team"},
+                      {"Care", 1.2f, "300", "Ribbon_care"}};
+  const engine::SceneObject& bars =
+      Panels::Instance().GetPanel(ChapterStateManager::kAllScoresPanel)->SceneObject();
+  for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) {
+    SCOPED_TRACE(rows[i].name);
+    auto* bar = bars.GetChild(i)->GetComponent<Tolvan::Pilot::ScoreUiBarMeshText>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->scoreNameText.Get(), nullptr);
+    EXPECT_EQ(bar->scoreNameText->text(), rows[i].name);
+    ASSERT_NE(bar->scoreNameTextMesh.Get(), nullptr);
+    EXPECT_EQ(bar->scoreNameTextMesh->text(), rows[i].name);
+    ASSERT_NE(bar->scoreBar.Get(), nullptr);
+    EXPECT_FLOAT_EQ(bar->scoreBar->fillAmount(), std::min(rows[i].fill, 1.0f));
+    ASSERT_NE(bar->number.Get(), nullptr);
+    EXPECT_EQ(bar->number->text(), rows[i].number);
+    ASSERT_NE(bar->iconImage->sprite(), nullptr);
+    EXPECT_EQ(bar->iconImage->sprite()->name, rows[i].ribbon);
+  }
+  // 425 points pass the first two star limits.
+  const auto& global = TolvanGlobalData::Instance();
+  const engine::SceneObject& stars =
+      Panels::Instance().GetPanel(ChapterStateManager::kStarsPanel)->SceneObject();
+  ASSERT_EQ(stars.ChildCount(), static_cast<int>(global.starLimits.size()));
+  for (int i = 0; i < stars.ChildCount(); ++i) {
+    EXPECT_EQ(stars.GetChild(i)->GetComponent<engine::ui::Image>()->color(),
+              i < 2 ? global.starColorLit : global.starColorUnlit)
+        << "star " << i;
+  }
+}
+
+TEST_F(GameSceneTest, TheChapterEndScreenFillsItselfWhenShown) {
+  NewGame();
+  LoadGameScene();
+  auto& tracker = TolvanScoreAndTagTracker::Instance();
+  tracker.SetGameTag("vhfswitch");
+  tracker.SetGameTag("strandingavoided");
+  tracker.SetCharacterRelation("CO", -1);
+  ScenarioMaster::Instance().SetCurrentChapter(Chapters::SignOn);
+  Panels::Instance().ShowPanel(ScScoreScreen::kEndPanel);
+  ASSERT_TRUE(RunFrames(
+      [] {
+        return Panels::Instance().GetPanel(ScScoreScreen::kEndPanel)->IsShownOrInShowTransision();
+      },
+      5));
+  auto* screen = engine::Scenes::FindObjectOfType<ChapterEndScreen>();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->chapterName->text(), "\"SignOn\"");
+  // Smallest priority first; the empty slot keeps the question mark and its text.
+  EXPECT_EQ(screen->oneText->text(), "You helped avoid the stranding.");
+  EXPECT_EQ(screen->oneImage->sprite()->name, "Result_strandingavoided");
+  EXPECT_EQ(screen->twoText->text(), "You found the switched VHF channel.");
+  EXPECT_EQ(screen->threeText->text(), "Not found this time");
+  EXPECT_EQ(screen->threeImage->sprite()->name, "QuestionMark");
+  EXPECT_EQ(screen->captainText->text(), "The Captain is pleased with you.");
+  EXPECT_EQ(screen->captainImage->sprite()->name, "CaptainHappy");
+  EXPECT_EQ(screen->COText->text(), "The Chief Officer is not pleased with you.");
+  EXPECT_EQ(screen->COImage->sprite()->name, "COAngry");
+  EXPECT_EQ(Complaints(), "");
+}
+
 // One NPC node and two player answers to it.
 std::shared_ptr<Core::Dialogs::Models::Dialog> Exchange() {
   auto parsed = Core::Dialogs::Models::DialogXml::Parse(
@@ -336,6 +429,14 @@ TEST_F(GameSceneTest, BothDialogViewsShowTheLineAndTheAnswersAndReportTheChoice)
     EXPECT_EQ(chosen, 0);
     view->EndDialog();
     view->RemoveAlternativeSelected(listener);
+  }
+  // The driver's e-mail switch puts the dialog manager on either view.
+  auto& dialogs = Core::Dialogs::DialogManager::Instance();
+  for (const bool email : {true, false}) {
+    ScenarioMaster::Instance().EnableEmailView(email);
+    auto* view = dynamic_cast<Core::Gui::DialogPanel*>(dialogs.DialogPanel());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Owner().Name(), email ? "EmailDialogPanel" : "DialogPanel");
   }
   EXPECT_EQ(Complaints(), "");
 }
