@@ -14,6 +14,7 @@
 
 #include "app/brisdal_sim.h"
 #include "app/data_carrier.h"
+#include "app/event_proxy.h"
 #include "app/session_settings.h"
 #include "app/settings.h"
 #include "backend/api/api.h"
@@ -238,7 +239,9 @@ class ChapterRoadTest : public ContentScenesTest {
     return dynamic_cast<T*>(ScenarioMaster::Instance().GetCurrentScenario());
   }
   static ScenarioMaster& Driver() { return ScenarioMaster::Instance(); }
-  static void Press() { Driver().GoToNextEventOnCurrentScenario(); }
+  // The next button's press as the game scene's button fires it: by the event that the driver's
+  // scene answers.
+  static void Press() { ASSERT_TRUE(Core::EventProxy::TryTriggerAll("GoToNextStoryEvent")); }
   static bool Shown(const char* panel) {
     return Panels::Instance().GetPanel(panel)->IsShownOrInShowTransision();
   }
@@ -400,6 +403,9 @@ TEST_F(ChapterRoadTest, AFailedChapterShowsTheFailScreenReportsOnceAndKeepsTheNe
   Driver().StartScenarioByType(ScenarioType::ScenarioGrounded);
   ASSERT_TRUE(Until([&] { return grounding->IsRunning(); }));
   EXPECT_TRUE(Driver().LastchapterFailed());
+  // The reflection's close reaches the running scenario the same way.
+  ASSERT_TRUE(Core::EventProxy::TryTriggerAll("HideReflection"));
+  EXPECT_EQ(grounding->reflectionClosings, 1);
   GoToTheScoreScreen();
 
   EXPECT_TRUE(Shown(ScScoreScreen::kFailPanel));
