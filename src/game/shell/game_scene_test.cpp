@@ -55,23 +55,6 @@ using Panels = Core::Gui::PanelSupervision::PanelSupervisor;
 
 constexpr const char* kGameScene = "Tolvan_Rubex";
 
-// Stands in for the driver's own scene: the driver with the menu scenario and its two camera
-// positions, which is what the game scene's boot needs of it.
-void BuildScenarioMasterStandIn(engine::Scene& scene) {
-  engine::SceneObject* root = engine::SceneObject::Create(ScenarioMaster::kMasterSceneName, &scene);
-  root->AddComponent<ScenarioMaster>();
-  engine::SceneObject* menuObject = engine::SceneObject::CreateChild("Menu", *root);
-  auto* menu = menuObject->AddComponent<ScMainMenu>();
-  menu->scenarioType = ScenarioMaster::ScenarioType::Menu;
-  menu->belongsToChapter = Chapters::All;
-  menu->showBlackOutOnStart = false;
-  menu->showGamePlayPanelOnStart = false;
-  engine::SceneObject* positions = engine::SceneObject::CreateChild("CamPositions", *menuObject);
-  engine::SceneObject::CreateChild(ScMainMenu::kDockView, *positions);
-  engine::SceneObject::CreateChild(ScMainMenu::kFrontView, *positions);
-  menu->camPosObject = positions;
-}
-
 // A signed-in learner of the loopback platform, which keeps the server-synced preferences.
 class GameSceneTest : public testsupport::BackendPlatformTest {
  protected:
@@ -81,7 +64,6 @@ class GameSceneTest : public testsupport::BackendPlatformTest {
     engine::Application::SetContentPath(SIM_CONTENT_DIR);
     engine::Resources::SetContentRoot(SIM_CONTENT_DIR);
     ASSERT_TRUE(engine::Scenes::LoadBuildList(SIM_CONTENT_DIR "/build.json"));
-    engine::Scenes::RegisterBuilder(ScenarioMaster::kMasterSceneName, BuildScenarioMasterStandIn);
     // The module's texts, as the start-up content hands them on before the menu.
     auto texts = engine::Files::ReadAllText(SIM_CONTENT_DIR
                                             "/platform/dovek/dovek_marlowgrove/Texts/Texts.xml");
