@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/audio/audio_manager.h"
 #include "dialogs/dialog_manager.h"
 #include "dialogs/models/dialog.h"
 #include "dialogs/models/dialog_node.h"
 #include "dialogs/models/dialog_xml.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -55,23 +57,6 @@ using Panels = Core::Gui::PanelSupervision::PanelSupervisor;
 
 constexpr const char* kGameScene = "Tolvan_Rubex";
 
-// Stands in for the driver's own scene: the driver with the menu scenario and its two camera
-// positions, which is what the game scene's boot needs of it.
-void BuildScenarioMasterStandIn(engine::Scene& scene) {
-  engine::SceneObject* root = engine::SceneObject::Create(ScenarioMaster::kMasterSceneName, &scene);
-  root->AddComponent<ScenarioMaster>();
-  engine::SceneObject* menuObject = engine::SceneObject::CreateChild("Menu", *root);
-  auto* menu = menuObject->AddComponent<ScMainMenu>();
-  menu->scenarioType = ScenarioMaster::ScenarioType::Menu;
-  menu->belongsToChapter = Chapters::All;
-  menu->showBlackOutOnStart = false;
-  menu->showGamePlayPanelOnStart = false;
-  engine::SceneObject* positions = engine::SceneObject::CreateChild("CamPositions", *menuObject);
-  engine::SceneObject::CreateChild(ScMainMenu::kDockView, *positions);
-  engine::SceneObject::CreateChild(ScMainMenu::kFrontView, *positions);
-  menu->camPosObject = positions;
-}
-
 // A signed-in learner of the loopback platform, which keeps the server-synced preferences.
 class GameSceneTest : public testsupport::BackendPlatformTest {
  protected:
@@ -81,7 +66,6 @@ class GameSceneTest : public testsupport::BackendPlatformTest {
     engine::Application::SetContentPath(SIM_CONTENT_DIR);
     engine::Resources::SetContentRoot(SIM_CONTENT_DIR);
     ASSERT_TRUE(engine::Scenes::LoadBuildList(SIM_CONTENT_DIR "/build.json"));
-    engine::Scenes::RegisterBuilder(ScenarioMaster::kMasterSceneName, BuildScenarioMasterStandIn);
     // The module's texts, as the start-up content hands them on before the menu.
     auto texts = engine::Files::ReadAllText(SIM_CONTENT_DIR
                                             "/platform/dovek/dovek_marlowgrove/Texts/Texts.xml");
@@ -168,6 +152,23 @@ TEST_F(GameSceneTest, TheGameSceneBootsIntoTheChapterMenuWithoutAComplaint) {
   // The session clock of the game description never ends a chapter: a day's play leaves most of
   // it.
   EXPECT_GT(TolvanStoryLine::Current()->SecondsRemaining(), 24 * 3600 * 30);
+  // The clips the game names are all there, and the menu's music plays.
+  const auto& clips = Core::AudioManager::Instance().AudioNameVolumeList;
+  for (const char* name : {"introMusic", "ferry", "chipambience", "morvaloop", "hihat"}) {
+    const auto entry = std::find_if(clips.begin(), clips.end(),
+                                    [&](const auto& clip) { return clip.CallName == name; });
+    ASSERT_NE(entry, clips.end()) << name;
+    EXPECT_NE(entry->AudioClip, nullptr) << name;
+  }
+  EXPECT_NE(Core::AudioManager::Instance().positiveScore, nullptr);
+  EXPECT_NE(Core::AudioManager::Instance().negativeScore, nullptr);
+  bool musicPlays = false;
+  for (auto* source : engine::Scenes::FindObjectsOfType<engine::AudioSource>(false)) {
+    if (source->isPlaying() && source->clip() &&
+        source->clip()->Name().find("introMusic") != std::string::npos)
+      musicPlays = true;
+  }
+  EXPECT_TRUE(musicPlays);
   // Every fade request reaches the game's fader, which shows its caption on a text-mesh label.
   auto* fader = dynamic_cast<Tolvan::Pilot::FaderMeshText*>(&Core::Gui::Fader::Instance());
   ASSERT_NE(fader, nullptr);
