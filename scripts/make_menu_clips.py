@@ -13,8 +13,8 @@ RATE = 22050
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "resources", "Menu")
 
 
-def write(name, samples):
-    path = os.path.join(OUT, name + ".wav")
+def write(name, samples, folder=OUT):
+    path = os.path.join(folder, name + ".wav")
     tmp = path + ".tmp"
     with wave.open(tmp, "wb") as out:
         out.setnchannels(1)

@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "dialogs/audio/audio_manager.h"
+#include "dialogs/dialog_manager.h"
 #include "dialogs/models/dialog.h"
 #include "dialogs/models/dialog_node.h"
 #include "dialogs/models/dialog_xml.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -23,15 +27,18 @@
 #include "foundation/texts.h"
 #include "game/scenarios/character_getter.h"
 #include "game/scenarios/sc_main_menu.h"
+#include "game/scenarios/sc_score_screen.h"
 #include "game/scenarios/scenario_master.h"
 #include "game/shell/arrow_spawner.h"
 #include "game/shell/chapter_button.h"
 #include "game/shell/chapter_end_screen.h"
 #include "game/shell/chapter_state.h"
 #include "game/shell/chapter_state_manager.h"
+#include "game/shell/fader_mesh_text.h"
 #include "game/shell/main_menu_script.h"
 #include "game/shell/panel_message_receiver.h"
 #include "game/shell/score_ui_bar_mesh_text.h"
+#include "game/shell/tolvan_global_data.h"
 #include "game/shell/tolvan_score_and_tag_tracker.h"
 #include "game/shell/tolvan_story_line.h"
 #include "game/shell/tolvan_user.h"
@@ -40,6 +47,7 @@
 #include "ui/panels/panel_supervisor.h"
 #include "ui/widgets/dialog_panel.h"
 #include "ui/widgets/player_dialog_panel.h"
+#include "ui/widgets/rounded_image.h"
 
 namespace {
 
@@ -48,23 +56,6 @@ using Lock = ScenarioMaster::ChapterLockStatus;
 using Panels = Core::Gui::PanelSupervision::PanelSupervisor;
 
 constexpr const char* kGameScene = "Tolvan_Rubex";
-
-// Stands in for the driver's own scene: the driver with the menu scenario and its two camera
-// positions, which is what the game scene's boot needs of it.
-void BuildScenarioMasterStandIn(engine::Scene& scene) {
-  engine::SceneObject* root = engine::SceneObject::Create(ScenarioMaster::kMasterSceneName, &scene);
-  root->AddComponent<ScenarioMaster>();
-  engine::SceneObject* menuObject = engine::SceneObject::CreateChild("Menu", *root);
-  auto* menu = menuObject->AddComponent<ScMainMenu>();
-  menu->scenarioType = ScenarioMaster::ScenarioType::Menu;
-  menu->belongsToChapter = Chapters::All;
-  menu->showBlackOutOnStart = false;
-  menu->showGamePlayPanelOnStart = false;
-  engine::SceneObject* positions = engine::SceneObject::CreateChild("CamPositions", *menuObject);
-  engine::SceneObject::CreateChild(ScMainMenu::kDockView, *positions);
-  engine::SceneObject::CreateChild(ScMainMenu::kFrontView, *positions);
-  menu->camPosObject = positions;
-}
 
 // A signed-in learner of the loopback platform, which keeps the server-synced preferences.
 class GameSceneTest : public testsupport::BackendPlatformTest {
@@ -75,7 +66,6 @@ class GameSceneTest : public testsupport::BackendPlatformTest {
     engine::Application::SetContentPath(SIM_CONTENT_DIR);
     engine::Resources::SetContentRoot(SIM_CONTENT_DIR);
     ASSERT_TRUE(engine::Scenes::LoadBuildList(SIM_CONTENT_DIR "/build.json"));
-    engine::Scenes::RegisterBuilder(ScenarioMaster::kMasterSceneName, BuildScenarioMasterStandIn);
     // The module's texts, as the start-up content hands them on before the menu.
     auto texts = engine::Files::ReadAllText(SIM_CONTENT_DIR
                                             "/platform/dovek/dovek_marlowgrove/Texts/Texts.xml");
@@ -162,6 +152,27 @@ TEST_F(GameSceneTest, TheGameSceneBootsIntoTheChapterMenuWithoutAComplaint) {
   // The session clock of the game description never ends a chapter: a day's play leaves most of
   // it.
   EXPECT_GT(TolvanStoryLine::Current()->SecondsRemaining(), 24 * 3600 * 30);
+  // The clips the game names are all there, and the menu's music plays.
+  const auto& clips = Core::AudioManager::Instance().AudioNameVolumeList;
+  for (const char* name : {"introMusic", "ferry", "chipambience", "morvaloop", "hihat"}) {
+    const auto entry = std::find_if(clips.begin(), clips.end(),
+                                    [&](const auto& clip) { return clip.CallName == name; });
+    ASSERT_NE(entry, clips.end()) << name;
+    EXPECT_NE(entry->AudioClip, nullptr) << name;
+  }
+  EXPECT_NE(Core::AudioManager::Instance().positiveScore, nullptr);
+  EXPECT_NE(Core::AudioManager::Instance().negativeScore, nullptr);
+  bool musicPlays = false;
+  for (auto* source : engine::Scenes::FindObjectsOfType<engine::AudioSource>(false)) {
+    if (source->isPlaying() && source->clip() &&
+        source->clip()->Name().find("introMusic") != std::string::npos)
+      musicPlays = true;
+  }
+  EXPECT_TRUE(musicPlays);
+  // Every fade request reaches the game's fader, which shows its caption on a text-mesh label.
+  auto* fader = dynamic_cast<Tolvan::Pilot::FaderMeshText*>(&Core::Gui::Fader::Instance());
+  ASSERT_NE(fader, nullptr);
+  EXPECT_NE(fader->fadeTextMesh.Get(), nullptr);
   EXPECT_EQ(Complaints(), "");
 }
 
@@ -192,14 +203,15 @@ TEST_F(GameSceneTest, EveryPanelTheGameNamesIsSupervised) {
       // the scenario driver and the scenario base
       ScenarioMaster::kBlackOutPanel, "BlackOut", "FadeTextPanel", "SuperSkipButton",
       "SuperSkipALLButton", "ScenarioDropdown", "MovieBoarders", "Hud", "ReflectionPanel",
-      "DialogPanel", "EmailDialogPanel", "GamePlayPanel", "MainMenuPanel",
+      "DialogPanel", "EmailDialogPanel", "GamePlayPanel", ScMainMenu::kMenuPanel,
       // the chapter menu
       MainMenuScript::kStartButtonPanel, MainMenuScript::kDropdownPanel,
       // the chapter state manager
       ChapterStateManager::kOpenNextWeekPanel, ChapterStateManager::kAllScoresPanel,
       ChapterStateManager::kStarsPanel,
       // the score screen and the chapter end screen
-      "ChapterFailScreen", "ChapterEndScreen", "ScoreScreen", "GoToNextStoryEventButton",
+      ScScoreScreen::kFailPanel, ScScoreScreen::kEndPanel, ScScoreScreen::kScorePanel,
+      ScScoreScreen::kNextButtonPanel,
       // the dialog views and the answer buttons
       "NPCPanel", "PlayerPanel", "FeedbackPanel", TolvanStoryLine::kReflectionPanel};
   for (const char* name : names) {
@@ -291,6 +303,88 @@ TEST_F(GameSceneTest, AFinishedFirstChapterShowsFinishedAndOpensTheSecond) {
   EXPECT_EQ(Complaints(), "");
 }
 
+TEST_F(GameSceneTest, TheScoreScreenFillsARowPerBehaviourScoreAndTheStars) {
+  NewGame();
+  LoadGameScene();
+  auto& manager = ChapterStateManager::Instance();
+  ScenarioMaster::Instance().SetCurrentChapter(Chapters::SignOn);
+  ChapterState* signOn = manager.GetStateForChapter(Chapters::SignOn);
+  ASSERT_NE(signOn, nullptr);
+  signOn->AddToScore("safety", 125);
+  signOn->AddToScore("care", 300);
+  manager.UpdateTolvanScoreSums();
+  manager.PopulateScoreScreen();
+
+  struct Row {
+    const char* name;
+    float fill;
+    const char* number;
+    const char* ribbon;
+  };
+  const Row rows[] = {{"Safety", 0.5f, "125", "Ribbon_safety"},
+                      {"Speaking up", 0.0f, "0", "Ribbon_speakup"},
+                      {"Trust", 0.0f, "0", "Ribbon_trust"},
+                      {"Teamwork", 0.0f, "0", "Ribbon_team"},
+                      {"Care", 1.2f, "300", "Ribbon_care"}};
+  const engine::SceneObject& bars =
+      Panels::Instance().GetPanel(ChapterStateManager::kAllScoresPanel)->SceneObject();
+  for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) {
+    SCOPED_TRACE(rows[i].name);
+    auto* bar = bars.GetChild(i)->GetComponent<Tolvan::Pilot::ScoreUiBarMeshText>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->scoreNameText.Get(), nullptr);
+    EXPECT_EQ(bar->scoreNameText->text(), rows[i].name);
+    ASSERT_NE(bar->scoreNameTextMesh.Get(), nullptr);
+    EXPECT_EQ(bar->scoreNameTextMesh->text(), rows[i].name);
+    ASSERT_NE(bar->scoreBar.Get(), nullptr);
+    EXPECT_FLOAT_EQ(bar->scoreBar->fillAmount(), std::min(rows[i].fill, 1.0f));
+    ASSERT_NE(bar->number.Get(), nullptr);
+    EXPECT_EQ(bar->number->text(), rows[i].number);
+    ASSERT_NE(bar->iconImage->sprite(), nullptr);
+    EXPECT_EQ(bar->iconImage->sprite()->name, rows[i].ribbon);
+  }
+  // 425 points pass the first two star limits.
+  const auto& global = TolvanGlobalData::Instance();
+  const engine::SceneObject& stars =
+      Panels::Instance().GetPanel(ChapterStateManager::kStarsPanel)->SceneObject();
+  ASSERT_EQ(stars.ChildCount(), static_cast<int>(global.starLimits.size()));
+  for (int i = 0; i < stars.ChildCount(); ++i) {
+    EXPECT_EQ(stars.GetChild(i)->GetComponent<engine::ui::Image>()->color(),
+              i < 2 ? global.starColorLit : global.starColorUnlit)
+        << "star " << i;
+  }
+}
+
+TEST_F(GameSceneTest, TheChapterEndScreenFillsItselfWhenShown) {
+  NewGame();
+  LoadGameScene();
+  auto& tracker = TolvanScoreAndTagTracker::Instance();
+  tracker.SetGameTag("vhfswitch");
+  tracker.SetGameTag("strandingavoided");
+  tracker.SetCharacterRelation("CO", -1);
+  ScenarioMaster::Instance().SetCurrentChapter(Chapters::SignOn);
+  Panels::Instance().ShowPanel(ScScoreScreen::kEndPanel);
+  ASSERT_TRUE(RunFrames(
+      [] {
+        return Panels::Instance().GetPanel(ScScoreScreen::kEndPanel)->IsShownOrInShowTransision();
+      },
+      5));
+  auto* screen = engine::Scenes::FindObjectOfType<ChapterEndScreen>();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->chapterName->text(), "\"SignOn\"");
+  // Smallest priority first; the empty slot keeps the question mark and its text.
+  EXPECT_EQ(screen->oneText->text(), "You helped avoid the stranding.");
+  EXPECT_EQ(screen->oneImage->sprite()->name, "Result_strandingavoided");
+  EXPECT_EQ(screen->twoText->text(), "You found the switched VHF channel.");
+  EXPECT_EQ(screen->threeText->text(), "Not found this time");
+  EXPECT_EQ(screen->threeImage->sprite()->name, "QuestionMark");
+  EXPECT_EQ(screen->captainText->text(), "The Captain is pleased with you.");
+  EXPECT_EQ(screen->captainImage->sprite()->name, "CaptainHappy");
+  EXPECT_EQ(screen->COText->text(), "The Chief Officer is not pleased with you.");
+  EXPECT_EQ(screen->COImage->sprite()->name, "COAngry");
+  EXPECT_EQ(Complaints(), "");
+}
+
 // One NPC node and two player answers to it.
 std::shared_ptr<Core::Dialogs::Models::Dialog> Exchange() {
   auto parsed = Core::Dialogs::Models::DialogXml::Parse(
@@ -336,6 +430,14 @@ TEST_F(GameSceneTest, BothDialogViewsShowTheLineAndTheAnswersAndReportTheChoice)
     EXPECT_EQ(chosen, 0);
     view->EndDialog();
     view->RemoveAlternativeSelected(listener);
+  }
+  // The driver's e-mail switch puts the dialog manager on either view.
+  auto& dialogs = Core::Dialogs::DialogManager::Instance();
+  for (const bool email : {true, false}) {
+    ScenarioMaster::Instance().EnableEmailView(email);
+    auto* view = dynamic_cast<Core::Gui::DialogPanel*>(dialogs.DialogPanel());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Owner().Name(), email ? "EmailDialogPanel" : "DialogPanel");
   }
   EXPECT_EQ(Complaints(), "");
 }
