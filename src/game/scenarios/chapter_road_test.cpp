@@ -7,13 +7,17 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/brisdal_sim.h"
 #include "app/data_carrier.h"
+#include "app/session_settings.h"
 #include "app/settings.h"
+#include "backend/api/api.h"
+#include "backend/backend_settings.h"
 #include "backend/playthroughs/playthrough.h"
 #include "backend/prefs/online_player_prefs.h"
 #include "backend/prefs/serializable_tag_set.h"
@@ -21,6 +25,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/image_effects.h"
+#include "engine/resources/files.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -76,8 +81,27 @@ class ContentScenesTest : public testsupport::BackendPlatformTest {
     engine::Application::SetContentPath(SIM_CONTENT_DIR);
     engine::Resources::SetContentRoot(SIM_CONTENT_DIR);
     ASSERT_TRUE(engine::Scenes::LoadBuildList(SIM_CONTENT_DIR "/build.json"));
+    // The session settings that scripts/run writes: every request goes to the loopback platform.
+    const std::string root = platform_->BaseUrl() + "/";
+    const nlohmann::json session = {
+        {"apiRoot", root},
+        {"environments", {{"production", root}, {"staging", root}, {"rc", root}}},
+        {"apiKey", kApiToken},
+        {"logServiceUrl", root + "api/log.jsonp"},
+        {"bugReportRecipient", "bugreports@example.com"}};
+    ASSERT_TRUE(
+        engine::Files::WriteAllTextAtomic(configDir_.path() / "session.json", session.dump()));
+    engine::Application::SetConfigOverrideDir(configDir_.path().string());
+    ReloadSettings();
+  }
+  static void ReloadSettings() {
+    Core::SessionSettings::Reload();
+    Core::Backend::BackendSettings::Reload();
+    Core::Backend::API::ResetToDefaults();
   }
   void TearDown() override {
+    engine::Application::SetConfigOverrideDir("");
+    ReloadSettings();
     Core::Backend::Playthrough::ResetState();
     Core::Utilities::OnlinePlayerPrefs::ResetStatics();
     BackendPlatformTest::TearDown();
@@ -91,6 +115,8 @@ class ContentScenesTest : public testsupport::BackendPlatformTest {
     }
     return done();
   }
+
+  testsupport::TempDir configDir_;
 };
 
 // A game scene made by hand with what the menu scenario uses: the hub, the panels, the learner
@@ -173,6 +199,226 @@ TEST_F(ContentScenesTest, TheDriversSceneLoadsQuietlyAndParksBothScenariosBefore
   EXPECT_TRUE(driver.advancedWater->activeSelf());
   ASSERT_TRUE(Until([&] { return panels->IsPanelShowing(ScMainMenu::kMenuPanel); }));
   EXPECT_EQ(Complaints(log), "");
+}
+
+// The content's game scene with a signed-in learner who has just made a new game; the game scene
+// loads the driver's scene and opens on the chapter menu.
+class ChapterRoadTest : public ContentScenesTest {
+ protected:
+  static constexpr const char* kGameScene = "Tolvan_Rubex";
+  static constexpr Chapters kChapters[] = {Chapters::SignOn, Chapters::PreInspection,
+                                           Chapters::JobPlanning, Chapters::Audit};
+
+  void SetUp() override {
+    ContentScenesTest::SetUp();
+    Prefs::Load(userId_, -1);
+    ASSERT_TRUE(RunFrames([] { return Prefs::IsLoaded(); }));
+    auto& handler = TolvanUserHandler::Instance();
+    auto user = std::make_unique<TolvanUser>();
+    user->LocalUserID = "learner";
+    user->BrisdalUserId = userId_;
+    handler.CreateUser(*user);
+    handler.SetCurrentUser(std::move(user));
+    handler.CurrentUser()->CreateNewSaveGameAndSetCurrent();
+    log.Clear();
+
+    engine::Scenes::LoadScene(kGameScene);
+    // The storyline loads the driver's scene beside the game scene; its driver runs the menu.
+    ASSERT_TRUE(Until([] { return Running<ScMainMenu>() != nullptr; })) << Complaints(log);
+    const engine::Scene* master = engine::Scenes::GetSceneByName(ScenarioMaster::kMasterSceneName);
+    ASSERT_TRUE(master && master->isLoaded());
+    EXPECT_EQ(ScenarioMaster::Instance().Owner().GetScene(), master);
+    ASSERT_TRUE(Until([] { return Panels::Instance().IsPanelShowing(ScMainMenu::kMenuPanel); }));
+    Frames(30);  // the menu's transitions end
+  }
+
+  template <class T>
+  static T* Running() {
+    if (!ScenarioMaster::Exists()) return nullptr;
+    return dynamic_cast<T*>(ScenarioMaster::Instance().GetCurrentScenario());
+  }
+  static ScenarioMaster& Driver() { return ScenarioMaster::Instance(); }
+  static void Press() { Driver().GoToNextEventOnCurrentScenario(); }
+  static bool Shown(const char* panel) {
+    return Panels::Instance().GetPanel(panel)->IsShownOrInShowTransision();
+  }
+
+  // Each chapter button's lock status as its icon shows it, in chapter order; None for a button
+  // whose icon matches no status.
+  static std::vector<Lock> MenuShows() {
+    auto* menu = engine::Scenes::FindObjectOfType<MainMenuScript>();
+    std::vector<Lock> shown;
+    if (!menu) return shown;
+    for (Chapters chapter : kChapters) {
+      Lock seen = Lock::None;
+      for (ChapterButton* button : engine::Scenes::FindObjectsOfType<ChapterButton>(true)) {
+        if (button->belongToChapter != chapter || !button->iconImage) continue;
+        for (Lock status : {Lock::Finished, Lock::Open, Lock::Closed}) {
+          const auto look = menu->LookOf(status);
+          if (look && look->icon && button->iconImage->sprite() == look->icon) seen = status;
+        }
+      }
+      shown.push_back(seen);
+    }
+    return shown;
+  }
+  static std::vector<Lock> States() {
+    std::vector<Lock> locks;
+    for (Chapters chapter : kChapters) {
+      ChapterState* state = ChapterStateManager::Instance().GetStateForChapter(chapter);
+      locks.push_back(state ? state->ChapterLockStatus() : Lock::None);
+    }
+    return locks;
+  }
+
+  // Starts SignOn with the chapter menu's start button: its playthrough opens on the platform.
+  void StartSignOnFromTheMenu() {
+    auto* menu = engine::Scenes::FindObjectOfType<MainMenuScript>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->startButton);
+    auto* start = menu->startButton->GetComponent<engine::ui::Button>();
+    ASSERT_NE(start, nullptr);
+    log.Clear();
+    start->onClick.Invoke();
+    EXPECT_EQ(Driver().GetCurrentChapter(), Chapters::SignOn);
+    ASSERT_TRUE(RunFrames([this] { return PlatformPlaythrough().has_value(); }, 5))
+        << Complaints(log);
+    EXPECT_EQ(PlatformPlaythrough()->scenario, ScenarioMaster::kDefaultScenarioToken);
+    EXPECT_EQ(PlatformPlaythrough()->userId, userId_);
+    // The chapter's own first scenario comes with the chapter: the driver says it has none.
+    EXPECT_EQ(Complaints(log),
+              "No scenario of type Introduction; the running one has ended and nothing starts\n");
+  }
+
+  // What the chapter gathers: a behaviour score and a relation on the bus, and a game tag.
+  void PlaySignOn() {
+    Core::Score::SAFETY()->SendModificatorMessage(4);
+    Core::Score::CAPTAIN_RELATION()->SendModificatorMessage(3);
+    Frames(1);  // the bus delivers
+    TolvanScoreAndTagTracker::Instance().SetGameTag("Crane");
+  }
+
+  // An outcome scenario has asked for the score screen.
+  void GoToTheScoreScreen() {
+    Driver().StartScenarioByType(ScenarioType::ScoreScreen);
+    ASSERT_TRUE(Until([] { return Running<ScScoreScreen>() != nullptr; }));
+    Frames(30);
+  }
+
+  // The last press covers the screen; the storyline then reloads the driver's scene and a fresh
+  // driver runs the menu scenario again.
+  void ExpectHomeWithAFreshDriver() {
+    const engine::Ref<ScenarioMaster> finished(&Driver());
+    Press();
+    EXPECT_TRUE(Shown("BlackOutManual"));
+    ASSERT_TRUE(Until([&] { return !finished.Alive() && Running<ScMainMenu>() != nullptr; }));
+    EXPECT_EQ(Driver().GetCurrentChapter(), Chapters::None);
+    EXPECT_FALSE(Driver().LastchapterFailed());
+    EXPECT_EQ(Driver().scenarios.size(), 2u);
+  }
+
+  std::optional<devplatform::PlaythroughRecord> PlatformPlaythrough() {
+    const auto all = platform_->Playthroughs();
+    if (all.empty()) return std::nullopt;
+    return all.back();
+  }
+  // The learner's record in the synced preferences as the platform holds them.
+  std::optional<TolvanUser> StoredRecord() {
+    const auto text = platform_->Prefs(userId_);
+    if (!text) return std::nullopt;
+    auto set = Core::Utilities::SerializableTagSet::FromJson(*text, "platform");
+    if (!set) return std::nullopt;
+    for (std::size_t i = 0; i < set->names.size(); ++i) {
+      if (set->names[i] != std::to_string(userId_)) continue;
+      auto record = TolvanUser::FromJsonText(set->values[i], "platform");
+      if (record) return std::move(*record);
+    }
+    return std::nullopt;
+  }
+};
+
+TEST_F(ChapterRoadTest, AClosedChapterIsStoredOnThePlatformAndTheNextOneOpens) {
+  EXPECT_EQ(MenuShows(), (std::vector<Lock>{Lock::Open, Lock::Closed, Lock::Closed, Lock::Closed}));
+  EXPECT_EQ(States(), (std::vector<Lock>{Lock::Open, Lock::Closed, Lock::Closed, Lock::Closed}));
+  StartSignOnFromTheMenu();
+  PlaySignOn();
+  GoToTheScoreScreen();
+
+  // The chapter-end screen first: the chapter is stored and the next one opens.
+  EXPECT_TRUE(Shown(ScScoreScreen::kEndPanel));
+  EXPECT_FALSE(Shown(ScScoreScreen::kFailPanel));
+  EXPECT_EQ(States(), (std::vector<Lock>{Lock::Finished, Lock::Open, Lock::Closed, Lock::Closed}));
+  Press();
+  Frames(70);
+  EXPECT_TRUE(Shown(ScScoreScreen::kScorePanel));
+  ExpectHomeWithAFreshDriver();
+
+  // The platform holds the record with SignOn finished and PreInspection open ...
+  ASSERT_TRUE(RunFrames([&] {
+    auto record = StoredRecord();
+    return record && !record->Savegames.empty() &&
+           record->Savegames.back()->GetDataForChapter(Chapters::PreInspection)->LockStatus ==
+               Lock::Open;
+  }));
+  const TolvanUser record = *StoredRecord();
+  ASSERT_EQ(record.Savegames.size(), 1u);
+  TolvanSavegame& savegame = *record.Savegames.back();
+  const auto* signOn = savegame.GetDataForChapter(Chapters::SignOn);
+  EXPECT_EQ(signOn->LockStatus, Lock::Finished);
+  EXPECT_EQ(signOn->Tags(), std::vector<std::string>{"crane"});
+  EXPECT_EQ(signOn->BehaviorScores, (std::vector<ChapterState::ScoreAndName>{{"safety", 4}}));
+  EXPECT_EQ(signOn->CaptainRelation, 23) << "20 at the chapter's start, 3 from the bus";
+  EXPECT_EQ(signOn->CORelation, 20);
+  EXPECT_EQ(savegame.GetDataForChapter(Chapters::JobPlanning)->LockStatus, Lock::Closed);
+  // ... and the playthrough stopped with its two score rows.
+  ASSERT_TRUE(RunFrames([&] { return PlatformPlaythrough()->state == "Stopped"; }));
+  EXPECT_EQ(PlatformPlaythrough()->scores.size(), 2u) << PlatformPlaythrough()->scores.dump();
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Playthrough already stopped."), 0);
+  // The fresh menu shows the progress.
+  ASSERT_TRUE(Until([] { return Panels::Instance().IsPanelShowing(ScMainMenu::kMenuPanel); }));
+  EXPECT_EQ(States(), (std::vector<Lock>{Lock::Finished, Lock::Open, Lock::Closed, Lock::Closed}));
+  EXPECT_EQ(MenuShows(),
+            (std::vector<Lock>{Lock::Finished, Lock::Open, Lock::Closed, Lock::Closed}));
+  // The next chapter is selected and can be started.
+  EXPECT_TRUE(Shown(MainMenuScript::kStartButtonPanel));
+  auto* menu = engine::Scenes::FindObjectOfType<MainMenuScript>();
+  ASSERT_TRUE(menu->selectedChapterState);
+  EXPECT_EQ(menu->selectedChapterState->Chapter(), Chapters::PreInspection);
+}
+
+TEST_F(ChapterRoadTest, AFailedChapterShowsTheFailScreenReportsOnceAndKeepsTheNextOneClosed) {
+  StartSignOnFromTheMenu();
+  PlaySignOn();
+  // A catastrophe outcome joins the loaded driver.
+  engine::SceneObject* object = engine::SceneObject::CreateChild("Grounding", Driver().Owner());
+  auto* grounding = object->AddComponent<testsupport::RecordingScenario>();
+  grounding->scenarioType = ScenarioType::ScenarioGrounded;
+  grounding->belongsToChapter = Chapters::SignOn;
+  grounding->triggersFailedChapter = true;
+  object->SetActive(false);
+  Driver().scenarios.emplace_back(grounding);
+  Driver().StartScenarioByType(ScenarioType::ScenarioGrounded);
+  ASSERT_TRUE(Until([&] { return grounding->IsRunning(); }));
+  EXPECT_TRUE(Driver().LastchapterFailed());
+  GoToTheScoreScreen();
+
+  EXPECT_TRUE(Shown(ScScoreScreen::kFailPanel));
+  EXPECT_FALSE(Shown(ScScoreScreen::kEndPanel));
+  ASSERT_TRUE(RunFrames([&] { return PlatformPlaythrough()->state == "Stopped"; }));
+  EXPECT_EQ(PlatformPlaythrough()->scores.size(), 2u);
+  const int updates = PlatformPlaythrough()->patchCount;
+  EXPECT_EQ(States(), (std::vector<Lock>{Lock::Open, Lock::Closed, Lock::Closed, Lock::Closed}));
+  ExpectHomeWithAFreshDriver();
+  EXPECT_FALSE(Shown(ScScoreScreen::kScorePanel)) << "no score screen after a failed chapter";
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Playthrough already stopped."), 0);
+  Frames(60);
+  EXPECT_EQ(PlatformPlaythrough()->patchCount, updates) << "reported once, when the screen showed";
+
+  TolvanSavegame& savegame = *TolvanUserHandler::Instance().CurrentUser()->CurrentSavegame();
+  EXPECT_EQ(savegame.GetDataForChapter(Chapters::SignOn)->LockStatus, Lock::Open);
+  EXPECT_EQ(savegame.GetDataForChapter(Chapters::PreInspection)->LockStatus, Lock::Closed);
+  ASSERT_TRUE(Until([] { return Panels::Instance().IsPanelShowing(ScMainMenu::kMenuPanel); }));
+  EXPECT_EQ(MenuShows(), (std::vector<Lock>{Lock::Open, Lock::Closed, Lock::Closed, Lock::Closed}));
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include "app/persistent_call.h"
 #include "dialogs/audio/audio_manager.h"
 #include "engine/core/debug.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/image_effects.h"
 #include "game/scenarios/character_getter.h"
 #include "game/scenarios/scenario_master.h"
+#include "game/shell/main_menu_script.h"
 #include "player/custom_camera_control.h"
 #include "player/player.h"
 #include "ui/panels/panel_supervisor.h"
@@ -30,8 +32,7 @@ void ScMainMenu::StartScenario() {
   ScenarioMaster& master = ScenarioMaster::Instance();
   if (master.advancedWater) master.advancedWater->SetActive(true);
   CutTo(kDockView);
-  Delayed(kMenuDelay,
-          [] { Core::Gui::PanelSupervision::PanelSupervisor::Instance().ShowPanel(kMenuPanel); });
+  Delayed(kMenuDelay, [] { ShowChapterMenu(); });
   if (auto* effect = ScenarioMaster::CameraVignette(*this)) effect->SetEnabled(true);
   // Characters shrunk by the epilogue stand at full size again.
   CharacterGetter::Instance().ResetAllToOrignialSize();
@@ -41,6 +42,18 @@ void ScMainMenu::StartScenario() {
 void ScMainMenu::DialogEndHandler(const Core::MessageSystem::MessageData& payload) {
   if (!IsRunning()) return;
   ScenarioBase::DialogEndHandler(payload);
+}
+
+void ScMainMenu::ShowChapterMenu() {
+  auto& panels = Core::Gui::PanelSupervision::PanelSupervisor::Instance();
+  // The game scene keeps its chapter menu across chapters: back from one, the buttons take the
+  // lock statuses it left (the next chapter open), and the start button that starting it hid is
+  // offered again.
+  if (auto* menu = engine::Scenes::FindObjectOfType<MainMenuScript>()) {
+    menu->UpdateChapterButtons();
+    panels.ShowPanel(MainMenuScript::kStartButtonPanel);
+  }
+  panels.ShowPanel(kMenuPanel);
 }
 
 void ScMainMenu::ViewFront() { CutTo(kFrontView); }

@@ -18,4 +18,6 @@ class ScMainMenu : public ScenarioBase {
 
  private:
   void CutTo(const char* camPos) const;
+  // Shows the chapter menu as it stands now.
+  static void ShowChapterMenu();
 };
