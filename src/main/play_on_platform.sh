@@ -117,7 +117,7 @@ while [ $# -gt 0 ]; do
       ;;
     *)
       if ! grep -qF "$what\",\"status\":$kind" <<<"$answered"; then
-        echo "the platform never answered $what with $kind" >&2
+        echo "the platform never answered $what with status $kind" >&2
         status=1
       fi
       ;;
