@@ -46,7 +46,8 @@ loopback_start() {
   "apiRoot": "$url/",
   "environments": {"production": "$url/", "staging": "$url/", "rc": "$url/"},
   "apiKey": "$api_key",
-  "logServiceUrl": "$url/api/log.jsonp"
+  "logServiceUrl": "$url/api/log.jsonp",
+  "scoreServiceRoot": "$url/"
 }
 JSON
   cat > "$run/config/backend.json" <<JSON

@@ -85,6 +85,8 @@ SessionSettings From(const std::optional<engine::JsonSettings>& file, std::strin
       file->TextOr("logServiceUrl", fallback.logServiceUrl, engine::JsonSettings::Missing::Logged);
   settings.bugReportRecipient = file->TextOr("bugReportRecipient", fallback.bugReportRecipient,
                                              engine::JsonSettings::Missing::Allowed);
+  settings.scoreServiceRoot = AsRoot(file->TextOr("scoreServiceRoot", fallback.scoreServiceRoot,
+                                                  engine::JsonSettings::Missing::Allowed));
 
   if (const nlohmann::json* environments = file->Object("environments", "using the built-in roots",
                                                         engine::JsonSettings::Missing::Logged)) {

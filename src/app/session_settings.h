@@ -22,6 +22,9 @@ struct SessionSettings {
   std::string apiKey;
   // The remote application log's address.
   std::string logServiceUrl;
+  // The older score service's root (ends with "/"). Empty unless a deployment names it: the menu
+  // scene then keeps the address its scene gives.
+  std::string scoreServiceRoot;
   // Who receives the bug reports (an e-mail address); empty, and no report is sent, until the
   // deployment names one.
   std::string bugReportRecipient;

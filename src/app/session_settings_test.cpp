@@ -41,6 +41,16 @@ TEST_F(SessionSettingsTest, EnvironmentNamesMatchWithoutCase) {
   EXPECT_EQ(settings.RootOf("rc"), std::nullopt);
 }
 
+TEST_F(SessionSettingsTest, TheScoreServiceRootIsOptionalAndEndsWithASlash) {
+  const std::string common = R"("apiRoot": "https://a/", "apiKey": "k", "logServiceUrl": "u")";
+  SessionSettings named =
+      SessionSettings::Parse("{" + common + R"(, "scoreServiceRoot": "http://127.0.0.1:9"})", "t");
+  EXPECT_EQ(named.scoreServiceRoot, "http://127.0.0.1:9/");
+  SessionSettings unnamed = SessionSettings::Parse("{" + common + "}", "t");
+  EXPECT_EQ(unnamed.scoreServiceRoot, "") << "the menu scene's own address stands";
+  EXPECT_EQ(log.Count(LogLevel::Warning, "scoreServiceRoot"), 0);
+}
+
 struct BadSettingsCase {
   const char* label;
   const char* json;

@@ -1,8 +1,10 @@
 # Plays a script against the built app and checks what the terminal showed:
 #   cmake -DAPP=<sim_app> -DCONTENT=<content dir> -DDATA=<data dir> -DSCRIPT=<file>
 #         [-DLAUNCH=<launch argument, e.g. talk:9_MorningMeeting>] -DEXPECT="<text>;<text>..."
-#         [-DARGS="<further launch arguments, e.g. companyname=dovek>"] -P play_check.cmake
-# The texts must show in the order given. Without LAUNCH the app boots its build list.
+#         [-DARGS="<further launch arguments, e.g. companyname=dovek>"] [-DKEEP_DATA=ON]
+#         -P play_check.cmake
+# The texts must show in the order given. Without LAUNCH the app boots its build list. The data
+# folder starts empty unless KEEP_DATA is on (a later run of the same device).
 set(extra)
 if(DEFINED LAUNCH AND NOT LAUNCH STREQUAL "")
   list(PREPEND extra "${LAUNCH}")
@@ -11,7 +13,9 @@ if(DEFINED ARGS)
   separate_arguments(args UNIX_COMMAND "${ARGS}")
   list(APPEND extra ${args})
 endif()
-file(REMOVE_RECURSE "${DATA}")
+if(NOT KEEP_DATA)
+  file(REMOVE_RECURSE "${DATA}")
+endif()
 file(MAKE_DIRECTORY "${DATA}")
 execute_process(
   COMMAND "${APP}" --content "${CONTENT}" --data-dir "${DATA}" --script "${SCRIPT}" ${extra}

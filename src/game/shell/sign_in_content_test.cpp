@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/js_mediator.h"
+#include "app/session_settings.h"
 #include "backend/backend_settings.h"
 #include "backend/playthroughs/crypto.h"
 #include "dialogs/dialog_cache.h"
@@ -54,7 +55,13 @@ class SignInContentTest : public testsupport::BackendPlatformTest {
             R"(", "platformTag": "crew", "userAgentTag": "/ShipCrewTraining"})"));
     ASSERT_TRUE(engine::Files::WriteAllTextAtomic(config_dir_.path() / "backend.json",
                                                   R"({"contentHostRoot": ")" + base + R"("})"));
+    ASSERT_TRUE(engine::Files::WriteAllTextAtomic(
+        config_dir_.path() / "session.json",
+        R"({"apiRoot": ")" + base + R"(/", "environments": {"production": ")" + base +
+            R"(/"}, "apiKey": ")" + kApiToken + R"(", "logServiceUrl": ")" + base +
+            R"(/api/log.jsonp", "scoreServiceRoot": ")" + base + R"(/"})"));
     engine::Application::SetConfigOverrideDir(config_dir_.path().string());
+    Core::SessionSettings::Reload();
     SignInSettings::Reload();
     Core::Backend::BackendSettings::Reload();
     engine::Application::SetContentPath(SIM_CONTENT_DIR);
@@ -67,6 +74,7 @@ class SignInContentTest : public testsupport::BackendPlatformTest {
 
   void TearDown() override {
     engine::Application::SetConfigOverrideDir("");
+    Core::SessionSettings::Reload();
     SignInSettings::Reload();
     Core::Backend::BackendSettings::Reload();
     BackendPlatformTest::TearDown();
@@ -111,9 +119,6 @@ class SignInContentTest : public testsupport::BackendPlatformTest {
       // The playthrough reports and the synced preferences trace their progress as warnings
       // marked "---"; those are not complaints.
       if (line.text.starts_with("---")) continue;
-      // The older score service's address is a scene setting the content leaves empty; the
-      // user store says once that it cannot reach it.
-      if (line.text == "The score server is unreachable: no server address is set") continue;
       text += line.text + "\n";
     }
     return text;
@@ -206,6 +211,10 @@ TEST_F(SignInContentTest, AFirstVisitMeetsTheDisclaimerThenTheStartScreenThenThe
   ASSERT_NE(TolvanUserHandler::Instance().CurrentUser(), nullptr);
   EXPECT_FALSE(Showing("StartScreen"));
   EXPECT_EQ(Complaints(), "") << "the menu wakes without a complaint";
+  // The session settings point the menu at the platform's older score service, which answers
+  // the user store's probe.
+  EXPECT_EQ(TolvanLoginScreen::Instance().ServerUrl, platform_->BaseUrl() + "/");
+  ASSERT_TRUE(RunFrames([] { return TolvanUserHandler::Instance().IsOnline(); })) << Complaints();
 
   ASSERT_TRUE(PressAndWaitFor("MenuCanvas/DisclaimerScreen/Continue", "StartScreen"));
   EXPECT_TRUE(Showing("RightHandText"));

@@ -9,6 +9,7 @@
 #include "app/js_mediator.h"
 #include "app/persistent_call.h"
 #include "app/scene_action.h"
+#include "app/session_settings.h"
 #include "app/string_extensions.h"
 #include "backend/api/aws_helper.h"
 #include "backend/content/version_handler.h"
@@ -160,6 +161,11 @@ void TolvanLoginScreen::OnStart() {
     const bool ftp = Core::Utilities::VersionHandler::Exists() &&
                      Core::Utilities::VersionHandler::Instance().Ftp();
     text->SetText(ftp ? "NETWORK" : "ONLINE");
+  }
+  // A deployment (or the loopback platform) names the older score service in the session
+  // settings; without that the scene's address stands.
+  if (const auto& root = Core::SessionSettings::Current().scoreServiceRoot; !root.empty()) {
+    ServerUrl = root;
   }
   if (!ServerUrl.empty()) TolvanUserHandler::SetServerUrl(ServerUrl);
   if (!TolvanUserHandler::Exists()) TolvanUserHandler::Instance().InitMe();

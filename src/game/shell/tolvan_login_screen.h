@@ -56,7 +56,8 @@ class TolvanLoginScreen : public Core::Utilities::Highlander<TolvanLoginScreen> 
   engine::Ref<engine::ui::InputField> firstNameReg;
   engine::Ref<engine::ui::InputField> lastNameReg;
 
-  // Settings of the older score service; the user store's older routines read them.
+  // Settings of the older score service; the user store's older routines read them. The session
+  // settings' "scoreServiceRoot", when given, replaces the scene's `ServerUrl` as the menu starts.
   std::string ServerUrl;
   std::string CompanyName = "tolvan";
   std::string ModuleName = "DOVEK Insight";
