@@ -492,7 +492,13 @@ TEST_F(DialogCacheTest, TheTextsOfALargeDocumentOutliveIt) {
 TEST_F(DialogCacheTest, ContentLibraryLoadsFromTheBuiltInResources) {
   engine::Resources::SetContentRoot(SIM_CONTENT_DIR);
   DialogCache::LoadAllDialogs();
-  EXPECT_EQ(DialogCache::AllDialogs.size(), 7u);
+  // One dialog per document of the folder.
+  std::size_t documents = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(SIM_CONTENT_DIR) / "dialogs")) {
+    documents += entry.path().extension() == ".xml" ? 1 : 0;
+  }
+  EXPECT_EQ(DialogCache::AllDialogs.size(), documents);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
   EXPECT_TRUE(DialogCache::ValidateDialogs());
   ASSERT_NE(DialogCache::GetDialog("109_DepartureBriefing"), nullptr);
