@@ -1,7 +1,8 @@
 // The content of the chapter "SignOn" as it ships. Its conversations, read by the dialog loader
 // the way the app reads them: every conversation the chapter's scripts start is there, the
 // answers that decide where the story goes can each be chosen, conversations the story waits on
-// cannot end without a decision, and every score an answer gives is one the game knows.
+// cannot end without a decision, and every score an answer gives is one the game knows. Its texts,
+// read from the content host's table: every key the chapter's scenes look up has a text.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,9 @@
 #include "dialogs/dialog_cache.h"
 #include "dialogs/models/dialog.h"
 #include "dialogs/models/dialog_node.h"
+#include "engine/resources/files.h"
 #include "engine/resources/resources.h"
+#include "foundation/texts.h"
 #include "scoring/score.h"
 #include "tests/support/engine_fixture.h"
 
@@ -277,6 +280,68 @@ TEST_F(SignOnDialogsTest, EveryScoreIsInTheCatalogueAndTheChapterGivesEachBehavi
     EXPECT_TRUE(given.count(key)) << "no answer gives " << key;
   }
   EXPECT_TRUE(keyPoint) << "no answer records a key point";
+}
+
+// Without a text the learner would read the bare key; an element's text must split into a title
+// and an explanation at its ":".
+TEST(SignOnTextsTest, EveryKeyTheChapterLooksUpHasAText) {
+  Utilities::Texts::Reset();
+  const auto table = engine::Files::ReadAllText(
+      std::string(SIM_CONTENT_DIR) + "/platform/dovek/dovek_marlowgrove/Texts/Texts.xml");
+  ASSERT_TRUE(table) << table.Error();
+  ASSERT_TRUE(Utilities::Texts::Initialize("english", *table));
+  const struct {
+    std::vector<std::string> keys;
+    bool titleAndExplanation;
+  } cases[] = {
+      {{"intro_playersrole",
+        "click_to_enter",
+        "01_Door_morningMeeting",
+        "join_meeting",
+        "leave_room",
+        "01_Shipfront_after_morningmeeting",
+        "01_Door_CaptainsOffice",
+        "01_Door_CaptainOfficeLater",
+        "exit_office",
+        "01_Shipfront_after_CaptainsOffice",
+        "01_Door_MessHall",
+        "exit_mess",
+        "01_Shipfront_after_MessHall",
+        "01_Door_Bridge",
+        "Observe_Lookout",
+        "email_captain",
+        "email_head_office",
+        "drink_coffee",
+        "StressOnBridgeInstructions",
+        "answer_phone",
+        "call_captain",
+        "answer_fisherman",
+        "success_SignOn",
+        "success_PreInspection",
+        "catastrophy_grounding",
+        "catastrophy_ShipFire",
+        "catastrophy_GalleyFire",
+        "catastrophy_Smoke"},
+       false},
+      {{"element_bosun", "element_lookout", "element_phone_cook", "element_phone_captain",
+        "element_vhf", "element_uhf", "element_coffee_machine"},
+       true},
+  };
+  for (const auto& [keys, titleAndExplanation] : cases) {
+    for (const std::string& key : keys) {
+      const std::string text = Utilities::Texts::Instance().GetText(key);
+      EXPECT_FALSE(text.empty()) << key;
+      EXPECT_NE(text, key) << key << " has no text";
+      if (!titleAndExplanation) continue;
+      const auto colon = text.find(':');
+      ASSERT_NE(colon, std::string::npos) << key;
+      EXPECT_GT(colon, 0u) << key;
+      EXPECT_LT(colon + 1, text.size()) << key;
+      EXPECT_EQ(text.find(':', colon + 1), std::string::npos)
+          << key << ": a second \":\" is dropped";
+    }
+  }
+  Utilities::Texts::Reset();
 }
 
 }  // namespace
