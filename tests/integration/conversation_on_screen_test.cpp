@@ -147,7 +147,8 @@ class ConversationOnScreenTest : public testing_support::UiTest,
 };
 
 TEST_P(ConversationOnScreenTest, DepartureBriefingIsPlayedToItsEnd) {
-  ASSERT_TRUE(dialogs->StartDialog("109_DepartureBriefing", player, {npcs[0], npcs[1]})) << LogText();
+  ASSERT_TRUE(dialogs->StartDialog("109_DepartureBriefing", player, {npcs[0], npcs[1]}))
+      << LogText();
   ASSERT_TRUE(Until([this] { return AnswersShown(); }, 30));
   if (GetParam() == Shows::ThroughSupervisor) {
     EXPECT_FALSE(hub->IsRunning());

@@ -182,7 +182,8 @@ TEST_F(GalleyCrewTest, TheCaptainFollowsTheLearnerWithHeadAndEyesAndTakesHisDial
   EXPECT_NEAR(LookAtOf(captain).weight, captainRig->turnWeight_n, 0.02f);
 
   // In his conversation he takes the dialog preset; its end brings the normal one back at once.
-  ASSERT_TRUE(Dialogs::DialogManager::Instance().StartDialogWithSceneCharacters("112_CaptainStart"));
+  ASSERT_TRUE(
+      Dialogs::DialogManager::Instance().StartDialogWithSceneCharacters("112_CaptainStart"));
   ASSERT_TRUE(Until([&] { return captainRig->InDialog(); }, 1));
   EXPECT_FALSE(cookRig->InDialog()) << "not the cook's conversation";
   EXPECT_TRUE(
