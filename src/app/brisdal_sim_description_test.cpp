@@ -79,21 +79,21 @@ TEST_F(HubDescriptionTest, ACompleteDescriptionSetsClockEventsAndDialogs) {
       "3;Slutt;#0\n"
       "]\n"
       "AvailableDialogs==[\r\n"
-      "9_MorningMeeting;3\r\n"
-      "10_GalleyCheck\r\n"
+      "109_DepartureBriefing;3\r\n"
+      "110_GalleyCheck\r\n"
       "]\r\n");
   EXPECT_EQ(story->SecondsRemaining(), 600);
   EXPECT_EQ(EventNames(), (std::vector<std::string>{"Intro", "Galley", "Slutt"}));
   EXPECT_TRUE(log.Contains("Parsed 3 game events"));
-  EXPECT_EQ(Registered(),
-            (std::vector<std::pair<std::string, int>>{{"MorningMeeting", 3}, {"GalleyCheck", 0}}));
+  EXPECT_EQ(Registered(), (std::vector<std::pair<std::string, int>>{{"DepartureBriefing", 3},
+                                                                    {"GalleyCheck", 0}}));
 }
 
 TEST_F(HubDescriptionTest, DialogEntriesWithoutAWholeWeightAreNamesOfTheirOwn) {
-  const std::vector<std::string> dialogs = {"9_MorningMeeting;5", "10_GalleyCheck;heavy"};
+  const std::vector<std::string> dialogs = {"109_DepartureBriefing;5", "110_GalleyCheck;heavy"};
   hub->SetGameDescription(nullptr, &dialogs);
-  EXPECT_EQ(Registered(), (std::vector<std::pair<std::string, int>>{{"MorningMeeting", 5}}));
-  EXPECT_TRUE(log.Contains("10_GalleyCheck;heavy is not found in your Resources folder"));
+  EXPECT_EQ(Registered(), (std::vector<std::pair<std::string, int>>{{"DepartureBriefing", 5}}));
+  EXPECT_TRUE(log.Contains("110_GalleyCheck;heavy is not found in your Resources folder"));
   EXPECT_TRUE(EventNames().empty());
 }
 

@@ -113,7 +113,7 @@ TEST_F(CharacterTest, EnableDialogReadsTheLibraryWhenNothingHasReadItYet) {
   const std::filesystem::path previous = engine::Resources::ContentRoot();
   engine::Resources::SetContentRoot(SIM_CONTENT_DIR);
   Dialogs::DialogCache::AllDialogs.clear();
-  cook->EnableDialog("14_GalleyCook");
+  cook->EnableDialog("114_GalleyCook");
   EXPECT_FALSE(Dialogs::DialogCache::AllDialogs.empty());
   ASSERT_NE(cook->DialogForOverride, nullptr);
   EXPECT_EQ(cook->DialogForOverride->Name, "GalleyCook");

@@ -492,21 +492,27 @@ TEST_F(DialogCacheTest, TheTextsOfALargeDocumentOutliveIt) {
 TEST_F(DialogCacheTest, ContentLibraryLoadsFromTheBuiltInResources) {
   engine::Resources::SetContentRoot(SIM_CONTENT_DIR);
   DialogCache::LoadAllDialogs();
-  EXPECT_EQ(DialogCache::AllDialogs.size(), 7u);
+  // One dialog per document of the folder.
+  std::size_t documents = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(SIM_CONTENT_DIR) / "dialogs")) {
+    documents += entry.path().extension() == ".xml" ? 1 : 0;
+  }
+  EXPECT_EQ(DialogCache::AllDialogs.size(), documents);
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
   EXPECT_TRUE(DialogCache::ValidateDialogs());
-  ASSERT_NE(DialogCache::GetDialog("9_MorningMeeting"), nullptr);
-  ASSERT_NE(DialogCache::GetDialog("14_GalleyCook"), nullptr);
-  ASSERT_NE(DialogCache::GetDialog("12_CaptainStart"), nullptr);
-  ASSERT_NE(DialogCache::GetDialog("15_CaptainRounds"), nullptr);
-  auto handover = DialogCache::GetDialog("11_BridgeHandover");
+  ASSERT_NE(DialogCache::GetDialog("109_DepartureBriefing"), nullptr);
+  ASSERT_NE(DialogCache::GetDialog("114_GalleyCook"), nullptr);
+  ASSERT_NE(DialogCache::GetDialog("112_CaptainStart"), nullptr);
+  ASSERT_NE(DialogCache::GetDialog("115_CaptainRounds"), nullptr);
+  auto handover = DialogCache::GetDialog("111_WatchHandover");
   ASSERT_NE(handover, nullptr);
   // The tree link put the meeting's closing line under "I have the watch."
-  auto closing = DialogCache::GetNodeFor("D9F6");
+  auto closing = DialogCache::GetNodeFor("D109F6");
   EXPECT_EQ(handover->Roots[0]->Children[1]->Children.back(), closing);
   // The node link speaks the meeting's line with its clip.
   auto reused = handover->GetNodeForId(5, false);
-  EXPECT_EQ(reused->GetAudioFilename(), "D9F4");
+  EXPECT_EQ(reused->GetAudioFilename(), "D109F4");
   EXPECT_FALSE(reused->GetPhrase("english").empty());
 }
 

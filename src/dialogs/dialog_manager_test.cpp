@@ -300,7 +300,7 @@ class ContentConversationTest : public DialogRunnerTest {
     audio->AddComponent<AudioManager>();
     auto* voices = engine::SceneObject::Create("Voices")->AddComponent<AudioCollection>();
     // The cook's opening line speaks for 4.5 s, longer than its 3 s display time.
-    voices->dialogAudio = {engine::AudioClip::Create("D10F1", 4 * 8000 + 4000, 1, 8000)};
+    voices->dialogAudio = {engine::AudioClip::Create("D110F1", 4 * 8000 + 4000, 1, 8000)};
     Frames(1, 0.1f);
   }
 };
@@ -309,7 +309,7 @@ TEST_F(ContentConversationTest, GalleyCheckFromStartToEnd) {
   Character* cook = Npc("Cook");
   ASSERT_TRUE(DialogCache::GetDialog("GalleyCheck"));
   ASSERT_TRUE(manager->StartDialog("GalleyCheck", player, cook));
-  EXPECT_EQ(Calls("SetText"), (std::vector<std::string>{"SetText D10F1"}));
+  EXPECT_EQ(Calls("SetText"), (std::vector<std::string>{"SetText D110F1"}));
   EXPECT_TRUE(cook->HasTag("showed_galley"));
 
   Seconds(3.5f);  // display time over, voice still speaking

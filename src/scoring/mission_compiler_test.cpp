@@ -191,7 +191,7 @@ TEST_F(ContentMissionsTest, TheGalleyAndCorridorMissionsCompileWhole) {
                                                                   {"Core.TriggerObjective"}}));
   if (auto talk = At<TalkToObjective>(galley, 0, 0)) {
     EXPECT_EQ(talk->Valid, (std::optional<std::vector<std::string>>{{"$Cook"}}));
-    EXPECT_EQ(talk->TalkAbout, "14_GalleyCook");
+    EXPECT_EQ(talk->TalkAbout, "114_GalleyCook");
   }
   if (auto hatch = At<InteractWithObjective>(galley, 1, 0)) {
     EXPECT_EQ(hatch->Item, "ProvisionsHatch");

@@ -146,8 +146,9 @@ class ConversationOnScreenTest : public testing_support::UiTest,
   std::vector<int> chosen;
 };
 
-TEST_P(ConversationOnScreenTest, MorningMeetingIsPlayedToItsEnd) {
-  ASSERT_TRUE(dialogs->StartDialog("9_MorningMeeting", player, {npcs[0], npcs[1]})) << LogText();
+TEST_P(ConversationOnScreenTest, DepartureBriefingIsPlayedToItsEnd) {
+  ASSERT_TRUE(dialogs->StartDialog("109_DepartureBriefing", player, {npcs[0], npcs[1]}))
+      << LogText();
   ASSERT_TRUE(Until([this] { return AnswersShown(); }, 30));
   if (GetParam() == Shows::ThroughSupervisor) {
     EXPECT_FALSE(hub->IsRunning());

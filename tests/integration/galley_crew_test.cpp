@@ -182,7 +182,8 @@ TEST_F(GalleyCrewTest, TheCaptainFollowsTheLearnerWithHeadAndEyesAndTakesHisDial
   EXPECT_NEAR(LookAtOf(captain).weight, captainRig->turnWeight_n, 0.02f);
 
   // In his conversation he takes the dialog preset; its end brings the normal one back at once.
-  ASSERT_TRUE(Dialogs::DialogManager::Instance().StartDialogWithSceneCharacters("12_CaptainStart"));
+  ASSERT_TRUE(
+      Dialogs::DialogManager::Instance().StartDialogWithSceneCharacters("112_CaptainStart"));
   ASSERT_TRUE(Until([&] { return captainRig->InDialog(); }, 1));
   EXPECT_FALSE(cookRig->InDialog()) << "not the cook's conversation";
   EXPECT_TRUE(
@@ -228,7 +229,7 @@ TEST_F(GalleyCrewTest, InHisConversationTheCooksMouthFollowsHisVoiceAndHeLooksAt
   TalkWithTheCook();
   ASSERT_TRUE(Until([&] { return lips->IsTalking(); }, 2)) << "his first line is voiced";
   ASSERT_NE(lips->CurrentAudioClip(), nullptr);
-  EXPECT_EQ(lips->CurrentAudioClip()->Name(), "D14F1");
+  EXPECT_EQ(lips->CurrentAudioClip()->Name(), "D114F1");
   std::vector<std::string> visemes;
   float widest = 0;
   Until([&] { return !lips->IsTalking(); }, 6,

@@ -110,7 +110,7 @@ TEST_F(MissionsRoadTest, TheGalleyRoundsRunFromTheCaptainsWordToTheirEnd) {
 
   // The captain's conversation: its tag spawns the mission.
   ASSERT_TRUE(
-      Dialogs::DialogManager::Instance().StartDialogWithSceneCharacters("15_CaptainRounds"));
+      Dialogs::DialogManager::Instance().StartDialogWithSceneCharacters("115_CaptainRounds"));
   ASSERT_TRUE(TakeFirstAnswersUntilTheTalkEnds());
   Frames(2, kDt);
   ASSERT_EQ(player->Missions().size(), 1u);
