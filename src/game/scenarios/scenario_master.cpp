@@ -88,7 +88,29 @@ const bool kRegistered = [] {
                                              "\" is not six lower-case hexadecimal digits");
                driver.scenarioToken = token;
              })
-      .Field("debugButtons", &M::debugButtons);
+      .Field("debugButtons", &M::debugButtons)
+      // The dialog camera and look-at.
+      .Field("EnableAutoCam",
+             [](M& driver, const nlohmann::json& value) {
+               driver.SetEnableAutoCam(value.get<bool>());
+             })
+      .Field("EnableAutoLookAt",
+             [](M& driver, const nlohmann::json& value) {
+               driver.SetEnableAutoLookAt(value.get<bool>());
+             })
+      .Field("stopLookAtForCurrentTalkingCharacter", &M::stopLookAtForCurrentTalkingCharacter)
+      .Field("blendTime",
+             [](M& driver, const nlohmann::json& value) {
+               const auto seconds = value.get<float>();
+               if (!(seconds >= 0)) throw std::invalid_argument("a blend takes no negative time");
+               driver.blendTime = seconds;
+             })
+      .Field("headFocusPercent", [](M& driver, const nlohmann::json& value) {
+        const long long percent = value.is_number_integer() ? value.get<long long>() : -1;
+        if (percent < 0 || percent > 100)
+          throw std::invalid_argument(value.dump() + " is not a whole percentage from 0 to 100");
+        driver.headFocusPercent = static_cast<int>(percent);
+      });
   using Core::PersistentCall;
   const auto entry = [](const char* name, void (M::*method)()) {
     PersistentCall::RegisterMethod<M>(
@@ -207,7 +229,10 @@ engine::Transform* ScenarioMaster::FrontShipCamTrans() const {
   return object ? &object->GetTransform() : nullptr;
 }
 
-void ScenarioMaster::OnOnDestroy() { CancelWaitingSwitch(); }
+void ScenarioMaster::OnOnDestroy() {
+  CancelWaitingSwitch();
+  UnregisterDialogCamera();
+}
 
 // ---------------------------------------------------------------- start-up and switching
 
@@ -218,6 +243,7 @@ void ScenarioMaster::InitializeNow() {
   for (const auto& ref : scenarios) {
     if (ScenarioBase* scenario = ref.Get()) scenario->Owner().SetActive(false);
   }
+  RegisterDialogCamera();
   StartScenarioByType(startScenarioType);
   Panels::Instance().HidePanel("ScenarioDropdown");
 }
