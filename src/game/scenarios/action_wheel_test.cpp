@@ -10,8 +10,10 @@
 #include "engine/core/scene_object.h"
 #include "engine/tween/tween_animation.h"
 #include "engine/ui/button.h"
+#include "engine/ui/terminal_presenter.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/misc_stepped_panel.h"
+#include "tests/support/ui_test_scene.h"
 #include "ui/panels/panel_supervisor.h"
 
 namespace {
@@ -112,6 +114,67 @@ TEST_F(ActionWheelTest, OpeningAgainWithoutClosingArmsEachButtonOnceForTheNewCal
   EXPECT_TRUE(first.empty()) << "the earlier callback is disarmed";
   EXPECT_FALSE(Active("IgnoreGreen"));
   EXPECT_TRUE(buttons["IgnoreGreen"]->onClick.Empty());
+}
+
+// The wheel on a screen canvas as the terminal shows it: its option buttons carry pictures, no
+// captions, so a person and a script know them by their object names.
+class ActionWheelOnScreenTest : public testing_support::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    engine::SceneObject::Create("Panels")->AddComponent<PanelSupervisor>();
+    engine::SceneObject& object = testing_support::UiBuilder::Canvas("ActionWheel").Owner();
+    panel = object.AddComponent<testsupport::SteppedPanel>();
+    panel->transitionDuration = 0.1f;
+    panel->Init();
+    PanelSupervisor::Instance().AddPanel(*panel);
+    wheel = object.AddComponent<ActionWheel>();
+    const engine::Vector2 places[] = {{-120, 0}, {120, 0}, {0, 120}};
+    int i = 0;
+    for (const char* name : {"DiscussRed", "IgnoreGreen", "Pry"}) {
+      engine::ui::Button& button =
+          testing_support::UiBuilder::Button(name, object, "", places[i++], {60, 60});
+      testing_support::UiBuilder::Image("Icon", button.Owner(), {0, 0}, {40, 40})
+          .SetSpriteByName(std::string("Icon") + name);
+      auto* entry = button.Owner().AddComponent<engine::TweenAnimation>();
+      entry->endValue = {1, 1, 1, 1};
+      entry->duration = 0.3f;
+      entry->autoPlay = false;
+      button.Owner().GetTransform().SetLocalScale({0, 0, 0});
+      button.Owner().SetActive(false);
+      items.emplace_back(&button.Owner());
+    }
+  }
+
+  testsupport::SteppedPanel* panel = nullptr;
+  ActionWheel* wheel = nullptr;
+  std::vector<engine::Ref<engine::SceneObject>> items;
+};
+
+TEST_F(ActionWheelOnScreenTest, TheOptionsAreListedAndPressedByTheirObjectNames) {
+  std::vector<std::string> chosen;
+  wheel->PoplulateWheel({items[0], items[1]},
+                        [&chosen](const std::string& name) { chosen.push_back(name); });
+  std::ostringstream out;
+  engine::ui::TerminalPresenter presenter({"", nullptr, &out, false});
+  EXPECT_EQ(presenter.Snapshot().find("[ActionWheel]"), std::string::npos)
+      << "an option still grown to nothing can be neither seen nor hit";
+  Frames(1);
+  EXPECT_TRUE(presenter.Execute("press DiscussRed")) << "growing, it takes a press";
+  Frames(30);
+  const std::string screen = presenter.Snapshot();
+  EXPECT_NE(screen.find("[ActionWheel]\n  [1] DiscussRed\n  [2] IgnoreGreen\n"), std::string::npos)
+      << screen;
+  EXPECT_EQ(screen.find("Pry"), std::string::npos) << "an option not offered is not listed";
+
+  EXPECT_TRUE(presenter.Execute("press IgnoreGreen"));
+  Frames(3);
+  EXPECT_EQ(chosen, (std::vector<std::string>{"DiscussRed", "IgnoreGreen"})) << out.str();
+
+  wheel->CloseWheel();
+  Frames(12);
+  EXPECT_EQ(presenter.Snapshot().find("DiscussRed"), std::string::npos);
+  EXPECT_FALSE(presenter.Execute("press DiscussRed")) << "a closed wheel offers nothing";
 }
 
 }  // namespace
