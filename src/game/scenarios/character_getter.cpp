@@ -6,9 +6,35 @@
 #include "characters/lipsync_manager.h"
 #include "engine/anim/animator.h"
 #include "engine/core/debug.h"
+#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/type_registry.h"
 #include "game/scenarios/world_button.h"
 #include "game/shell/tolvan_score_and_tag_tracker.h"
+
+namespace {
+
+const bool kRegistered = [] {
+  engine::TypeRegistry::Register<CharacterGetter>("CharacterGetter")
+      .Field("characterObjects", [](CharacterGetter& getter, const nlohmann::json& value) {
+        getter.characterObjects.clear();
+        if (!value.is_array()) {
+          engine::Debug::LogError("CharacterGetter: characterObjects must be a list of objects");
+          return;
+        }
+        for (const auto& entry : value) {
+          engine::SceneObject* object = engine::SceneFile::ResolveRef(entry);
+          if (!object) {
+            engine::Debug::LogWarning("CharacterGetter: no character object " + entry.dump());
+            continue;
+          }
+          getter.characterObjects.emplace_back(object);
+        }
+      });
+  return true;
+}();
+
+}  // namespace
 
 void CharacterGetter::OnStart() { Build(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ class VignetteAndChromaticAberration;
 }  // namespace engine
 
 namespace Core {
+class Model;
 namespace Dialogs {
 class AutonomeNpcConversation;
 }
@@ -116,8 +118,10 @@ class ScenarioMaster : public Core::Utilities::Highlander<ScenarioMaster> {
 
   // --- scene settings
   ScenarioType startScenarioType = ScenarioType::Menu;
-  engine::Ref<engine::Transform> tweakableTransform;
-  engine::Ref<engine::Transform> frontShipCamTrans;
+  // The two auxiliary transforms, held through their objects (a transform is no engine object of
+  // its own); TweakableTransform() and FrontShipCamTrans() give the transforms.
+  engine::Ref<engine::SceneObject> tweakableTransform;
+  engine::Ref<engine::SceneObject> frontShipCamTrans;
   engine::Ref<engine::SceneObject> advancedWater, simpleWater, skyLine, ripples;
   std::shared_ptr<engine::Material> defaultSkybox, alternativeSkybox;
   engine::Ref<engine::SceneObject> defualtDirectionals, alternativeDirectionals;
@@ -136,6 +140,10 @@ class ScenarioMaster : public Core::Utilities::Highlander<ScenarioMaster> {
   bool debugButtons = false;
   std::vector<engine::Ref<ScenarioBase>> scenarios;
 
+  // A destination the cinematic camera is given by placing and turning it; null when not set.
+  engine::Transform* TweakableTransform() const;
+  // A camera position in front of the ship; null when not set.
+  engine::Transform* FrontShipCamTrans() const;
   bool LastchapterFailed() const { return lastchapterFailed; }
   void SetLastchapterFailed(bool value) { lastchapterFailed = value; }
 
@@ -208,10 +216,40 @@ class ScenarioMaster : public Core::Utilities::Highlander<ScenarioMaster> {
   void GoToNextEventOnCurrentScenario();
   void GoToNextEventOnCurrentScenarioAnyway();
 
+  // --- dialog camera and look-at: during a conversation the scenario's characters look at the
+  // speaker and the cinematic camera turns to each new speaker, as the modes say. The modes stay
+  // as set until the next call; nothing resets them at a dialog's or a scenario's end.
+  bool EnableAutoCam() const { return enableAutoCam_; }
+  void SetEnableAutoCam(bool value) { enableAutoCam_ = value; }
+  bool EnableAutoLookAt() const { return enableAutoLookAt_; }
+  void SetEnableAutoLookAt(bool value) { enableAutoLookAt_ = value; }
+  // The speaker itself stops looking at anything while it speaks.
+  bool stopLookAtForCurrentTalkingCharacter = false;
+  // Seconds of the camera's blend to a new speaker.
+  float blendTime = 5.0f;
+  // Where the camera aims between the speaker's origin (0) and head (100).
+  int headFocusPercent = 75;
+  // The speaker of the node being handled, and the one the camera last aimed at.
+  engine::Ref<Core::Model> currentTalkingCharacter, previousTalkingCharacter;
+
+  void ToggleAutoCamPanMode(bool autoCamOn, bool autoLookatOn,
+                            bool stopLookAtForCurrentTalkingCharacter, float blendTime,
+                            int headFocusPercent);
+  // DIALOG_NODE: the payload is the node being played.
+  void NewDialogNodePlaying(const std::any& payload);
+  // DIALOG_END: forgets the last speaker and closes the running scenario's mouths.
+  void DialogEndHandler(const std::any& payload);
+
   void OnOnDestroy() override;
 
  private:
   void CancelWaitingSwitch();
+  void RegisterDialogCamera();
+  void UnregisterDialogCamera();
+
+  bool enableAutoCam_ = false;
+  bool enableAutoLookAt_ = false;
+  bool dialogCameraRegistered_ = false;
 
   Core::PropertyBindingSystem::IntObservable totalScore_{"TotalScore"};
   bool dialogPauseMode_ = false;

@@ -203,12 +203,12 @@ TEST_F(ScenarioDriverTest, TheMovieViewHidesTheWorldButtonsAndGivesThemBack) {
   auto* button = buttonObject->AddComponent<WorldButton>();
   engine::SceneObject* corner = engine::SceneObject::Create("_TalkToCaptain", game);
   auto& organizer = ButtonOrganizer::Instance();
-  organizer.activeButtons.emplace_back("_TalkToCaptain", ButtonOrganizer::ButtonType::TalkTo,
-                                       engine::Ref<engine::SceneObject>(corner),
-                                       engine::Ref<WorldButton>(button));
-  organizer.activeButtons.emplace_back("_Hint", ButtonOrganizer::ButtonType::Interact,
-                                       engine::Ref<engine::SceneObject>(),
-                                       engine::Ref<WorldButton>());
+  organizer.activeButtons.push_back(std::make_shared<ButtonOrganizer::ButtonPairData>(
+      "_TalkToCaptain", ButtonOrganizer::ButtonType::TalkTo,
+      engine::Ref<engine::SceneObject>(corner), engine::Ref<WorldButton>(button), nullptr));
+  organizer.activeButtons.push_back(std::make_shared<ButtonOrganizer::ButtonPairData>(
+      "_Hint", ButtonOrganizer::ButtonType::Interact, engine::Ref<engine::SceneObject>(),
+      engine::Ref<WorldButton>(), nullptr));
   button->ShowButton();
   corner->GetTransform().SetLocalScale({0.5f, 0.5f, 0.5f});
 

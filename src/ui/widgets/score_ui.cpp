@@ -25,7 +25,8 @@ const bool kRegistered = [] {
       .Field("scoreNameText", RefField(&ScoreUiBar::scoreNameText))
       .Field("scoreBar", RefField(&ScoreUiBar::scoreBar))
       .Field("rect", RefField(&ScoreUiBar::rect))
-      .Field("iconImage", RefField(&ScoreUiBar::iconImage));
+      .Field("iconImage", RefField(&ScoreUiBar::iconImage))
+      .Field("number", RefField(&ScoreUiBar::number));
   engine::TypeRegistry::Register<ScoreUi>("Core.ScoreUi")
       .Field("scoreBars", [](ScoreUi& ui, const nlohmann::json& j) {
         ui.scoreBars.clear();
