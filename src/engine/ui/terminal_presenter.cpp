@@ -102,6 +102,12 @@ bool WorthShowing(const Image& image) {
   return true;
 }
 
+// An element scaled to nothing (an entry tween about to grow it) can be neither seen nor hit.
+bool ScaledToNothing(SceneObject& o) {
+  const Vector3 scale = o.GetTransform().lossyScale();
+  return scale.x == 0 || scale.y == 0;
+}
+
 bool AnyVisibleGraphic(SceneObject& root) {
   for (Graphic* g : root.GetComponentsInChildren<Graphic>())
     if (g->IsVisible()) return true;
@@ -260,7 +266,8 @@ std::string TerminalPresenter::Snapshot() {
   for (Canvas* canvas : roots) {
     std::vector<std::string> lines;
     auto walk = [&](auto& self, SceneObject& o) -> void {
-      if (!o.activeInHierarchy() || CanvasGroup::EffectiveAlpha(o) <= 0) return;
+      if (!o.activeInHierarchy() || CanvasGroup::EffectiveAlpha(o) <= 0 || ScaledToNothing(o))
+        return;
       if (auto* nested = o.GetComponent<Canvas>(); nested && !nested->enabled()) return;
       for (Selectable* control : o.GetComponents<Selectable>()) {
         if (!control->isActiveAndEnabled() || !AnyVisibleGraphic(o)) continue;

@@ -1,0 +1,277 @@
+#include "game/scenarios/world_action_element.h"
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "app/data_carrier.h"
+#include "app/message_bus.h"
+#include "app/message_listener.h"
+#include "characters/character.h"
+#include "characters/fuse_character_setup.h"
+#include "characters/lipsync_manager.h"
+#include "dialogs/audio/audio_manager.h"
+#include "dialogs/dialog_manager.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/debug.h"
+#include "engine/core/scene_file.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
+#include "foundation/execute.h"
+#include "foundation/texts.h"
+#include "game/scenarios/action_wheel.h"
+#include "game/scenarios/character_getter.h"
+#include "game/scenarios/scenario_base.h"
+#include "game/scenarios/scenario_fields.h"
+#include "game/shell/panel_message_receiver.h"
+#include "player/custom_camera_control.h"
+#include "player/player.h"
+#include "ui/panels/panel_supervisor.h"
+#include "ui/widgets/floating_text_spawner.h"
+#include "ui/widgets/panel_message_data.h"
+
+namespace {
+
+using Core::MessageSystem::Message;
+using Core::MessageSystem::MessageData;
+using Core::MessageSystem::MessageListener;
+using E = WorldActionElement;
+using J = nlohmann::json;
+
+MessageListener DialogEndListener(E& element) {
+  return MessageListener::Member(&element, &E::DialogEndHandler);
+}
+
+const bool kRegistered = [] {
+  engine::TypeRegistry::Register<E>("WorldActionElement")
+      .Field("localizedTitleAndInspect", &E::localizedTitleAndInspect)
+      .Field("actionTitle", &E::actionTitle)
+      .Field("inspectString", &E::inspectString)
+      .Field("dialogName", &E::dialogName)
+      .Field("usePhoneFilter", &E::usePhoneFilter)
+      .Field("wheelItems",
+             [](E& e, const J& v) {
+               e.wheelItems.clear();
+               if (!v.is_array()) throw std::invalid_argument("expected a list, got " + v.dump());
+               for (const J& item : v) {
+                 e.wheelItems.emplace_back(ScenarioFields::RequireObject(item));
+               }
+             })
+      .Field("inspectTransform",
+             [](E& e, const J& v) {
+               e.inspectTransform = ScenarioFields::RequireObject(v);
+             })
+      .Field("lipsyncAudioToCharacter", ScenarioFields::EnumField(&E::lipsyncAudioToCharacter));
+  return true;
+}();
+
+// The scenario that runs now, or null with a warning naming what was dropped: buttons and wheels
+// outlive scenarios, and a choice made between two of them reaches none.
+ScenarioBase* RunningScenario(const E& element, const std::string& what) {
+  ScenarioBase* scenario =
+      ScenarioMaster::Exists() ? ScenarioMaster::Instance().GetCurrentScenario() : nullptr;
+  if (!scenario) {
+    engine::Debug::LogWarning(
+        "WorldActionElement " + element.Owner().Name() + ": no scenario runs; " + what + " dropped",
+        &element);
+  }
+  return scenario;
+}
+
+}  // namespace
+
+WorldActionElement::WorldActionElement(const WorldActionElement& other)
+    : engine::Component(other),
+      localizedTitleAndInspect(other.localizedTitleAndInspect),
+      actionTitle(other.actionTitle),
+      inspectString(other.inspectString),
+      dialogName(other.dialogName),
+      usePhoneFilter(other.usePhoneFilter),
+      wheelItems(other.wheelItems),
+      inspectTransform(other.inspectTransform),
+      lipsyncAudioToCharacter(other.lipsyncAudioToCharacter) {}
+
+WorldActionElement::~WorldActionElement() = default;
+
+void WorldActionElement::Start() {
+  if (!inspectTransform) {
+    for (const auto& child : Owner().Children()) {
+      if (child->Name() == kInspectChild) {
+        inspectTransform = child.get();
+        break;
+      }
+    }
+  }
+  audioSource_ = Owner().GetComponent<engine::AudioSource>();
+  if (engine::AudioSource* source = audioSource_.Get()) originalVolume_ = source->volume();
+
+  if (localizedTitleAndInspect.empty()) return;
+  const std::string text = Core::Utilities::Texts::Instance().GetText(localizedTitleAndInspect);
+  const std::size_t first = text.find(':');
+  if (first != std::string::npos) {
+    const std::size_t second = text.find(':', first + 1);
+    actionTitle = text.substr(0, first);
+    inspectString = text.substr(
+        first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+  }
+}
+
+void WorldActionElement::OnDestroy() { UnregisterDialogEnd(); }
+
+void WorldActionElement::ToggleAudio(bool play) {
+  engine::AudioSource* source = audioSource_.Get();
+  if (!source) return;
+  if (!play) {
+    source->Stop();
+    return;
+  }
+  if (source->isPlaying()) return;
+  source->Play();
+  if (lipsyncAudioToCharacter == ScenarioCharacters::None) return;
+  CharacterGetter::TolvanCharacter* record =
+      CharacterGetter::Instance().GetC(ScenarioMaster::NameOf(lipsyncAudioToCharacter));
+  Core::LipsyncManager* lipsync = record ? record->LipsyncManager.Get() : nullptr;
+  if (lipsync) {
+    lipsync->StartLipsync(source);
+  } else if (record) {
+    engine::Debug::LogWarning("WorldActionElement " + Owner().Name() + ": " +
+                                  ScenarioMaster::NameOf(lipsyncAudioToCharacter) +
+                                  " has no lip-sync",
+                              this);
+  }
+}
+
+void WorldActionElement::ToggleVolume(bool low) {
+  if (engine::AudioSource* source = audioSource_.Get())
+    source->SetVolume(low ? kLowVolume : originalVolume_);
+}
+
+std::string WorldActionElement::GetSubTag(const std::string& tag) {
+  const std::size_t last = tag.rfind(':');
+  return last == std::string::npos ? tag : tag.substr(last + 1);
+}
+
+void WorldActionElement::RegisterDialogEnd() {
+  if (listening_) return;
+  listening_ = true;
+  Core::DataCarrier::Instance().MessageBus().Register(Message::Type::DIALOG_END,
+                                                      DialogEndListener(*this));
+}
+
+void WorldActionElement::UnregisterDialogEnd() {
+  if (!listening_) return;
+  listening_ = false;
+  if (Core::DataCarrier::Exists()) {
+    Core::DataCarrier::Instance().MessageBus().UnRegister(Message::Type::DIALOG_END,
+                                                          DialogEndListener(*this));
+  }
+}
+
+void WorldActionElement::ShowOptions(Pair pair) {
+  currentButtonPair_ = std::move(pair);
+  if (isDone_) {
+    if (!isRunning_) {
+      Core::FloatingTextSpawner::Instance().SpawnTextAt(
+          kAlreadyDecided, 0, Core::TextSpawnLocation::AboveMouse, engine::Color::White(), false);
+    }
+    return;
+  }
+  // Only an element that opens turns the others down: a decided one shows no options, and
+  // nothing would bring their sounds back up.
+  ButtonOrganizer::Instance().ToggleItemVolume(true, currentButtonPair_);
+  isRunning_ = true;
+  ScenarioMaster::Instance().ToggleMovieView(true);
+  ActionWheel::Instance().PoplulateWheel(wheelItems,
+                                         [self = engine::Ref<E>(this)](const std::string& name) {
+                                           if (E* element = self.Get())
+                                             element->AnOptionHasBeenClicked(name);
+                                         });
+  if (engine::SceneObject* destination = inspectTransform.Get()) {
+    Core::CustomCameraControl::Instance().MoveTo(destination->GetTransform(), kCameraBlendSeconds,
+                                                 false, true);
+  } else {
+    engine::Debug::LogWarning(
+        "WorldActionElement " + Owner().Name() + ": no inspect position; the camera stays", this);
+  }
+  auto& panels = Core::Gui::PanelSupervision::PanelSupervisor::Instance();
+  Core::Gui::PanelSupervision::ISupervisedPanel* panel = panels.GetPanel(kInspectPanel);
+  auto* receiver = panel ? panel->SceneObject().GetComponent<PanelMessageReceiver>() : nullptr;
+  if (receiver) {
+    Core::Gui::PanelMessageData message;
+    message.SetTitle(actionTitle);
+    message.SetBody(inspectString);
+    receiver->SetMessage(message, true);
+  } else if (panel) {
+    engine::Debug::LogWarning(
+        std::string("WorldActionElement: the panel ") + kInspectPanel + " has no message receiver",
+        this);
+  }
+  RegisterDialogEnd();
+}
+
+void WorldActionElement::AnOptionHasBeenClicked(const std::string& actionName) {
+  engine::Debug::Log("Calling: " + actionName, this);
+  ActionWheel::Instance().CloseWheel();
+  ButtonOrganizer& organizer = ButtonOrganizer::Instance();
+  if (actionName == "Call" || actionName == "Talk" || actionName == "Answer" ||
+      actionName == "Pry" || actionName == "Discuss") {
+    isDone_ = true;
+    Core::Utilities::Execute::Delayed(kDialogDelay, [self = engine::Ref<E>(this)] {
+      if (E* element = self.Get()) element->StartElementDialog();
+    });
+    if (actionName == "Pry" || actionName == "Discuss")
+      ButtonOrganizer::SendToCurrentScenario(actionName);
+    ToggleAudio(false);
+    organizer.DestroyButtonPair(currentButtonPair_);
+  } else if (actionName == "Ignore") {
+    organizer.ToggleItemVolume(false, nullptr);
+    organizer.ShowButtons();
+    if (ScenarioBase* scenario = RunningScenario(*this, "the next story event"))
+      scenario->DoNextStoryEvent();
+    ScenarioMaster::Instance().ToggleMovieView(false);
+    isRunning_ = false;
+  }
+}
+
+void WorldActionElement::StartElementDialog() {
+  if (usePhoneFilter) Core::AudioManager::Instance().SetUsePhoneFilterforNpc(true);
+  ScenarioBase* scenario = RunningScenario(*this, "the dialog " + dialogName);
+  std::vector<Core::Character*> characters;
+  if (scenario) {
+    for (Core::Character* character : scenario->GetScenarioCharactersList())
+      if (character) characters.push_back(character);
+  }
+  const bool started = scenario && Core::Dialogs::DialogManager::Instance().StartDialog(
+                                       dialogName, Core::Player::Instance(), characters);
+  if (started) {
+    Core::CustomCameraControl& camera = Core::CustomCameraControl::Instance();
+    engine::Transform* eyes = camera.GetCustomCamera();
+    CharacterGetter& registry = CharacterGetter::Instance();
+    for (Core::Character* character : characters) {
+      CharacterGetter::TolvanCharacter* record = registry.GetC(character->Archetype());
+      Core::FuseCharacterSetup* rig = record ? record->FuseCharacterSetup.Get() : nullptr;
+      if (rig && eyes) rig->StartLookAt(eyes);
+    }
+  }
+  if (engine::AudioSource* source = audioSource_.Get()) source->Stop();
+  if (!started) {
+    engine::Debug::LogWarning("WorldActionElement " + Owner().Name() + ": the dialog " +
+                                  dialogName + " did not start; the element's run ends",
+                              this);
+    EndRun();
+  }
+}
+
+void WorldActionElement::EndRun() {
+  UnregisterDialogEnd();
+  Core::AudioManager::Instance().SetUsePhoneFilterforNpc(false);
+  isRunning_ = false;
+  // The others were turned down while this one was examined; its run is over, so they sound
+  // again (otherwise only an "Ignore" would ever bring them back).
+  ButtonOrganizer::Instance().ToggleItemVolume(false, nullptr);
+}
+
+void WorldActionElement::DialogEndHandler(const MessageData& /*payload*/) {
+  if (!isRunning_) return;
+  EndRun();
+}
