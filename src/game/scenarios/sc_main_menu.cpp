@@ -1,15 +1,28 @@
 #include "game/scenarios/sc_main_menu.h"
 
+#include "app/persistent_call.h"
 #include "dialogs/audio/audio_manager.h"
 #include "engine/core/debug.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "engine/render/image_effects.h"
 #include "game/scenarios/character_getter.h"
 #include "game/scenarios/scenario_master.h"
 #include "player/custom_camera_control.h"
 #include "player/player.h"
 #include "ui/panels/panel_supervisor.h"
+
+namespace {
+
+const bool kRegistered = [] {
+  engine::TypeRegistry::Register<ScMainMenu>("ScMainMenu").BaseType<ScenarioBase>();
+  Core::PersistentCall::RegisterMethod<ScMainMenu>(
+      "ViewFront", [](ScMainMenu& menu, const engine::Value&) { menu.ViewFront(); });
+  return true;
+}();
+
+}  // namespace
 
 void ScMainMenu::StartScenario() {
   ScenarioBase::StartScenario();

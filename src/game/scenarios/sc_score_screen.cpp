@@ -8,6 +8,7 @@
 #include "engine/core/debug.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "game/scenarios/scenario_master.h"
 #include "game/shell/chapter_state_manager.h"
 #include "player/custom_camera_control.h"
@@ -16,6 +17,11 @@
 namespace {
 
 using Panels = Core::Gui::PanelSupervision::PanelSupervisor;
+
+const bool kRegistered = [] {
+  engine::TypeRegistry::Register<ScScoreScreen>("ScScoreScreen").BaseType<ScenarioBase>();
+  return true;
+}();
 
 void Show(const char* panel) { Panels::Instance().ShowPanel(panel); }
 void Hide(const char* panel) { Panels::Instance().HidePanel(panel); }

@@ -15,10 +15,12 @@
 #include "dialogs/dialog_manager.h"
 #include "engine/core/debug.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/type_registry.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/render/render_settings.h"
 #include "engine/tween/tweens.h"
 #include "foundation/execute.h"
+#include "game/scenarios/scenario_fields.h"
 #include "player/custom_camera_control.h"
 #include "player/player.h"
 #include "ui/panels/panel_supervisor.h"
@@ -72,6 +74,35 @@ void EachDialogHandler(ScenarioBase& scenario,
   op(Message::Type::DIALOG_TAG,
      MessageListener::Member(&scenario, &ScenarioBase::DialogTagHandler));
 }
+
+// The editor fields every scenario script carries; each script type registers with this one as
+// its base, so the fields are found through it.
+const bool kRegistered = [] {
+  using B = ScenarioBase;
+  using namespace ScenarioFields;
+  engine::TypeRegistry::Register<B>("ScenarioBase")
+      .Field("sceneToLoad", EnumField(&B::sceneToLoad))
+      .Field("belongsToChapter", EnumField(&B::belongsToChapter))
+      .Field("scenarioType", EnumField(&B::scenarioType))
+      .Field("scenarioCharacters", EnumListField(&B::scenarioCharacters))
+      .Field("activateOnFristEvent", ObjectField(&B::activateOnFristEvent))
+      .Field("activateOnLastEvent", ObjectField(&B::activateOnLastEvent))
+      .Field("showGamePlayPanelOnStart", &B::showGamePlayPanelOnStart)
+      .Field("showBlackOutOnStart", &B::showBlackOutOnStart)
+      .Field("disableAdvancedWater", &B::disableAdvancedWater)
+      .Field("disableSimpleWater", &B::disableSimpleWater)
+      .Field("disableSkyline", &B::disableSkyline)
+      .Field("disableRipples", &B::disableRipples)
+      .Field("useAlternateSkybox", &B::useAlternateSkybox)
+      .Field("playShipAmbienceOnDropdown", &B::playShipAmbienceOnDropdown)
+      .Field("triggersFailedChapter", &B::triggersFailedChapter)
+      .Field("door", ObjectField(&B::door))
+      .Field("navNodesObject", ObjectField(&B::navNodesObject))
+      .Field("camPosObject", ObjectField(&B::camPosObject))
+      .Field("lookAtsObject", ObjectField(&B::lookAtsObject))
+      .Field("buttonPosObject", ObjectField(&B::buttonPosObject));
+  return true;
+}();
 
 }  // namespace
 

@@ -3,22 +3,27 @@
 #include <algorithm>
 #include <array>
 
+#include "app/persistent_call.h"
 #include "app/settings.h"
 #include "backend/playthroughs/playthrough.h"
 #include "characters/character.h"
 #include "dialogs/audio/audio_manager.h"
+#include "dialogs/autonome_npc_conversation.h"
 #include "dialogs/dialog_frame.h"
 #include "dialogs/dialog_manager.h"
 #include "dialogs/dialog_parser.h"
 #include "engine/core/debug.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "engine/render/image_effects.h"
+#include "engine/render/material.h"
 #include "engine/resources/assets.h"
 #include "foundation/execute.h"
 #include "game/scenarios/button_organizer.h"
 #include "game/scenarios/character_getter.h"
 #include "game/scenarios/scenario_base.h"
+#include "game/scenarios/scenario_fields.h"
 #include "game/shell/chapter_state_manager.h"
 #include "game/shell/tolvan_score_and_tag_tracker.h"
 #include "game/shell/tolvan_story_line.h"
@@ -33,6 +38,69 @@ namespace {
 
 using Core::Utilities::Execute;
 using Panels = Core::Gui::PanelSupervision::PanelSupervisor;
+
+// The course module's identifier: six lower-case hexadecimal digits.
+bool IsScenarioToken(const std::string& token) {
+  return token.size() == 6 && std::all_of(token.begin(), token.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
+}
+
+// A sky material, named or described; one that cannot be had keeps the sky already set.
+std::function<void(ScenarioMaster&, const nlohmann::json&)> SkyField(
+    std::shared_ptr<engine::Material> ScenarioMaster::*member, const std::string& field) {
+  return [member, field](ScenarioMaster& driver, const nlohmann::json& value) {
+    auto material = engine::Materials::FromJson(value, "ScenarioMaster." + field);
+    if (!material) throw std::invalid_argument("no such material: " + value.dump());
+    driver.*member = std::move(material);
+  };
+}
+
+// The driver's scene fields and the UI entries that scene buttons wire, in one place: the
+// dialog camera's settings belong here too.
+const bool kRegistered = [] {
+  using M = ScenarioMaster;
+  using namespace ScenarioFields;
+  engine::TypeRegistry::Register<M>("ScenarioMaster")
+      .Field("startScenarioType", EnumField(&M::startScenarioType))
+      .Field("tweakableTransform", ObjectField(&M::tweakableTransform))
+      .Field("frontShipCamTrans", ObjectField(&M::frontShipCamTrans))
+      .Field("advancedWater", ObjectField(&M::advancedWater))
+      .Field("simpleWater", ObjectField(&M::simpleWater))
+      .Field("skyLine", ObjectField(&M::skyLine))
+      .Field("ripples", ObjectField(&M::ripples))
+      .Field("defaultSkybox", SkyField(&M::defaultSkybox, "defaultSkybox"))
+      .Field("alternativeSkybox", SkyField(&M::alternativeSkybox, "alternativeSkybox"))
+      .Field("defualtDirectionals", ObjectField(&M::defualtDirectionals))
+      .Field("alternativeDirectionals", ObjectField(&M::alternativeDirectionals))
+      .Field("birdsParticle", ObjectField(&M::birdsParticle))
+      .Field("fireWorks", ObjectField(&M::fireWorks))
+      .Field("badWeather", ObjectField(&M::badWeather))
+      .Field("rocks", ObjectField(&M::rocks))
+      .Field("autonomeNpcConversation", ComponentField(&M::autonomeNpcConversation))
+      .Field("scoreBar", ComponentField(&M::scoreBar))
+      .Field("scenarioToken",
+             [](M& driver, const nlohmann::json& value) {
+               const auto token = value.get<std::string>();
+               // The platform refuses any other form; the default stays usable.
+               if (!IsScenarioToken(token))
+                 throw std::invalid_argument("\"" + token +
+                                             "\" is not six lower-case hexadecimal digits");
+               driver.scenarioToken = token;
+             })
+      .Field("debugButtons", &M::debugButtons);
+  using Core::PersistentCall;
+  const auto entry = [](const char* name, void (M::*method)()) {
+    PersistentCall::RegisterMethod<M>(
+        name, [method](M& driver, const engine::Value&) { (driver.*method)(); });
+  };
+  entry("GoToNextEventOnCurrentScenario", &M::GoToNextEventOnCurrentScenario);
+  entry("HideReflection", &M::HideReflection);
+  entry("EndDialog", &M::EndDialog);
+  entry("PauseDialog", &M::PauseDialog);
+  entry("UnPauseDialog", &M::UnPauseDialog);
+  return true;
+}();
 
 template <std::size_t N>
 std::string NameIn(const std::array<const char*, N>& names, int value) {
@@ -128,6 +196,16 @@ std::string ScenarioMaster::NameOf(ScenarioType value) {
 }
 
 ScenarioMaster::ScenarioMaster() = default;
+
+engine::Transform* ScenarioMaster::TweakableTransform() const {
+  engine::SceneObject* object = tweakableTransform.Get();
+  return object ? &object->GetTransform() : nullptr;
+}
+
+engine::Transform* ScenarioMaster::FrontShipCamTrans() const {
+  engine::SceneObject* object = frontShipCamTrans.Get();
+  return object ? &object->GetTransform() : nullptr;
+}
 
 void ScenarioMaster::OnOnDestroy() { CancelWaitingSwitch(); }
 

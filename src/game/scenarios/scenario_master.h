@@ -116,8 +116,10 @@ class ScenarioMaster : public Core::Utilities::Highlander<ScenarioMaster> {
 
   // --- scene settings
   ScenarioType startScenarioType = ScenarioType::Menu;
-  engine::Ref<engine::Transform> tweakableTransform;
-  engine::Ref<engine::Transform> frontShipCamTrans;
+  // The two auxiliary transforms, held through their objects (a transform is no engine object of
+  // its own); TweakableTransform() and FrontShipCamTrans() give the transforms.
+  engine::Ref<engine::SceneObject> tweakableTransform;
+  engine::Ref<engine::SceneObject> frontShipCamTrans;
   engine::Ref<engine::SceneObject> advancedWater, simpleWater, skyLine, ripples;
   std::shared_ptr<engine::Material> defaultSkybox, alternativeSkybox;
   engine::Ref<engine::SceneObject> defualtDirectionals, alternativeDirectionals;
@@ -136,6 +138,10 @@ class ScenarioMaster : public Core::Utilities::Highlander<ScenarioMaster> {
   bool debugButtons = false;
   std::vector<engine::Ref<ScenarioBase>> scenarios;
 
+  // A destination the cinematic camera is given by placing and turning it; null when not set.
+  engine::Transform* TweakableTransform() const;
+  // A camera position in front of the ship; null when not set.
+  engine::Transform* FrontShipCamTrans() const;
   bool LastchapterFailed() const { return lastchapterFailed; }
   void SetLastchapterFailed(bool value) { lastchapterFailed = value; }
 
