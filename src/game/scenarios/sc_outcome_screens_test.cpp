@@ -15,9 +15,10 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
-#include "engine/core/type_registry.h"
 #include "engine/ui/text.h"
 #include "foundation/texts.h"
 #include "game/shell/tolvan_score_and_tag_tracker.h"
@@ -479,21 +480,63 @@ TEST_F(OutcomeScreensTest, ADialogEndOrAnActionGoesOnEarlyOnlyWhileRunning) {
   }
 }
 
-TEST_F(OutcomeScreensTest, ScenesMakeEachScreenByItsNameWithTheSuccessTextKey) {
-  for (const char* name : {"ScPartOneGrounded", "ScPartOneSuccess", "ScPartTwoShipBurning",
-                           "ScPartTwoGalleyBurning", "ScPartTwoGalleySmoke"}) {
-    SCOPED_TRACE(name);
-    const engine::TypeInfo* info = engine::TypeRegistry::FindByName(name);
-    ASSERT_NE(info, nullptr);
-    ASSERT_TRUE(info->factory);
-    std::unique_ptr<engine::Component> made = info->factory();
-    EXPECT_NE(dynamic_cast<ScOutcomeScreen*>(made.get()), nullptr);
-    EXPECT_NE(info->base, nullptr);
+// A scene file places the screens with the fields of their base and the success screen's key.
+TEST_F(OutcomeScreensTest, SceneFilesPlaceEachScreenWithItsFields) {
+  const auto document = nlohmann::json::parse(R"({"objects": [{"name": "Outcomes", "children": [
+    {"name": "Grounded", "components": [{"type": "ScPartOneGrounded", "fields": {
+      "scenarioType": "ScenarioGrounded", "belongsToChapter": "SignOn",
+      "sceneToLoad": "ShipCrash", "triggersFailedChapter": true}}]},
+    {"name": "Success", "components": [{"type": "ScPartOneSuccess", "fields": {
+      "scenarioType": "WorkOrderSuccess", "belongsToChapter": "JobPlanning",
+      "sceneToLoad": "Ship_Harbour", "localizedLeftScreenText": "jobplanning_success"}}]},
+    {"name": "ShipBurning", "components": [{"type": "ScPartTwoShipBurning", "fields": {
+      "scenarioType": "ShipIsBurning", "belongsToChapter": "PreInspection",
+      "triggersFailedChapter": true}}]},
+    {"name": "GalleyBurning", "components": [{"type": "ScPartTwoGalleyBurning", "fields": {
+      "scenarioType": "GalleyBurning", "triggersFailedChapter": true}}]},
+    {"name": "Smoke", "components": [{"type": "ScPartTwoGalleySmoke", "fields": {
+      "scenarioType": "SmokeInGalley", "scenarioCharacters": ["ChCook"],
+      "triggersFailedChapter": true}}]}]}]})");
+  const int warnings = log.Count(engine::LogLevel::Warning);
+  engine::Scenes::RegisterBuilder("OutcomeFields", [document](engine::Scene& scene) {
+    EXPECT_TRUE(engine::SceneFile::Build(scene, document, "outcomes.json"));
+  });
+  ASSERT_TRUE(engine::Scenes::LoadScene("OutcomeFields", engine::LoadSceneMode::Additive));
+  Frames(1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), warnings) << "every field was taken";
+  const auto screen = [](const char* name) {
+    engine::SceneObject* object = engine::Scenes::Find(std::string("Outcomes/") + name);
+    return object ? object->GetComponent<ScOutcomeScreen>() : nullptr;
+  };
+  struct Case {
+    const char* object;
+    ScenarioType type;
+    Chapters chapter;
+    bool failed;
+  };
+  const Case cases[] = {
+      {"Grounded", ScenarioType::ScenarioGrounded, Chapters::SignOn, true},
+      {"Success", ScenarioType::WorkOrderSuccess, Chapters::JobPlanning, false},
+      {"ShipBurning", ScenarioType::ShipIsBurning, Chapters::PreInspection, true},
+      {"GalleyBurning", ScenarioType::GalleyBurning, Chapters::None, true},
+      {"Smoke", ScenarioType::SmokeInGalley, Chapters::None, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object);
+    ScOutcomeScreen* placed = screen(c.object);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->GetScenarioType(), c.type);
+    EXPECT_EQ(placed->BelongsToChapter(), c.chapter);
+    EXPECT_EQ(placed->triggersFailedChapter, c.failed);
   }
-  const engine::TypeInfo* info = engine::TypeRegistry::FindByName("ScPartOneSuccess");
-  std::unique_ptr<engine::Component> made = info->factory();
-  info->FindField("localizedLeftScreenText")->setter(made.get(), nlohmann::json("win_key"));
-  EXPECT_EQ(static_cast<ScPartOneSuccess*>(made.get())->localizedLeftScreenText, "win_key");
+  EXPECT_NE(dynamic_cast<ScPartOneGrounded*>(screen("Grounded")), nullptr);
+  EXPECT_NE(dynamic_cast<ScPartTwoShipBurning*>(screen("ShipBurning")), nullptr);
+  EXPECT_NE(dynamic_cast<ScPartTwoGalleyBurning*>(screen("GalleyBurning")), nullptr);
+  auto* placedSuccess = dynamic_cast<ScPartOneSuccess*>(screen("Success"));
+  ASSERT_NE(placedSuccess, nullptr);
+  EXPECT_EQ(placedSuccess->localizedLeftScreenText, "jobplanning_success");
+  EXPECT_EQ(placedSuccess->SceneToLoad(), SceneNames::Ship_Harbour);
+  EXPECT_EQ(screen("Smoke")->scenarioCharacters, std::vector<Cast>{Cast::ChCook});
 }
 
 }  // namespace
