@@ -3,11 +3,14 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
+#include <DetourTileCache.h>
+#include <DetourTileCacheBuilder.h>
 #include <Recast.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 #include "engine/core/debug.h"
 #include "engine/core/engine.h"
@@ -132,26 +135,68 @@ void AddCollider(Geometry& g, const Collider& c, bool canWalk) {
   }
 }
 
+// Layers are stored as they are: they are small, and the cache keeps them only to rebuild
+// the tiles an obstacle touches.
+struct StoreAsIs : dtTileCacheCompressor {
+  int maxCompressedSize(const int bufferSize) override { return bufferSize; }
+  dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
+                    const int maxCompressed, int* compressedSize) override {
+    if (bufferSize > maxCompressed) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+    std::memcpy(compressed, buffer, static_cast<std::size_t>(bufferSize));
+    *compressedSize = bufferSize;
+    return DT_SUCCESS;
+  }
+  dtStatus decompress(const unsigned char* compressed, const int compressedSize,
+                      unsigned char* buffer, const int maxBufferSize, int* bufferSize) override {
+    if (compressedSize > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+    std::memcpy(buffer, compressed, static_cast<std::size_t>(compressedSize));
+    *bufferSize = compressedSize;
+    return DT_SUCCESS;
+  }
+};
+
+// Every walkable polygon of a rebuilt tile may be walked.
+struct WalkFlags : dtTileCacheMeshProcess {
+  void process(dtNavMeshCreateParams* params, unsigned char* polyAreas,
+               unsigned short* polyFlags) override {
+    for (int i = 0; i < params->polyCount; ++i)
+      polyFlags[i] = polyAreas[i] == DT_TILECACHE_WALKABLE_AREA ? kWalkFlag : 0;
+  }
+};
+
+struct CutEntry {
+  NavMeshObstacleShape shape;
+  dtObstacleRef ref = 0;  // 0 while the mesh does not hold it
+};
+
 struct MeshState {
   NavMeshBuildSettings settings;
   dtNavMesh* mesh = nullptr;
   dtNavMeshQuery* query = nullptr;
+  dtTileCache* cache = nullptr;
+  dtTileCacheAlloc alloc;
+  StoreAsIs compressor;
+  WalkFlags flags;
   dtQueryFilter filter;
   int builds = 0;
-  int polygons = 0;
+  int revision = 0;
+  int nextCut = 1;
+  std::map<int, CutEntry> cuts;  // by handle; kept across bakes
 
   MeshState() {
     filter.setIncludeFlags(kWalkFlag);
     filter.setExcludeFlags(0);
-    Engine::AddResetHook([] { NavMesh::Clear(); });
+    Engine::AddResetHook([] { NavMesh::Reset(); });
   }
   ~MeshState() { Release(); }
   void Release() {
     if (query) dtFreeNavMeshQuery(query);
+    if (cache) dtFreeTileCache(cache);
     if (mesh) dtFreeNavMesh(mesh);
     query = nullptr;
+    cache = nullptr;
     mesh = nullptr;
-    polygons = 0;
+    for (auto& [handle, cut] : cuts) cut.ref = 0;
   }
 };
 
@@ -160,25 +205,120 @@ MeshState& State() {
   return state;
 }
 
-// Owns Recast's intermediate results for one bake.
-struct Bake {
+// Owns Recast's intermediate results for one tile.
+struct TileBake {
   rcHeightfield* solid = rcAllocHeightfield();
   rcCompactHeightfield* compact = rcAllocCompactHeightfield();
-  rcContourSet* contours = rcAllocContourSet();
-  rcPolyMesh* poly = rcAllocPolyMesh();
-  rcPolyMeshDetail* detail = rcAllocPolyMeshDetail();
-  ~Bake() {
+  rcHeightfieldLayerSet* layers = rcAllocHeightfieldLayerSet();
+  ~TileBake() {
     rcFreeHeightField(solid);
     rcFreeCompactHeightfield(compact);
-    rcFreeContourSet(contours);
-    rcFreePolyMesh(poly);
-    rcFreePolyMeshDetail(detail);
+    rcFreeHeightfieldLayerSet(layers);
   }
 };
 
 bool Fail(const std::string& why) {
   Debug::LogWarning("Navigation mesh not built: " + why);
   return false;
+}
+
+// Cells along a tile's side; with its border a layer must stay within 255 cells.
+constexpr int kTileCells = 64;
+constexpr int kLayersPerTile = 4;
+constexpr int kMaxCuts = 128;
+
+int NextPow2(int v) {
+  int p = 1;
+  while (p < v) p <<= 1;
+  return p;
+}
+int Log2(int v) {
+  int bits = 0;
+  while ((1 << bits) < v) ++bits;
+  return bits;
+}
+
+// Rasterises the sources into the tile (tx, ty) with its border and hands its layers to the
+// cache. False only when Recast fails; an empty tile is fine.
+bool BakeTile(rcContext& ctx, const rcConfig& base, const Geometry& g,
+              const std::vector<unsigned char>& areas, int tx, int ty, dtTileCache& cache) {
+  rcConfig cfg = base;
+  const float tileSize = kTileCells * cfg.cs;
+  cfg.bmin[0] = base.bmin[0] + tx * tileSize - cfg.borderSize * cfg.cs;
+  cfg.bmin[2] = base.bmin[2] + ty * tileSize - cfg.borderSize * cfg.cs;
+  cfg.bmax[0] = base.bmin[0] + (tx + 1) * tileSize + cfg.borderSize * cfg.cs;
+  cfg.bmax[2] = base.bmin[2] + (ty + 1) * tileSize + cfg.borderSize * cfg.cs;
+  TileBake bake;
+  if (!rcCreateHeightfield(&ctx, *bake.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs,
+                           cfg.ch) ||
+      !rcRasterizeTriangles(&ctx, g.verts.data(), g.VertexCount(), g.tris.data(), areas.data(),
+                            g.TriangleCount(), *bake.solid, cfg.walkableClimb))
+    return false;
+  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *bake.solid);
+  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *bake.solid);
+  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *bake.solid);
+  if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *bake.solid,
+                                 *bake.compact) ||
+      !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *bake.compact) ||
+      !rcBuildHeightfieldLayers(&ctx, *bake.compact, cfg.borderSize, cfg.walkableHeight,
+                                *bake.layers))
+    return false;
+  for (int i = 0; i < bake.layers->nlayers; ++i) {
+    const rcHeightfieldLayer& layer = bake.layers->layers[i];
+    dtTileCacheLayerHeader header;
+    std::memset(&header, 0, sizeof header);
+    header.magic = DT_TILECACHE_MAGIC;
+    header.version = DT_TILECACHE_VERSION;
+    header.tx = tx;
+    header.ty = ty;
+    header.tlayer = i;
+    rcVcopy(header.bmin, layer.bmin);
+    rcVcopy(header.bmax, layer.bmax);
+    header.width = static_cast<unsigned char>(layer.width);
+    header.height = static_cast<unsigned char>(layer.height);
+    header.minx = static_cast<unsigned char>(layer.minx);
+    header.maxx = static_cast<unsigned char>(layer.maxx);
+    header.miny = static_cast<unsigned char>(layer.miny);
+    header.maxy = static_cast<unsigned char>(layer.maxy);
+    header.hmin = static_cast<unsigned short>(layer.hmin);
+    header.hmax = static_cast<unsigned short>(layer.hmax);
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (dtStatusFailed(dtBuildTileCacheLayer(cache.getCompressor(), &header, layer.heights,
+                                             layer.areas, layer.cons, &data, &size)))
+      return false;
+    if (dtStatusFailed(cache.addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+      dtFree(data);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Gives the cache one obstacle, widened by the agent's radius so that agents keep clear of it
+// as they keep clear of baked walls.
+dtObstacleRef AddToCache(MeshState& state, const NavMeshObstacleShape& shape) {
+  const float grow = state.settings.agentRadius;
+  dtObstacleRef ref = 0;
+  dtStatus status;
+  if (shape.cylinder) {
+    const Vector3 bottom = shape.center - Vector3(0, shape.height * 0.5f, 0);
+    status = state.cache->addObstacle(&bottom.x, shape.radius + grow, shape.height, &ref);
+  } else {
+    const Vector3 half = shape.halfExtents + Vector3(grow, 0, grow);
+    status =
+        state.cache->addBoxObstacle(&shape.center.x, &half.x, glm::radians(shape.yawDegrees), &ref);
+  }
+  return dtStatusFailed(status) ? 0 : ref;
+}
+
+// Rebuilds the tiles whose obstacles changed, all at once: a cut is in the mesh when the call
+// returns.
+void ApplyCuts(MeshState& state) {
+  bool upToDate = false;
+  for (int i = 0; i < 1000 && !upToDate; ++i)
+    if (dtStatusFailed(state.cache->update(0, state.mesh, &upToDate))) break;
+  ++state.revision;
 }
 
 }  // namespace
@@ -188,6 +328,7 @@ bool NavMesh::Build(const NavMeshBuildSettings& s, const std::vector<NavMeshSour
   MeshState& state = State();
   state.settings = s;
   ++state.builds;
+  ++state.revision;
   Geometry g;
   for (const auto& source : sources)
     if (source.collider) AddCollider(g, *source.collider, source.walkable);
@@ -208,94 +349,142 @@ bool NavMesh::Build(const NavMeshBuildSettings& s, const std::vector<NavMeshSour
   cfg.minRegionArea = 8 * 8;
   cfg.mergeRegionArea = 20 * 20;
   cfg.maxVertsPerPoly = 6;
-  cfg.detailSampleDist = cfg.cs * 6;
-  cfg.detailSampleMaxError = cfg.ch;
+  cfg.tileSize = kTileCells;
+  cfg.borderSize = cfg.walkableRadius + 3;
+  cfg.width = cfg.tileSize + cfg.borderSize * 2;
+  cfg.height = cfg.tileSize + cfg.borderSize * 2;
+  if (cfg.width > 255) return Fail("the agent is too wide for the cell size");
   rcCalcBounds(g.verts.data(), g.VertexCount(), cfg.bmin, cfg.bmax);
   // Room above the highest surface for the agent's height.
   cfg.bmax[1] += s.agentHeight;
-  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-  if (static_cast<long long>(cfg.width) * cfg.height > 25'000'000LL)
+  int gridWidth = 0, gridHeight = 0;
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &gridWidth, &gridHeight);
+  if (static_cast<long long>(gridWidth) * gridHeight > 25'000'000LL)
     return Fail("the scene is too large for the cell size");
+  const int tilesX = (gridWidth + kTileCells - 1) / kTileCells;
+  const int tilesY = (gridHeight + kTileCells - 1) / kTileCells;
 
-  rcContext ctx(false);
-  Bake bake;
-  if (!rcCreateHeightfield(&ctx, *bake.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs,
-                           cfg.ch))
-    return Fail("no height field");
   std::vector<unsigned char> areas(static_cast<std::size_t>(g.TriangleCount()), RC_NULL_AREA);
+  rcContext ctx(false);
   rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, g.verts.data(), g.VertexCount(),
                           g.tris.data(), g.TriangleCount(), areas.data());
   // Obstacles block but are never ground.
   for (std::size_t i = 0; i < areas.size(); ++i)
     if (!g.walkable[i]) areas[i] = RC_NULL_AREA;
-  if (!rcRasterizeTriangles(&ctx, g.verts.data(), g.VertexCount(), g.tris.data(), areas.data(),
-                            g.TriangleCount(), *bake.solid, cfg.walkableClimb))
-    return Fail("rasterising failed");
-  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *bake.solid);
-  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *bake.solid);
-  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *bake.solid);
-  if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *bake.solid,
-                                 *bake.compact) ||
-      !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *bake.compact) ||
-      !rcBuildDistanceField(&ctx, *bake.compact) ||
-      !rcBuildRegions(&ctx, *bake.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea) ||
-      !rcBuildContours(&ctx, *bake.compact, cfg.maxSimplificationError, cfg.maxEdgeLen,
-                       *bake.contours) ||
-      !rcBuildPolyMesh(&ctx, *bake.contours, cfg.maxVertsPerPoly, *bake.poly) ||
-      !rcBuildPolyMeshDetail(&ctx, *bake.poly, *bake.compact, cfg.detailSampleDist,
-                             cfg.detailSampleMaxError, *bake.detail))
-    return Fail("building the polygons failed");
-  if (bake.poly->npolys == 0) return Fail("no walkable surface");
-  for (int i = 0; i < bake.poly->npolys; ++i)
-    bake.poly->flags[i] = bake.poly->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
 
-  dtNavMeshCreateParams params;
-  std::memset(&params, 0, sizeof params);
-  params.verts = bake.poly->verts;
-  params.vertCount = bake.poly->nverts;
-  params.polys = bake.poly->polys;
-  params.polyAreas = bake.poly->areas;
-  params.polyFlags = bake.poly->flags;
-  params.polyCount = bake.poly->npolys;
-  params.nvp = bake.poly->nvp;
-  params.detailMeshes = bake.detail->meshes;
-  params.detailVerts = bake.detail->verts;
-  params.detailVertsCount = bake.detail->nverts;
-  params.detailTris = bake.detail->tris;
-  params.detailTriCount = bake.detail->ntris;
-  params.walkableHeight = s.agentHeight;
-  params.walkableRadius = s.agentRadius;
-  params.walkableClimb = s.agentClimb;
-  rcVcopy(params.bmin, bake.poly->bmin);
-  rcVcopy(params.bmax, bake.poly->bmax);
-  params.cs = cfg.cs;
-  params.ch = cfg.ch;
-  params.buildBvTree = true;
-  unsigned char* data = nullptr;
-  int size = 0;
-  if (!dtCreateNavMeshData(&params, &data, &size)) return Fail("Detour refused the polygons");
+  // Tiles of the mesh and of the cache share one grid; the reference bits left for polygons
+  // bound a tile's polygon count.
+  const int tileBits = std::min(Log2(NextPow2(tilesX * tilesY * kLayersPerTile)), 14);
+  const int maxTiles = 1 << tileBits;
+  dtNavMeshParams meshParams;
+  std::memset(&meshParams, 0, sizeof meshParams);
+  rcVcopy(meshParams.orig, cfg.bmin);
+  meshParams.tileWidth = kTileCells * cfg.cs;
+  meshParams.tileHeight = kTileCells * cfg.cs;
+  meshParams.maxTiles = maxTiles;
+  meshParams.maxPolys = 1 << (22 - tileBits);
+  dtTileCacheParams cacheParams;
+  std::memset(&cacheParams, 0, sizeof cacheParams);
+  rcVcopy(cacheParams.orig, cfg.bmin);
+  cacheParams.cs = cfg.cs;
+  cacheParams.ch = cfg.ch;
+  cacheParams.width = kTileCells;
+  cacheParams.height = kTileCells;
+  cacheParams.walkableHeight = s.agentHeight;
+  cacheParams.walkableRadius = s.agentRadius;
+  cacheParams.walkableClimb = s.agentClimb;
+  cacheParams.maxSimplificationError = cfg.maxSimplificationError;
+  cacheParams.maxTiles = tilesX * tilesY * kLayersPerTile;
+  cacheParams.maxObstacles = kMaxCuts;
+
   state.mesh = dtAllocNavMesh();
-  if (!state.mesh || dtStatusFailed(state.mesh->init(data, size, DT_TILE_FREE_DATA))) {
-    dtFree(data);
+  state.cache = dtAllocTileCache();
+  if (!state.mesh || dtStatusFailed(state.mesh->init(&meshParams)) || !state.cache ||
+      dtStatusFailed(
+          state.cache->init(&cacheParams, &state.alloc, &state.compressor, &state.flags))) {
     state.Release();
-    return Fail("Detour could not load the mesh");
+    return Fail("Detour could not hold the mesh");
+  }
+  for (int ty = 0; ty < tilesY; ++ty) {
+    for (int tx = 0; tx < tilesX; ++tx) {
+      if (!BakeTile(ctx, cfg, g, areas, tx, ty, *state.cache)) {
+        state.Release();
+        return Fail("building the polygons failed");
+      }
+      if (dtStatusFailed(state.cache->buildNavMeshTilesAt(tx, ty, state.mesh))) {
+        state.Release();
+        return Fail("Detour refused the polygons");
+      }
+    }
+  }
+  if (PolygonCount() == 0) {
+    state.Release();
+    return Fail("no walkable surface");
   }
   state.query = dtAllocNavMeshQuery();
   if (!state.query || dtStatusFailed(state.query->init(state.mesh, kMaxNodes))) {
     state.Release();
     return Fail("Detour could not query the mesh");
   }
-  state.polygons = bake.poly->npolys;
+  // Cuts made before this bake stay.
+  if (!state.cuts.empty()) {
+    for (auto& [handle, cut] : state.cuts) cut.ref = AddToCache(state, cut.shape);
+    ApplyCuts(state);
+  }
   return true;
 }
 
-void NavMesh::Clear() { State().Release(); }
+void NavMesh::Clear() {
+  State().Release();
+  ++State().revision;
+}
+void NavMesh::Reset() {
+  Clear();
+  State().cuts.clear();
+}
 bool NavMesh::HasMesh() { return State().query != nullptr; }
 const NavMeshBuildSettings& NavMesh::settings() { return State().settings; }
 int NavMesh::BuildCount() { return State().builds; }
-int NavMesh::PolygonCount() { return State().polygons; }
+int NavMesh::Revision() { return State().revision; }
+int NavMesh::PolygonCount() {
+  const dtNavMesh* mesh = State().mesh;
+  if (!mesh) return 0;
+  int polygons = 0;
+  for (int i = 0; i < mesh->getMaxTiles(); ++i) {
+    const dtMeshTile* tile = mesh->getTile(i);
+    if (tile && tile->header) polygons += tile->header->polyCount;
+  }
+  return polygons;
+}
 dtNavMeshQuery* NavMesh::Query() { return State().query; }
 const dtQueryFilter& NavMesh::Filter() { return State().filter; }
+
+int NavMesh::AddObstacle(const NavMeshObstacleShape& shape) {
+  MeshState& state = State();
+  const int handle = state.nextCut++;
+  CutEntry& cut = state.cuts[handle];
+  cut.shape = shape;
+  if (state.cache) {
+    cut.ref = AddToCache(state, shape);
+    if (!cut.ref) Debug::LogWarning("The navigation mesh takes no more obstacles");
+    ApplyCuts(state);
+  }
+  return handle;
+}
+
+void NavMesh::RemoveObstacle(int handle) {
+  MeshState& state = State();
+  auto found = state.cuts.find(handle);
+  if (found == state.cuts.end()) return;
+  const dtObstacleRef ref = found->second.ref;
+  state.cuts.erase(found);
+  if (state.cache && ref) {
+    state.cache->removeObstacle(ref);
+    ApplyCuts(state);
+  }
+}
+
+int NavMesh::ObstacleCount() { return static_cast<int>(State().cuts.size()); }
 
 bool NavMesh::SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDistance) {
   hit = NavMeshHit{};
@@ -316,6 +505,74 @@ bool NavMesh::SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDi
 }
 
 // ---- components ----
+
+NavMeshObstacle::NavMeshObstacle(const NavMeshObstacle& other)
+    : Component(other),
+      shape(other.shape),
+      center(other.center),
+      size(other.size),
+      radius(other.radius),
+      height(other.height),
+      carving(other.carving) {}
+
+NavMeshObstacleShape NavMeshObstacle::WorldShape() const {
+  const Transform& t = GetTransform();
+  const Vector3 scale = glm::abs(t.lossyScale());
+  NavMeshObstacleShape out;
+  out.center = t.TransformPoint(center);
+  if (shape == Shape::Capsule) {
+    out.cylinder = true;
+    out.radius = radius * std::max(scale.x, scale.z);
+    out.height = height * scale.y;
+  } else {
+    out.halfExtents = size * scale * 0.5f;
+    out.yawDegrees = t.eulerAngles().y;
+  }
+  return out;
+}
+
+void NavMeshObstacle::SetCarving(bool value) {
+  carving = value;
+  Refresh();
+}
+
+void NavMeshObstacle::OnEnable() { Refresh(); }
+void NavMeshObstacle::OnDisable() { Release(); }
+void NavMeshObstacle::OnDestroy() { Release(); }
+// A field written by a script, or a move, is applied in the next frame.
+void NavMeshObstacle::Update() { Refresh(); }
+
+void NavMeshObstacle::Refresh() {
+  if (!carving || !isActiveAndEnabled()) {
+    Release();
+    return;
+  }
+  if (!handle_) {
+    Cut();
+    return;
+  }
+  const NavMeshObstacleShape now = WorldShape();
+  const bool moved = glm::length(now.center - cutAs_.center) > 1e-3f ||
+                     glm::length(now.halfExtents - cutAs_.halfExtents) > 1e-3f ||
+                     std::fabs(now.yawDegrees - cutAs_.yawDegrees) > 0.1f ||
+                     std::fabs(now.radius - cutAs_.radius) > 1e-3f ||
+                     std::fabs(now.height - cutAs_.height) > 1e-3f;
+  if (moved) {
+    Release();
+    Cut();
+  }
+}
+
+void NavMeshObstacle::Cut() {
+  cutAs_ = WorldShape();
+  handle_ = NavMesh::AddObstacle(cutAs_);
+}
+
+void NavMeshObstacle::Release() {
+  if (!handle_) return;
+  NavMesh::RemoveObstacle(handle_);
+  handle_ = 0;
+}
 
 bool NavMeshSurface::Build() {
   std::vector<NavMeshSourceShape> sources;

@@ -97,14 +97,14 @@ bool NavMeshAgent::Place() {
     return false;
   corridor_->reset(ref, nearest);
   placed_ = true;
-  placedOnBuild_ = NavMesh::BuildCount();
+  placedOnRevision_ = NavMesh::Revision();
   return true;
 }
 
 bool NavMeshAgent::SetDestination(const Vector3& target) {
   if (!isActiveAndEnabled()) return false;
-  if ((!placed_ || placedOnBuild_ != NavMesh::BuildCount()) && !Place()) return false;
-  destination_ = target;
+  if ((!placed_ || placedOnRevision_ != NavMesh::Revision()) && !Place()) return false;
+  destination_ = requested_ = target;
   pending_ = true;
   requestFrame_ = Time::frameCount();
   return true;
@@ -134,7 +134,7 @@ bool NavMeshAgent::Warp(const Vector3& position) {
 }
 
 bool NavMeshAgent::isOnNavMesh() const {
-  return isActiveAndEnabled() && placed_ && placedOnBuild_ == NavMesh::BuildCount() &&
+  return isActiveAndEnabled() && placed_ && placedOnRevision_ == NavMesh::Revision() &&
          NavMesh::HasMesh();
 }
 
@@ -178,7 +178,7 @@ void NavMeshAgent::Plan() {
   dtPolyRef endRef = 0;
   float end[3];
   if (dtStatusFailed(
-          query->findNearestPoly(&destination_.x, extents, &NavMesh::Filter(), &endRef, end)) ||
+          query->findNearestPoly(&requested_.x, extents, &NavMesh::Filter(), &endRef, end)) ||
       !endRef)
     return;  // nowhere near the mesh: no path
   dtPolyRef path[kMaxPath];
@@ -200,8 +200,15 @@ void NavMeshAgent::Plan() {
 
 void NavMeshAgent::Step(float dt) {
   if (!isActiveAndEnabled()) return;
-  if (!placed_ || placedOnBuild_ != NavMesh::BuildCount()) {
+  if (!placed_ || placedOnRevision_ != NavMesh::Revision()) {
+    // A changed mesh (a bake, an obstacle's cut) may have taken the path's polygons: a walk
+    // under way is planned again, at once, to the target it was asked for.
+    const bool walking = placed_ && (hasPath_ || pending_);
     if (!Place()) return;
+    if (walking) {
+      pending_ = true;
+      requestFrame_ = Time::frameCount() - 1;
+    }
   }
   // Someone else may have moved the object (a teleport, root motion): follow it.
   if (updatePosition) {

@@ -77,8 +77,9 @@ class NavMeshAgent : public Component {
 
   std::unique_ptr<dtPathCorridor> corridor_;
   bool placed_ = false;
-  int placedOnBuild_ = -1;
+  int placedOnRevision_ = -1;
   Vector3 destination_{0, 0, 0};
+  Vector3 requested_{0, 0, 0};  // as asked; destination_ becomes the path's end
   bool pending_ = false;
   long long requestFrame_ = 0;
   bool hasPath_ = false;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
@@ -222,6 +224,180 @@ TEST_F(NavTest, SceneFilesSetTheFields) {
   info->FindField("agentSlope")->setter(c, 30.0f);
   EXPECT_FLOAT_EQ(static_cast<NavMeshSurface*>(c)->settings.agentRadius, 0.3f);
   EXPECT_FLOAT_EQ(static_cast<NavMeshSurface*>(c)->settings.agentSlope, 30.0f);
+}
+
+// The nearest mesh point counts only within the radius asked for, measured in 3D.
+TEST_F(NavTest, TheNearestPointIsFoundOnlyWithinTheRadius) {
+  struct Case {
+    Vector3 from;
+    float radius;
+    bool found;
+    float distance;
+  };
+  const Case cases[] = {
+      {{3, 1, 4}, 0.9f, false, 0},     // a metre above the floor
+      {{3, 1, 4}, 1.1f, true, 1.0f},   // straight below
+      {{3, 0, 12}, 1.5f, false, 0},    // two metres off the floor's edge
+      {{3, 0, 12}, 3.0f, true, 2.4f},  // the edge, kept in by the agent's radius
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToText(c.from) + " within " + std::to_string(c.radius));
+    NavMeshHit hit;
+    EXPECT_EQ(NavMesh::SamplePosition(c.from, hit, c.radius), c.found);
+    EXPECT_EQ(hit.hit, c.found);
+    if (c.found) {
+      EXPECT_NEAR(hit.distance, c.distance, 0.3f);
+      EXPECT_LE(hit.distance, c.radius);
+      EXPECT_NEAR(glm::length(hit.position - c.from), hit.distance, 1e-4f);
+    }
+  }
+}
+
+TEST_F(NavTest, BaseOffsetHoldsOnAWarpAndFollowsAChange) {
+  NavMeshAgent* a = Agent({-5, 0, -4});
+  a->baseOffset = 0.1f;
+  ASSERT_TRUE(a->Warp({-3, 0, -4}));
+  EXPECT_NEAR(Where(a).y, 0.1f, 0.06f);
+  EXPECT_NEAR(a->nextPosition().y, 0.1f, 0.06f);
+  // Lowered again (the office scenes raise the Captain and put him back).
+  a->baseOffset = 0;
+  a->SetDestination({-2, 0, -4});
+  RunUntilArrived(a);
+  EXPECT_NEAR(Where(a).y, 0.0f, 0.06f);
+}
+
+// An obstacle set to carve takes its shape, widened by the agents' radius, out of the mesh while
+// it is active, and gives it back when it stops.
+class NavObstacleTest : public NavTest {
+ protected:
+  NavMeshObstacle* Obstacle(const Vector3& at, NavMeshObstacle::Shape shape) {
+    SceneObject* o = SceneObject::Create("obstacle");
+    o->GetTransform().SetPosition(at);
+    NavMeshObstacle* obstacle = o->AddComponent<NavMeshObstacle>();
+    obstacle->shape = shape;
+    obstacle->size = {2, 1, 2};
+    obstacle->radius = 1;
+    obstacle->height = 1;
+    return obstacle;
+  }
+  // Whether the mesh reaches within `radius` of the floor point.
+  static bool Walkable(const Vector3& at, float radius = 0.2f) {
+    NavMeshHit hit;
+    return NavMesh::SamplePosition(at, hit, radius);
+  }
+};
+
+TEST_F(NavObstacleTest, ACarvingObstacleCutsTheMeshOnlyWhileItIsActiveAndCarving) {
+  struct Stop {
+    const char* name;
+    std::function<void(NavMeshObstacle&)> stop;
+  };
+  const Stop stops[] = {
+      {"deactivated", [](NavMeshObstacle& o) { o.Owner().SetActive(false); }},
+      {"disabled", [](NavMeshObstacle& o) { o.SetEnabled(false); }},
+      {"carving switched off", [](NavMeshObstacle& o) { o.SetCarving(false); }},
+      {"carving field cleared", [](NavMeshObstacle& o) { o.carving = false; }},
+      {"destroyed", [](NavMeshObstacle& o) { Destroy(&o.Owner()); }},
+  };
+  for (auto shape : {NavMeshObstacle::Shape::Box, NavMeshObstacle::Shape::Capsule}) {
+    for (const Stop& s : stops) {
+      SCOPED_TRACE(std::string(shape == NavMeshObstacle::Shape::Box ? "box, " : "capsule, ") +
+                   s.name);
+      NavMeshObstacle* obstacle = Obstacle({4, 0.5f, 5}, shape);
+      const Ref<SceneObject> owner(&obstacle->Owner());
+      Frames(1);
+      EXPECT_TRUE(Walkable({4, 0, 5})) << "an obstacle that does not carve cuts nothing";
+      EXPECT_FALSE(obstacle->IsCarved());
+
+      obstacle->SetCarving(true);
+      EXPECT_TRUE(obstacle->IsCarved());
+      EXPECT_FALSE(Walkable({4, 0, 5}, 0.8f));
+      // Just beyond its own edge, one metre out, the agents' radius keeps the mesh off too.
+      EXPECT_FALSE(Walkable({5.1f, 0, 5}, 0.1f));
+      EXPECT_TRUE(Walkable({5.9f, 0, 5}));
+      NavMeshHit hit;
+      ASSERT_TRUE(NavMesh::SamplePosition({4, 0, 5}, hit, 3.0f));
+      EXPECT_GT(glm::length(Vector3(hit.position.x - 4, 0, hit.position.z - 5)), 1.3f);
+      EXPECT_TRUE(Walkable({-4, 0, 5})) << "the rest of the mesh stays";
+
+      s.stop(*obstacle);
+      Frames(1);
+      EXPECT_TRUE(Walkable({4, 0, 5}));
+      EXPECT_EQ(NavMesh::ObstacleCount(), 0);
+      if (SceneObject* left = owner.Get()) Destroy(left);
+      Frames(1);
+    }
+  }
+}
+
+TEST_F(NavObstacleTest, TheCutFollowsItsObjectAndOutlivesARebake) {
+  NavMeshObstacle* obstacle = Obstacle({4, 0.5f, 5}, NavMeshObstacle::Shape::Box);
+  obstacle->carving = true;  // as a scene file or a script sets it: applied in the next frame
+  Frames(1);
+  EXPECT_FALSE(Walkable({4, 0, 5}));
+  obstacle->GetTransform().SetPosition({-4, 0.5f, 5});
+  Frames(1);
+  EXPECT_TRUE(Walkable({4, 0, 5}));
+  EXPECT_FALSE(Walkable({-4, 0, 5}));
+  // Turned a quarter, a long box lies across the other axis.
+  obstacle->size = {6, 1, 1};
+  obstacle->GetTransform().SetRotation(glm::angleAxis(glm::radians(90.0f), Vector3(0, 1, 0)));
+  Frames(1);
+  EXPECT_FALSE(Walkable({-4, 0, 7.5f}));
+  EXPECT_TRUE(Walkable({-6.5f, 0, 5}));
+  // At any other turn the cut lies along the box's own long axis, not its mirror image.
+  obstacle->GetTransform().SetRotation(glm::angleAxis(glm::radians(30.0f), Vector3(0, 1, 0)));
+  Frames(1);
+  const Vector3 along = obstacle->GetTransform().TransformDirection(Vector3(1, 0, 0));
+  const Vector3 mirrored(along.x, 0, -along.z);
+  EXPECT_FALSE(Walkable(Vector3(-4, 0, 5) + along * 2.5f));
+  EXPECT_TRUE(Walkable(Vector3(-4, 0, 5) + mirrored * 2.5f));
+  obstacle->GetTransform().SetRotation(glm::angleAxis(glm::radians(90.0f), Vector3(0, 1, 0)));
+  Frames(1);
+
+  ASSERT_TRUE(surface->Build());
+  EXPECT_FALSE(Walkable({-4, 0, 7.5f})) << "the cut is made again in the new mesh";
+  obstacle->Owner().SetActive(false);
+  EXPECT_TRUE(Walkable({-4, 0, 7.5f}));
+}
+
+// The crew walks round the learner: an agent under way when a cut appears across its path plans
+// again and goes round it.
+TEST_F(NavObstacleTest, AnAgentUnderWayGoesRoundACutMadeAcrossItsPath) {
+  NavMeshAgent* a = Agent({-8, 0, -5});
+  a->SetDestination({8, 0, -5});
+  Frames(10, 0.05f);
+  ASSERT_LT(Where(a).x, -3.0f);
+  NavMeshObstacle* obstacle = Obstacle({0, 0.5f, -5}, NavMeshObstacle::Shape::Box);
+  obstacle->size = {1, 1, 4};  // z from -7 to -3
+  obstacle->SetCarving(true);
+  for (int i = 0; i < 600 && glm::length(Where(a) - Vector3(8, 0, -5)) > 0.3f; ++i) {
+    Frames(1, 0.05f);
+    const Vector3 p = Where(a);
+    EXPECT_FALSE(std::fabs(p.x) < 0.5f && p.z > -7 && p.z < -3) << ToText(p);
+  }
+  EXPECT_LT(glm::length(Where(a) - Vector3(8, 0, -5)), 0.3f);
+  EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::PathComplete);
+}
+
+TEST_F(NavObstacleTest, SceneFilesSetTheObstacle) {
+  const TypeInfo* info = TypeRegistry::FindByName("Engine.NavMeshObstacle");
+  ASSERT_NE(info, nullptr);
+  SceneObject* o = SceneObject::Create("fromFile");
+  Component* c = o->AddComponent("Engine.NavMeshObstacle");
+  info->FindField("shape")->setter(c, 0);
+  info->FindField("center")->setter(c, nlohmann::json::parse("[0, 1, 0]"));
+  info->FindField("size")->setter(c, nlohmann::json::parse("[3, 2, 1]"));
+  info->FindField("radius")->setter(c, 0.7f);
+  info->FindField("height")->setter(c, 1.5f);
+  info->FindField("carving")->setter(c, true);
+  auto* obstacle = static_cast<NavMeshObstacle*>(c);
+  EXPECT_EQ(obstacle->shape, NavMeshObstacle::Shape::Capsule);
+  EXPECT_FLOAT_EQ(obstacle->center.y, 1.0f);
+  EXPECT_FLOAT_EQ(obstacle->size.x, 3.0f);
+  EXPECT_FLOAT_EQ(obstacle->radius, 0.7f);
+  EXPECT_FLOAT_EQ(obstacle->height, 1.5f);
+  EXPECT_TRUE(obstacle->carving);
 }
 
 }  // namespace

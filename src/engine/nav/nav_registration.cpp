@@ -2,6 +2,7 @@
 // files create and configure them.
 #include <nlohmann/json.hpp>
 
+#include "engine/core/scene_file.h"
 #include "engine/core/type_registry.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_mesh_agent.h"
@@ -28,6 +29,17 @@ const bool kRegistered = [] {
       .Field("cellHeight",
              [](NavMeshSurface& s, const json& j) { s.settings.cellHeight = j.get<float>(); })
       .Field("buildOnStart", &NavMeshSurface::buildOnStart);
+  TypeRegistry::Register<NavMeshObstacle>("Engine.NavMeshObstacle")
+      .Field("shape",
+             [](NavMeshObstacle& o, const json& j) {
+               o.shape = static_cast<NavMeshObstacle::Shape>(j.get<int>());
+             })
+      .Field("center",
+             [](NavMeshObstacle& o, const json& j) { o.center = SceneFile::ReadVector3(j); })
+      .Field("size", [](NavMeshObstacle& o, const json& j) { o.size = SceneFile::ReadVector3(j); })
+      .Field("radius", &NavMeshObstacle::radius)
+      .Field("height", &NavMeshObstacle::height)
+      .Field("carving", &NavMeshObstacle::carving);
   TypeRegistry::Register<NavMeshAgent>("Engine.NavMeshAgent")
       .Field("speed", &NavMeshAgent::speed)
       .Field("acceleration", &NavMeshAgent::acceleration)
