@@ -9,18 +9,12 @@
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/press_probe.h"
 
 namespace engine {
 namespace {
 
-// Counts the presses it hears; `armed` is what it answers when asked.
-class PressCounter : public Component, public ColliderPressHandler {
- public:
-  int presses = 0;
-  bool armed = true;
-  void OnMouseDown() override { ++presses; }
-  bool PressArmed() const override { return armed; }
-};
+using PressCounter = testsupport::PressProbe;
 
 class ColliderPressTest : public testsupport::EngineTest {
  protected:

@@ -11,11 +11,11 @@
 #include "engine/core/time.h"
 #include "engine/gui/gui.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/collider_press.h"
 #include "engine/render/camera.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/drawn_cursor.h"
+#include "tests/support/press_probe.h"
 #include "tests/support/ui_test_scene.h"
 
 namespace {
@@ -434,14 +434,7 @@ TEST_F(TerminalPresenterWorldTest, TheLearnersLineNamesWhatIsInViewNearestFirst)
   EXPECT_EQ(all.back(), "@ (0.00, 0.00, -0.90) facing 180 | in view: Chest 3.10 m");
 }
 
-// A world object's press handler: counts presses, armed as told.
-class PressProbe : public Component, public ColliderPressHandler {
- public:
-  int presses = 0;
-  bool armed = true;
-  void OnMouseDown() override { ++presses; }
-  bool PressArmed() const override { return armed; }
-};
+using testsupport::PressProbe;
 
 TEST_F(TerminalPresenterWorldTest, PressableWorldObjectsAreListedAndChosenLikeControls) {
   auto* crate = Scenes::Find("Crate")->AddComponent<PressProbe>();
