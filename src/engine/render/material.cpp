@@ -57,6 +57,10 @@ MaterialPtr Describe(const nlohmann::json& value, const std::string& name,
   };
   bool ok =
       text("shader", &Material::SetShaderName) && text("mainTexture", &Material::SetMainTexture);
+  if (auto it = value.find("mainTextureOffset"); ok && it != value.end()) {
+    ok = it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number();
+    if (ok) material->SetMainTextureOffset(Vector2((*it)[0].get<float>(), (*it)[1].get<float>()));
+  }
   if (auto it = value.find("colors"); ok && it != value.end()) {
     ok = it->is_object();
     for (auto entry = it->begin(); ok && entry != it->end(); ++entry) {
@@ -67,8 +71,8 @@ MaterialPtr Describe(const nlohmann::json& value, const std::string& name,
   }
   if (!ok) {
     Debug::LogError(source + ": material '" + name +
-                    "' is malformed (shader and mainTexture are texts, colors an object of "
-                    "{r, g, b, a})");
+                    "' is malformed (shader and mainTexture are texts, mainTextureOffset [x, y], "
+                    "colors an object of {r, g, b, a})");
     return nullptr;
   }
   return material;
@@ -131,6 +135,7 @@ Material::Material(const Material& other)
       colors_(other.colors_),
       keywords_(other.keywords_),
       mainTexture_(other.mainTexture_),
+      mainTextureOffset_(other.mainTextureOffset_),
       id_(NextId()) {}
 
 Material& Material::operator=(const Material& other) {
@@ -140,6 +145,7 @@ Material& Material::operator=(const Material& other) {
   colors_ = other.colors_;
   keywords_ = other.keywords_;
   mainTexture_ = other.mainTexture_;
+  mainTextureOffset_ = other.mainTextureOffset_;
   return *this;
 }
 

@@ -35,6 +35,12 @@ class Material {
   Color GetColor(const std::string& property) const;
   void SetColor(const std::string& property, const Color& color) { colors_[property] = color; }
   bool HasColor(const std::string& property) const { return colors_.count(property) > 0; }
+  // The glow the material gives off ("_EmissionColor"); black until set.
+  Color emissionColor() const {
+    return HasColor(kEmissionColor) ? GetColor(kEmissionColor) : Color(0, 0, 0, 1);
+  }
+  void SetEmissionColor(const Color& color) { SetColor(kEmissionColor, color); }
+  static constexpr const char* kEmissionColor = "_EmissionColor";
   // Whether the material has the named property (colours are its only properties).
   bool HasProperty(const std::string& property) const { return HasColor(property); }
   const std::map<std::string, Color>& colors() const { return colors_; }
@@ -52,6 +58,9 @@ class Material {
   // The main texture, by asset name; empty for none.
   const std::string& mainTexture() const { return mainTexture_; }
   void SetMainTexture(std::string texture) { mainTexture_ = std::move(texture); }
+  // Where the main texture starts, in texture widths (scrolling water moves it every frame).
+  const Vector2& mainTextureOffset() const { return mainTextureOffset_; }
+  void SetMainTextureOffset(const Vector2& offset) { mainTextureOffset_ = offset; }
 
  private:
   std::string name_;
@@ -59,6 +68,7 @@ class Material {
   std::map<std::string, Color> colors_;
   std::set<std::string> keywords_;
   std::string mainTexture_;
+  Vector2 mainTextureOffset_{0, 0};
   int id_;
 
   static int NextId();
@@ -70,6 +80,7 @@ using MaterialPtr = std::shared_ptr<Material>;
 // it, so changing the asset (its shader, say) changes it for all of them. Scene files name a
 // material, or describe it where it is first used:
 //   "Hull"  or  {"name": "Hull", "shader": "Bumped Specular", "mainTexture": "hull",
+//                "mainTextureOffset": [0.5, 0],
 //                "colors": {"_Color": {"r": 1, "g": 0.5, "b": 0, "a": 1}}}
 // Every later mention of the name is the same asset.
 class Materials {

@@ -82,6 +82,8 @@ TEST_F(MaterialsTest, AMalformedOrUnknownMaterialIsAnErrorNamingItsSource) {
       {R"({"name": "C", "colors": []})", "src: material 'C' is malformed"},
       {R"({"name": "D", "colors": {"_Color": "red"}})", "src: material 'D' is malformed"},
       {R"({"name": "E", "colors": {"_Color": {"r": "1"}}})", "src: material 'E' is malformed"},
+      {R"({"name": "F", "mainTextureOffset": [1]})", "src: material 'F' is malformed"},
+      {R"({"name": "G", "mainTextureOffset": [1, "0"]})", "src: material 'G' is malformed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
@@ -89,7 +91,7 @@ TEST_F(MaterialsTest, AMalformedOrUnknownMaterialIsAnErrorNamingItsSource) {
     EXPECT_EQ(Materials::FromJson(nlohmann::json::parse(c.value), "src"), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Error, c.error), 1);
   }
-  for (const char* name : {"A", "B", "C", "D", "E"}) {
+  for (const char* name : {"A", "B", "C", "D", "E", "F", "G"}) {
     EXPECT_EQ(Materials::Find(name), nullptr) << "a malformed description makes no asset";
   }
 }
@@ -129,6 +131,33 @@ TEST(MaterialData, ACopyIsAMaterialOfItsOwnWithItsKeywordsAndColours) {
   EXPECT_FALSE(copy.IsKeywordEnabled("_EMISSION"));
   lamp.DisableKeyword("_EMISSION");
   EXPECT_FALSE(lamp.IsKeywordEnabled("_EMISSION"));
+}
+
+TEST(MaterialData, EmissionIsBlackUntilSetAndTheTextureOffsetTravelsWithCopies) {
+  Material water("Water", "Standard");
+  EXPECT_EQ(water.emissionColor(), Color(0, 0, 0, 1)) << "nothing glows by default";
+  EXPECT_EQ(water.color(), Color::White());
+  water.SetEmissionColor(Color(0.5f, 0.5f, 0.5f, 1));
+  EXPECT_EQ(water.GetColor("_EmissionColor"), Color(0.5f, 0.5f, 0.5f, 1));
+  water.SetMainTextureOffset(Vector2(0.25f, 0));
+  Material copy(water);
+  EXPECT_EQ(copy.mainTextureOffset(), Vector2(0.25f, 0));
+  EXPECT_EQ(copy.emissionColor(), Color(0.5f, 0.5f, 0.5f, 1));
+  Material assigned;
+  assigned = water;
+  EXPECT_EQ(assigned.mainTextureOffset(), Vector2(0.25f, 0));
+  copy.SetMainTextureOffset(Vector2(1, 0));
+  EXPECT_EQ(water.mainTextureOffset(), Vector2(0.25f, 0)) << "a copy scrolls on its own";
+}
+
+TEST_F(MaterialsTest, ASceneDescribesWhereTheMainTextureStarts) {
+  MaterialPtr sea =
+      Materials::FromJson(nlohmann::json::parse(R"({"name": "Sea", "mainTextureOffset": [0.5, 0],
+        "colors": {"_EmissionColor": {"r": 0.1, "g": 0.2, "b": 0.3}}})"),
+                          "src");
+  ASSERT_NE(sea, nullptr);
+  EXPECT_EQ(sea->mainTextureOffset(), Vector2(0.5f, 0));
+  EXPECT_EQ(sea->emissionColor(), Color(0.1f, 0.2f, 0.3f, 1));
 }
 
 TEST_F(MaterialsTest, AShaderMarkedUnsupportedIsNotDrawableUntilTheEngineResets) {

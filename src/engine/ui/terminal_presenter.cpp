@@ -21,6 +21,7 @@
 #include "engine/gui/gui.h"
 #include "engine/math/smoothing.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/collider_press.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/text_mesh.h"
@@ -271,7 +272,7 @@ std::string TerminalPresenter::Snapshot() {
       if (auto* nested = o.GetComponent<Canvas>(); nested && !nested->enabled()) return;
       for (Selectable* control : o.GetComponents<Selectable>()) {
         if (!control->isActiveAndEnabled() || !AnyVisibleGraphic(o)) continue;
-        entries_.push_back({control, false, {}, {}, 0});
+        entries_.push_back({control, false, {}, {}, 0, {}});
         lines.push_back("[" + std::to_string(entries_.size()) + "] " + Describe(*control));
         return;  // the control's own texts are in its line
       }
@@ -306,7 +307,7 @@ std::string TerminalPresenter::Snapshot() {
     if (r.clipped) continue;
     using K = GuiControlRecord::Kind;
     auto numbered = [&](const std::string& text) {
-      entries_.push_back({nullptr, true, r, {}, 0});
+      entries_.push_back({nullptr, true, r, {}, 0, {}});
       gui.push_back("[" + std::to_string(entries_.size()) + "] " + text +
                     (r.enabled ? "" : " (disabled)"));
     };
@@ -336,7 +337,29 @@ std::string TerminalPresenter::Snapshot() {
     s << "[GUI]\n";
     for (auto& l : gui) s << "  " << l << "\n";
   }
+  SnapshotPressables(s);
   return s.str();
+}
+
+void TerminalPresenter::SnapshotPressables(std::ostream& s) {
+  const std::vector<SceneObject*> armed = ColliderPresses::Armed();
+  if (armed.empty()) return;
+  s << "[pressable]\n";
+  for (SceneObject* object : armed) {
+    Entry entry;
+    entry.world = object;
+    entries_.push_back(std::move(entry));
+    s << "  [" << entries_.size() << "] " << object->Name() << "\n";
+  }
+}
+
+void TerminalPresenter::ClickWorldEntry(const Entry& entry) {
+  SceneObject* object = entry.world.Get();
+  if (!object) return;
+  std::optional<Vector2> point = PointOnObject("click", *object);
+  if (!point) return;
+  Input::SetMousePosition(*point);
+  Input::ClickMouseButton(0);
 }
 
 namespace {
@@ -357,6 +380,7 @@ std::string TerminalPresenter::EntryLabel(const Entry& entry, bool byName) {
     const HtmlPage::Element& e = page->page.Elements()[entry.element];
     return byName ? e.name : e.text;
   }
+  if (entry.world.Get() != nullptr) return entry.world->Name();
   if (entry.immediate) {
     if (byName) return entry.record.name;
     return Trim(entry.record.text).empty() ? entry.record.name : Trim(entry.record.text);
@@ -372,6 +396,7 @@ bool TerminalPresenter::EntryEnabled(const Entry& entry) {
     return page && entry.element < page->page.Elements().size() &&
            !page->page.Elements()[entry.element].disabled;
   }
+  if (entry.world.Get() != nullptr) return entry.world->activeInHierarchy();
   if (entry.immediate) return entry.record.enabled;
   Selectable* control = entry.control.Get();
   return control && control->IsInteractable();
@@ -620,6 +645,7 @@ void TerminalPresenter::Click(const Vector2& screenPoint) {
 
 void TerminalPresenter::ClickEntry(const Entry& entry) {
   if (entry.web.Get() != nullptr) return ClickWebEntry(entry);
+  if (entry.world.Get() != nullptr) return ClickWorldEntry(entry);
   // A press anywhere else takes the typing from a web page's field.
   for (WebPage& page : webPages_) page.focused.reset();
   if (entry.immediate) {
@@ -835,7 +861,13 @@ std::optional<Vector2> TerminalPresenter::PointerTarget(const std::string& verb,
     Print("? there is no object \"" + what + "\" in the world\n");
     return std::nullopt;
   }
-  std::optional<Vector2> point = ScreenPointOf(AimPoint(*object));
+  return PointOnObject(verb, *object);
+}
+
+std::optional<Vector2> TerminalPresenter::PointOnObject(const std::string& verb,
+                                                        SceneObject& object) {
+  const std::string what = object.Name();
+  std::optional<Vector2> point = ScreenPointOf(AimPoint(object));
   if (!point) {
     Print("? " + what + " is not in view\n");
     return std::nullopt;
@@ -846,7 +878,7 @@ std::optional<Vector2> TerminalPresenter::PointerTarget(const std::string& verb,
   RaycastHit hit;
   if (Physics::Raycast(origin, direction, hit)) {
     SceneObject* top = hit.gameObject();
-    if (top && top != object && !top->IsChildOf(*object))
+    if (top && top != &object && !top->IsChildOf(object))
       Print("(the " + verb + " lands on '" + top->Name() + "', in front of " + what + ")\n");
   }
   return point;

@@ -42,6 +42,12 @@ class Selectable;
 //   tap <x> <y>
 //   wait <s>       let s seconds of frames pass
 //   show           print the screen again;  help;  quit
+// The world objects that take a pointer press now (a collider whose object has an armed press
+// handler, see engine/physics/collider_press.h) follow the other controls, numbered after them
+// and named by their objects:
+//   [pressable]
+//     [9] Laptop
+// Choosing one (its number, or press <name>) clicks it as `click <name>` does.
 // Three more make a script robust where answers are shuffled and controls come and go:
 //   press <label>  click the shown control with that label (a button's or toggle's text, a
 //                  field's name, a web page's caption); a control without text goes by its
@@ -149,6 +155,7 @@ class TerminalPresenter {
     engine::ui::GuiControlRecord record;
     Ref<WebViewComponent> web;  // a web page's control: its view and element
     std::size_t element = 0;
+    Ref<SceneObject> world;  // a world object that takes a press now
   };
   // What the presenter knows of a shown web view's page: read once per page, it holds what the
   // learner has filled in.
@@ -159,6 +166,13 @@ class TerminalPresenter {
     HtmlPage page;
     std::optional<std::size_t> focused;  // the field that takes the typing
   };
+  // The world objects a press reaches now ("[pressable]"), numbered after every other control.
+  void SnapshotPressables(std::ostream& s);
+  // Clicks a listed world object where the main camera shows it, as `click <name>` does.
+  void ClickWorldEntry(const Entry& entry);
+  // The screen point of an object for a click or tap; none (with a line saying why) when it is
+  // not in view.
+  std::optional<Vector2> PointOnObject(const std::string& verb, SceneObject& object);
   // The shown web views' lines; numbers their controls after the canvases'.
   void SnapshotWebViews(std::ostream& s);
   WebPage* PageOf(const Ref<WebViewComponent>& view);

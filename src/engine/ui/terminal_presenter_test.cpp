@@ -15,6 +15,7 @@
 #include "engine/render/text_mesh.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/drawn_cursor.h"
+#include "tests/support/press_probe.h"
 #include "tests/support/ui_test_scene.h"
 
 namespace {
@@ -431,6 +432,47 @@ TEST_F(TerminalPresenterWorldTest, TheLearnersLineNamesWhatIsInViewNearestFirst)
   ASSERT_EQ(all.size(), 4u) << out.str();
   EXPECT_EQ(all[0], "@ (0.00, 0.00, -0.27) facing 180 | in view: Chest 3.73 m");
   EXPECT_EQ(all.back(), "@ (0.00, 0.00, -0.90) facing 180 | in view: Chest 3.10 m");
+}
+
+using testsupport::PressProbe;
+
+TEST_F(TerminalPresenterWorldTest, PressableWorldObjectsAreListedAndChosenLikeControls) {
+  auto* crate = Scenes::Find("Crate")->AddComponent<PressProbe>();
+  auto* barrel = Scenes::Find("Barrel")->AddComponent<PressProbe>();
+  auto* chest = Scenes::Find("Chest")->AddComponent<PressProbe>();
+  barrel->armed = false;
+  auto presenter = Presenter("");
+  EXPECT_EQ(presenter->Snapshot(), "[pressable]\n  [1] Crate\n  [2] Chest\n")
+      << "a disarmed handler is not listed; one out of view is";
+
+  struct Case {
+    const char* command;
+    bool carriedOut;
+    int cratePresses, chestPresses;
+    const char* says;  // empty: nothing
+  } cases[] = {
+      {"1", true, 1, 0, ""},
+      {"press Crate", true, 2, 0, ""},
+      {"2", true, 2, 0, "? Chest is not in view"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    out.str("");
+    presenter->Snapshot();
+    EXPECT_EQ(presenter->Execute(c.command), c.carriedOut);
+    Frames(2);
+    EXPECT_EQ(crate->presses, c.cratePresses);
+    EXPECT_EQ(chest->presses, c.chestPresses);
+    if (*c.says) {
+      EXPECT_NE(out.str().find(c.says), std::string::npos) << out.str();
+    }
+  }
+  // Disarmed, it leaves the list, and a script's press no longer finds it.
+  crate->armed = false;
+  EXPECT_EQ(presenter->Snapshot(), "[pressable]\n  [1] Chest\n");
+  EXPECT_FALSE(presenter->Execute("press Crate"));
+  Frames(2);
+  EXPECT_EQ(crate->presses, 2);
 }
 
 TEST_F(TerminalPresenterWorldTest, WithoutAMainCameraThereIsNoLearnerLine) {
