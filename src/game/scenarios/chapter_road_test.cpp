@@ -14,7 +14,6 @@
 
 #include "app/brisdal_sim.h"
 #include "app/data_carrier.h"
-#include "app/event_proxy.h"
 #include "app/session_settings.h"
 #include "app/settings.h"
 #include "backend/api/api.h"
@@ -239,9 +238,16 @@ class ChapterRoadTest : public ContentScenesTest {
     return dynamic_cast<T*>(ScenarioMaster::Instance().GetCurrentScenario());
   }
   static ScenarioMaster& Driver() { return ScenarioMaster::Instance(); }
-  // The next button's press as the game scene's button fires it: by the event that the driver's
-  // scene answers.
-  static void Press() { ASSERT_TRUE(Core::EventProxy::TryTriggerAll("GoToNextStoryEvent")); }
+  // A click on one of the game scene's buttons. Their targets live in the driver's scene, which is
+  // reloaded at every return home, so the buttons reach them by the events that scene answers.
+  static void Click(const char* path) {
+    engine::SceneObject* object = engine::Scenes::Find(path);
+    ASSERT_NE(object, nullptr) << path;
+    auto* button = object->GetComponent<engine::ui::Button>();
+    ASSERT_NE(button, nullptr) << path;
+    button->onClick.Invoke();
+  }
+  static void Press() { Click("GameCanvas/GoToNextStoryEventButton/Next"); }
   static bool Shown(const char* panel) {
     return Panels::Instance().GetPanel(panel)->IsShownOrInShowTransision();
   }
@@ -403,8 +409,11 @@ TEST_F(ChapterRoadTest, AFailedChapterShowsTheFailScreenReportsOnceAndKeepsTheNe
   Driver().StartScenarioByType(ScenarioType::ScenarioGrounded);
   ASSERT_TRUE(Until([&] { return grounding->IsRunning(); }));
   EXPECT_TRUE(Driver().LastchapterFailed());
-  // The reflection's close reaches the running scenario the same way.
-  ASSERT_TRUE(Core::EventProxy::TryTriggerAll("HideReflection"));
+  // The reflection's close, on the panel as a scenario shows it, reaches the running scenario the
+  // same way.
+  Panels::Instance().ShowPanel("ReflectionPanel");
+  ASSERT_TRUE(Until([] { return Shown("ReflectionPanel"); }));
+  Click("GameCanvas/ReflectionPanel/Close");
   EXPECT_EQ(grounding->reflectionClosings, 1);
   GoToTheScoreScreen();
 
