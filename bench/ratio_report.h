@@ -56,7 +56,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     std::printf("\n%s:\n", title_.c_str());
     for (const auto& [name, values] : ratios_.empty() ? medians_ : ratios_) {
-      std::printf("  %-44s %5.2fx\n", name.c_str(), Median(values));
+      std::printf("  %-44s %8.4fx\n", name.c_str(), Median(values));
     }
   }
 
