@@ -48,6 +48,7 @@
 #include "tests/support/backend_platform_fixture.h"
 #include "tests/support/misc_stepped_panel.h"
 #include "tests/support/scenario_world.h"
+#include "tests/support/signed_in_learner.h"
 #include "ui/panels/panel_supervisor.h"
 
 namespace {
@@ -213,13 +214,7 @@ class ChapterRoadTest : public ContentScenesTest {
     ContentScenesTest::SetUp();
     Prefs::Load(userId_, -1);
     ASSERT_TRUE(RunFrames([] { return Prefs::IsLoaded(); }));
-    auto& handler = TolvanUserHandler::Instance();
-    auto user = std::make_unique<TolvanUser>();
-    user->LocalUserID = "learner";
-    user->BrisdalUserId = userId_;
-    handler.CreateUser(*user);
-    handler.SetCurrentUser(std::move(user));
-    handler.CurrentUser()->CreateNewSaveGameAndSetCurrent();
+    testsupport::SignInLearnerWithNewGame(userId_, true);
     log.Clear();
 
     engine::Scenes::LoadScene(kGameScene);

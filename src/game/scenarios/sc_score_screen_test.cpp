@@ -27,6 +27,7 @@
 #include "tests/support/backend_platform_fixture.h"
 #include "tests/support/misc_stepped_panel.h"
 #include "tests/support/scenario_world.h"
+#include "tests/support/signed_in_learner.h"
 #include "ui/panels/panel_supervisor.h"
 
 namespace {
@@ -78,11 +79,7 @@ class ScoreScreenTest : public testsupport::BackendPlatformTest {
       tracker->charactersAndRealtions.push_back({engine::Ref<Core::Character>(character), 0});
     }
 
-    auto user = std::make_unique<TolvanUser>();
-    user->LocalUserID = "learner";
-    user->BrisdalUserId = userId_;
-    TolvanUserHandler::Instance().SetCurrentUser(std::move(user));
-    TolvanUserHandler::Instance().CurrentUser()->CreateNewSaveGameAndSetCurrent();
+    testsupport::SignInLearnerWithNewGame(userId_);
 
     engine::SceneObject* managerObject = engine::SceneObject::Create("ChapterStateManager");
     chapters = managerObject->AddComponent<ChapterStateManager>();

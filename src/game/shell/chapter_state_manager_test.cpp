@@ -35,6 +35,7 @@
 #include "tests/support/backend_platform_fixture.h"
 #include "tests/support/backend_roots.h"
 #include "tests/support/misc_stepped_panel.h"
+#include "tests/support/signed_in_learner.h"
 #include "ui/panels/panel_supervisor.h"
 #include "ui/widgets/floating_text_spawner.h"
 
@@ -101,12 +102,7 @@ class ChapterWorld : public testsupport::BackendPlatformTest {
     audio_->negativeScore = engine::AudioClip::Create("negative", 1000, 1, 1000);
     audioObject->SetActive(true);
 
-    auto user = std::make_unique<TolvanUser>();
-    user->LocalUserID = "learner";
-    user->BrisdalUserId = userId_;
-    auto& handler = TolvanUserHandler::Instance();
-    handler.SetCurrentUser(std::move(user));
-    handler.CurrentUser()->CreateNewSaveGameAndSetCurrent();
+    testsupport::SignInLearnerWithNewGame(userId_);
   }
   void TearDown() override {
     Playthrough::ResetState();

@@ -44,6 +44,7 @@
 #include "game/shell/tolvan_user.h"
 #include "game/shell/tolvan_user_handler.h"
 #include "tests/support/backend_platform_fixture.h"
+#include "tests/support/signed_in_learner.h"
 #include "ui/panels/panel_supervisor.h"
 #include "ui/widgets/dialog_panel.h"
 #include "ui/widgets/player_dialog_panel.h"
@@ -79,13 +80,7 @@ class GameSceneTest : public testsupport::BackendPlatformTest {
 
   // A signed-in learner with a new game, as the menu hands it to the game scene.
   TolvanSavegame& NewGame() {
-    auto user = std::make_unique<TolvanUser>();
-    user->LocalUserID = "learner";
-    user->BrisdalUserId = userId_;
-    TolvanUserHandler::Instance().SetCurrentUser(std::move(user));
-    TolvanUser& learner = *TolvanUserHandler::Instance().CurrentUser();
-    learner.CreateNewSaveGameAndSetCurrent();
-    return *learner.CurrentSavegame();
+    return *testsupport::SignInLearnerWithNewGame(userId_).CurrentSavegame();
   }
 
   // Loads the game scene and steps until the menu scenario has put the chapter menu up.

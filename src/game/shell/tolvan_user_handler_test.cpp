@@ -16,6 +16,7 @@
 #include "engine/core/time.h"
 #include "engine/text/json.h"
 #include "tests/support/backend_platform_fixture.h"
+#include "tests/support/signed_in_learner.h"
 
 namespace {
 
@@ -50,14 +51,8 @@ class UserHandlerTest : public testsupport::BackendPlatformTest {
     return handler;
   }
   // The signed-in learner's record with a new game made current.
-  TolvanUser& SignedInUser(TolvanUserHandler& handler) {
-    auto user = std::make_unique<TolvanUser>();
-    user->LocalUserID = "learner";
-    user->BrisdalUserId = userId_;
-    handler.CreateUser(*user);
-    handler.SetCurrentUser(std::move(user));
-    handler.CurrentUser()->CreateNewSaveGameAndSetCurrent();
-    return *handler.CurrentUser();
+  TolvanUser& SignedInUser(TolvanUserHandler&) {
+    return testsupport::SignInLearnerWithNewGame(userId_, true);
   }
   std::string Key() const { return std::to_string(userId_); }
   // The record held by a set of texts as stored on the platform or the device.
