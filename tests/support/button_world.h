@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -75,6 +76,7 @@ class ButtonWorld : public ScenarioWorld {
     captainButton =
         WorldButtonObject("TalkButton", *cast[0].Get(), true)->GetComponent<WorldButton>();
     cookButton = WorldButtonObject("TalkButton", *cook, true)->GetComponent<WorldButton>();
+    if (beforeRegistry) beforeRegistry();
     Registry();
     Frames(1);
   }
@@ -159,6 +161,9 @@ class ButtonWorld : public ScenarioWorld {
     return playing;
   }
 
+  // Set before SetUp by a fixture that adds to the cast or its parts before the registry reads
+  // them.
+  std::function<void()> beforeRegistry;
   ButtonOrganizer* organizer = nullptr;
   engine::SceneObject* bigButton = nullptr;
   PanelMessageReceiver* countReceiver = nullptr;

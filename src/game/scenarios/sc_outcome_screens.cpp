@@ -14,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "foundation/texts.h"
 #include "game/scenarios/scenario_master.h"
+#include "game/scenarios/story_steps.h"
 #include "game/shell/tolvan_score_and_tag_tracker.h"
 #include "player/custom_camera_control.h"
 #include "player/player.h"
@@ -111,12 +112,7 @@ void ScOutcomeScreen::LeaveFor(ScenarioType type) {
 }
 
 engine::ui::Text* ScOutcomeScreen::ShowTextPanel(const std::string& panel) {
-  auto& panels = Panels::Instance();
-  panels.ShowPanel(panel);
-  if (!panels.PanelExists(panel)) return nullptr;  // reported by the supervisor
-  auto* text = panels.GetPanel(panel)->SceneObject().GetComponentInChildren<engine::ui::Text>(true);
-  if (!text) engine::Debug::LogWarning("The panel " + panel + " has no text element");
-  return text;
+  return StorySteps::ShowTextPanel(panel);
 }
 
 void ScOutcomeScreen::PlayClipAfter(float seconds, const std::string& clip) {

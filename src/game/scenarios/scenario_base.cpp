@@ -285,14 +285,18 @@ std::size_t ScenarioBase::PendingSteps() {
 
 void ScenarioBase::ProgressWhenAllowed() {
   engine::Ref<ScenarioBase> self(this);
-  Keep(Execute::OnCondition(
+  WhenHolds(
       [] {
         return !Core::Dialogs::DialogManager::Exists() ||
                !Core::Dialogs::DialogManager::Instance().IsInDialog();
       },
       [self] {
         if (ScenarioBase* s = self.Get()) s->DoNextStoryEvent();
-      }));
+      });
+}
+
+void ScenarioBase::WhenHolds(std::function<bool()> condition, std::function<void()> action) {
+  Keep(Execute::OnCondition(std::move(condition), std::move(action)));
 }
 
 void ScenarioBase::DoNextStoryEventAfter(float seconds) {

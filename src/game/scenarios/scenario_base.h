@@ -107,6 +107,9 @@ class ScenarioBase : public engine::Component {
   void DoNextStoryEventAfter(float seconds);
   // Runs `action` after `seconds` of scaled time, unless the scenario ended first.
   void Delayed(float seconds, std::function<void()> action);
+  // Runs `action` once `condition` holds (tested at once, then every frame), unless the scenario
+  // ended first.
+  void WhenHolds(std::function<bool()> condition, std::function<void()> action);
   // Steps scheduled by this scenario that have not run yet.
   std::size_t PendingSteps();
 

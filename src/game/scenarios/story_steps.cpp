@@ -1,0 +1,256 @@
+#include "game/scenarios/story_steps.h"
+
+#include <utility>
+#include <vector>
+
+#include "characters/expressions.h"
+#include "characters/fuse_character_setup.h"
+#include "dialogs/audio/audio_manager.h"
+#include "dialogs/dialog_manager.h"
+#include "engine/anim/animator.h"
+#include "engine/core/debug.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/ui/text.h"
+#include "foundation/texts.h"
+#include "game/scenarios/button_organizer.h"
+#include "game/scenarios/scenario_base.h"
+#include "game/shell/panel_message_receiver.h"
+#include "player/custom_camera_control.h"
+#include "player/player.h"
+#include "ui/panels/i_supervised_panel.h"
+#include "ui/panels/panel_supervisor.h"
+#include "ui/widgets/panel_message_data.h"
+
+namespace {
+
+using Panels = Core::Gui::PanelSupervision::PanelSupervisor;
+using Record = CharacterGetter::TolvanCharacter;
+
+// The cinematic camera, or null with a warning naming the step that needed it.
+Core::CustomCameraControl* Camera(const char* step) {
+  if (Core::CustomCameraControl::Exists()) return &Core::CustomCameraControl::Instance();
+  engine::Debug::LogWarning(std::string("No camera control in the scene; skipped ") + step);
+  return nullptr;
+}
+
+Core::Player* ThePlayer(const std::string& step) {
+  if (Core::Player* player = Core::Player::Exists() ? Core::Player::Instance() : nullptr)
+    return player;
+  engine::Debug::LogWarning("No player in the scene; skipped " + step);
+  return nullptr;
+}
+
+// The character's rig, or null with a warning (a missing character is reported by the registry).
+Core::FuseCharacterSetup* Rig(Record& record, const std::string& who) {
+  Core::FuseCharacterSetup* rig = record.FuseCharacterSetup.Get();
+  if (!rig) engine::Debug::LogWarning(who + " has no character rig; step skipped");
+  return rig;
+}
+
+engine::Transform* Head(Record& record, const std::string& whose) {
+  engine::Animator* animator = record.Animator.Get();
+  engine::Transform* head =
+      animator ? animator->GetBoneTransform(engine::HumanBodyBones::Head) : nullptr;
+  if (!head) engine::Debug::LogWarning(whose + " has no head to look at; step skipped");
+  return head;
+}
+
+}  // namespace
+
+void StorySteps::CameraGlide(const std::string& from, const std::string& to, float seconds) const {
+  engine::Transform* start = scenario_.GetCamPosTransform(from);
+  engine::Transform* end = scenario_.GetCamPosTransform(to);
+  if (!start || !end) return;
+  if (Core::CustomCameraControl* camera = Camera("a camera glide"))
+    camera->MoveBetween(*start, *end, seconds, false, true);
+}
+
+void StorySteps::CameraTo(const std::string& spot, float seconds, bool following) const {
+  // A missing spot is reported by the lookup.
+  if (engine::Transform* target = scenario_.GetCamPosTransform(spot))
+    CameraTo(target, seconds, following);
+}
+
+void StorySteps::CameraTo(engine::Transform* target, float seconds, bool following) const {
+  if (!target) {
+    engine::Debug::LogWarning("No camera target; camera move skipped");
+    return;
+  }
+  if (Core::CustomCameraControl* camera = Camera("a camera move"))
+    camera->MoveTo(*target, seconds, following, true);
+}
+
+void StorySteps::CameraBack(float seconds) const {
+  if (Core::CustomCameraControl* camera = Camera("the camera's return"))
+    camera->MoveToPlayer(seconds);
+}
+
+void StorySteps::PlayerTo(const std::string& node) const {
+  scenario_.WithNavNode(node, [&](engine::Transform& at) {
+    if (Core::Player* player = ThePlayer("the move to " + node)) player->Teleport(at, false);
+  });
+}
+
+void StorySteps::PlaceAt(const std::string& who, const std::string& node) const {
+  scenario_.WithCharacter(who, [&](Record& record) {
+    Core::FuseCharacterSetup* rig = Rig(record, who);
+    if (rig) scenario_.WithNavNode(node, [rig](engine::Transform& at) { rig->Teleport(&at); });
+  });
+}
+
+void StorySteps::WalkTo(const std::string& who, const std::string& node) const {
+  scenario_.WithCharacter(who, [&](Record& record) {
+    Core::FuseCharacterSetup* rig = Rig(record, who);
+    if (!rig) return;
+    scenario_.WithNavNode(
+        node, [rig](engine::Transform& at) { rig->MoveToNavigationTargetAndAlign(&at); });
+  });
+}
+
+bool StorySteps::HasArrived(const std::string& who) const {
+  bool arrived = false;
+  scenario_.WithCharacter(who, [&](Record& record) {
+    Core::FuseCharacterSetup* rig = record.FuseCharacterSetup.Get();
+    arrived = rig && rig->IsAtDestination();
+  });
+  return arrived;
+}
+
+void StorySteps::LookAtHead(const std::string& who, const std::string& whose) const {
+  scenario_.WithCharacter(whose, [&](Record& other) {
+    engine::Transform* head = Head(other, whose);
+    if (!head) return;
+    scenario_.WithCharacter(who, [&](Record& record) {
+      if (Core::FuseCharacterSetup* rig = Rig(record, who)) rig->LookAtTrans(head, true);
+    });
+  });
+}
+
+void StorySteps::LookAtCamera(const std::string& who) const {
+  Core::CustomCameraControl* camera = Camera("a look at the camera");
+  engine::SceneObject* lens = camera ? camera->customCamera.Get() : nullptr;
+  if (camera && !lens) engine::Debug::LogWarning("The camera control has no cinematic camera");
+  if (!lens) return;
+  scenario_.WithCharacter(who, [&](Record& record) {
+    if (Core::FuseCharacterSetup* rig = Rig(record, who))
+      rig->LookAtTrans(&lens->GetTransform(), true);
+  });
+}
+
+void StorySteps::Trigger(const std::string& who, const std::string& trigger) const {
+  scenario_.WithCharacter(who, [&](Record& record) {
+    if (engine::Animator* animator = record.Animator.Get()) {
+      animator->SetTrigger(trigger);
+    } else {
+      engine::Debug::LogWarning(who + " has no animator; trigger " + trigger + " skipped");
+    }
+  });
+}
+
+void StorySteps::Face(const std::string& who, const std::string& expression) const {
+  scenario_.WithCharacter(who, [&](Record& record) {
+    if (Core::Expressions* expressions = record.Expressions.Get()) {
+      expressions->Run(expression);
+    } else {
+      engine::Debug::LogWarning(who + " has no expressions; " + expression + " skipped");
+    }
+  });
+}
+
+// The supervisor reports a panel it does not know.
+void StorySteps::Show(const std::string& panel) const { Panels::Instance().ShowPanel(panel); }
+
+void StorySteps::Hide(const std::string& panel) const { Panels::Instance().HidePanel(panel); }
+
+void StorySteps::Says(const std::string& panel, const std::string& key) const {
+  Core::Gui::PanelSupervision::ISupervisedPanel* supervised = Panels::Instance().GetPanel(panel);
+  PanelMessageReceiver* receiver =
+      supervised ? supervised->SceneObject().GetComponent<PanelMessageReceiver>() : nullptr;
+  if (!receiver) {
+    engine::Debug::LogWarning("No message receiver on the panel " + panel + "; " + key +
+                              " not shown");
+    return;
+  }
+  Core::Gui::PanelMessageData message;
+  message.SetBody(Core::Utilities::Texts::Instance().GetText(key));
+  receiver->SetMessage(message, true);
+}
+
+void StorySteps::ShowText(const std::string& panel, const std::string& key) const {
+  if (engine::ui::Text* text = ShowTextPanel(panel))
+    text->SetText(Core::Utilities::Texts::Instance().GetText(key));
+}
+
+engine::ui::Text* StorySteps::ShowTextPanel(const std::string& panel) {
+  auto& panels = Panels::Instance();
+  panels.ShowPanel(panel);
+  if (!panels.PanelExists(panel)) return nullptr;  // reported by the supervisor
+  auto* text = panels.GetPanel(panel)->SceneObject().GetComponentInChildren<engine::ui::Text>(true);
+  if (!text) engine::Debug::LogWarning("The panel " + panel + " has no text element");
+  return text;
+}
+
+void StorySteps::Ambience(const std::string& name, float fadeSeconds) const {
+  // -1: the ambience entry's own volume.
+  Core::AudioManager::Instance().PlayAmbienceByname(name, true, fadeSeconds, -1.0f);
+}
+
+void StorySteps::Clip(const std::string& name) const {
+  Core::AudioManager::Instance().PlayClipByName(name);
+}
+
+void StorySteps::DoorOpens() const {
+  if (!scenario_.DoorTween.IsActive()) {
+    engine::Debug::LogWarning("The scenario has no door to open");
+    return;
+  }
+  scenario_.DoorTween.Restart();
+}
+
+void StorySteps::DoorCloses() const {
+  if (!scenario_.DoorTween.IsActive()) {
+    engine::Debug::LogWarning("The scenario has no door to close");
+    return;
+  }
+  scenario_.DoorTween.PlayBackwards();
+}
+
+void StorySteps::ItemButton(const std::string& key, const std::string& action,
+                            const std::string& spot) const {
+  scenario_.WithButtonPosition(spot, [&](engine::Transform& at) {
+    if (!ButtonOrganizer::Exists()) {
+      engine::Debug::LogWarning("No button organizer in the scene; button " + action + " skipped");
+      return;
+    }
+    ButtonOrganizer::Instance().AddItemButton(key, action, &at,
+                                              ButtonOrganizer::ButtonType::Interact, nullptr);
+  });
+}
+
+void StorySteps::Dialog(const std::string& dialog) const {
+  if (!Core::Dialogs::DialogManager::Exists()) {
+    engine::Debug::LogWarning("No dialog manager in the scene; " + dialog + " skipped");
+    return;
+  }
+  Core::Player* player = ThePlayer("the dialog " + dialog);
+  if (!player) return;
+  std::vector<Core::Character*> cast;
+  for (Core::Character* character : scenario_.GetScenarioCharactersList()) {
+    if (character) cast.push_back(character);  // a missing one is reported by the registry
+  }
+  Core::Dialogs::DialogManager::Instance().StartDialog(dialog, player, cast);
+}
+
+void StorySteps::After(float seconds, std::function<void()> step) const {
+  scenario_.Delayed(seconds, std::move(step));
+}
+
+void StorySteps::When(std::function<bool()> condition, std::function<void()> step) const {
+  scenario_.WhenHolds(std::move(condition), std::move(step));
+}
+
+void StorySteps::Then(const std::string& event) const {
+  scenario_.SetNextStoryEvent(event);
+  scenario_.DoNextStoryEvent();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+class Transform;
+namespace ui {
+class Text;
+}
+}  // namespace engine
+
+class ScenarioBase;
+
+// The steps a scenario script is written in: camera glides, the player and the cast moved about,
+// panels and their messages, sounds, the door, the learner's buttons, conversations, and delayed
+// or waiting steps. Each step finds what it names through the scenario's lookups; when one is
+// missing, the lookup (or the step itself, for objects without a lookup) says so and the step is
+// skipped, so a script reads like its table and a scene without some object never stops the
+// frame loop.
+class StorySteps {
+ public:
+  explicit StorySteps(ScenarioBase& scenario) : scenario_(scenario) {}
+
+  // --- the cinematic camera
+  // Placed at camera spot `from`, then blending to `to` without following.
+  void CameraGlide(const std::string& from, const std::string& to, float seconds) const;
+  void CameraTo(const std::string& spot, float seconds, bool following) const;
+  void CameraTo(engine::Transform* target, float seconds, bool following) const;
+  // Back to the learner's eyes.
+  void CameraBack(float seconds) const;
+
+  // --- the player and the cast (characters by their object names)
+  void PlayerTo(const std::string& node) const;
+  void PlaceAt(const std::string& who, const std::string& node) const;
+  void WalkTo(const std::string& who, const std::string& node) const;
+  // True once `who` stands at the end of its walk; false while walking or when missing.
+  bool HasArrived(const std::string& who) const;
+  void LookAtHead(const std::string& who, const std::string& whose) const;
+  void LookAtCamera(const std::string& who) const;
+  void Trigger(const std::string& who, const std::string& trigger) const;
+  void Face(const std::string& who, const std::string& expression) const;
+
+  // --- panels
+  void Show(const std::string& panel) const;
+  void Hide(const std::string& panel) const;
+  // The localized text of `key` as the body of a message on the panel's receiver, which also
+  // shows the panel.
+  void Says(const std::string& panel, const std::string& key) const;
+
+  // Shows the panel and gives its first text element (inactive children included) the localized
+  // text of `key`.
+  void ShowText(const std::string& panel, const std::string& key) const;
+  // Shows the panel; its first text element, or null when the panel or its text is missing,
+  // which is logged.
+  static engine::ui::Text* ShowTextPanel(const std::string& panel);
+
+  // --- sounds
+  // A cross-fade at the entry's own volume.
+  void Ambience(const std::string& name, float fadeSeconds) const;
+  void Clip(const std::string& name) const;
+
+  // --- the scenario's door
+  void DoorOpens() const;
+  void DoorCloses() const;
+
+  // --- the learner's buttons and conversations
+  // A world button at button spot `spot` with the localized text of `key`; a press sends
+  // `action` to the running scenario.
+  void ItemButton(const std::string& key, const std::string& action, const std::string& spot) const;
+  // `dialog` with the player and the scenario's cast.
+  void Dialog(const std::string& dialog) const;
+
+  // --- time
+  // `step` runs `seconds` after now, unless the scenario ends first.
+  void After(float seconds, std::function<void()> step) const;
+  // `step` runs once `condition` holds (at once when it already does), unless the scenario ends
+  // first.
+  void When(std::function<bool()> condition, std::function<void()> step) const;
+  // Sets the pending event and performs it at once.
+  void Then(const std::string& event) const;
+
+ private:
+  ScenarioBase& scenario_;
+};

@@ -1,0 +1,188 @@
+#include "game/scenarios/story_steps.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <glm/geometric.hpp>
+#include <string>
+#include <vector>
+
+#include "characters/fuse_character_setup.h"
+#include "engine/core/transform.h"
+#include "tests/support/story_world.h"
+#include "tests/support/vector_expect.h"
+
+namespace {
+
+using testsupport::RecordingScenario;
+
+// A running scenario with the Captain and the CO, a node "Mark", camera spots "From" and "To", a
+// button spot "Spot" and a panel "Notes" with a message receiver.
+class StoryStepsTest : public testsupport::StoryWorld {
+ protected:
+  void SetUp() override {
+    StoryWorld::SetUp();
+    UseTexts({"hello", "press_me"});
+    notes = MessagePanel("Notes");
+    stage = Stage<RecordingScenario>(ScenarioType::MorningMeeting, {Cast::Captain, Cast::CO},
+                                     {"Mark"}, {"From", "To"}, {"Spot"});
+    master->scenarios.emplace_back(stage);
+    ASSERT_TRUE(Start(ScenarioType::MorningMeeting));
+  }
+
+  engine::Vector3 Node(const std::string& name) {
+    return stage->GetNavNode(name)->GetTransform().position();
+  }
+  engine::Transform* Head(const std::string& who) {
+    return Registry().GetC(who)->Animator->GetBoneTransform(engine::HumanBodyBones::Head);
+  }
+  Core::FuseCharacterSetup* Rig(const std::string& who) {
+    return Registry().GetC(who)->FuseCharacterSetup.Get();
+  }
+
+  StorySteps Steps() const { return StorySteps(*stage); }
+
+  PanelMessageReceiver* notes = nullptr;
+  RecordingScenario* stage = nullptr;
+};
+
+// A step whose object is missing leaves the world as it was, with the lookup's own report, and
+// the frame loop goes on.
+TEST_F(StoryStepsTest, EachStepSkipsWithTheLookupsReportWhenItsObjectIsMissing) {
+  struct Case {
+    const char* what;
+    std::function<void(const StorySteps&)> step;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"glide from a missing spot", [](auto& s) { s.CameraGlide("Nowhere", "To", 3); },
+       "Could not find campos Nowhere"},
+      {"glide to a missing spot", [](auto& s) { s.CameraGlide("From", "Nowhere", 3); },
+       "Could not find campos Nowhere"},
+      {"camera to a missing spot", [](auto& s) { s.CameraTo("Nowhere", 3, true); },
+       "Could not find campos Nowhere"},
+      {"player to a missing node", [](auto& s) { s.PlayerTo("Nowhere"); },
+       "Could not find node Nowhere"},
+      {"a missing character placed", [](auto& s) { s.PlaceAt("Cadet", "Mark"); },
+       "Cadet not found"},
+      {"placed at a missing node", [](auto& s) { s.PlaceAt("Captain", "Nowhere"); },
+       "Could not find node Nowhere"},
+      {"walk to a missing node", [](auto& s) { s.WalkTo("CO", "Nowhere"); },
+       "Could not find node Nowhere"},
+      {"a missing character walks", [](auto& s) { s.WalkTo("Cadet", "Mark"); }, "Cadet not found"},
+      {"look at a missing head", [](auto& s) { s.LookAtHead("CO", "Cadet"); }, "Cadet not found"},
+      {"a missing character looks", [](auto& s) { s.LookAtHead("Cadet", "Captain"); },
+       "Cadet not found"},
+      {"a missing character looks at the camera", [](auto& s) { s.LookAtCamera("Cadet"); },
+       "Cadet not found"},
+      {"trigger on a missing character", [](auto& s) { s.Trigger("Cadet", "SitDown"); },
+       "Cadet not found"},
+      {"face of a missing character", [](auto& s) { s.Face("Cadet", "ResetFace"); },
+       "Cadet not found"},
+      {"a face without expressions", [](auto& s) { s.Face("Captain", "ResetFace"); },
+       "Captain has no expressions"},
+      {"message to a panel without receiver", [](auto& s) { s.Says("GamePlayPanel", "hello"); },
+       "No message receiver on the panel GamePlayPanel"},
+      {"message to an unknown panel", [](auto& s) { s.Says("Nope", "hello"); },
+       "No message receiver on the panel Nope"},
+      {"an unknown panel shown", [](auto& s) { s.Show("Nope"); }, "Nope"},
+      {"button at a missing spot", [](auto& s) { s.ItemButton("press_me", "_Go", "Nowhere"); },
+       "Could not find button position Nowhere"},
+      {"a door opened without a door", [](auto& s) { s.DoorOpens(); }, "no door to open"},
+      {"a door closed without a door", [](auto& s) { s.DoorCloses(); }, "no door to close"},
+  };
+  const engine::Vector3 playerAt = player->Owner().GetTransform().position();
+  const engine::Vector3 captainAt = At("Captain"), coAt = At("CO"), cameraAt = CameraAt();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = log.Count(engine::LogLevel::Warning, c.report);
+    c.step(Steps());
+    Frames(2);
+    EXPECT_GT(log.Count(engine::LogLevel::Warning, c.report), before);
+    testsupport::ExpectNear(player->Owner().GetTransform().position(), playerAt, 1e-4f);
+    testsupport::ExpectNear(At("Captain"), captainAt, 1e-4f);
+    testsupport::ExpectNear(At("CO"), coAt, 1e-4f);
+    testsupport::ExpectNear(CameraAt(), cameraAt, 1e-4f);
+    EXPECT_TRUE(Actions().empty());
+    EXPECT_EQ(notes->Body(), "");
+    EXPECT_EQ(Rig("CO")->LookTarget(), nullptr);
+    EXPECT_FALSE(Registry().GetC("Captain")->Animator->IsTriggerSet("SitDown"));
+  }
+  EXPECT_TRUE(stage->IsRunning());
+}
+
+// With every object present the steps act on what they name.
+TEST_F(StoryStepsTest, EachStepActsOnTheObjectsItNames) {
+  const StorySteps s = Steps();
+  s.PlayerTo("Mark");
+  EXPECT_NEAR(player->Owner().GetTransform().position().x, Node("Mark").x, 1e-4f);
+  EXPECT_NEAR(player->Owner().GetTransform().position().z, Node("Mark").z, 1e-4f);
+  s.PlaceAt("Captain", "Mark");
+  testsupport::ExpectNear(At("Captain"), Node("Mark"), 1e-3f);
+
+  const engine::Vector3 from = stage->GetCamPosTransform("From")->position();
+  const engine::Vector3 to = stage->GetCamPosTransform("To")->position();
+  s.CameraGlide("From", "To", 2);
+  Frames(1);
+  EXPECT_LT(glm::distance(CameraAt(), from), glm::distance(CameraAt(), to)) << "cut to the start";
+  Seconds(2.5f);
+  testsupport::ExpectNear(CameraAt(), to, 1e-3f);
+
+  s.LookAtHead("CO", "Captain");
+  EXPECT_EQ(Rig("CO")->LookTarget(), Head("Captain"));
+  s.LookAtCamera("Captain");
+  EXPECT_EQ(Rig("Captain")->LookTarget(), &camera->customCamera->GetTransform());
+  s.Trigger("CO", "SitDown");
+  EXPECT_TRUE(Registry().GetC("CO")->Animator->IsTriggerSet("SitDown"));
+
+  s.ItemButton("press_me", "_Go", "Spot");
+  EXPECT_EQ(Actions(), std::vector<std::string>{"_Go"});
+  s.Says("Notes", "hello");
+  EXPECT_EQ(notes->Body(), "text of hello");
+  EXPECT_TRUE(Shown("Notes"));
+
+  UseDialog("9_Meeting");
+  s.Dialog("9_Meeting");
+  EXPECT_TRUE(dialogs->IsInDialog());
+}
+
+// Delayed steps run at their time and waiting steps once their condition holds; neither runs
+// after its scenario has ended.
+TEST_F(StoryStepsTest, DelayedAndWaitingStepsKeepTimeAndEndWithTheScenario) {
+  const StorySteps s = Steps();
+  std::vector<std::string> ran;
+  bool open = false;
+  s.After(2, [&] { ran.push_back("after 2 s"); });
+  s.When([] { return true; }, [&] { ran.push_back("at once"); });
+  s.When([&] { return open; }, [&] { ran.push_back("when open"); });
+  EXPECT_EQ(ran, std::vector<std::string>{"at once"});
+  Seconds(1.9f);
+  EXPECT_EQ(ran, std::vector<std::string>{"at once"});
+  Seconds(0.2f);
+  EXPECT_EQ(ran, (std::vector<std::string>{"at once", "after 2 s"}));
+  open = true;
+  Frames(1);
+  EXPECT_EQ(ran, (std::vector<std::string>{"at once", "after 2 s", "when open"}));
+
+  ran.clear();
+  open = false;
+  s.After(1, [&] { ran.push_back("late"); });
+  s.When([&] { return open; }, [&] { ran.push_back("late wait"); });
+  RecordingScenario* next = AddScenario(ScenarioType::CaptainsOffice, SceneNames::None);
+  next->showBlackOutOnStart = false;
+  master->scenarios.emplace_back(next);
+  ASSERT_TRUE(Start(ScenarioType::CaptainsOffice));
+  open = true;
+  Seconds(2);
+  EXPECT_TRUE(ran.empty());
+}
+
+// "Then" performs the event it names at once, through the script's own step.
+TEST_F(StoryStepsTest, ThenPerformsTheNamedEventAtOnce) {
+  Steps().Then("Onwards");
+  EXPECT_EQ(stage->NextStoryEvent(), "Onwards");
+  EXPECT_EQ(stage->CurrentStoryEvent(), "Onwards");
+  EXPECT_EQ(stage->performed.back(), "Onwards");
+}
+
+}  // namespace
