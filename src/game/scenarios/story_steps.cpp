@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "characters/character.h"
 #include "characters/expressions.h"
 #include "characters/fuse_character_setup.h"
 #include "dialogs/audio/audio_manager.h"
@@ -11,6 +12,7 @@
 #include "engine/core/debug.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "engine/ui/text.h"
 #include "foundation/texts.h"
 #include "game/scenarios/button_organizer.h"
@@ -18,6 +20,7 @@
 #include "game/shell/panel_message_receiver.h"
 #include "player/custom_camera_control.h"
 #include "player/player.h"
+#include "player/player_control.h"
 #include "ui/panels/i_supervised_panel.h"
 #include "ui/panels/panel_supervisor.h"
 #include "ui/widgets/panel_message_data.h"
@@ -253,4 +256,56 @@ void StorySteps::When(std::function<bool()> condition, std::function<void()> ste
 void StorySteps::Then(const std::string& event) const {
   scenario_.SetNextStoryEvent(event);
   scenario_.DoNextStoryEvent();
+}
+
+// --- Captain's office
+
+void OfficeSteps::TalkButton(const std::string& who, const std::string& action) const {
+  scenario_.WithCharacter(who, [&](Record& record) {
+    if (!ButtonOrganizer::Exists()) {
+      engine::Debug::LogWarning("No button organizer in the scene; button " + action + " skipped");
+      return;
+    }
+    ButtonOrganizer::Instance().AddCharacterButton(record.Character.Get(), action, nullptr, nullptr,
+                                                   false);
+  });
+}
+
+void OfficeSteps::DialogWith(const std::string& dialog, const std::string& who) const {
+  if (!Core::Dialogs::DialogManager::Exists()) {
+    engine::Debug::LogWarning("No dialog manager in the scene; " + dialog + " skipped");
+    return;
+  }
+  Core::Player* player = ThePlayer("the dialog " + dialog);
+  if (!player) return;
+  scenario_.WithCharacter(who, [&](Record& record) {
+    Core::Dialogs::DialogManager::Instance().StartDialog(dialog, player, record.Character.Get());
+  });
+}
+
+void OfficeSteps::LookAtSpot(const std::string& who, const std::string& target) const {
+  scenario_.WithLookAt(target, [&](engine::Transform& at) {
+    scenario_.WithCharacter(who, [&](Record& record) {
+      if (Core::FuseCharacterSetup* rig = Rig(record, who)) rig->LookAtTrans(&at, true);
+    });
+  });
+}
+
+void OfficeSteps::AgentOffset(const std::string& who, float offset) const {
+  scenario_.WithCharacter(who, [&](Record& record) {
+    auto* agent =
+        record.Character ? record.Character->Owner().GetComponent<engine::NavMeshAgent>() : nullptr;
+    if (agent) {
+      agent->baseOffset = offset;
+    } else {
+      engine::Debug::LogWarning(who + " has no navigation agent; base offset skipped");
+    }
+  });
+}
+
+bool OfficeSteps::HasControl() {
+  // The camera control freezes and frees the learner through the control on its own object.
+  if (!Core::CustomCameraControl::Exists()) return false;
+  auto* control = Core::CustomCameraControl::Instance().Owner().GetComponent<Core::PlayerControl>();
+  return control && control->State() == Core::PlayerControl::SmoothMotion::PLAYER_CONTROLLER;
 }

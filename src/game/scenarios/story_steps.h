@@ -80,6 +80,24 @@ class StorySteps {
   // Sets the pending event and performs it at once.
   void Then(const std::string& event) const;
 
- private:
+ protected:
   ScenarioBase& scenario_;
+};
+
+// --- Captain's office: the talk button, a one-to-one dialog, the look at a spot, the navigation
+// agent's base offset and the learner's control.
+class OfficeSteps : public StorySteps {
+ public:
+  using StorySteps::StorySteps;
+
+  // A talk button on `who`; a press sends `action` to the running scenario.
+  void TalkButton(const std::string& who, const std::string& action) const;
+  // `dialog` between the player and `who` alone.
+  void DialogWith(const std::string& dialog, const std::string& who) const;
+  // `who` looks at the scenario's look-at target `target`.
+  void LookAtSpot(const std::string& who, const std::string& target) const;
+  // The height at which `who`'s navigation agent stands above the mesh.
+  void AgentOffset(const std::string& who, float offset) const;
+  // True while the learner has first-person control (the camera is back with the player).
+  static bool HasControl();
 };

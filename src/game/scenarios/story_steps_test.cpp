@@ -9,6 +9,7 @@
 
 #include "characters/fuse_character_setup.h"
 #include "engine/core/transform.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "tests/support/story_world.h"
 #include "tests/support/vector_expect.h"
 
@@ -186,3 +187,45 @@ TEST_F(StoryStepsTest, ThenPerformsTheNamedEventAtOnce) {
 }
 
 }  // namespace
+
+// --- Captain's office
+
+// The office's steps act on what they name and skip, with a report, what is missing.
+TEST_F(StoryStepsTest, OfficeStepsActOnTheirObjectsAndSkipMissingOnes) {
+  const OfficeSteps s(*stage);
+  struct Case {
+    const char* what;
+    std::function<void()> step;
+    const char* report;
+  };
+  const Case missing[] = {
+      {"talk button on a missing character", [&] { s.TalkButton("Cadet", "_Talk"); },
+       "Cadet not found"},
+      {"dialog with a missing character", [&] { s.DialogWith("9_Meeting", "Cadet"); },
+       "Cadet not found"},
+      {"look at a missing target", [&] { s.LookAtSpot("CO", "Nowhere"); }, "Nowhere"},
+      {"offset of an agent that is not there", [&] { s.AgentOffset("CO", 0.1f); },
+       "CO has no navigation agent"},
+  };
+  UseDialog("9_Meeting");
+  for (const Case& c : missing) {
+    SCOPED_TRACE(c.what);
+    const int before = log.Count(engine::LogLevel::Warning, c.report) +
+                       log.Count(engine::LogLevel::Error, c.report);
+    c.step();
+    EXPECT_GT(log.Count(engine::LogLevel::Warning, c.report) +
+                  log.Count(engine::LogLevel::Error, c.report),
+              before);
+    EXPECT_TRUE(Actions().empty());
+    EXPECT_FALSE(dialogs->IsInDialog());
+    EXPECT_EQ(Rig("CO")->LookTarget(), nullptr);
+  }
+
+  s.TalkButton("Captain", "_Talk");
+  EXPECT_EQ(Actions(), std::vector<std::string>{"_Talk"});
+  auto* agent = Registry().GetC("CO")->Character->Owner().AddComponent<engine::NavMeshAgent>();
+  s.AgentOffset("CO", 0.1f);
+  EXPECT_FLOAT_EQ(agent->baseOffset, 0.1f);
+  s.DialogWith("9_Meeting", "Captain");
+  EXPECT_TRUE(dialogs->IsInDialog());
+}
