@@ -254,3 +254,55 @@ void StorySteps::Then(const std::string& event) const {
   scenario_.SetNextStoryEvent(event);
   scenario_.DoNextStoryEvent();
 }
+
+// --- the mess
+
+namespace {
+
+// The cinematic camera's object, or null with a warning naming the step.
+engine::SceneObject* Lens(const char* step) {
+  Core::CustomCameraControl* camera = Camera(step);
+  engine::SceneObject* lens = camera ? camera->customCamera.Get() : nullptr;
+  if (camera && !lens) engine::Debug::LogWarning("The camera control has no cinematic camera");
+  return lens;
+}
+
+}  // namespace
+
+void StorySteps::TalkButton(const std::string& who, const std::string& action) const {
+  scenario_.WithCharacter(who, [&](Record& record) {
+    if (!ButtonOrganizer::Exists()) {
+      engine::Debug::LogWarning("No button organizer in the scene; button " + action + " skipped");
+      return;
+    }
+    ButtonOrganizer::Instance().AddCharacterButton(record.Character.Get(), action, nullptr, nullptr,
+                                                   false);
+  });
+}
+
+void StorySteps::TurnToCamera(const std::string& who) const {
+  engine::SceneObject* lens = Lens("a turn to the camera");
+  if (!lens) return;
+  scenario_.WithCharacter(who, [&](Record& record) {
+    if (Core::FuseCharacterSetup* rig = Rig(record, who)) rig->StartLookAt(&lens->GetTransform());
+  });
+}
+
+void StorySteps::StopLooking(const std::string& who) const {
+  scenario_.WithCharacter(who, [&](Record& record) {
+    if (Core::FuseCharacterSetup* rig = Rig(record, who)) rig->StopLookAt();
+  });
+}
+
+void StorySteps::DialogWith(const std::string& dialog, const std::string& who) const {
+  if (!Core::Dialogs::DialogManager::Exists()) {
+    engine::Debug::LogWarning("No dialog manager in the scene; " + dialog + " skipped");
+    return;
+  }
+  Core::Player* player = ThePlayer("the dialog " + dialog);
+  if (!player) return;
+  scenario_.WithCharacter(who, [&](Record& record) {
+    Core::Dialogs::DialogManager::Instance().StartDialog(
+        dialog, player, record.Character.Get(), Core::Dialogs::DialogManager::Filter::None);
+  });
+}

@@ -80,6 +80,15 @@ class StorySteps {
   // Sets the pending event and performs it at once.
   void Then(const std::string& event) const;
 
+  // --- the mess
+  // A talk button on `who`: a press sends `action`; no sound, no world element, kept on click.
+  void TalkButton(const std::string& who, const std::string& action) const;
+  // `who` turns head, eyes and body to the cinematic camera.
+  void TurnToCamera(const std::string& who) const;
+  void StopLooking(const std::string& who) const;
+  // `dialog` between the player and `who` alone.
+  void DialogWith(const std::string& dialog, const std::string& who) const;
+
  private:
   ScenarioBase& scenario_;
 };
