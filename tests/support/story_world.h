@@ -56,13 +56,17 @@ class StoryWorld : public ButtonWorld {
     camera->customCamera = engine::SceneObject::Create("Cinematic", game);
     player->SetCustomCameraControl(camera);
   }
-  // The chief engineer joins the cast; everyone gets an animator with a head and the archetype
-  // of their name.
+  // The chief engineer and `moreCast` join the cast; everyone gets an animator with a head and
+  // the archetype of their name.
   void DressCast() {
-    engine::SceneObject* engineer = engine::SceneObject::Create("CE", game);
-    engineer->AddComponent<Core::Character>();
-    engineer->AddComponent<Core::FuseCharacterSetup>();
-    cast.emplace_back(engineer);
+    std::vector<std::string> joining{"CE"};
+    joining.insert(joining.end(), moreCast.begin(), moreCast.end());
+    for (const auto& name : joining) {
+      engine::SceneObject* person = engine::SceneObject::Create(name, game);
+      person->AddComponent<Core::Character>();
+      person->AddComponent<Core::FuseCharacterSetup>();
+      cast.emplace_back(person);
+    }
     for (auto& ref : cast) {
       engine::SceneObject* person = ref.Get();
       auto* animator = person->GetComponent<engine::Animator>();
@@ -179,6 +183,8 @@ class StoryWorld : public ButtonWorld {
         std::any(std::vector<std::any>{name, {}, {}}));
   }
 
+  // Set before SetUp by a fixture that needs more of the crew.
+  std::vector<std::string> moreCast;
   Core::Dialogs::DialogManager* dialogs = nullptr;
   ScriptedDialogPanel view;
   Core::Player* player = nullptr;

@@ -112,6 +112,8 @@ class ScenarioBase : public engine::Component {
   void WhenHolds(std::function<bool()> condition, std::function<void()> action);
   // Steps scheduled by this scenario that have not run yet.
   std::size_t PendingSteps();
+  // Drops the steps not yet run; for an ending of a scenario's own.
+  void CancelPendingSteps();
 
   // --- lookups: a miss is logged and gives null
   engine::SceneObject* GetNavNode(const std::string& name) const;
@@ -144,7 +146,6 @@ class ScenarioBase : public engine::Component {
  private:
   void RegisterOnBus();
   void Keep(std::shared_ptr<Core::Utilities::IDeferredExecution> step);
-  void CancelPendingSteps();
   void DressWorld() const;
   void PlaceCast() const;
   void MakeDoorTween();

@@ -258,9 +258,21 @@ void StorySteps::Then(const std::string& event) const {
   scenario_.DoNextStoryEvent();
 }
 
-// --- Captain's office
+// --- talk buttons, looks and one-to-one dialogs (the mess and the office)
 
-void OfficeSteps::TalkButton(const std::string& who, const std::string& action) const {
+namespace {
+
+// The cinematic camera's object, or null with a warning naming the step.
+engine::SceneObject* Lens(const char* step) {
+  Core::CustomCameraControl* camera = Camera(step);
+  engine::SceneObject* lens = camera ? camera->customCamera.Get() : nullptr;
+  if (camera && !lens) engine::Debug::LogWarning("The camera control has no cinematic camera");
+  return lens;
+}
+
+}  // namespace
+
+void StorySteps::TalkButton(const std::string& who, const std::string& action) const {
   scenario_.WithCharacter(who, [&](Record& record) {
     if (!ButtonOrganizer::Exists()) {
       engine::Debug::LogWarning("No button organizer in the scene; button " + action + " skipped");
@@ -271,7 +283,21 @@ void OfficeSteps::TalkButton(const std::string& who, const std::string& action) 
   });
 }
 
-void OfficeSteps::DialogWith(const std::string& dialog, const std::string& who) const {
+void StorySteps::TurnToCamera(const std::string& who) const {
+  engine::SceneObject* lens = Lens("a turn to the camera");
+  if (!lens) return;
+  scenario_.WithCharacter(who, [&](Record& record) {
+    if (Core::FuseCharacterSetup* rig = Rig(record, who)) rig->StartLookAt(&lens->GetTransform());
+  });
+}
+
+void StorySteps::StopLooking(const std::string& who) const {
+  scenario_.WithCharacter(who, [&](Record& record) {
+    if (Core::FuseCharacterSetup* rig = Rig(record, who)) rig->StopLookAt();
+  });
+}
+
+void StorySteps::DialogWith(const std::string& dialog, const std::string& who) const {
   if (!Core::Dialogs::DialogManager::Exists()) {
     engine::Debug::LogWarning("No dialog manager in the scene; " + dialog + " skipped");
     return;
@@ -279,9 +305,12 @@ void OfficeSteps::DialogWith(const std::string& dialog, const std::string& who) 
   Core::Player* player = ThePlayer("the dialog " + dialog);
   if (!player) return;
   scenario_.WithCharacter(who, [&](Record& record) {
-    Core::Dialogs::DialogManager::Instance().StartDialog(dialog, player, record.Character.Get());
+    Core::Dialogs::DialogManager::Instance().StartDialog(
+        dialog, player, record.Character.Get(), Core::Dialogs::DialogManager::Filter::None);
   });
 }
+
+// --- Captain's office
 
 void OfficeSteps::LookAtSpot(const std::string& who, const std::string& target) const {
   scenario_.WithLookAt(target, [&](engine::Transform& at) {

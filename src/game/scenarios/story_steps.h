@@ -80,20 +80,25 @@ class StorySteps {
   // Sets the pending event and performs it at once.
   void Then(const std::string& event) const;
 
+  // --- talk buttons, looks and one-to-one dialogs (the mess and the office)
+  // A talk button on `who`: a press sends `action`; no sound, no world element, kept on click.
+  void TalkButton(const std::string& who, const std::string& action) const;
+  // `who` turns head, eyes and body to the cinematic camera.
+  void TurnToCamera(const std::string& who) const;
+  void StopLooking(const std::string& who) const;
+  // `dialog` between the player and `who` alone.
+  void DialogWith(const std::string& dialog, const std::string& who) const;
+
  protected:
   ScenarioBase& scenario_;
 };
 
-// --- Captain's office: the talk button, a one-to-one dialog, the look at a spot, the navigation
+// --- Captain's office: the look at a spot, the navigation
 // agent's base offset and the learner's control.
 class OfficeSteps : public StorySteps {
  public:
   using StorySteps::StorySteps;
 
-  // A talk button on `who`; a press sends `action` to the running scenario.
-  void TalkButton(const std::string& who, const std::string& action) const;
-  // `dialog` between the player and `who` alone.
-  void DialogWith(const std::string& dialog, const std::string& who) const;
   // `who` looks at the scenario's look-at target `target`.
   void LookAtSpot(const std::string& who, const std::string& target) const;
   // The height at which `who`'s navigation agent stands above the mesh.
