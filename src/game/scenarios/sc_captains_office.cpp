@@ -133,15 +133,5 @@ void CaptainsOfficeTalk::Leave() {
     return;
   }
   steps_.Trigger(kCaptain, "StandIdle");
-  steps_.Hide("GamePlayPanel");
-  steps_.Show("BlackOut");
-  steps_.Ambience("ferry", 3);
-  steps_.After(0.375f, [this] {
-    steps_.CameraTo(Master().FrontShipCamTrans(), 0, false);
-    steps_.Says("FadeTextPanel", "01_Shipfront_after_CaptainsOffice");
-  });
-  steps_.After(10, [this] {
-    Master().StartScenarioByType(ScenarioType::Mess);  // also hides the fade text
-    steps_.Ambience("chipambience", 3);
-  });
+  steps_.CrossToShipFront("01_Shipfront_after_CaptainsOffice", ScenarioType::Mess, 3);
 }

@@ -229,16 +229,5 @@ void ScPartOneMess::FinishMess() {
 }
 
 void ScPartOneMess::WalkOut() {
-  steps_.Hide("GamePlayPanel");
-  steps_.Show("BlackOut");
-  steps_.Ambience("ferry", 3);
-  // The black-out covers the cut to the ship's front.
-  steps_.After(0.375f, [this] {
-    steps_.CameraTo(Master().FrontShipCamTrans(), 0, false);
-    steps_.Says("FadeTextPanel", "01_Shipfront_after_MessHall");
-  });
-  steps_.After(10, [this] {
-    Master().StartScenarioByType(ScenarioType::BridgeRadar);
-    steps_.Ambience("chipambience", 1);
-  });
+  steps_.CrossToShipFront("01_Shipfront_after_MessHall", ScenarioType::BridgeRadar, 1);
 }

@@ -172,16 +172,5 @@ void ScPartOneMorningMeeting::WalkOut() {
 }
 
 void ScPartOneMorningMeeting::LeaveRoom() {
-  steps_.Hide("GamePlayPanel");
-  steps_.Show("BlackOut");
-  steps_.Ambience("ferry", 3);
-  // The black-out covers the cut to the ship's front.
-  steps_.After(0.375f, [this] {
-    steps_.CameraTo(Master().FrontShipCamTrans(), 0, false);
-    steps_.Says("FadeTextPanel", "01_Shipfront_after_morningmeeting");
-  });
-  steps_.After(10, [this] {
-    Master().StartScenarioByType(ScenarioType::CaptainsOffice);  // also hides the fade text
-    steps_.Ambience("chipambience", 3);
-  });
+  steps_.CrossToShipFront("01_Shipfront_after_morningmeeting", ScenarioType::CaptainsOffice, 3);
 }

@@ -338,3 +338,19 @@ bool OfficeSteps::HasControl() {
   auto* control = Core::CustomCameraControl::Instance().Owner().GetComponent<Core::PlayerControl>();
   return control && control->State() == Core::PlayerControl::SmoothMotion::PLAYER_CONTROLLER;
 }
+
+void StorySteps::CrossToShipFront(const std::string& fadeTextKey, ScenarioMaster::ScenarioType next,
+                                  float ambienceFadeSeconds) const {
+  Hide("GamePlayPanel");
+  Show("BlackOut");
+  Ambience("ferry", 3);
+  After(0.375f, [this, fadeTextKey] {
+    if (ScenarioMaster::Exists())
+      CameraTo(ScenarioMaster::Instance().FrontShipCamTrans(), 0, false);
+    Says("FadeTextPanel", fadeTextKey);
+  });
+  After(10, [this, next, ambienceFadeSeconds] {
+    if (ScenarioMaster::Exists()) ScenarioMaster::Instance().StartScenarioByType(next);
+    Ambience("chipambience", ambienceFadeSeconds);
+  });
+}

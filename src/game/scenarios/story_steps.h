@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "game/scenarios/scenario_master.h"
+
 namespace engine {
 class Transform;
 namespace ui {
@@ -58,6 +60,12 @@ class StorySteps {
   // --- sounds
   // A cross-fade at the entry's own volume.
   void Ambience(const std::string& name, float fadeSeconds) const;
+  // The walk out of a room: the screen goes black, the ferry's ambience comes up and, under the
+  // black-out, the camera cuts to the ship's front with the fade text `fadeTextKey`; 10 s later
+  // the `next` scenario starts (which hides the fade text) and the ship's ambience comes back
+  // over `ambienceFadeSeconds`.
+  void CrossToShipFront(const std::string& fadeTextKey, ScenarioMaster::ScenarioType next,
+                        float ambienceFadeSeconds) const;
   void Clip(const std::string& name) const;
 
   // --- the scenario's door
