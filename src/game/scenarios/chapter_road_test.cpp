@@ -367,7 +367,8 @@ class ChapterRoadTest : public ContentScenesTest {
                                                      "Can't show",
                                                      "Can't hide",
                                                      "no door",
-                                                     "no character object"};
+                                                     "no character object",
+                                                     "no mesh material"};
     std::string misses;
     for (const auto& line : log.Lines()) {
       if (engine::LogSeverity(line.level) < engine::LogSeverity(engine::LogLevel::Warning))
