@@ -1,7 +1,8 @@
 // The content's game scenes on the road of one chapter: the driver's scene "ScenarioMaster"
 // loads quietly into a game scene and parks its scenarios, and in the content's game scene
 // "Tolvan_Rubex" a signed-in learner with a new game starts the first chapter from the chapter
-// menu, plays it on the loopback platform and closes it through the score-screen scenario.
+// menu, plays its opening scenarios in the location scenes of the content host's scenes bundle,
+// and closes it through the score-screen scenario.
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,10 @@
 #include "backend/playthroughs/playthrough.h"
 #include "backend/prefs/online_player_prefs.h"
 #include "backend/prefs/serializable_tag_set.h"
+#include "dialogs/audio/audio_manager.h"
+#include "dialogs/dialog_manager.h"
 #include "engine/core/application.h"
+#include "engine/core/asset_bundle.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/image_effects.h"
@@ -29,8 +33,15 @@
 #include "engine/resources/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/web/web_request.h"
+#include "foundation/texts.h"
+#include "game/scenarios/button_organizer.h"
 #include "game/scenarios/character_getter.h"
+#include "game/scenarios/sc_captains_office.h"
+#include "game/scenarios/sc_introduction.h"
 #include "game/scenarios/sc_main_menu.h"
+#include "game/scenarios/sc_mess.h"
+#include "game/scenarios/sc_morning_meeting.h"
 #include "game/scenarios/sc_score_screen.h"
 #include "game/scenarios/scenario_master.h"
 #include "game/shell/chapter_button.h"
@@ -50,6 +61,8 @@
 #include "tests/support/scenario_world.h"
 #include "tests/support/signed_in_learner.h"
 #include "ui/panels/panel_supervisor.h"
+#include "ui/widgets/player_dialog_panel.h"
+#include "ui/widgets/player_dialog_panel_alternative.h"
 
 namespace {
 
@@ -181,11 +194,20 @@ TEST_F(ContentScenesTest, TheDriversSceneLoadsQuietlyAndParksBothScenariosBefore
   EXPECT_TRUE(driver.autonomeNpcConversation);
 
   driver.InitializeNow();
-  ASSERT_EQ(driver.scenarios.size(), 2u);
-  auto* menu = dynamic_cast<ScMainMenu*>(driver.scenarios[0].Get());
-  auto* screen = dynamic_cast<ScScoreScreen*>(driver.scenarios[1].Get());
+  // The menu, the score screen and the first chapter's scenarios, each found by its type.
+  auto* menu = dynamic_cast<ScMainMenu*>(driver.GetScenarioByType(ScenarioType::Menu));
+  auto* screen = dynamic_cast<ScScoreScreen*>(driver.GetScenarioByType(ScenarioType::ScoreScreen));
   ASSERT_NE(menu, nullptr);
   ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(driver.scenarios.front().Get(), menu) << "the menu comes first in the hierarchy";
+  for (ScenarioType type :
+       {ScenarioType::Introduction, ScenarioType::MorningMeeting, ScenarioType::CaptainsOffice,
+        ScenarioType::OfficeLater, ScenarioType::Mess}) {
+    ScenarioBase* scenario = driver.GetScenarioByType(type);
+    ASSERT_NE(scenario, nullptr) << ScenarioMaster::NameOf(type);
+    EXPECT_FALSE(scenario->Owner().activeSelf()) << ScenarioMaster::NameOf(type);
+    EXPECT_EQ(scenario->BelongsToChapter(), Chapters::SignOn) << ScenarioMaster::NameOf(type);
+  }
   EXPECT_FALSE(screen->Owner().activeSelf()) << "parked until a chapter ends";
   EXPECT_FALSE(screen->IsRunning());
   EXPECT_EQ(screen->GetScenarioType(), ScenarioType::ScoreScreen);
@@ -212,6 +234,7 @@ class ChapterRoadTest : public ContentScenesTest {
 
   void SetUp() override {
     ContentScenesTest::SetUp();
+    OpenTheScenesBundle();
     Prefs::Load(userId_, -1);
     ASSERT_TRUE(RunFrames([] { return Prefs::IsLoaded(); }));
     testsupport::SignInLearnerWithNewGame(userId_, true);
@@ -225,6 +248,33 @@ class ChapterRoadTest : public ContentScenesTest {
     EXPECT_EQ(ScenarioMaster::Instance().Owner().GetScene(), master);
     ASSERT_TRUE(Until([] { return Panels::Instance().IsPanelShowing(ScMainMenu::kMenuPanel); }));
     Frames(30);  // the menu's transitions end
+    scenarioCount_ = Driver().scenarios.size();
+  }
+  void TearDown() override {
+    if (bundle_) bundle_->Unload();
+    Core::Utilities::Texts::Reset();
+    ContentScenesTest::TearDown();
+  }
+
+  // The location scenes and the texts come as the start-up screen brings them from the content
+  // host: the scenes bundle is opened, so that the driver loads each location by its name.
+  void OpenTheScenesBundle() {
+    auto bundle = Fetch("Bundles/scenes_x64");
+    ASSERT_EQ(bundle->ResponseCode(), 200) << bundle->Text();
+    bundle_ = engine::AssetBundle::LoadFromMemory(bundle->Data(), "scenes_x64");
+    ASSERT_NE(bundle_, nullptr);
+    bundle_->OpenScenes();
+    auto texts = Fetch("Texts/Texts.xml");
+    ASSERT_EQ(texts->ResponseCode(), 200);
+    Core::Utilities::Texts::Initialize("english", texts->TextWithoutBom());
+  }
+  // An item of the module's content, from the content host.
+  std::shared_ptr<engine::WebRequest> Fetch(const std::string& item) {
+    auto request = engine::WebRequest::Get(platform_->BaseUrl() +
+                                           "/data-test/dovek/dovek_marlowgrove/" + item);
+    request->Send();
+    EXPECT_TRUE(RunFrames([&] { return request->IsDone(); })) << item;
+    return request;
   }
 
   template <class T>
@@ -289,10 +339,114 @@ class ChapterRoadTest : public ContentScenesTest {
         << Complaints(log);
     EXPECT_EQ(PlatformPlaythrough()->scenario, ScenarioMaster::kDefaultScenarioToken);
     EXPECT_EQ(PlatformPlaythrough()->userId, userId_);
-    // The chapter's own first scenario comes with the chapter: the driver says it has none.
-    EXPECT_EQ(Complaints(log),
-              "No scenario of type Introduction; the running one has ended and nothing starts\n");
+    // The chapter opens in the harbour.
+    ASSERT_TRUE(Until([] { return Running<ScPartOneIntroduction>() != nullptr; }))
+        << Complaints(log);
+    EXPECT_TRUE(Driver().SceneIsLoaded(ScenarioMaster::SceneNames::Ship_Harbour));
+    EXPECT_EQ(Misses(), "");
   }
+
+  // The warnings that say a script looked something up in vain (a position, a character, a
+  // panel, a sound, a text, a dialog) or could not do what it asked.
+  std::string Misses() const {
+    static constexpr const char* kMissFragments[] = {"Could not find",
+                                                     "Couldn't find",
+                                                     "not found",
+                                                     "No scene object",
+                                                     "No message receiver",
+                                                     "missing",
+                                                     "Missing",
+                                                     "off the mesh",
+                                                     " has no ",
+                                                     "not registered",
+                                                     "unknown",
+                                                     "Unknown",
+                                                     "without a target",
+                                                     "No such",
+                                                     "skipped",
+                                                     "Can't show",
+                                                     "Can't hide",
+                                                     "no door",
+                                                     "no character object",
+                                                     "no mesh material"};
+    std::string misses;
+    for (const auto& line : log.Lines()) {
+      if (engine::LogSeverity(line.level) < engine::LogSeverity(engine::LogLevel::Warning))
+        continue;
+      for (const char* fragment : kMissFragments) {
+        if (line.text.find(fragment) == std::string::npos) continue;
+        misses += line.text + "\n";
+        break;
+      }
+    }
+    return misses;
+  }
+
+  // Steps the game until `done` holds, at most `seconds` of game time; a question of the dialog
+  // view is answered on the way with its first alternative, pressed as the learner presses it.
+  bool PlayUntil(const std::function<bool()>& done, float seconds) {
+    int answered = -1;
+    for (float t = 0; t < seconds; t += kStep) {
+      if (done()) return true;
+      for (auto* panel : engine::Scenes::FindObjectsOfType<Core::Gui::PlayerDialogPanel>()) {
+        if (panel->Generation() == answered) continue;
+        for (auto& ref : panel->alternativeButtons) {
+          Core::Gui::PlayerDialogPanelAlternative* choice = ref.Get();
+          if (!choice || !choice->IsVisible() || choice->Generation != panel->Generation() ||
+              choice->Index != 0 || !choice->Button() || !choice->Button()->IsInteractable())
+            continue;
+          answered = panel->Generation();
+          ++answers_;
+          choice->Button()->onClick.Invoke();
+          break;
+        }
+      }
+      Frames(1, kStep);
+    }
+    return done();
+  }
+  // Where the story stands, for a failure's message.
+  static std::string Where() {
+    std::string where = "scenario " + ScenarioMaster::NameOf(Driver().GetCurrentScenarioType());
+    if (ScenarioBase* running = Driver().GetCurrentScenario())
+      where += " at " + running->CurrentStoryEvent();
+    if (Core::Dialogs::DialogManager::Instance().IsInDialog()) where += ", in a dialog";
+    if (auto* control = engine::Scenes::FindObjectOfType<Core::PlayerControl>())
+      where += ", control state " + std::to_string(static_cast<int>(control->State()));
+    return where;
+  }
+  // The offered action of that name, once the organizer offers it.
+  static ButtonOrganizer::Pair Offered(const std::string& action) {
+    if (!ButtonOrganizer::Exists()) return nullptr;
+    for (const auto& pair : ButtonOrganizer::Instance().activeButtons)
+      if (pair && pair->Action == action && pair->CornerButton) return pair;
+    return nullptr;
+  }
+  // Waits for the action's button and presses its corner twin, as the learner does in the list.
+  void PressWhenOffered(const std::string& action, float seconds = 30) {
+    ASSERT_TRUE(PlayUntil([&] { return Offered(action) != nullptr; }, seconds))
+        << action << " never offered; " << Where() << "\n"
+        << Misses();
+    auto* button = Offered(action)->CornerButton->GetComponentInChildren<engine::ui::Button>(true);
+    ASSERT_NE(button, nullptr) << action;
+    button->onClick.Invoke();
+  }
+  template <class T>
+  void WaitFor(ScenarioMaster::SceneNames location, float seconds = 30) {
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+          return Running<T>() != nullptr && Driver().SceneIsLoaded(location) &&
+                 Driver().AllScenesIsUnloadedExexpt(location);
+        },
+        seconds))
+        << ScenarioMaster::NameOf(location) << "\n"
+        << Misses();
+  }
+
+  static constexpr float kStep = 0.05f;
+  std::shared_ptr<engine::AssetBundle> bundle_;
+  std::size_t scenarioCount_ = 0;
+  int answers_ = 0;
 
   // What the chapter gathers: a behaviour score and a relation on the bus, and a game tag.
   void PlaySignOn() {
@@ -318,7 +472,7 @@ class ChapterRoadTest : public ContentScenesTest {
     ASSERT_TRUE(Until([&] { return !finished.Alive() && Running<ScMainMenu>() != nullptr; }));
     EXPECT_EQ(Driver().GetCurrentChapter(), Chapters::None);
     EXPECT_FALSE(Driver().LastchapterFailed());
-    EXPECT_EQ(Driver().scenarios.size(), 2u);
+    EXPECT_EQ(Driver().scenarios.size(), scenarioCount_);
   }
 
   std::optional<devplatform::PlaythroughRecord> PlatformPlaythrough() {
@@ -429,6 +583,52 @@ TEST_F(ChapterRoadTest, AFailedChapterShowsTheFailScreenReportsOnceAndKeepsTheNe
   EXPECT_EQ(savegame.GetDataForChapter(Chapters::PreInspection)->LockStatus, Lock::Closed);
   ASSERT_TRUE(Until([] { return Panels::Instance().IsPanelShowing(ScMainMenu::kMenuPanel); }));
   EXPECT_EQ(MenuShows(), (std::vector<Lock>{Lock::Open, Lock::Closed, Lock::Closed, Lock::Closed}));
+}
+
+// The chapter's opening on the content: from the chapter menu through the harbour, the morning
+// meeting, the Captain's office and the mess, with every button pressed in the corner list and
+// every question of the dialogs answered in the dialog view, until the driver asks for the bridge.
+TEST_F(ChapterRoadTest, TheOpeningPlaysFromTheHarbourToTheBridgeWithoutAMissingName) {
+  using Scene = ScenarioMaster::SceneNames;
+  StartSignOnFromTheMenu();
+  ASSERT_FALSE(HasFatalFailure());
+
+  // The harbour: the go-on button shows after 10 s.
+  ASSERT_TRUE(PlayUntil([] { return Shown("GoToNextStoryEventButton"); }, 12));
+  EXPECT_TRUE(Shown(ScPartOneIntroduction::kTextPanel));
+  Press();
+  WaitFor<ScPartOneMorningMeeting>(Scene::Conference);
+
+  // The meeting: enter, join, and the Captain walks in for the meeting dialog.
+  PressWhenOffered(ScPartOneMorningMeeting::kEnter);
+  PressWhenOffered(ScPartOneMorningMeeting::kMeetingStarts);
+  ASSERT_TRUE(PlayUntil([] { return Core::Dialogs::DialogManager::Instance().IsInDialog(); }, 30))
+      << "the Captain never reached the table\n"
+      << Misses();
+  PressWhenOffered(ScPartOneMorningMeeting::kLeaveRoom, 600);
+  WaitFor<ScPartOneOffice>(Scene::Office);
+
+  // The office: enter, talk to the Captain, leave for the mess.
+  PressWhenOffered(ScPartOneOffice::kEnter);
+  PressWhenOffered(ScPartOneOffice::kTalkToCaptain);
+  PressWhenOffered(ScPartOneOffice::kGoToMess, 600);
+  WaitFor<ScPartOneMess>(Scene::Mess);
+
+  // The mess: two talks end the break, then the crew files out and the learner leaves.
+  PressWhenOffered(ScPartOneMess::kEnter);
+  PressWhenOffered("_MessTalkToCE");
+  PressWhenOffered("_MessTalkToBosun", 600);
+  PressWhenOffered(ScPartOneMess::kWalkOut, 600);
+  ASSERT_TRUE(
+      PlayUntil([] { return Driver().GetCurrentScenarioType() == ScenarioType::BridgeRadar; }, 12));
+
+  EXPECT_GT(answers_, 0) << "the dialogs asked the learner something";
+  // A sound the audio manager does not list plays silently: each one the scripts name is there.
+  for (const char* clip :
+       {"foghorn", "doorOpen", "doorClose", "buttonCreated", "ferry", "chipambience"}) {
+    EXPECT_NE(Core::AudioManager::Instance().GetClipByName(clip), nullptr) << clip;
+  }
+  EXPECT_EQ(Misses(), "");
 }
 
 }  // namespace
