@@ -135,13 +135,10 @@ void ScPartOneBridgeStress::DialogStartHandler(
 
 void ScPartOneBridgeStress::DialogEndHandler(const Core::MessageSystem::MessageData& payload) {
   if (!IsRunning()) return;
+  ScenarioBase::DialogEndHandler(payload);
   // Once decided, dialog ends no longer count: the Captain's closing chatter, or the dialog of an
   // element chosen just before the time ran out, would otherwise choose a second outcome.
-  if (!outcome_.empty()) {
-    ScenarioBase::DialogEndHandler(payload);
-    return;
-  }
-  ScenarioBase::DialogEndHandler(payload);
+  if (!outcome_.empty()) return;
   ++numberOfInteractions;
   SetStoryEventByCondition();
   ProgressWhenAllowed();
