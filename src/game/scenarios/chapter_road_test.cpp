@@ -23,6 +23,7 @@
 #include "backend/playthroughs/playthrough.h"
 #include "backend/prefs/online_player_prefs.h"
 #include "backend/prefs/serializable_tag_set.h"
+#include "dialogs/audio/audio_manager.h"
 #include "dialogs/dialog_cache.h"
 #include "dialogs/dialog_manager.h"
 #include "engine/audio/audio_clip.h"
@@ -270,9 +271,8 @@ class ChapterRoadTest : public ContentScenesTest {
     ContentScenesTest::TearDown();
   }
 
-  // The location scenes come as the start-up screen brings them: the content host's scenes
-  // bundle, opened so that the driver loads each location by its name.
-  // The localization texts come with them.
+  // The location scenes and the texts come as the start-up screen brings them from the content
+  // host: the scenes bundle is opened, so that the driver loads each location by its name.
   void OpenTheScenesBundle() {
     auto bundle = Fetch("Bundles/scenes_x64");
     ASSERT_EQ(bundle->ResponseCode(), 200) << bundle->Text();
@@ -377,7 +377,13 @@ class ChapterRoadTest : public ContentScenesTest {
                                                      "unknown",
                                                      "Unknown",
                                                      "without a target",
-                                                     "No such"};
+                                                     "No such",
+                                                     "skipped",
+                                                     "Can't show",
+                                                     "Can't hide",
+                                                     "no door",
+                                                     "no character object",
+                                                     "no mesh material"};
     std::string misses;
     for (const auto& line : log.Lines()) {
       if (engine::LogSeverity(line.level) < engine::LogSeverity(engine::LogLevel::Warning))
@@ -431,13 +437,6 @@ class ChapterRoadTest : public ContentScenesTest {
     if (ScenarioBase* running = Driver().GetCurrentScenario())
       where += " at " + running->CurrentStoryEvent();
     if (Core::Dialogs::DialogManager::Instance().IsInDialog()) where += ", in a dialog";
-    for (auto* panel : engine::Scenes::FindObjectsOfType<Core::Gui::PlayerDialogPanel>(true)) {
-      where += ", player panel " + panel->Owner().Name() +
-               (panel->IsVisible() ? " visible" : " hidden") + " with " +
-               std::to_string(panel->DialogAlternatives().size()) + " choices";
-      for (auto& b : panel->alternativeButtons)
-        if (b && b->Button()) where += b->Button()->interactable() ? " on" : " off";
-    }
     if (auto* control = engine::Scenes::FindObjectOfType<Core::PlayerControl>())
       where += ", control state " + std::to_string(static_cast<int>(control->State()));
     return where;
@@ -653,6 +652,11 @@ TEST_F(ChapterRoadTest, TheOpeningPlaysFromTheHarbourToTheBridgeWithoutAMissingN
       PlayUntil([] { return Driver().GetCurrentScenarioType() == ScenarioType::BridgeRadar; }, 12));
 
   EXPECT_GT(answers_, 0) << "the dialogs asked the learner something";
+  // A sound the audio manager does not list plays silently: each one the scripts name is there.
+  for (const char* clip :
+       {"foghorn", "doorOpen", "doorClose", "buttonCreated", "ferry", "chipambience"}) {
+    EXPECT_NE(Core::AudioManager::Instance().GetClipByName(clip), nullptr) << clip;
+  }
   EXPECT_EQ(Misses(), "");
 }
 
