@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -23,11 +24,16 @@
 #include "backend/prefs/online_player_prefs.h"
 #include "backend/prefs/serializable_tag_set.h"
 #include "dialogs/audio/audio_manager.h"
+#include "dialogs/dialog_cache.h"
 #include "dialogs/dialog_manager.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
 #include "engine/core/asset_bundle.h"
 #include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
+#include "engine/nav/nav_mesh.h"
 #include "engine/render/image_effects.h"
 #include "engine/resources/files.h"
 #include "engine/resources/resources.h"
@@ -35,15 +41,23 @@
 #include "engine/ui/image.h"
 #include "engine/web/web_request.h"
 #include "foundation/texts.h"
+#include "game/scenarios/action_wheel.h"
 #include "game/scenarios/button_organizer.h"
 #include "game/scenarios/character_getter.h"
+#include "game/scenarios/funny_item.h"
+#include "game/scenarios/sc_bridge_storm.h"
+#include "game/scenarios/sc_bridge_watch.h"
 #include "game/scenarios/sc_captains_office.h"
 #include "game/scenarios/sc_introduction.h"
 #include "game/scenarios/sc_main_menu.h"
 #include "game/scenarios/sc_mess.h"
 #include "game/scenarios/sc_morning_meeting.h"
+#include "game/scenarios/sc_outcome_screens.h"
 #include "game/scenarios/sc_score_screen.h"
 #include "game/scenarios/scenario_master.h"
+#include "game/scenarios/universal_timer.h"
+#include "game/scenarios/world_action_element.h"
+#include "game/scenarios/world_button.h"
 #include "game/shell/chapter_button.h"
 #include "game/shell/chapter_state.h"
 #include "game/shell/chapter_state_manager.h"
@@ -60,6 +74,7 @@
 #include "tests/support/misc_stepped_panel.h"
 #include "tests/support/scenario_world.h"
 #include "tests/support/signed_in_learner.h"
+#include "ui/panels/multi_state_panel.h"
 #include "ui/panels/panel_supervisor.h"
 #include "ui/widgets/player_dialog_panel.h"
 #include "ui/widgets/player_dialog_panel_alternative.h"
@@ -393,7 +408,8 @@ class ChapterRoadTest : public ContentScenesTest {
         for (auto& ref : panel->alternativeButtons) {
           Core::Gui::PlayerDialogPanelAlternative* choice = ref.Get();
           if (!choice || !choice->IsVisible() || choice->Generation != panel->Generation() ||
-              choice->Index != 0 || !choice->Button() || !choice->Button()->IsInteractable())
+              choice->Index != PreferredAnswer(*panel) || !choice->Button() ||
+              !choice->Button()->IsInteractable())
             continue;
           answered = panel->Generation();
           ++answers_;
@@ -404,6 +420,16 @@ class ChapterRoadTest : public ContentScenesTest {
       Frames(1, kStep);
     }
     return done();
+  }
+  // The index of the offered answer whose node is among `preferredAnswers_`, else the first.
+  int PreferredAnswer(const Core::Gui::PlayerDialogPanel& panel) const {
+    const auto& offered = panel.DialogAlternatives();
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+      if (offered[i] && std::find(preferredAnswers_.begin(), preferredAnswers_.end(),
+                                  offered[i]->Id) != preferredAnswers_.end())
+        return static_cast<int>(i);
+    }
+    return 0;
   }
   // Where the story stands, for a failure's message.
   static std::string Where() {
@@ -447,6 +473,8 @@ class ChapterRoadTest : public ContentScenesTest {
   std::shared_ptr<engine::AssetBundle> bundle_;
   std::size_t scenarioCount_ = 0;
   int answers_ = 0;
+  // Node ids of the answers to give when a question offers one of them.
+  std::vector<int> preferredAnswers_;
 
   // What the chapter gathers: a behaviour score and a relation on the bus, and a game tag.
   void PlaySignOn() {
@@ -550,12 +578,13 @@ TEST_F(ChapterRoadTest, AFailedChapterShowsTheFailScreenReportsOnceAndKeepsTheNe
   // A catastrophe outcome joins the loaded driver.
   engine::SceneObject* object = engine::SceneObject::CreateChild("Grounding", Driver().Owner());
   auto* grounding = object->AddComponent<testsupport::RecordingScenario>();
-  grounding->scenarioType = ScenarioType::ScenarioGrounded;
+  // A type the content places nowhere, so the driver starts this double and not a real screen.
+  grounding->scenarioType = ScenarioType::ShipIsBurning;
   grounding->belongsToChapter = Chapters::SignOn;
   grounding->triggersFailedChapter = true;
   object->SetActive(false);
   Driver().scenarios.emplace_back(grounding);
-  Driver().StartScenarioByType(ScenarioType::ScenarioGrounded);
+  Driver().StartScenarioByType(ScenarioType::ShipIsBurning);
   ASSERT_TRUE(Until([&] { return grounding->IsRunning(); }));
   EXPECT_TRUE(Driver().LastchapterFailed());
   // The reflection's close, on the panel as a scenario shows it, reaches the running scenario the
@@ -629,6 +658,309 @@ TEST_F(ChapterRoadTest, TheOpeningPlaysFromTheHarbourToTheBridgeWithoutAMissingN
     EXPECT_NE(Core::AudioManager::Instance().GetClipByName(clip), nullptr) << clip;
   }
   EXPECT_EQ(Misses(), "");
+}
+
+// The bridge as the content builds it: the location scene gives the floor its mesh; the driver's
+// scene holds the watch's and the storm's things beside their scripts (links between scenes do
+// not resolve, and the driver's scene is loaded before any location and again on every return
+// home), and each thing is armed once its scenario's object is active.
+TEST_F(ChapterRoadTest, TheBridgeGivesTheWatchAndTheStormTheirPositionsOnItsMeshAndArmedThings) {
+  log.Clear();
+  const auto load = engine::Scenes::LoadSceneAsync("Bridge", engine::LoadSceneMode::Additive);
+  ASSERT_NE(load, nullptr);
+  ASSERT_TRUE(Until([&] { return load->isDone(); }));
+  Frames(2);
+  EXPECT_EQ(Complaints(log), "") << "every field of the bridge reads";
+  ASSERT_TRUE(engine::NavMesh::HasMesh());
+
+  // Every position the two scripts name, the nodes on the bridge's mesh.
+  struct Positions {
+    ScenarioType type;
+    std::vector<std::string> nodes, cams, looks, buttons;
+  };
+  const std::vector<Positions> table = {
+      {ScenarioType::BridgeRadar,
+       {"PlayerStart", "PlayerObserve", "PlayerAtCoffee", "CaptainStart", "CaptainStartTurned",
+        "CaptainHall", "CaptainStartWalk", "CaptainStop", "LookoutStart", "LookoutToCaptain",
+        "LookoutToCoffee"},
+       {"Initial", "LookAtDoor", "CaptainHandOver", "LookOutCloseUp", "TowardsLookout",
+        "LookAtBoth", "LaptopCloseUp", "CoffeToLookOut"},
+       {"Radar"},
+       {"DoorButton", "Laptop", "CoffeeMachine"}},
+      {ScenarioType::BridgeStress,
+       {"PlayerStart", "BosunStart", "BosunStartWalk", "BosunStop", "BosunExit", "BosunMoveAside",
+        "LookoutToPlayer", "LookoutStart", "CaptainStart", "CaptainStop", "ChCookStart",
+        "VHFStart"},
+       {"LookAtCaptain", "LookOnStranding"},
+       {"FrontOfShip"},
+       {"Phone", "VHF", "UHF"}},
+  };
+  for (const Positions& row : table) {
+    SCOPED_TRACE(ScenarioMaster::NameOf(row.type));
+    ScenarioBase* script = Driver().GetScenarioByType(row.type);
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->BelongsToChapter(), Chapters::SignOn);
+    EXPECT_EQ(script->SceneToLoad(), ScenarioMaster::SceneNames::Bridge);
+    EXPECT_TRUE(script->door) << "the bridge's door";
+    for (const std::string& name : row.nodes) {
+      engine::SceneObject* node = script->GetNavNode(name);
+      ASSERT_NE(node, nullptr) << name;
+      engine::NavMeshHit hit;
+      EXPECT_TRUE(engine::NavMesh::SamplePosition(node->GetTransform().position(), hit, 0.3f))
+          << name << " is on the bridge's floor";
+    }
+    for (const std::string& name : row.cams) EXPECT_NE(script->GetCamPosTransform(name), nullptr);
+    for (const std::string& name : row.looks) EXPECT_NE(script->GetLookAtTransform(name), nullptr);
+    for (const std::string& name : row.buttons)
+      EXPECT_NE(script->GetButtonPositionTransform(name), nullptr);
+  }
+  // The close-ups on the Captain and the lookout, the handheld radio and the lightning flash.
+  for (const auto& [who, child] : std::vector<std::pair<std::string, std::string>>{
+           {"Captain", "CaptainCloseup"}, {"Lookout", "LookoutCloseup"}}) {
+    const auto* record = CharacterGetter::Instance().GetC(who);
+    ASSERT_TRUE(record && record->Character) << who;
+    EXPECT_NE(record->Character->Owner().FindChild(child), nullptr) << child;
+  }
+  auto* control = engine::Scenes::FindObjectOfType<Core::CustomCameraControl>();
+  ASSERT_TRUE(control && control->customCamera);
+  engine::SceneObject* radio = control->customCamera->FindChild("UHF");
+  ASSERT_NE(radio, nullptr);
+  EXPECT_FALSE(radio->activeSelf()) << "the handheld radio is off until the watch uses it";
+  auto* learner = engine::Scenes::FindObjectOfType<Core::PlayerControl>();
+  ASSERT_TRUE(learner && learner->PlayerCamera());
+  auto* flash = learner->PlayerCamera()->Owner().GetComponent<engine::ScreenOverlay>();
+  ASSERT_NE(flash, nullptr);
+  EXPECT_FALSE(flash->enabled()) << "dark until lightning strikes";
+
+  auto* watch =
+      dynamic_cast<ScPartOneBridgeNormal*>(Driver().GetScenarioByType(ScenarioType::BridgeRadar));
+  auto* storm =
+      dynamic_cast<ScPartOneBridgeStress*>(Driver().GetScenarioByType(ScenarioType::BridgeStress));
+  ASSERT_TRUE(watch && storm);
+  watch->Owner().SetActive(true);
+  storm->Owner().SetActive(true);
+  Frames(1);
+  struct Thing {
+    const char* name;
+    WorldActionElement* element;
+    const char* dialog;
+    bool phone;
+  };
+  const std::vector<Thing> things = {
+      {"coffee machine", watch->coffeMaker.Get(), "59_CoffeeMachine", false},
+      {"bosun", storm->bosun.Get(), "40_StormBosun", false},
+      {"lookout", storm->lookOut.Get(), "41_StormLookout", false},
+      {"cook on the telephone", storm->phoneCook.Get(), "42_StormPhoneCook", true},
+      {"Captain on the telephone", storm->phoneCaptain.Get(), "43_StormPhoneCaptain", true},
+      {"fisherman on the VHF", storm->vhf.Get(), "44_StormFisherman", true},
+      {"Captain on the UHF", storm->uhf.Get(), "45_StormUHFCaptain", true},
+  };
+  const engine::SceneObject& wheel = ActionWheel::Instance().Owner();
+  for (const Thing& thing : things) {
+    SCOPED_TRACE(thing.name);
+    ASSERT_NE(thing.element, nullptr);
+    const WorldActionElement& e = *thing.element;
+    EXPECT_FALSE(e.actionTitle.empty());
+    EXPECT_FALSE(e.inspectString.empty())
+        << "the text of " << e.localizedTitleAndInspect << " is split into title and explanation";
+    EXPECT_EQ(e.dialogName, thing.dialog);
+    EXPECT_NE(Core::Dialogs::DialogCache::GetDialog(e.dialogName), nullptr);
+    EXPECT_EQ(e.usePhoneFilter, thing.phone);
+    ASSERT_NE(e.GetAudioSource(), nullptr);
+    ASSERT_NE(e.GetAudioSource()->clip(), nullptr);
+    EXPECT_GT(e.GetAudioSource()->clip()->Length(), 0.0f) << "its sound is read";
+    EXPECT_GT(e.OriginalVolume(), 0.1f) << "turned down is quieter than its own volume";
+    EXPECT_NE(e.Owner().FindChild(WorldActionElement::kInspectChild), nullptr);
+    std::vector<std::string> options;
+    for (const auto& item : e.wheelItems) {
+      ASSERT_TRUE(item);
+      EXPECT_NE(item->GetComponent<engine::ui::Button>(), nullptr);
+      EXPECT_EQ(item->GetTransform().parent(), &wheel.GetTransform()) << item->Name();
+      options.push_back(item->Name());
+    }
+    ASSERT_EQ(options.size(), 2u);
+    EXPECT_EQ(options.back(), "Ignore") << "one option acts, the other hands the story back";
+  }
+  auto* laptop = watch->Owner().FindChild("Laptop");
+  ASSERT_NE(laptop, nullptr);
+  auto* funny = laptop->GetComponent<FunnyItem>();
+  ASSERT_NE(funny, nullptr);
+  EXPECT_FALSE(funny->activated) << "the watch switches it on when the watch begins";
+  EXPECT_TRUE(funny->autoConv);
+  EXPECT_NE(Core::Dialogs::DialogCache::GetDialog(funny->dialogName), nullptr);
+  ASSERT_TRUE(storm->channelSixObject);
+  EXPECT_FALSE(storm->channelSixObject->activeSelf());
+  ASSERT_TRUE(storm->universalTimer);
+  EXPECT_EQ(storm->universalTimer->Owner().Name(), UniversalTimer::kPanelName);
+  auto* timerPanel =
+      storm->universalTimer->Owner().GetComponent<Core::Gui::PanelSupervision::MultiStatePanel>();
+  ASSERT_NE(timerPanel, nullptr);
+  EXPECT_EQ(timerPanel->positions.size(), 2u) << "positions 0 and 1";
+  for (const char* panel : {WorldActionElement::kInspectPanel, "FadeTextPanelInGame"})
+    EXPECT_TRUE(Panels::Instance().PanelExists(panel)) << panel;
+  watch->Owner().SetActive(false);
+  storm->Owner().SetActive(false);
+  EXPECT_EQ(Complaints(log), "");
+}
+
+// The chapter's two outcome screens as the content places them: each is a scenario of "SignOn"
+// over the water, with its camera glide and texts, and hands over to the score screen.
+TEST_F(ChapterRoadTest, TheChaptersOutcomeScreensArePlacedWithTheirViewsAndTexts) {
+  struct Case {
+    ScenarioType type;
+    bool failed;
+    const char* textPanel;
+  };
+  for (const Case& c : {Case{ScenarioType::ScenarioGrounded, true, ScPartOneGrounded::kCrashPanel},
+                        Case{ScenarioType::SuccessScreen, false, ScOutcomeScreen::kTextPanel}}) {
+    SCOPED_TRACE(ScenarioMaster::NameOf(c.type));
+    ScenarioBase* screen = Driver().GetScenarioByType(c.type);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->BelongsToChapter(), Chapters::SignOn);
+    EXPECT_EQ(screen->triggersFailedChapter, c.failed) << "only the grounding fails the chapter";
+    EXPECT_FALSE(screen->Owner().activeSelf()) << "parked until the storm ends";
+    for (const char* spot : {ScOutcomeScreen::kCameraStart, ScOutcomeScreen::kCameraEnd})
+      EXPECT_NE(screen->GetCamPosTransform(spot), nullptr) << spot;
+    EXPECT_TRUE(Panels::Instance().PanelExists(c.textPanel));
+  }
+  auto* success =
+      dynamic_cast<ScPartOneSuccess*>(Driver().GetScenarioByType(ScenarioType::SuccessScreen));
+  ASSERT_NE(success, nullptr);
+  EXPECT_NE(Core::Utilities::Texts::Instance().GetText(success->localizedLeftScreenText),
+            success->localizedLeftScreenText)
+      << "the success text has its entry in the texts";
+  for (const char* key : {ScPartOneGrounded::kTextKeyName})
+    EXPECT_NE(Core::Utilities::Texts::Instance().GetText(key), key);
+}
+
+// The storm ran aground: the grounding dresses the sea, types its report and, at the learner's
+// press, closes the chapter on the fail screen with the chapter left open.
+TEST_F(ChapterRoadTest, TheGroundingScreenLeadsToTheFailScreenAndLeavesTheChapterOpen) {
+  StartSignOnFromTheMenu();
+  PlaySignOn();
+  log.Clear();
+  Driver().StartScenarioByType(ScenarioType::ScenarioGrounded);
+  ASSERT_TRUE(Until([] { return Running<ScPartOneGrounded>() != nullptr; }));
+  EXPECT_TRUE(Driver().LastchapterFailed());
+  EXPECT_TRUE(Driver().rocks->activeSelf());
+  EXPECT_TRUE(Driver().advancedWater->activeSelf());
+  Frames(11 * 60);
+  EXPECT_TRUE(Shown(ScPartOneGrounded::kCrashPanel));
+  EXPECT_FALSE(Shown(ScOutcomeScreen::kButtonPanel)) << "the button comes at 32 s";
+  Frames(22 * 60);
+  EXPECT_TRUE(Shown(ScOutcomeScreen::kButtonPanel));
+  EXPECT_EQ(Misses(), "") << "every position, panel, text and sound is there";
+
+  Press();
+  ASSERT_TRUE(Until([] { return Running<ScScoreScreen>() != nullptr; }));
+  Frames(30);
+  EXPECT_FALSE(Shown(ScPartOneGrounded::kCrashPanel));
+  EXPECT_TRUE(Shown(ScScoreScreen::kFailPanel));
+  EXPECT_EQ(States(), (std::vector<Lock>{Lock::Open, Lock::Closed, Lock::Closed, Lock::Closed}));
+  ExpectHomeWithAFreshDriver();
+  TolvanSavegame& savegame = *TolvanUserHandler::Instance().CurrentUser()->CurrentSavegame();
+  EXPECT_EQ(savegame.GetDataForChapter(Chapters::SignOn)->LockStatus, Lock::Open);
+}
+
+// A safe passage: the success screen clears the storm and, without a promise to the Captain,
+// hands over to the chapter-end screen, which finishes the chapter.
+TEST_F(ChapterRoadTest, TheSuccessScreenWithoutAPromiseLeadsToTheChapterEnd) {
+  StartSignOnFromTheMenu();
+  PlaySignOn();
+  Driver().badWeather->SetActive(true);
+  log.Clear();
+  Driver().StartScenarioByType(ScenarioType::SuccessScreen);
+  ASSERT_TRUE(Until([] { return Running<ScPartOneSuccess>() != nullptr; }));
+  EXPECT_FALSE(Driver().LastchapterFailed());
+  EXPECT_FALSE(Driver().badWeather->activeSelf()) << "the storm is over";
+  Frames(8 * 60);
+  EXPECT_TRUE(Shown(ScOutcomeScreen::kTextPanel));
+  EXPECT_TRUE(Shown(ScOutcomeScreen::kButtonPanel));
+  EXPECT_EQ(Misses(), "");
+
+  Press();
+  ASSERT_TRUE(Until([] { return Running<ScScoreScreen>() != nullptr; }));
+  Frames(30);
+  EXPECT_TRUE(Shown(ScScoreScreen::kEndPanel));
+  EXPECT_EQ(States(), (std::vector<Lock>{Lock::Finished, Lock::Open, Lock::Closed, Lock::Closed}));
+}
+
+// The first chapter's bridge on the content, from the watch through the storm to each outcome
+// screen and its hand-over. The learner answers with the first answer offered, or with one of
+// `preferredAnswers_` where a question offers it.
+class BridgeRoadTest : public ChapterRoadTest {
+ protected:
+  // Chooses the action wheel's option of that name once it is offered.
+  void PressOption(const std::string& option) {
+    engine::SceneObject* button =
+        ActionWheel::Exists() ? ActionWheel::Instance().Owner().FindChild(option) : nullptr;
+    ASSERT_NE(button, nullptr) << option;
+    ASSERT_TRUE(PlayUntil([&] { return button->activeInHierarchy(); }, 10))
+        << option << " never offered; " << Where();
+    button->GetComponent<engine::ui::Button>()->onClick.Invoke();
+  }
+  static bool PlayerHas(const std::string& tag) {
+    return Core::Player::Exists() && Core::Player::Instance()->HasTag(tag);
+  }
+
+  // The watch through one branch: the handover, the lookout greeted, the angry Captain promised a
+  // talk later, and the broken coffee machine reported to him; the free walk after that hands
+  // over to the storm.
+  void PlayTheWatchIntoTheStorm() {
+    StartSignOnFromTheMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    Driver().StartScenarioByType(ScenarioType::BridgeRadar);
+    WaitFor<ScPartOneBridgeNormal>(ScenarioMaster::SceneNames::Bridge);
+    preferredAnswers_ = {3};  // "talk later" to the Captain, "tell the Captain" at the machine
+    PressWhenOffered("_Enter");
+    PressWhenOffered("_GreetLookout", 60);
+    PressWhenOffered("_DrinkCoffee", 120);  // after 35 s of watching and the Captain's talk
+    EXPECT_TRUE(PlayerHas(ScPartOneSuccess::kTalkLaterTag));
+    PressOption("Talk");
+    ASSERT_TRUE(PlayUntil([] { return Running<ScPartOneBridgeStress>() != nullptr; }, 120))
+        << Where() << "\n"
+        << Misses();
+    preferredAnswers_.clear();
+  }
+};
+
+TEST_F(BridgeRoadTest, ASafePassageWithAPromiseGoesThroughTheSuccessScreenToTheLaterOfficeTalk) {
+  PlayTheWatchIntoTheStorm();
+  ASSERT_FALSE(HasFatalFailure());
+  // Two things dealt with, the lookout's warning heeded first: the Captain comes in.
+  PressWhenOffered(ScPartOneBridgeStress::kDoLookout, 40);
+  PressOption("Talk");
+  ASSERT_TRUE(PlayUntil([] { return PlayerHas(ScPartOneBridgeStress::kStrandingAvoided); }, 30))
+      << Where();
+  PressWhenOffered(ScPartOneBridgeStress::kDoVHF, 30);
+  PressOption("Answer");
+  ASSERT_TRUE(PlayUntil([] { return Running<ScPartOneSuccess>() != nullptr; }, 60))
+      << Where() << "\n"
+      << Misses();
+  EXPECT_FALSE(Driver().LastchapterFailed());
+  EXPECT_FALSE(PlayerHas(ScPartOneSuccess::kTalkLaterTag)) << "read once by the success screen";
+  ASSERT_TRUE(PlayUntil([] { return Shown(ScOutcomeScreen::kButtonPanel); }, 10));
+  Press();
+  EXPECT_TRUE(
+      PlayUntil([] { return Driver().GetCurrentScenarioType() == ScenarioType::OfficeLater; }, 30))
+      << Where();
+  EXPECT_EQ(Misses(), "");
+}
+
+TEST_F(BridgeRoadTest, AStormLeftToTheClockRunsAgroundAndTheFailScreenLeavesTheChapterOpen) {
+  PlayTheWatchIntoTheStorm();
+  ASSERT_FALSE(HasFatalFailure());
+  // Nothing is dealt with: the countdown runs out and the ship strikes the rocks.
+  ASSERT_TRUE(PlayUntil([] { return Running<ScPartOneGrounded>() != nullptr; }, 80)) << Where();
+  EXPECT_TRUE(Driver().LastchapterFailed());
+  EXPECT_TRUE(Driver().rocks->activeSelf());
+  ASSERT_TRUE(PlayUntil([] { return Shown(ScOutcomeScreen::kButtonPanel); }, 40));
+  EXPECT_EQ(Misses(), "");
+  Press();
+  ASSERT_TRUE(PlayUntil([] { return Running<ScScoreScreen>() != nullptr; }, 10));
+  Frames(30);
+  EXPECT_TRUE(Shown(ScScoreScreen::kFailPanel));
+  EXPECT_EQ(States(), (std::vector<Lock>{Lock::Open, Lock::Closed, Lock::Closed, Lock::Closed}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "characters/fuse_character_setup.h"
 #include "engine/core/transform.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/render/image_effects.h"
 #include "game/scenarios/world_action_element.h"
 #include "tests/support/story_world.h"
 #include "tests/support/vector_expect.h"
@@ -43,6 +44,28 @@ class StoryStepsTest : public testsupport::StoryWorld {
   }
 
   StorySteps Steps() const { return StorySteps(*stage); }
+  // A step run where its object is missing, and the report that says so.
+  struct MissingStep {
+    const char* what;
+    std::function<void()> step;
+    const char* report;
+  };
+  // Each step is reported, and offers nothing, starts no dialog and turns no head.
+  void EachIsReportedAndChangesNothing(const std::vector<MissingStep>& steps) {
+    for (const MissingStep& c : steps) {
+      SCOPED_TRACE(c.what);
+      const auto reports = [&] {
+        return log.Count(engine::LogLevel::Warning, c.report) +
+               log.Count(engine::LogLevel::Error, c.report);
+      };
+      const int before = reports();
+      c.step();
+      EXPECT_GT(reports(), before);
+      EXPECT_TRUE(Actions().empty());
+      EXPECT_FALSE(dialogs->IsInDialog());
+      EXPECT_EQ(Rig("CO")->LookTarget(), nullptr);
+    }
+  }
 
   PanelMessageReceiver* notes = nullptr;
   RecordingScenario* stage = nullptr;
@@ -194,12 +217,7 @@ TEST_F(StoryStepsTest, ThenPerformsTheNamedEventAtOnce) {
 // The office's steps act on what they name and skip, with a report, what is missing.
 TEST_F(StoryStepsTest, OfficeStepsActOnTheirObjectsAndSkipMissingOnes) {
   const OfficeSteps s(*stage);
-  struct Case {
-    const char* what;
-    std::function<void()> step;
-    const char* report;
-  };
-  const Case missing[] = {
+  const std::vector<MissingStep> missing = {
       {"talk button on a missing character", [&] { s.TalkButton("Cadet", "_Talk"); },
        "Cadet not found"},
       {"dialog with a missing character", [&] { s.DialogWith("9_Meeting", "Cadet"); },
@@ -209,18 +227,7 @@ TEST_F(StoryStepsTest, OfficeStepsActOnTheirObjectsAndSkipMissingOnes) {
        "CO has no navigation agent"},
   };
   UseDialog("9_Meeting");
-  for (const Case& c : missing) {
-    SCOPED_TRACE(c.what);
-    const int before = log.Count(engine::LogLevel::Warning, c.report) +
-                       log.Count(engine::LogLevel::Error, c.report);
-    c.step();
-    EXPECT_GT(log.Count(engine::LogLevel::Warning, c.report) +
-                  log.Count(engine::LogLevel::Error, c.report),
-              before);
-    EXPECT_TRUE(Actions().empty());
-    EXPECT_FALSE(dialogs->IsInDialog());
-    EXPECT_EQ(Rig("CO")->LookTarget(), nullptr);
-  }
+  EachIsReportedAndChangesNothing(missing);
 
   s.TalkButton("Captain", "_Talk");
   EXPECT_EQ(Actions(), std::vector<std::string>{"_Talk"});
@@ -289,3 +296,58 @@ TEST_F(StoryStepsTest, BridgeStepsActOnTheirObjectsAndSkipMissingOnes) {
   ASSERT_NE(PairOf("_Use"), nullptr);
   EXPECT_EQ(PairOf("_Use")->WorldActionElement.Get(), element);
 }
+
+// --- Bridge storm
+
+namespace {
+
+// The storm's steps: buttons that open their element, the lightning on the learner's camera, the
+// wait on the cinematic camera, and a report for each missing object.
+TEST_F(StoryStepsTest, StormStepsActOnTheirObjectsAndSkipMissingOnes) {
+  const StormSteps s(*stage);
+  const std::vector<MissingStep> missing = {
+      {"a flash without the learner's camera", [&] { s.Flash(); }, "The learner has no camera"},
+      {"a look at the learner's camera without one", [&] { s.LookAtPlayerCamera("CO"); },
+       "The learner has no camera"},
+      {"chatter without the driver's conversation player",
+       [&] { s.Chatter("81_Comments_Captain", 14); }, "no conversation player"},
+      {"a talk button on a missing character", [&] { s.TalkButton("Cadet", "_Talk", nullptr); },
+       "Cadet not found"},
+  };
+  EachIsReportedAndChangesNothing(missing);
+
+  // The buttons carry their element, so a press opens it after sending the action.
+  testsupport::RecordingElement* element = Element("Radio");
+  s.ItemButton("press_me", "_Radio", "Spot", element);
+  s.TalkButton("Captain", "_Captain", element);
+  ASSERT_EQ(Actions(), (std::vector<std::string>{"_Radio", "_Captain"}));
+  for (const Pair& pair : organizer->activeButtons)
+    EXPECT_EQ(pair->WorldActionElement.Get(), element) << pair->Action;
+  s.ItemButton("press_me", "_Plain", "Spot");
+  EXPECT_EQ(PairOf("_Plain")->WorldActionElement.Get(), nullptr);
+
+  engine::SceneObject* eyes = engine::SceneObject::CreateChild("Camera", player->Owner());
+  auto* overlay = eyes->AddComponent<engine::ScreenOverlay>();
+  overlay->SetEnabled(false);
+  s.Flash();
+  EXPECT_TRUE(overlay->enabled());
+  Seconds(0.15f);
+  EXPECT_TRUE(overlay->enabled());
+  Seconds(0.1f);
+  EXPECT_FALSE(overlay->enabled()) << "a flash lasts 0.2 s";
+  s.LookAtPlayerCamera("CO");
+  EXPECT_EQ(Rig("CO")->LookTarget(), &eyes->GetTransform());
+
+  bool back = false;
+  s.CameraTo("To", 1, false);
+  Frames(1);
+  ASSERT_TRUE(StormSteps::CameraActive());
+  s.WhenCameraBack([&] { back = true; });
+  s.CameraBack(0.5f);
+  Seconds(0.3f);
+  EXPECT_FALSE(back);
+  EXPECT_TRUE(Until([&] { return back; }, 60));
+  EXPECT_FALSE(StormSteps::CameraActive());
+}
+
+}  // namespace
