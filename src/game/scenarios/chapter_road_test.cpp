@@ -39,6 +39,7 @@
 #include "engine/resources/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "engine/web/web_request.h"
 #include "foundation/texts.h"
 #include "game/scenarios/action_wheel.h"
@@ -950,6 +951,18 @@ TEST_F(BridgeRoadTest, ASafePassageWithAPromiseGoesThroughTheSuccessScreenToTheL
 TEST_F(BridgeRoadTest, AStormLeftToTheClockRunsAgroundAndTheFailScreenLeavesTheChapterOpen) {
   PlayTheWatchIntoTheStorm();
   ASSERT_FALSE(HasFatalFailure());
+  // The countdown's panel shows the time left, as its label and bar are bound to the timer.
+  ASSERT_TRUE(PlayUntil(
+      [] {
+        auto* timer = engine::Scenes::FindObjectOfType<UniversalTimer>();
+        return timer && timer->IsRunning();
+      },
+      20));
+  auto* timer = engine::Scenes::FindObjectOfType<UniversalTimer>();
+  auto* label = engine::Scenes::Find("BridgeCanvas/TimerPanel/Time");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->GetComponent<engine::ui::Text>()->text(),
+            UniversalTimer::Format(timer->GetTimeLeft()));
   // Nothing is dealt with: the countdown runs out and the ship strikes the rocks.
   ASSERT_TRUE(PlayUntil([] { return Running<ScPartOneGrounded>() != nullptr; }, 80)) << Where();
   EXPECT_TRUE(Driver().LastchapterFailed());

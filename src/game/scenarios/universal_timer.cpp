@@ -10,8 +10,26 @@
 namespace {
 
 const bool kRegistered = [] {
+  // The panel's views bind to these two by name.
   engine::TypeRegistry::Register<UniversalTimer>("UniversalTimer")
-      .BaseType<Core::PropertyBindingSystem::ObservableBehaviour>();
+      .BaseType<Core::PropertyBindingSystem::ObservableBehaviour>()
+      .Property({"TimeLeftString",
+                 "String",
+                 false,
+                 true,
+                 [](const engine::Object* timer) {
+                   return engine::Value(
+                       static_cast<const UniversalTimer*>(timer)->TimeLeftString());
+                 },
+                 {}})
+      .Property({"FillAmount",
+                 "Single",
+                 false,
+                 true,
+                 [](const engine::Object* timer) {
+                   return engine::Value(static_cast<const UniversalTimer*>(timer)->FillAmount());
+                 },
+                 {}});
   return true;
 }();
 

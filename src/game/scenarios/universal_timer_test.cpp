@@ -6,8 +6,12 @@
 #include <map>
 #include <string>
 
+#include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "foundation/property_changed_event_args.h"
 #include "tests/support/engine_fixture.h"
 
@@ -156,6 +160,42 @@ TEST_F(UniversalTimerTest, RunningOutWithoutACallbackIsLoggedAndStops) {
   EXPECT_TRUE(log.Contains("no callback was set"));
   EXPECT_FALSE(timer->IsRunning());
   EXPECT_FLOAT_EQ(timer->GetTimeLeft(), 0.0f);
+}
+
+// The panel's label and bar read the countdown through property binders, as the scene wires them.
+class UniversalTimerPanelTest : public testsupport::EngineTest {};
+
+TEST_F(UniversalTimerPanelTest, TheBoundLabelAndBarFollowTheCount) {
+  auto doc = nlohmann::json::parse(R"({"objects": [
+    {"name": "TimerPanel", "components": [{"type": "UniversalTimer"}], "children": [
+      {"name": "Time", "components": [
+        {"type": "Engine.UI.Text"},
+        {"type": "Core.PropertyBindingSystem.PropertyBinder", "fields": {
+          "bindingTarget": {"ref": "TimerPanel"}, "bindingComponentName": "UniversalTimer",
+          "bindingPropertyName": "TimeLeftString",
+          "valueChangeEventMapper": {"conversionTarget": 4, "stringEvent": [
+            {"target": {"ref": "TimerPanel/Time"}, "component": "Engine.UI.Text",
+             "method": "SetText"}]}}}]},
+      {"name": "Fill", "components": [
+        {"type": "Engine.UI.Image", "fields": {"type": "Filled"}},
+        {"type": "Core.PropertyBindingSystem.PropertyBinder", "fields": {
+          "bindingTarget": {"ref": "TimerPanel"}, "bindingComponentName": "UniversalTimer",
+          "bindingPropertyName": "FillAmount",
+          "valueChangeEventMapper": {"conversionTarget": 3, "singleEvent": [
+            {"target": {"ref": "TimerPanel/Fill"}, "component": "Engine.UI.Image",
+             "method": "SetFillAmount"}]}}}]}]}]})");
+  ASSERT_TRUE(engine::SceneFile::Build(engine::Scenes::CreateScene("Bridge"), doc, "timer.json"));
+  Frames(1, kFrame);
+  auto* timer = engine::Scenes::Find("TimerPanel")->GetComponent<UniversalTimer>();
+  auto* label = engine::Scenes::Find("Time")->GetComponent<engine::ui::Text>();
+  auto* bar = engine::Scenes::Find("Fill")->GetComponent<engine::ui::Image>();
+  timer->SetTimer(30, [] {});
+  timer->StartTimer();
+  EXPECT_EQ(label->text(), "00:30");
+  EXPECT_FLOAT_EQ(bar->fillAmount(), 1.0f);
+  Frames(60 * 15, kFrame);
+  EXPECT_EQ(label->text(), "00:15");
+  EXPECT_NEAR(bar->fillAmount(), 0.5f, 0.01f);
 }
 
 }  // namespace
