@@ -55,11 +55,15 @@ class BoundPropertyComponent : public engine::Component {
                [](T& b, const nlohmann::json& j) {
                  b.SetBindingTarget(engine::SceneFile::ResolveRef(j));
                })
-        .Field(
-            "bindingComponentName",
-            [](T& b, const nlohmann::json& j) { b.SetBindingComponentName(j.get<std::string>()); })
+        // A scene file's names are stored as they are, whatever order its fields come in: a
+        // refresh before the target is set would only report a missing data source. The binding
+        // looks its source up when it starts.
+        .Field("bindingComponentName",
+               [](T& b, const nlohmann::json& j) {
+                 b.AssignNames(j.get<std::string>(), b.BindingPropertyName());
+               })
         .Field("bindingPropertyName", [](T& b, const nlohmann::json& j) {
-          b.SetBindingPropertyName(j.get<std::string>());
+          b.AssignNames(b.BindingComponentName(), j.get<std::string>());
         });
   }
 

@@ -184,8 +184,14 @@ TEST_F(UniversalTimerPanelTest, TheBoundLabelAndBarFollowTheCount) {
           "valueChangeEventMapper": {"conversionTarget": 3, "singleEvent": [
             {"target": {"ref": "TimerPanel/Fill"}, "component": "Engine.UI.Image",
              "method": "SetFillAmount"}]}}}]}]}]})");
-  ASSERT_TRUE(engine::SceneFile::Build(engine::Scenes::CreateScene("Bridge"), doc, "timer.json"));
+  testsupport::LogCapture log;
+  // Loaded the way content is: the scene wakes once its fields are set.
+  engine::Scenes::RegisterBuilder("TimerPanelScene", [doc](engine::Scene& scene) {
+    engine::SceneFile::Build(scene, doc, "timer.json");
+  });
+  ASSERT_TRUE(engine::Scenes::LoadScene("TimerPanelScene", engine::LoadSceneMode::Additive));
   Frames(1, kFrame);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0) << "the binders find their source";
   auto* timer = engine::Scenes::Find("TimerPanel")->GetComponent<UniversalTimer>();
   auto* label = engine::Scenes::Find("Time")->GetComponent<engine::ui::Text>();
   auto* bar = engine::Scenes::Find("Fill")->GetComponent<engine::ui::Image>();
