@@ -6,6 +6,7 @@
 #include <cctype>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <sstream>
 #include <vector>
@@ -123,6 +124,69 @@ std::optional<fs::path> ContentHost::ResolveLegacy(const std::string& company,
   return std::nullopt;
 }
 
+namespace {
+
+// The folder's regular files of one extension (ignoring case), in file-name order.
+std::vector<fs::path> SourcesIn(const fs::path& folder, const std::string& extension) {
+  std::vector<fs::path> sources;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    if (entry.is_regular_file() && Lower(entry.path().extension().string()) == extension) {
+      sources.push_back(entry.path());
+    }
+  }
+  std::sort(sources.begin(), sources.end());
+  return sources;
+}
+
+void JoinXml(const fs::path& folder, const std::string& relativePath,
+             ContentHost::Gathered& gathered) {
+  pugi::xml_document joined;
+  auto declaration = joined.append_child(pugi::node_declaration);
+  declaration.append_attribute("version") = "1.0";
+  declaration.append_attribute("encoding") = "utf-8";
+  pugi::xml_node root = joined.append_child(fs::path(relativePath).stem().string().c_str());
+  for (const auto& source : SourcesIn(folder, ".xml")) {
+    pugi::xml_document part;
+    const pugi::xml_parse_result result = part.load_file(source.c_str());
+    if (!result || !part.document_element()) {
+      // One broken file fails the whole item: a document silently missing a part is worse.
+      gathered.error = "cannot gather " + source.filename().string() + " for " + relativePath +
+                       ": " + result.description();
+      return;
+    }
+    root.append_copy(part.document_element());
+  }
+  std::ostringstream text;
+  joined.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
+  gathered.document = text.str();
+  gathered.mimeType = "application/xml";
+}
+
+void JoinBundle(const fs::path& folder, const std::string& relativePath,
+                ContentHost::Gathered& gathered) {
+  nlohmann::json scenes = nlohmann::json::object();
+  for (const auto& source : SourcesIn(folder, ".json")) {
+    std::ifstream file(source, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    nlohmann::json scene = nlohmann::json::parse(text.str(), nullptr, false);
+    if (!file || scene.is_discarded() || !scene.is_object()) {
+      // As for documents: a bundle silently missing a scene would only fail later, by name.
+      gathered.error = "cannot gather " + source.filename().string() + " for " + relativePath +
+                       ": not a scene document";
+      return;
+    }
+    scenes[source.stem().string()] = std::move(scene);
+  }
+  nlohmann::json bundle = {{"name", fs::path(relativePath).filename().string()},
+                           {"scenes", std::move(scenes)}};
+  gathered.document = bundle.dump(1);
+  gathered.mimeType = "application/octet-stream";
+}
+
+}  // namespace
+
 std::optional<ContentHost::Gathered> ContentHost::Gather(const std::string& environment,
                                                          const std::string& relativePath) const {
   const auto manifest = Resolve(environment, relativePath + ".gather");
@@ -140,32 +204,11 @@ std::optional<ContentHost::Gathered> ContentHost::Gather(const std::string& envi
     gathered.error = "no folder to gather for " + relativePath + ": \"" + folderText + "\"";
     return gathered;
   }
-  std::vector<fs::path> sources;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
-    if (entry.is_regular_file() && Lower(entry.path().extension().string()) == ".xml") {
-      sources.push_back(entry.path());
-    }
+  if (Lower(fs::path(relativePath).extension().string()) == ".xml") {
+    JoinXml(folder, relativePath, gathered);
+  } else {
+    JoinBundle(folder, relativePath, gathered);
   }
-  std::sort(sources.begin(), sources.end());
-  pugi::xml_document joined;
-  auto declaration = joined.append_child(pugi::node_declaration);
-  declaration.append_attribute("version") = "1.0";
-  declaration.append_attribute("encoding") = "utf-8";
-  pugi::xml_node root = joined.append_child(fs::path(relativePath).stem().string().c_str());
-  for (const auto& source : sources) {
-    pugi::xml_document part;
-    const pugi::xml_parse_result result = part.load_file(source.c_str());
-    if (!result || !part.document_element()) {
-      // One broken file fails the whole item: a document silently missing a part is worse.
-      gathered.error = "cannot gather " + source.filename().string() + " for " + relativePath +
-                       ": " + result.description();
-      return gathered;
-    }
-    root.append_copy(part.document_element());
-  }
-  std::ostringstream text;
-  joined.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
-  gathered.document = text.str();
   return gathered;
 }
 
@@ -232,7 +275,7 @@ void ContentHost::Register(Router& router) const {
                  res.set_content(gathered->error, "text/plain");
                  return;
                }
-               res.set_content(gathered->document, "application/xml");
+               res.set_content(gathered->document, gathered->mimeType.c_str());
              });
   router.Get(
       R"(/data/([^/]+)/([^/]+)/(.+))", [this](const httplib::Request& req, httplib::Response& res) {

@@ -18,9 +18,11 @@ class Router;
 // the data root) is answered 404 with "BlobNotFound" in the body, as the app expects.
 //
 // An item may be gathered instead of kept: beside the item's path, "<item>.gather" names a folder
-// (relative to the file's own folder) whose XML documents the host joins into one document at
-// each request, under a root named by the item's file stem. So the module's "Dialogs" document
-// is made from the dialog files the app's content keeps, and no second copy is kept by hand.
+// (relative to the file's own folder) whose files the host joins into one item at each request.
+// An ".xml" item joins the folder's XML documents under a root named by the item's file stem;
+// any other item is a scenes bundle, {"name": <item>, "scenes": {<file stem>: <document>}},
+// joined from the folder's JSON scene files. So the module's "Dialogs" document and its scenes
+// bundle are made from the files the app's content keeps, and no second copy is kept by hand.
 class ContentHost {
  public:
   explicit ContentHost(std::filesystem::path dataRoot);
@@ -42,11 +44,11 @@ class ContentHost {
                                                      const std::string& item,
                                                      const std::string& language = {}) const;
 
-  // The gathered document of an item (see above): the root element of every ".xml" file of the
-  // folder, in file-name order. Nothing when the item has no ".gather" file; an error text when
-  // the folder or one of its documents cannot be read.
+  // The gathered item (see above), its parts in file-name order. Nothing when the item has no
+  // ".gather" file; an error text when the folder or one of its files cannot be read.
   struct Gathered {
     std::string document;
+    std::string mimeType;
     std::string error;
   };
   std::optional<Gathered> Gather(const std::string& environment,

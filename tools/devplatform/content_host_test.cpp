@@ -1,5 +1,6 @@
 #include "devplatform/content_host.h"
 
+#include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
 #include "devplatform/dev_platform_test_fixture.h"
@@ -106,24 +107,68 @@ TEST_F(ContentHostTest, AGatheredItemJoinsTheFoldersDocumentsInNameOrder) {
   EXPECT_EQ(names, (std::vector<std::string>{"Fjøs & co", "Second"}));
 }
 
+TEST_F(ContentHostTest, AGatheredBundleJoinsTheFoldersSceneFilesByStem) {
+  std::filesystem::create_directories(dir_ / "locations");
+  std::ofstream(dir_ / "locations" / "Office.json")
+      << R"({"objects": [{"name": "Desk", "transform": {"position": [1, 0, 2]}}]})";
+  std::ofstream(dir_ / "locations" / "Mess.json") << R"({"objects": []})";
+  std::ofstream(dir_ / "locations" / "README.md") << "not a scene";
+  WriteFile("dovek/module/Bundles/scenes_x64.gather", "../../../../locations\n");
+
+  const auto result = Http().Get("/data-test/dovek/module/Bundles/scenes_x64?version=3");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 200);
+  const auto bundle = nlohmann::json::parse(result->body, nullptr, false);
+  ASSERT_TRUE(bundle.is_object()) << result->body;
+  EXPECT_EQ(bundle.value("name", ""), "scenes_x64");
+  ASSERT_TRUE(bundle.contains("scenes"));
+  std::vector<std::string> names;
+  for (const auto& [name, scene] : bundle["scenes"].items()) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Mess", "Office"}));
+  EXPECT_EQ(bundle["scenes"]["Office"]["objects"][0]["name"], "Desk");
+
+  // Each request joins the folder anew: a scene edited or added shows at once.
+  std::ofstream(dir_ / "locations" / "Bridge.json") << R"({"objects": []})";
+  const auto again = Http().Get("/data-test/dovek/module/Bundles/scenes_x64");
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(nlohmann::json::parse(again->body)["scenes"].contains("Bridge"));
+}
+
 TEST_F(ContentHostTest, AGatheredItemThatCannotBeMadeIsAnErrorNotAPartialDocument) {
   std::filesystem::create_directories(dir_ / "broken");
   std::ofstream(dir_ / "broken" / "1_Good.xml") << "<Dialog id=\"1\"/>";
   std::ofstream(dir_ / "broken" / "2_Bad.xml") << "<Dialog id=\"2\"><Name>cut";
+  std::ofstream(dir_ / "broken" / "Good.json") << R"({"objects": []})";
+  std::ofstream(dir_ / "broken" / "Half.json") << R"({"objects": [)";
+  std::ofstream(dir_ / "broken" / "List.json") << R"([1, 2])";
   struct Case {
+    const char* item;
     const char* manifest;
     const char* inError;
+    const char* notInBody;
   };
-  for (const Case& c : {Case{"../../../broken", "2_Bad.xml"}, Case{"../../../nowhere", "nowhere"},
-                        Case{"", "no folder"}}) {
-    SCOPED_TRACE(c.manifest);
-    WriteFile("dovek/module/Dialogs.xml.gather", c.manifest);
-    const auto result = Http().Get("/data-test/dovek/module/Dialogs.xml");
+  for (const Case& c : {
+           Case{"dovek/module/Dialogs.xml", "../../../broken", "2_Bad.xml", "<Dialogs"},
+           Case{"dovek/module/Dialogs.xml", "../../../nowhere", "nowhere", "<Dialogs"},
+           Case{"dovek/module/Dialogs.xml", "", "no folder", "<Dialogs"},
+           Case{"dovek/module/Bundles/scenes_x64", "../../../../broken", "Half.json", "scenes\""},
+           Case{"dovek/module/Bundles/scenes_x64", "../../../../nowhere", "nowhere", "scenes\""},
+       }) {
+    SCOPED_TRACE(std::string(c.item) + " <- " + c.manifest);
+    WriteFile(std::string(c.item) + ".gather", c.manifest);
+    const auto result = Http().Get(std::string("/data-test/") + c.item);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 500);
     EXPECT_NE(result->body.find(c.inError), std::string::npos) << result->body;
-    EXPECT_EQ(result->body.find("<Dialogs"), std::string::npos);
+    EXPECT_EQ(result->body.find(c.notInBody), std::string::npos);
   }
+  // A scene file that is JSON but not a scene document fails the bundle too.
+  std::filesystem::remove(dir_ / "broken" / "Half.json");
+  WriteFile("dovek/module/Bundles/scenes_x64.gather", "../../../../broken");
+  const auto list = Http().Get("/data-test/dovek/module/Bundles/scenes_x64");
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->status, 500);
+  EXPECT_NE(list->body.find("List.json"), std::string::npos) << list->body;
 }
 
 TEST_F(ContentHostTest, MissingAndRefusedPathsAnswerBlobNotFound) {

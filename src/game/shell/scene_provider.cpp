@@ -224,6 +224,9 @@ void SceneProvider::OnBundleReady(const std::shared_ptr<engine::AssetBundle>& bu
   isDownloading = false;
   if (bundle) {
     downloadedScenes = bundle->GetAllScenePaths();
+    // The scenario driver loads the location scenes by name; they are loadable only once the
+    // bundle's scenes are open.
+    bundle->OpenScenes();
     StartGame();
     return;
   }

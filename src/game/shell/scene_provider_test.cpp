@@ -65,6 +65,7 @@ TEST(SceneProviderProgressTest, TheProgressShowsWholePercentsTruncated) {
 class SceneProviderTest : public testsupport::VersionedContentTest {
  protected:
   static constexpr const char* kBundlePath = "Bundles/scenes_x64";
+  static constexpr const char* kGalley = "Assets/Scenes/Galley";
 
   void SetUp() override {
     VersionedContentTest::SetUp();
@@ -72,6 +73,7 @@ class SceneProviderTest : public testsupport::VersionedContentTest {
     Core::JSMediator::SetCompanyName(std::string("dovek"));
     Core::Dialogs::DialogCache::DialogsResource.clear();
     SceneProvider::downloadedScenes.clear();
+    engine::Scenes::RemoveBuilder(kGalley);
     engine::Scenes::SetBuildList({"FinalLogin", "Startup", "InitialMenu"});
     engine::Scenes::RegisterBuilder("InitialMenu", [](engine::Scene&) {});
     engine::Scenes::CreateScene("Startup");
@@ -83,7 +85,8 @@ class SceneProviderTest : public testsupport::VersionedContentTest {
   }
 
   static std::string Bundle() {
-    return R"({"name": "scenes_x64", "scenes": {"Assets/Scenes/Galley": {"objects": []}}})";
+    return R"({"name": "scenes_x64", "scenes": {"Assets/Scenes/Galley": {"objects": [)"
+           R"({"name": "GalleyDoor"}]}}})";
   }
   static std::string ServerEntries(int bundleVersion) {
     return Entry("Texts", 1, "Texts/Texts.xml") + Entry("Dialogs", 1, "Texts/Dialogs.xml") +
@@ -121,6 +124,11 @@ class SceneProviderTest : public testsupport::VersionedContentTest {
     auto* scene = engine::Scenes::GetActiveScene();
     return scene ? scene->name() : "";
   }
+  // What the scenario driver does with a location: load the bundle's scene by name, additively.
+  static bool LocationLoads() {
+    return engine::Scenes::LoadScene(kGalley, engine::LoadSceneMode::Additive) &&
+           engine::Scenes::Find("GalleyDoor") != nullptr;
+  }
   // Shown once its fade is over.
   static bool Shown(const engine::Ref<engine::ui::CanvasGroup>& group) {
     return group && group->alpha > 0.99f && group->blocksRaycasts;
@@ -138,6 +146,7 @@ TEST_F(SceneProviderTest, TheSameBundleVersionOnTheDeviceIsLoadedWithoutAsking) 
   EXPECT_FALSE(Shown(question));
   EXPECT_EQ(RequestsFor("/Bundles/scenes_x64"), 0);
   EXPECT_EQ(SceneProvider::GetScenePathName("Galley"), "Assets/Scenes/Galley");
+  EXPECT_TRUE(LocationLoads());
   EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::LandscapeLeft);
   EXPECT_EQ(Core::Dialogs::DialogCache::DialogsResource, "<Dialogs></Dialogs>");
   EXPECT_TRUE(log.Contains("Company dovek is approved for verrin!"));
@@ -163,6 +172,7 @@ TEST_F(SceneProviderTest, ANewBundleIsDownloadedOnlyAfterTheLearnerAgrees) {
   ASSERT_TRUE(RunFrames([] { return ActiveScene() == "InitialMenu"; }));
   EXPECT_EQ(RequestsFor("/Bundles/scenes_x64"), 1);
   EXPECT_EQ(SceneProvider::GetScenePathName("Galley"), "Assets/Scenes/Galley");
+  EXPECT_TRUE(LocationLoads());
 }
 
 TEST_F(SceneProviderTest, ABundleMissingFromTheDeviceAsksAgain) {
