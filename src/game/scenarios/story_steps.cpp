@@ -220,14 +220,14 @@ void StorySteps::DoorCloses() const {
 }
 
 void StorySteps::ItemButton(const std::string& key, const std::string& action,
-                            const std::string& spot) const {
+                            const std::string& spot, WorldActionElement* element) const {
   scenario_.WithButtonPosition(spot, [&](engine::Transform& at) {
     if (!ButtonOrganizer::Exists()) {
       engine::Debug::LogWarning("No button organizer in the scene; button " + action + " skipped");
       return;
     }
     ButtonOrganizer::Instance().AddItemButton(key, action, &at,
-                                              ButtonOrganizer::ButtonType::Interact, nullptr);
+                                              ButtonOrganizer::ButtonType::Interact, element);
   });
 }
 
@@ -353,4 +353,44 @@ void StorySteps::CrossToShipFront(const std::string& fadeTextKey, ScenarioMaster
     if (ScenarioMaster::Exists()) ScenarioMaster::Instance().StartScenarioByType(next);
     Ambience("chipambience", ambienceFadeSeconds);
   });
+}
+
+// --- Bridge watch
+
+void BridgeSteps::DoorSnapsShut() const {
+  if (!scenario_.DoorTween.IsActive()) {
+    engine::Debug::LogWarning("The scenario has no door to shut");
+    return;
+  }
+  scenario_.DoorTween.Rewind();
+}
+
+void BridgeSteps::CameraToChild(const std::string& who, const std::string& child,
+                                float seconds) const {
+  Core::CustomCameraControl* camera = Camera("a camera move to a character's angle");
+  if (!camera) return;
+  scenario_.WithCharacter(who, [&](Record& record) {
+    Core::Character* character = record.Character.Get();
+    if (!character || !camera->MoveToNamedChild(character->Owner(), child, seconds, true, true))
+      engine::Debug::LogWarning(who + " has no camera angle " + child + "; camera move skipped");
+  });
+}
+
+void BridgeSteps::PlayerToCamera() const {
+  engine::SceneObject* lens = Lens("the learner's move to the camera");
+  if (!lens) return;
+  if (Core::Player* player = ThePlayer("the learner's move to the camera"))
+    player->Teleport(lens->GetTransform(), true);
+}
+
+void BridgeSteps::Radio(bool on) const {
+  engine::SceneObject* lens = Lens(on ? "the radio's showing" : "the radio's hiding");
+  if (!lens) return;
+  for (const auto& child : lens->Children()) {
+    if (child->Name() == "UHF") {
+      child->SetActive(on);
+      return;
+    }
+  }
+  engine::Debug::LogWarning("The cinematic camera holds no radio \"UHF\"; step skipped");
 }

@@ -13,6 +13,7 @@ class Text;
 }  // namespace engine
 
 class ScenarioBase;
+class WorldActionElement;
 
 // The steps a scenario script is written in: camera glides, the player and the cast moved about,
 // panels and their messages, sounds, the door, the learner's buttons, conversations, and delayed
@@ -74,8 +75,9 @@ class StorySteps {
 
   // --- the learner's buttons and conversations
   // A world button at button spot `spot` with the localized text of `key`; a press sends
-  // `action` to the running scenario.
-  void ItemButton(const std::string& key, const std::string& action, const std::string& spot) const;
+  // `action` to the running scenario and, with an `element`, opens that element too.
+  void ItemButton(const std::string& key, const std::string& action, const std::string& spot,
+                  WorldActionElement* element = nullptr) const;
   // `dialog` with the player and the scenario's cast.
   void Dialog(const std::string& dialog) const;
 
@@ -113,4 +115,20 @@ class OfficeSteps : public StorySteps {
   void AgentOffset(const std::string& who, float offset) const;
   // True while the learner has first-person control (the camera is back with the player).
   static bool HasControl();
+};
+
+// --- Bridge watch: the door slammed, the camera on a character's own angle, the learner where the
+// camera stands, and the handheld radio.
+class BridgeSteps : public OfficeSteps {
+ public:
+  using OfficeSteps::OfficeSteps;
+
+  // Rewound at once; the rewind plays the door's closing sound.
+  void DoorSnapsShut() const;
+  // The camera angle named `child` among `who`'s children, following with its velocity reset.
+  void CameraToChild(const std::string& who, const std::string& child, float seconds) const;
+  // The learner stands where the cinematic camera is, at the learner's own height.
+  void PlayerToCamera() const;
+  // The handheld radio: the cinematic camera's direct child "UHF".
+  void Radio(bool on) const;
 };

@@ -10,6 +10,7 @@
 #include "characters/fuse_character_setup.h"
 #include "engine/core/transform.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "game/scenarios/world_action_element.h"
 #include "tests/support/story_world.h"
 #include "tests/support/vector_expect.h"
 
@@ -228,4 +229,63 @@ TEST_F(StoryStepsTest, OfficeStepsActOnTheirObjectsAndSkipMissingOnes) {
   EXPECT_FLOAT_EQ(agent->baseOffset, 0.1f);
   s.DialogWith("9_Meeting", "Captain");
   EXPECT_TRUE(dialogs->IsInDialog());
+}
+
+// --- Bridge watch
+
+// The bridge's steps act on what they name and skip, with a report, what is missing.
+TEST_F(StoryStepsTest, BridgeStepsActOnTheirObjectsAndSkipMissingOnes) {
+  const BridgeSteps s(*stage);
+  struct Case {
+    const char* what;
+    std::function<void()> step;
+    const char* report;
+  };
+  const Case missing[] = {
+      {"a door shut without a door", [&] { s.DoorSnapsShut(); }, "no door to shut"},
+      {"camera to a missing character's angle", [&] { s.CameraToChild("Cadet", "Close", 2); },
+       "Cadet not found"},
+      {"camera to a missing angle", [&] { s.CameraToChild("Captain", "Nowhere", 2); },
+       "Captain has no camera angle Nowhere"},
+      {"a radio that is not there", [&] { s.Radio(true); }, "no radio \"UHF\""},
+  };
+  const engine::Vector3 cameraAt = CameraAt();
+  for (const Case& c : missing) {
+    SCOPED_TRACE(c.what);
+    const int before = log.Count(engine::LogLevel::Warning, c.report);
+    c.step();
+    Frames(2);
+    EXPECT_GT(log.Count(engine::LogLevel::Warning, c.report), before);
+    testsupport::ExpectNear(CameraAt(), cameraAt, 1e-4f);
+  }
+
+  // The radio is the camera's direct child "UHF".
+  engine::SceneObject* radio = engine::SceneObject::CreateChild("UHF", *camera->customCamera);
+  radio->SetActive(false);
+  s.Radio(true);
+  EXPECT_TRUE(radio->activeSelf());
+  s.Radio(false);
+  EXPECT_FALSE(radio->activeSelf());
+
+  // The camera to the Captain's own angle; the learner then stands where it is, at the learner's
+  // own height.
+  engine::SceneObject* angle =
+      engine::SceneObject::CreateChild("Close", Registry().GetC("Captain")->Character->Owner());
+  angle->GetTransform().SetPosition({4, 2.5f, -6});
+  s.CameraToChild("Captain", "Close", 1);
+  Seconds(4);
+  testsupport::ExpectNear(CameraAt(), angle->GetTransform().position(), 0.05f, "at the angle");
+  const float height = player->Owner().GetTransform().position().y;
+  const engine::Vector3 lens = CameraAt();
+  s.PlayerToCamera();
+  const engine::Vector3 at = player->Owner().GetTransform().position();
+  EXPECT_NEAR(at.x, lens.x, 1e-3f);
+  EXPECT_NEAR(at.z, lens.z, 1e-3f);
+  EXPECT_NEAR(at.y, height, 1e-3f);
+
+  // An item button that opens a world action element.
+  auto* element = engine::SceneObject::Create("Machine", game)->AddComponent<WorldActionElement>();
+  s.ItemButton("press_me", "_Use", "Spot", element);
+  ASSERT_NE(PairOf("_Use"), nullptr);
+  EXPECT_EQ(PairOf("_Use")->WorldActionElement.Get(), element);
 }
