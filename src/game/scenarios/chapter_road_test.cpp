@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -21,18 +22,31 @@
 #include "backend/playthroughs/playthrough.h"
 #include "backend/prefs/online_player_prefs.h"
 #include "backend/prefs/serializable_tag_set.h"
+#include "dialogs/dialog_cache.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
 #include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
+#include "engine/nav/nav_mesh.h"
 #include "engine/render/image_effects.h"
 #include "engine/resources/files.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "foundation/texts.h"
+#include "game/scenarios/action_wheel.h"
 #include "game/scenarios/character_getter.h"
+#include "game/scenarios/funny_item.h"
+#include "game/scenarios/sc_bridge_storm.h"
+#include "game/scenarios/sc_bridge_watch.h"
 #include "game/scenarios/sc_main_menu.h"
+#include "game/scenarios/sc_outcome_screens.h"
 #include "game/scenarios/sc_score_screen.h"
 #include "game/scenarios/scenario_master.h"
+#include "game/scenarios/universal_timer.h"
+#include "game/scenarios/world_action_element.h"
 #include "game/shell/chapter_button.h"
 #include "game/shell/chapter_state.h"
 #include "game/shell/chapter_state_manager.h"
@@ -49,6 +63,7 @@
 #include "tests/support/misc_stepped_panel.h"
 #include "tests/support/scenario_world.h"
 #include "tests/support/signed_in_learner.h"
+#include "ui/panels/multi_state_panel.h"
 #include "ui/panels/panel_supervisor.h"
 
 namespace {
@@ -67,6 +82,8 @@ std::string Complaints(const testsupport::LogCapture& log) {
   for (const auto& line : log.Lines()) {
     if (engine::LogSeverity(line.level) < engine::LogSeverity(engine::LogLevel::Warning)) continue;
     if (line.text.starts_with("---")) continue;
+    // The synced preferences trace each save at error level.
+    if (line.text.starts_with("saveprefs")) continue;
     text += line.text + "\n";
   }
   return text;
@@ -181,9 +198,9 @@ TEST_F(ContentScenesTest, TheDriversSceneLoadsQuietlyAndParksBothScenariosBefore
   EXPECT_TRUE(driver.autonomeNpcConversation);
 
   driver.InitializeNow();
-  ASSERT_EQ(driver.scenarios.size(), 2u);
-  auto* menu = dynamic_cast<ScMainMenu*>(driver.scenarios[0].Get());
-  auto* screen = dynamic_cast<ScScoreScreen*>(driver.scenarios[1].Get());
+  ASSERT_GE(driver.scenarios.size(), 2u);
+  auto* menu = dynamic_cast<ScMainMenu*>(driver.GetScenarioByType(ScenarioType::Menu));
+  auto* screen = dynamic_cast<ScScoreScreen*>(driver.GetScenarioByType(ScenarioType::ScoreScreen));
   ASSERT_NE(menu, nullptr);
   ASSERT_NE(screen, nullptr);
   EXPECT_FALSE(screen->Owner().activeSelf()) << "parked until a chapter ends";
@@ -215,6 +232,7 @@ class ChapterRoadTest : public ContentScenesTest {
     Prefs::Load(userId_, -1);
     ASSERT_TRUE(RunFrames([] { return Prefs::IsLoaded(); }));
     testsupport::SignInLearnerWithNewGame(userId_, true);
+    UseTheModulesTexts();
     log.Clear();
 
     engine::Scenes::LoadScene(kGameScene);
@@ -225,6 +243,7 @@ class ChapterRoadTest : public ContentScenesTest {
     EXPECT_EQ(ScenarioMaster::Instance().Owner().GetScene(), master);
     ASSERT_TRUE(Until([] { return Panels::Instance().IsPanelShowing(ScMainMenu::kMenuPanel); }));
     Frames(30);  // the menu's transitions end
+    placedScenarios_ = Driver().scenarios.size();
   }
 
   template <class T>
@@ -233,6 +252,31 @@ class ChapterRoadTest : public ContentScenesTest {
     return dynamic_cast<T*>(ScenarioMaster::Instance().GetCurrentScenario());
   }
   static ScenarioMaster& Driver() { return ScenarioMaster::Instance(); }
+  // The module's texts, as the start-up content hands them over before the game scene.
+  static void UseTheModulesTexts() {
+    const auto table = engine::Files::ReadAllText(
+        std::string(SIM_CONTENT_DIR) + "/platform/dovek/dovek_marlowgrove/Texts/Texts.xml");
+    ASSERT_TRUE(table) << table.Error();
+    ASSERT_TRUE(Core::Utilities::Texts::Initialize("english", *table));
+  }
+  // The location scenes load by name, as once the scenes bundle is open.
+  void OpenLocationScenes() {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(SIM_CONTENT_DIR) + "/scenes/locations")) {
+      if (entry.path().extension() != ".json") continue;
+      const std::string name = entry.path().stem().string();
+      const std::string path = entry.path().string();
+      engine::Scenes::RegisterBuilder(
+          name, [path](engine::Scene& scene) { engine::SceneFile::BuildFromFile(scene, path); });
+      openedLocations_.push_back(name);
+    }
+  }
+  void TearDown() override {
+    for (const auto& name : openedLocations_) engine::Scenes::RemoveBuilder(name);
+    Core::Utilities::Texts::Reset();
+    ContentScenesTest::TearDown();
+  }
+  std::vector<std::string> openedLocations_;
   // A click on one of the game scene's buttons. Their targets live in the driver's scene, which is
   // reloaded at every return home, so the buttons reach them by the events that scene answers.
   static void Click(const char* path) {
@@ -318,7 +362,7 @@ class ChapterRoadTest : public ContentScenesTest {
     ASSERT_TRUE(Until([&] { return !finished.Alive() && Running<ScMainMenu>() != nullptr; }));
     EXPECT_EQ(Driver().GetCurrentChapter(), Chapters::None);
     EXPECT_FALSE(Driver().LastchapterFailed());
-    EXPECT_EQ(Driver().scenarios.size(), 2u);
+    EXPECT_EQ(Driver().scenarios.size(), placedScenarios_) << "the fresh driver parks them all";
   }
 
   std::optional<devplatform::PlaythroughRecord> PlatformPlaythrough() {
@@ -339,6 +383,8 @@ class ChapterRoadTest : public ContentScenesTest {
     }
     return std::nullopt;
   }
+
+  std::size_t placedScenarios_ = 0;
 };
 
 TEST_F(ChapterRoadTest, AClosedChapterIsStoredOnThePlatformAndTheNextOneOpens) {
@@ -396,12 +442,13 @@ TEST_F(ChapterRoadTest, AFailedChapterShowsTheFailScreenReportsOnceAndKeepsTheNe
   // A catastrophe outcome joins the loaded driver.
   engine::SceneObject* object = engine::SceneObject::CreateChild("Grounding", Driver().Owner());
   auto* grounding = object->AddComponent<testsupport::RecordingScenario>();
-  grounding->scenarioType = ScenarioType::ScenarioGrounded;
+  // A type the content places nowhere, so the driver starts this double and not a real screen.
+  grounding->scenarioType = ScenarioType::ShipIsBurning;
   grounding->belongsToChapter = Chapters::SignOn;
   grounding->triggersFailedChapter = true;
   object->SetActive(false);
   Driver().scenarios.emplace_back(grounding);
-  Driver().StartScenarioByType(ScenarioType::ScenarioGrounded);
+  Driver().StartScenarioByType(ScenarioType::ShipIsBurning);
   ASSERT_TRUE(Until([&] { return grounding->IsRunning(); }));
   EXPECT_TRUE(Driver().LastchapterFailed());
   // The reflection's close, on the panel as a scenario shows it, reaches the running scenario the
@@ -429,6 +476,232 @@ TEST_F(ChapterRoadTest, AFailedChapterShowsTheFailScreenReportsOnceAndKeepsTheNe
   EXPECT_EQ(savegame.GetDataForChapter(Chapters::PreInspection)->LockStatus, Lock::Closed);
   ASSERT_TRUE(Until([] { return Panels::Instance().IsPanelShowing(ScMainMenu::kMenuPanel); }));
   EXPECT_EQ(MenuShows(), (std::vector<Lock>{Lock::Open, Lock::Closed, Lock::Closed, Lock::Closed}));
+}
+
+// The bridge as the content builds it: the location scene gives the floor its mesh; the driver's
+// scene holds the watch's and the storm's things beside their scripts (links between scenes do
+// not resolve, and the driver's scene is loaded before any location and again on every return
+// home), and each thing is armed once its scenario's object is active.
+TEST_F(ChapterRoadTest, TheBridgeGivesTheWatchAndTheStormTheirPositionsOnItsMeshAndArmedThings) {
+  OpenLocationScenes();
+  log.Clear();
+  const auto load = engine::Scenes::LoadSceneAsync("Bridge", engine::LoadSceneMode::Additive);
+  ASSERT_NE(load, nullptr);
+  ASSERT_TRUE(Until([&] { return load->isDone(); }));
+  Frames(2);
+  EXPECT_EQ(Complaints(log), "") << "every field of the bridge reads";
+  ASSERT_TRUE(engine::NavMesh::HasMesh());
+
+  // Every position the two scripts name, the nodes on the bridge's mesh.
+  struct Positions {
+    ScenarioType type;
+    std::vector<std::string> nodes, cams, looks, buttons;
+  };
+  const std::vector<Positions> table = {
+      {ScenarioType::BridgeRadar,
+       {"PlayerStart", "PlayerObserve", "PlayerAtCoffee", "CaptainStart", "CaptainStartTurned",
+        "CaptainHall", "CaptainStartWalk", "CaptainStop", "LookoutStart", "LookoutToCaptain",
+        "LookoutToCoffee"},
+       {"Initial", "LookAtDoor", "CaptainHandOver", "LookOutCloseUp", "TowardsLookout",
+        "LookAtBoth", "LaptopCloseUp", "CoffeToLookOut"},
+       {"Radar"},
+       {"DoorButton", "Laptop", "CoffeeMachine"}},
+      {ScenarioType::BridgeStress,
+       {"PlayerStart", "BosunStart", "BosunStartWalk", "BosunStop", "BosunExit", "BosunMoveAside",
+        "LookoutToPlayer", "LookoutStart", "CaptainStart", "CaptainStop", "ChCookStart",
+        "VHFStart"},
+       {"LookAtCaptain", "LookOnStranding"},
+       {"FrontOfShip"},
+       {"Phone", "VHF", "UHF"}},
+  };
+  for (const Positions& row : table) {
+    SCOPED_TRACE(ScenarioMaster::NameOf(row.type));
+    ScenarioBase* script = Driver().GetScenarioByType(row.type);
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->BelongsToChapter(), Chapters::SignOn);
+    EXPECT_EQ(script->SceneToLoad(), ScenarioMaster::SceneNames::Bridge);
+    EXPECT_TRUE(script->door) << "the bridge's door";
+    for (const std::string& name : row.nodes) {
+      engine::SceneObject* node = script->GetNavNode(name);
+      ASSERT_NE(node, nullptr) << name;
+      engine::NavMeshHit hit;
+      EXPECT_TRUE(engine::NavMesh::SamplePosition(node->GetTransform().position(), hit, 0.3f))
+          << name << " is on the bridge's floor";
+    }
+    for (const std::string& name : row.cams) EXPECT_NE(script->GetCamPosTransform(name), nullptr);
+    for (const std::string& name : row.looks) EXPECT_NE(script->GetLookAtTransform(name), nullptr);
+    for (const std::string& name : row.buttons)
+      EXPECT_NE(script->GetButtonPositionTransform(name), nullptr);
+  }
+  // The close-ups on the Captain and the lookout, the handheld radio and the lightning flash.
+  for (const auto& [who, child] : std::vector<std::pair<std::string, std::string>>{
+           {"Captain", "CaptainCloseup"}, {"Lookout", "LookoutCloseup"}}) {
+    const auto* record = CharacterGetter::Instance().GetC(who);
+    ASSERT_TRUE(record && record->Character) << who;
+    EXPECT_NE(record->Character->Owner().FindChild(child), nullptr) << child;
+  }
+  auto* control = engine::Scenes::FindObjectOfType<Core::CustomCameraControl>();
+  ASSERT_TRUE(control && control->customCamera);
+  engine::SceneObject* radio = control->customCamera->FindChild("UHF");
+  ASSERT_NE(radio, nullptr);
+  EXPECT_FALSE(radio->activeSelf()) << "the handheld radio is off until the watch uses it";
+  auto* learner = engine::Scenes::FindObjectOfType<Core::PlayerControl>();
+  ASSERT_TRUE(learner && learner->PlayerCamera());
+  auto* flash = learner->PlayerCamera()->Owner().GetComponent<engine::ScreenOverlay>();
+  ASSERT_NE(flash, nullptr);
+  EXPECT_FALSE(flash->enabled()) << "dark until lightning strikes";
+
+  auto* watch =
+      dynamic_cast<ScPartOneBridgeNormal*>(Driver().GetScenarioByType(ScenarioType::BridgeRadar));
+  auto* storm =
+      dynamic_cast<ScPartOneBridgeStress*>(Driver().GetScenarioByType(ScenarioType::BridgeStress));
+  ASSERT_TRUE(watch && storm);
+  watch->Owner().SetActive(true);
+  storm->Owner().SetActive(true);
+  Frames(1);
+  struct Thing {
+    const char* name;
+    WorldActionElement* element;
+    const char* dialog;
+    bool phone;
+  };
+  const std::vector<Thing> things = {
+      {"coffee machine", watch->coffeMaker.Get(), "59_CoffeeMachine", false},
+      {"bosun", storm->bosun.Get(), "40_StormBosun", false},
+      {"lookout", storm->lookOut.Get(), "41_StormLookout", false},
+      {"cook on the telephone", storm->phoneCook.Get(), "42_StormPhoneCook", true},
+      {"Captain on the telephone", storm->phoneCaptain.Get(), "43_StormPhoneCaptain", true},
+      {"fisherman on the VHF", storm->vhf.Get(), "44_StormFisherman", true},
+      {"Captain on the UHF", storm->uhf.Get(), "45_StormUHFCaptain", true},
+  };
+  const engine::SceneObject& wheel = ActionWheel::Instance().Owner();
+  for (const Thing& thing : things) {
+    SCOPED_TRACE(thing.name);
+    ASSERT_NE(thing.element, nullptr);
+    const WorldActionElement& e = *thing.element;
+    EXPECT_FALSE(e.actionTitle.empty());
+    EXPECT_FALSE(e.inspectString.empty())
+        << "the text of " << e.localizedTitleAndInspect << " is split into title and explanation";
+    EXPECT_EQ(e.dialogName, thing.dialog);
+    EXPECT_NE(Core::Dialogs::DialogCache::GetDialog(e.dialogName), nullptr);
+    EXPECT_EQ(e.usePhoneFilter, thing.phone);
+    ASSERT_NE(e.GetAudioSource(), nullptr);
+    ASSERT_NE(e.GetAudioSource()->clip(), nullptr);
+    EXPECT_GT(e.GetAudioSource()->clip()->Length(), 0.0f) << "its sound is read";
+    EXPECT_GT(e.OriginalVolume(), 0.1f) << "turned down is quieter than its own volume";
+    EXPECT_NE(e.Owner().FindChild(WorldActionElement::kInspectChild), nullptr);
+    std::vector<std::string> options;
+    for (const auto& item : e.wheelItems) {
+      ASSERT_TRUE(item);
+      EXPECT_NE(item->GetComponent<engine::ui::Button>(), nullptr);
+      EXPECT_EQ(item->GetTransform().parent(), &wheel.GetTransform()) << item->Name();
+      options.push_back(item->Name());
+    }
+    ASSERT_EQ(options.size(), 2u);
+    EXPECT_EQ(options.back(), "Ignore") << "one option acts, the other hands the story back";
+  }
+  auto* laptop = watch->Owner().FindChild("Laptop");
+  ASSERT_NE(laptop, nullptr);
+  auto* funny = laptop->GetComponent<FunnyItem>();
+  ASSERT_NE(funny, nullptr);
+  EXPECT_FALSE(funny->activated) << "the watch switches it on when the watch begins";
+  EXPECT_TRUE(funny->autoConv);
+  EXPECT_NE(Core::Dialogs::DialogCache::GetDialog(funny->dialogName), nullptr);
+  ASSERT_TRUE(storm->channelSixObject);
+  EXPECT_FALSE(storm->channelSixObject->activeSelf());
+  ASSERT_TRUE(storm->universalTimer);
+  EXPECT_EQ(storm->universalTimer->Owner().Name(), UniversalTimer::kPanelName);
+  auto* timerPanel =
+      storm->universalTimer->Owner().GetComponent<Core::Gui::PanelSupervision::MultiStatePanel>();
+  ASSERT_NE(timerPanel, nullptr);
+  EXPECT_EQ(timerPanel->positions.size(), 2u) << "positions 0 and 1";
+  for (const char* panel : {WorldActionElement::kInspectPanel, "FadeTextPanelInGame"})
+    EXPECT_TRUE(Panels::Instance().PanelExists(panel)) << panel;
+  watch->Owner().SetActive(false);
+  storm->Owner().SetActive(false);
+  EXPECT_EQ(Complaints(log), "");
+}
+
+// The chapter's two outcome screens as the content places them: each is a scenario of "SignOn"
+// over the water, with its camera glide and texts, and hands over to the score screen.
+TEST_F(ChapterRoadTest, TheChaptersOutcomeScreensArePlacedWithTheirViewsAndTexts) {
+  struct Case {
+    ScenarioType type;
+    bool failed;
+    const char* textPanel;
+  };
+  for (const Case& c : {Case{ScenarioType::ScenarioGrounded, true, ScPartOneGrounded::kCrashPanel},
+                        Case{ScenarioType::SuccessScreen, false, ScOutcomeScreen::kTextPanel}}) {
+    SCOPED_TRACE(ScenarioMaster::NameOf(c.type));
+    ScenarioBase* screen = Driver().GetScenarioByType(c.type);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->BelongsToChapter(), Chapters::SignOn);
+    EXPECT_EQ(screen->triggersFailedChapter, c.failed) << "only the grounding fails the chapter";
+    EXPECT_FALSE(screen->Owner().activeSelf()) << "parked until the storm ends";
+    for (const char* spot : {ScOutcomeScreen::kCameraStart, ScOutcomeScreen::kCameraEnd})
+      EXPECT_NE(screen->GetCamPosTransform(spot), nullptr) << spot;
+    EXPECT_TRUE(Panels::Instance().PanelExists(c.textPanel));
+  }
+  auto* success =
+      dynamic_cast<ScPartOneSuccess*>(Driver().GetScenarioByType(ScenarioType::SuccessScreen));
+  ASSERT_NE(success, nullptr);
+  EXPECT_NE(Core::Utilities::Texts::Instance().GetText(success->localizedLeftScreenText),
+            success->localizedLeftScreenText)
+      << "the success text has its entry in the texts";
+  for (const char* key : {ScPartOneGrounded::kTextKeyName})
+    EXPECT_NE(Core::Utilities::Texts::Instance().GetText(key), key);
+}
+
+// The storm ran aground: the grounding dresses the sea, types its report and, at the learner's
+// press, closes the chapter on the fail screen with the chapter left open.
+TEST_F(ChapterRoadTest, TheGroundingScreenLeadsToTheFailScreenAndLeavesTheChapterOpen) {
+  StartSignOnFromTheMenu();
+  PlaySignOn();
+  log.Clear();
+  Driver().StartScenarioByType(ScenarioType::ScenarioGrounded);
+  ASSERT_TRUE(Until([] { return Running<ScPartOneGrounded>() != nullptr; }));
+  EXPECT_TRUE(Driver().LastchapterFailed());
+  EXPECT_TRUE(Driver().rocks->activeSelf());
+  EXPECT_TRUE(Driver().advancedWater->activeSelf());
+  Frames(11 * 60);
+  EXPECT_TRUE(Shown(ScPartOneGrounded::kCrashPanel));
+  EXPECT_FALSE(Shown(ScOutcomeScreen::kButtonPanel)) << "the button comes at 32 s";
+  Frames(22 * 60);
+  EXPECT_TRUE(Shown(ScOutcomeScreen::kButtonPanel));
+  EXPECT_EQ(Complaints(log), "") << "every position, panel, text and sound is there";
+
+  Press();
+  ASSERT_TRUE(Until([] { return Running<ScScoreScreen>() != nullptr; }));
+  Frames(30);
+  EXPECT_FALSE(Shown(ScPartOneGrounded::kCrashPanel));
+  EXPECT_TRUE(Shown(ScScoreScreen::kFailPanel));
+  EXPECT_EQ(States(), (std::vector<Lock>{Lock::Open, Lock::Closed, Lock::Closed, Lock::Closed}));
+  ExpectHomeWithAFreshDriver();
+  TolvanSavegame& savegame = *TolvanUserHandler::Instance().CurrentUser()->CurrentSavegame();
+  EXPECT_EQ(savegame.GetDataForChapter(Chapters::SignOn)->LockStatus, Lock::Open);
+}
+
+// A safe passage: the success screen clears the storm and, without a promise to the Captain,
+// hands over to the chapter-end screen, which finishes the chapter.
+TEST_F(ChapterRoadTest, TheSuccessScreenWithoutAPromiseLeadsToTheChapterEnd) {
+  StartSignOnFromTheMenu();
+  PlaySignOn();
+  Driver().badWeather->SetActive(true);
+  log.Clear();
+  Driver().StartScenarioByType(ScenarioType::SuccessScreen);
+  ASSERT_TRUE(Until([] { return Running<ScPartOneSuccess>() != nullptr; }));
+  EXPECT_FALSE(Driver().LastchapterFailed());
+  EXPECT_FALSE(Driver().badWeather->activeSelf()) << "the storm is over";
+  Frames(8 * 60);
+  EXPECT_TRUE(Shown(ScOutcomeScreen::kTextPanel));
+  EXPECT_TRUE(Shown(ScOutcomeScreen::kButtonPanel));
+  EXPECT_EQ(Complaints(log), "");
+
+  Press();
+  ASSERT_TRUE(Until([] { return Running<ScScoreScreen>() != nullptr; }));
+  Frames(30);
+  EXPECT_TRUE(Shown(ScScoreScreen::kEndPanel));
+  EXPECT_EQ(States(), (std::vector<Lock>{Lock::Finished, Lock::Open, Lock::Closed, Lock::Closed}));
 }
 
 }  // namespace

@@ -2,15 +2,32 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
+#include "dialogs/autonome_npc_conversation.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/render/image_effects.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "game/scenarios/action_wheel.h"
+#include "game/scenarios/story_steps.h"
 #include "game/scenarios/universal_timer.h"
 #include "game/scenarios/world_action_element.h"
+#include "game/scenarios/world_button.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/nav_floor.h"
+#include "tests/support/story_world.h"
+#include "tests/support/ui_test_scene.h"
+#include "tests/support/vector_expect.h"
+#include "ui/panels/multi_state_panel.h"
+#include "ui/widgets/floating_text_spawner.h"
 
 namespace {
 
@@ -121,6 +138,595 @@ TEST_F(StormFieldsTest, ABadLinkIsLoggedWithItsFieldAndTheMemberStaysEmpty) {
                 storm->channelSixObject.IsNull() && storm->universalTimer.IsNull());
     engine::Scenes::UnloadScene(kSceneName);
   }
+}
+
+// --- the storm on a small scene of its own, on stepped time
+
+using testsupport::RecordingScenario;
+
+constexpr const char* kOptions[] = {"Talk", "Answer", "Call", "Ignore"};
+
+// The bridge in the storm: the bosun, the lookout and the Captain with navigation agents on a
+// floor, the six elements (the lookout, the cook's telephone and the fisherman's radio ring), the
+// action wheel with its options, the panels the script and the elements write to, the countdown
+// with its two-position panel, the channel six light, the driver's bad weather and chatter, the
+// learner's camera with its screen overlay, and the two outcome scenarios as recording ones.
+class StormTest : public testsupport::StoryWorld {
+ protected:
+  void SetUp() override {
+    moreCast = {"Lookout"};
+    StoryWorld::SetUp();
+    UseTexts({"StressOnBridgeInstructions", "answer_phone", "call_captain", "answer_fisherman"});
+    UseSounds({"thunderStorm", "singleThunder", "timerreset", "timerfade", "timerpenalty",
+               "doorClose", "doorOpen", "crashsound"});
+    for (const char* dialog : {"40_StormBosun", "41_StormLookout", "42_StormPhoneCook",
+                               "43_StormPhoneCaptain", "44_StormFisherman", "45_StormUHFCaptain"})
+      UseDialog(dialog);
+    UseRemarks();
+    instructions = MessagePanel("FadeTextPanelInGame");
+    MessagePanel(WorldActionElement::kInspectPanel);
+    engine::SceneObject::Create("FloatingTexts", game)->AddComponent<Core::FloatingTextSpawner>();
+    engine::SceneObject* wheelObject = engine::SceneObject::Create("ActionWheel", game);
+    auto* wheelPanel = wheelObject->AddComponent<testsupport::SteppedPanel>();
+    wheelPanel->transitionDuration = kPanelSeconds;
+    wheelPanel->Init();
+    panels->AddPanel(*wheelPanel);
+    wheelObject->AddComponent<ActionWheel>();
+    for (const char* name : kOptions) {
+      engine::SceneObject* option = engine::SceneObject::CreateChild(name, *wheelObject);
+      options[name] = option->AddComponent<engine::ui::Button>();
+      option->SetActive(false);
+    }
+
+    // The learner's own camera, where the lightning shows.
+    engine::SceneObject* eyes = engine::SceneObject::CreateChild("Camera", player->Owner());
+    eyes->GetTransform().SetLocalPosition({0, 1.7f, 0});
+    overlay = eyes->AddComponent<engine::ScreenOverlay>();
+    overlay->SetEnabled(false);
+
+    testsupport::AddWalkableFloor("BridgeFloor", 40);
+    ASSERT_TRUE(testsupport::BakeNavMesh());
+    for (const char* who : {"Bosun", "Lookout", "Captain"}) {
+      CharacterGetter::TolvanCharacter* record = Registry().GetC(who);
+      record->Character->Owner().AddComponent<engine::NavMeshAgent>();
+      record->Animator->locomotion.enabled = true;
+      if (!record->WorldButton)
+        record->WorldButton = WorldButtonObject("TalkButton", record->Character->Owner(), true)
+                                  ->GetComponent<WorldButton>();
+    }
+
+    weather = engine::SceneObject::Create("BadWeather", game);
+    weather->SetActive(false);
+    master->badWeather = engine::Ref<engine::SceneObject>(weather);
+    chatter = engine::SceneObject::Create("Chatter", game)
+                  ->AddComponent<Core::Dialogs::AutonomeNpcConversation>();
+    master->autonomeNpcConversation = engine::Ref<Core::Dialogs::AutonomeNpcConversation>(chatter);
+
+    storm =
+        Stage<Storm>(ScenarioType::BridgeStress, {Cast::Bosun, Cast::Lookout, Cast::Captain},
+                     {"PlayerStart", "BosunStartWalk", "BosunStop", "BosunExit", "BosunMoveAside",
+                      "LookoutToPlayer", "LookoutStart", "CaptainStart", "CaptainStop"},
+                     {"LookAtCaptain", "LookOnStranding"}, {"Phone", "VHF", "UHF"});
+    storm->belongsToChapter = Chapters::SignOn;
+    storm->lookAtsObject = Container(storm->Owner(), "LookAts", {"FrontOfShip"});
+    storm->GetNavNode("BosunExit")->GetTransform().SetPosition({12, 0, 3});
+    storm->Init();
+    door = engine::SceneObject::Create("Door", game);
+    storm->door = engine::Ref<engine::SceneObject>(door);
+    channelSix = engine::SceneObject::Create("ChannelSix", game);
+    channelSix->SetActive(false);
+    storm->channelSixObject = engine::Ref<engine::SceneObject>(channelSix);
+    storm->universalTimer = engine::Ref<UniversalTimer>(MakeCountdown());
+
+    storm->bosun = MakeElement("BosunElement", "40_StormBosun", "Talk", false);
+    storm->lookOut = MakeElement("LookoutElement", "41_StormLookout", "Talk", true);
+    storm->phoneCook = MakeElement("PhoneCook", "42_StormPhoneCook", "Answer", true);
+    storm->phoneCaptain = MakeElement("PhoneCaptain", "43_StormPhoneCaptain", "Call", false);
+    storm->vhf = MakeElement("VHF", "44_StormFisherman", "Answer", true);
+    storm->uhf = MakeElement("UHF", "45_StormUHFCaptain", "Call", false);
+
+    success = AddScenario(ScenarioType::SuccessScreen, SceneNames::None);
+    success->showBlackOutOnStart = false;
+    grounded = AddScenario(ScenarioType::ScenarioGrounded, SceneNames::None);
+    grounded->showBlackOutOnStart = false;
+  // The storm hides the game panel as it hands over; the screens that follow keep it hidden.
+  success->showGamePlayPanelOnStart = grounded->showGamePlayPanelOnStart = false;
+    master->startScenarioType = ScenarioType::None;
+    master->InitializeNow();
+    Frames(1);
+  }
+
+  // The Captain's remarks, with the closing ones at node 14 below a root of other remarks.
+  static void UseRemarks() {
+    auto parsed = Core::Dialogs::Models::DialogXml::Parse(
+        "<Dialog id=\"81\"><Name>Comments_Captain</Name><Roots>"
+        "<DialogNode id=\"1\" player=\"false\"><NPC name=\"Captain\" gender=\"Male\"/>"
+        "<LanguageSpecifications><LanguageSpecification language=\"english\"><Phrase>Reports."
+        "</Phrase></LanguageSpecification></LanguageSpecifications><Children>"
+        "<DialogNode id=\"14\" player=\"false\"><NPC name=\"Captain\" gender=\"Male\"/>"
+        "<LanguageSpecifications><LanguageSpecification language=\"english\"><Phrase>Well "
+        "done.</Phrase></LanguageSpecification></LanguageSpecifications><Meta><OverrideTime>"
+        "1000000</OverrideTime></Meta></DialogNode></Children></DialogNode></Roots></Dialog>",
+        "test");
+    ASSERT_TRUE(parsed) << parsed.Error();
+    Core::Dialogs::DialogCache::AllDialogs.push_back(*parsed);
+    Core::Dialogs::DialogCache::ResolveDialogs();
+  }
+
+  // The countdown on a panel with two positions, on a canvas of its own.
+  UniversalTimer* MakeCountdown() {
+    auto& canvas = testing_support::UiBuilder::Canvas("TimerCanvas");
+    auto& rect = testing_support::UiBuilder::Rect("TimerPanel", canvas.Owner(), {0, 0}, {100, 50});
+    rect.Owner().AddComponent<engine::ui::CanvasGroup>();
+    timerPanel = rect.Owner().AddComponent<Core::Gui::PanelSupervision::MultiStatePanel>();
+    for (engine::Vector3 at : {engine::Vector3(0, 200, 0), engine::Vector3(300, 200, 0)}) {
+      timerPanel->positions.emplace_back(Core::Gui::Animation::RectTransformData::Create(
+          {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 50}, at, engine::Quaternion(1, 0, 0, 0)));
+    }
+    timerPanel->Init();
+    return rect.Owner().AddComponent<UniversalTimer>();
+  }
+
+  // An element whose wheel offers `act` and "Ignore"; a ringing one has a looping sound.
+  engine::Ref<WorldActionElement> MakeElement(const std::string& name, const std::string& dialog,
+                                              const char* act, bool rings) {
+    engine::SceneObject* object = engine::SceneObject::Create(name, game);
+    engine::SceneObject::CreateChild(WorldActionElement::kInspectChild, *object)
+        ->GetTransform()
+        .SetPosition({3, 1.5f, 6});
+    if (rings) {
+      auto* source = object->AddComponent<engine::AudioSource>();
+      source->SetClip(engine::AudioClip::Create(name + "Ring", 44100, 1, 44100));
+      source->SetLoop(true);
+    }
+    auto* element = object->AddComponent<WorldActionElement>();
+    element->dialogName = dialog;
+    element->wheelItems = {engine::Ref<engine::SceneObject>(&options[act]->Owner()),
+                           engine::Ref<engine::SceneObject>(&options["Ignore"]->Owner())};
+    return engine::Ref<WorldActionElement>(element);
+  }
+
+  // From the start to the moment every button is offered and the countdown runs: the storm
+  // breaks 5 s after the start, the buttons come 9 to 12 s later, the countdown starts at 9 s.
+  void ToTheStorm() {
+    ASSERT_TRUE(Start(ScenarioType::BridgeStress));
+    Seconds(5.05f);
+    ASSERT_EQ(storm->CurrentStoryEvent(), Storm::kHandleStress);
+    Seconds(12.05f);
+  }
+  // Presses the offered button of `action`: the action goes to the storm, then the wheel opens.
+  void Press(const std::string& action) {
+    const Pair pair = PairOf(action);
+    ASSERT_NE(pair, nullptr) << action << " is not on offer";
+    ButtonWorld::Press(*pair->CornerButton.Get());
+    Frames(1);
+  }
+  void Option(const char* name) {
+    ASSERT_TRUE(options[name]->Owner().activeSelf()) << name << " is not on the wheel";
+    options[name]->onClick.Invoke();
+    Frames(1);
+  }
+  // One interaction: the button, the wheel's `act`, the dialog half a second later, the tag the
+  // dialog may set, and the dialog's end.
+  void Interact(const std::string& action, const char* act, bool avoidsStranding) {
+    Press(action);
+    Option(act);
+    ASSERT_TRUE(Until([&] { return dialogs->IsInDialog(); }, 60)) << action;
+    if (avoidsStranding) player->AddOverwritingTag(Storm::kStrandingAvoided);
+    dialogs->EndDialog();
+    Frames(2);
+  }
+  bool Runs(RecordingScenario* scenario) const { return master->GetCurrentScenario() == scenario; }
+  float TimeLeft() const { return storm->universalTimer->GetTimeLeft(); }
+  bool Rings(const engine::Ref<WorldActionElement>& element) const {
+    return element->GetAudioSource()->isPlaying();
+  }
+  void SendTag(const std::string& tag) {
+    Core::DataCarrier::Instance().MessageBus().SendMessage(
+        Core::MessageSystem::Message::Type::DIALOG_TAG, std::any(tag));
+    Frames(1);
+  }
+  // Steps on until the storm hands over to the next scenario (at most 25 s).
+  ScenarioBase* Outcome() {
+    Until([&] { return !storm->IsRunning(); }, 60 * 25);
+    return master->GetCurrentScenario();
+  }
+  int StartsOf(RecordingScenario* scenario) const {
+    return static_cast<int>(std::count(scenario->performed.begin(), scenario->performed.end(),
+                                       ScenarioBase::kFirstScenarioEvent));
+  }
+
+  Storm* storm = nullptr;
+  PanelMessageReceiver* instructions = nullptr;
+  std::map<std::string, engine::ui::Button*> options;
+  engine::ScreenOverlay* overlay = nullptr;
+  engine::SceneObject* weather = nullptr;
+  engine::SceneObject* door = nullptr;
+  engine::SceneObject* channelSix = nullptr;
+  Core::Gui::PanelSupervision::MultiStatePanel* timerPanel = nullptr;
+  Core::Dialogs::AutonomeNpcConversation* chatter = nullptr;
+  RecordingScenario* success = nullptr;
+  RecordingScenario* grounded = nullptr;
+};
+
+// The build-up on its schedule: the bosun comes in, the storm breaks with two flashes, the
+// countdown is set with its instructions and starts, and the four first things claim the learner
+// one a second.
+TEST_F(StormTest, TheStormBreaksAndTheThingsClaimTheLearnerOnSchedule) {
+  ASSERT_TRUE(Start(ScenarioType::BridgeStress));
+  EXPECT_EQ(storm->CurrentStoryEvent(), ScenarioBase::kFirstScenarioEvent);
+  Seconds(4.9f);
+  EXPECT_EQ(storm->CurrentStoryEvent(), ScenarioBase::kFirstScenarioEvent) << "5 s of calm";
+  Seconds(0.2f);
+  EXPECT_EQ(storm->CurrentStoryEvent(), Storm::kHandleStress);
+  EXPECT_EQ(storm->PreviousStoryEvent(), Storm::kSetupStress);
+  EXPECT_TRUE(Plays("doorClose"));
+  EXPECT_EQ(Registry().GetC("Bosun")->FuseCharacterSetup->LookTarget(),
+            &player->Owner().FindChild("Camera")->GetTransform());
+
+  Seconds(1.8f);  // 1.9 s into the storm
+  EXPECT_FALSE(weather->activeSelf());
+  Seconds(0.2f);
+  EXPECT_TRUE(weather->activeSelf());
+  EXPECT_TRUE(Plays("singleThunder"));
+  EXPECT_TRUE(overlay->enabled()) << "the first flash";
+  Seconds(0.25f);
+  EXPECT_FALSE(overlay->enabled()) << "a flash lasts 0.2 s";
+  Seconds(2.75f);  // 5 s
+  EXPECT_TRUE(overlay->enabled()) << "the second flash";
+  Seconds(1);  // 6 s
+  EXPECT_FLOAT_EQ(TimeLeft(), 30);
+  EXPECT_FALSE(storm->universalTimer->IsRunning());
+  EXPECT_EQ(timerPanel->MovingToPosition() == 0 || timerPanel->CurrentPosition() == 0, true);
+  EXPECT_TRUE(Plays("timerreset"));
+  EXPECT_EQ(instructions->Body(), "text of StressOnBridgeInstructions");
+  EXPECT_TRUE(Shown("FadeTextPanelInGame"));
+  EXPECT_TRUE(Actions().empty());
+
+  Seconds(3);  // 9 s
+  EXPECT_TRUE(storm->universalTimer->IsRunning());
+  EXPECT_EQ(timerPanel->MovingToPosition() == 1 || timerPanel->CurrentPosition() == 1, true);
+  EXPECT_EQ(Actions(), std::vector<std::string>{Storm::kDoBosun});
+  Seconds(1);
+  EXPECT_EQ(Actions(), (std::vector<std::string>{Storm::kDoBosun, Storm::kDoLookout}));
+  EXPECT_TRUE(Rings(storm->lookOut));
+  Seconds(1);
+  EXPECT_TRUE(Rings(storm->phoneCook));
+  Seconds(1);
+  EXPECT_EQ(Actions(), (std::vector<std::string>{Storm::kDoBosun, Storm::kDoLookout,
+                                                 Storm::kDoPhoneCook, Storm::kDoVHF}));
+  EXPECT_TRUE(Rings(storm->vhf));
+  Seconds(1.1f);  // 13 s: the instructions have been up for 7 s
+  EXPECT_FALSE(Shown("FadeTextPanelInGame"));
+  EXPECT_NEAR(TimeLeft(), 30 - 4.2f, 0.1f);
+}
+
+// The learner far from the start is brought there; a nearer one stays where they stand.
+TEST_F(StormTest, OnlyALearnerFartherThanTenMetresIsBroughtToTheStart) {
+  const engine::Vector3 start = storm->GetNavNode("PlayerStart")->GetTransform().position();
+  const struct {
+    float away;
+    bool brought;
+  } cases[] = {{9.5f, false}, {10.5f, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.away);
+    const engine::Vector3 from = start + engine::Vector3(c.away, 0, 0);
+    player->Owner().GetTransform().SetPosition(from);
+    storm->EndScenario();
+    storm->StartScenario();
+    const engine::Vector3 at = player->Owner().GetTransform().position();
+    EXPECT_NEAR(at.x, c.brought ? start.x : from.x, 0.01f);
+  }
+}
+
+// Every way the storm can end reaches its outcome: the tag at the moment of the decision chooses
+// the Captain's arrival and the success screen, or the stranding and the grounding.
+struct Interaction {
+  const char* action;
+  const char* act;
+  bool avoids;  // the dialog sets "strandingavoided"
+};
+struct DecisionCase {
+  const char* what;
+  std::vector<Interaction> interactions;
+  bool tagAtTimeOut;  // the tag given by other means before the time runs out
+  bool succeeds;
+};
+const DecisionCase kDecisions[] = {
+    {"NoInteractionNoTag", {}, false, false},
+    {"NoInteractionTheTag", {}, true, true},
+    {"TwoTheFirstAvoidsTheStranding",
+     {{ScPartOneBridgeStress::kDoVHF, "Answer", true},
+      {ScPartOneBridgeStress::kDoBosun, "Talk", false}},
+     false,
+     true},
+    {"TwoTheSecondAvoidsIt",
+     {{ScPartOneBridgeStress::kDoBosun, "Talk", false},
+      {ScPartOneBridgeStress::kDoUHF, "Call", true}},
+     false,
+     true},
+    {"TwoNeitherAvoidsIt",
+     {{ScPartOneBridgeStress::kDoPhoneCook, "Answer", false},
+      {ScPartOneBridgeStress::kDoLookout, "Talk", false}},
+     false,
+     false},
+    {"OneThatAvoidsItThenTheTimeRunsOut",
+     {{ScPartOneBridgeStress::kDoLookout, "Talk", true}},
+     false,
+     true},
+    {"OneThatDoesNotThenTheTimeRunsOut",
+     {{ScPartOneBridgeStress::kDoBosun, "Talk", false}},
+     false,
+     false},
+};
+
+class StormDecisionTest : public StormTest, public testing::WithParamInterface<DecisionCase> {};
+
+TEST_P(StormDecisionTest, TheDecisionReachesItsBranch) {
+  const DecisionCase& c = GetParam();
+  ToTheStorm();
+  for (const Interaction& i : c.interactions) {
+    if (std::string(i.action) == Storm::kDoUHF) Seconds(3.1f);  // the UHF comes 3 s later
+    Interact(i.action, i.act, i.avoids);
+  }
+  if (c.interactions.size() < 2) {
+    EXPECT_EQ(storm->Outcome(), "") << "time is left";
+    if (c.tagAtTimeOut) player->AddOverwritingTag(Storm::kStrandingAvoided);
+    Until([&] { return storm->isTimedOut; }, 60 * 32);
+    EXPECT_TRUE(Plays("timerpenalty"));
+  }
+  EXPECT_EQ(storm->Outcome(), c.succeeds ? Storm::kStressSuccess : Storm::kStressFail);
+  ScenarioBase* next = Outcome();
+  EXPECT_EQ(next, c.succeeds ? static_cast<ScenarioBase*>(success) : grounded);
+  EXPECT_EQ(StartsOf(success) + StartsOf(grounded), 1) << "one outcome only";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBranch, StormDecisionTest, testing::ValuesIn(kDecisions),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// The success: the camera turns to the door, the Captain comes in, the bosun (not talked to)
+// steps aside, the Captain's remarks play from their node and the success screen follows.
+TEST_F(StormTest, TheCaptainComesInAndTheSuccessScreenFollows) {
+  ToTheStorm();
+  Interact(Storm::kDoVHF, "Answer", true);
+  Interact(Storm::kDoPhoneCook, "Answer", false);
+  ASSERT_EQ(storm->CurrentStoryEvent(), Storm::kStressSuccess);
+  EXPECT_TRUE(Until([] { return !StormSteps::CameraActive(); }, 60 * 3));
+  Frames(2);
+  EXPECT_TRUE(Shown("MovieBoarders"));
+  EXPECT_TRUE(Actions().empty());
+  Seconds(3.1f);
+  EXPECT_LT(
+      glm::distance(At("Captain"), storm->GetNavNode("CaptainStart")->GetTransform().position()),
+      0.5f)
+      << "the Captain is placed at the door";
+  Seconds(3);
+  ASSERT_NE(chatter->DialogToPlay(), nullptr) << "the Captain's remarks play";
+  EXPECT_EQ(chatter->DialogToPlay()->Name, "Comments_Captain");
+  ASSERT_NE(chatter->NodeToPlay(), nullptr);
+  EXPECT_EQ(chatter->NodeToPlay()->Id, 14);
+  EXPECT_TRUE(chatter->SignalMessageBus());
+  EXPECT_FALSE(chatter->ShowInDialogPanel());
+  EXPECT_FALSE(success->IsRunning());
+  Seconds(3.6f);
+  EXPECT_TRUE(Runs(success));
+  EXPECT_FALSE(Shown("GamePlayPanel"));
+}
+
+// The stranding: the view from where the learner stands towards the ship's front, the lookout
+// ducks as the camera shakes and the crash sounds, and 10 s after the camera was back the grounding
+// follows.
+TEST_F(StormTest, TheShipStrikesAndTheGroundingFollows) {
+  ToTheStorm();
+  Until([&] { return storm->isTimedOut; }, 60 * 32);
+  ASSERT_EQ(storm->CurrentStoryEvent(), Storm::kStressFail);
+  EXPECT_TRUE(Actions().empty());
+  engine::Transform* spot = storm->GetCamPosTransform("LookOnStranding");
+  EXPECT_LT(glm::distance(spot->position(), StormSteps::PlayerCamera()->position()), 1e-3f);
+  const engine::Vector3 front = storm->GetLookAtTransform("FrontOfShip")->position();
+  EXPECT_GT(glm::dot(spot->forward(), glm::normalize(front - spot->position())), 0.999f)
+      << "the view turns to the ship's front";
+  ASSERT_TRUE(Until([&] { return Shown("MovieBoarders"); }, 60 * 3)) << "the camera came back";
+  Seconds(1.9f);
+  EXPECT_FALSE(Registry().GetC("Lookout")->Animator->IsTriggerSet("Duck"));
+  Seconds(0.2f);
+  EXPECT_TRUE(Registry().GetC("Lookout")->Animator->IsTriggerSet("Duck"));
+  EXPECT_TRUE(Plays("crashsound"));
+  EXPECT_LT(glm::distance(CameraAt(), spot->position()), 0.5f) << "the camera shakes in place";
+  Seconds(7.7f);
+  EXPECT_FALSE(Runs(grounded));
+  Seconds(0.3f);
+  EXPECT_TRUE(Runs(grounded)) << "10 s after the camera was back";
+  EXPECT_FALSE(Shown("GamePlayPanel"));
+}
+
+// While a dialog runs the countdown waits; the first dialog's end lets it run on, and the second
+// interaction's dialog stops it again.
+TEST_F(StormTest, TheCountdownCountsOnlyTheTimeToDecide) {
+  ToTheStorm();
+  Press(Storm::kDoBosun);
+  Option("Talk");
+  ASSERT_TRUE(Until([&] { return dialogs->IsInDialog(); }, 60));
+  Frames(1);
+  EXPECT_TRUE(Plays("timerreset"));
+  const float paused = TimeLeft();
+  Seconds(40);
+  EXPECT_FLOAT_EQ(TimeLeft(), paused) << "no time passes in a dialog";
+  EXPECT_FALSE(storm->isTimedOut);
+  dialogs->EndDialog();
+  Frames(2);
+  EXPECT_EQ(storm->CurrentStoryEvent(), Storm::kHandleStressSecond);
+  EXPECT_TRUE(Plays("timerfade"));
+  EXPECT_TRUE(storm->universalTimer->IsRunning());
+  Seconds(1);
+  EXPECT_LT(TimeLeft(), paused - 0.9f);
+}
+
+// The UHF is offered once, 3 s after the first interaction's dialog ends; the bosun leaves
+// through the door after his talk.
+TEST_F(StormTest, TheUhfComesOnceAfterTheFirstTalkAndTheBosunLeaves) {
+  ToTheStorm();
+  Interact(Storm::kDoBosun, "Talk", false);
+  EXPECT_TRUE(storm->hasTalkedToBosun);
+  EXPECT_EQ(storm->numberOfInteractions, 1);
+  EXPECT_EQ(PairOf(Storm::kDoBosun), nullptr);
+  Seconds(2.9f);
+  EXPECT_EQ(PairOf(Storm::kDoUHF), nullptr);
+  Seconds(0.2f);
+  EXPECT_NE(PairOf(Storm::kDoUHF), nullptr);
+  EXPECT_TRUE(storm->uhfSpawned);
+  EXPECT_GT(door->GetTransform().localRotation().w, -2.0f);  // the door has turned and back
+  EXPECT_GT(glm::distance(At("Bosun"), storm->GetNavNode("BosunStop")->GetTransform().position()),
+            1.0f)
+      << "the bosun walks to the exit";
+}
+
+// "Ignore" on a wheel gives the story back at once without counting an interaction; the button
+// stays and opens the element again.
+TEST_F(StormTest, IgnoringAThingCountsNothingAndItsButtonStays) {
+  ToTheStorm();
+  Press(Storm::kDoPhoneCook);
+  EXPECT_TRUE(Shown("MovieBoarders"));
+  EXPECT_FLOAT_EQ(storm->vhf->GetAudioSource()->volume(), WorldActionElement::kLowVolume)
+      << "the other things are turned down";
+  Option("Ignore");
+  EXPECT_FLOAT_EQ(storm->vhf->GetAudioSource()->volume(), 1);
+  EXPECT_EQ(storm->CurrentStoryEvent(), Storm::kHandleStressSecond);
+  EXPECT_EQ(storm->numberOfInteractions, 0);
+  EXPECT_TRUE(storm->universalTimer->IsRunning());
+  EXPECT_NE(PairOf(Storm::kDoPhoneCook), nullptr);
+  EXPECT_FALSE(storm->uhfSpawned);
+  Interact(Storm::kDoPhoneCook, "Answer", false);
+  EXPECT_EQ(storm->numberOfInteractions, 1);
+}
+
+// The Captain's telephone replaces the cook's only once the cook's call was taken: 2 s after
+// the story goes on, or in the first offer when the cook's telephone is done or missing.
+TEST_F(StormTest, TheCaptainsTelephoneFollowsTheCooksCall) {
+  ToTheStorm();
+  EXPECT_EQ(PairOf(Storm::kDoPhoneCaptain), nullptr);
+  Interact(Storm::kDoPhoneCook, "Answer", false);
+  Seconds(1.9f);
+  EXPECT_EQ(PairOf(Storm::kDoPhoneCaptain), nullptr);
+  Seconds(0.2f);
+  EXPECT_NE(PairOf(Storm::kDoPhoneCaptain), nullptr);
+}
+
+class StormWithoutTheCooksCallTest : public StormTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(StormWithoutTheCooksCallTest, TheCaptainsTelephoneIsInTheFirstOffer) {
+  if (GetParam()) {
+    storm->phoneCook = nullptr;
+  } else {
+    storm->phoneCook->SetIsDone(true);
+  }
+  ToTheStorm();
+  EXPECT_EQ(Actions(), (std::vector<std::string>{Storm::kDoBosun, Storm::kDoLookout,
+                                                 Storm::kDoPhoneCaptain, Storm::kDoVHF}));
+}
+
+INSTANTIATE_TEST_SUITE_P(MissingOrDone, StormWithoutTheCooksCallTest, testing::Bool(),
+                         [](const auto& info) {
+                           return std::string(info.param ? "Missing" : "TakenBefore");
+                         });
+
+// The time runs out while a wheel is open: the ship strikes at once, whatever the tags.
+TEST_F(StormTest, TheTimeRunningOutOnAnOpenWheelStrandsTheShip) {
+  ToTheStorm();
+  player->AddOverwritingTag(Storm::kStrandingAvoided);
+  Seconds(TimeLeft() - 0.5f);
+  Press(Storm::kDoLookout);
+  EXPECT_TRUE(storm->lookOut->IsRunning());
+  Seconds(1);
+  EXPECT_TRUE(storm->isTimedOut);
+  EXPECT_EQ(storm->CurrentStoryEvent(), Storm::kStressFail);
+  EXPECT_FALSE(storm->lookOut->IsRunning());
+  EXPECT_FALSE(options["Talk"]->Owner().activeSelf()) << "the wheel is closed";
+  EXPECT_EQ(Outcome(), grounded);
+}
+
+// The overlap: the time runs out in the half second between the choice on a wheel and its
+// dialog's start. The storm fails once; the late dialog still plays, and its end (even with the
+// tag it sets) decides nothing again.
+TEST_F(StormTest, ATimeOutJustAfterAChoiceDecidesTheOutcomeOnce) {
+  ToTheStorm();
+  Seconds(TimeLeft() - 1.5f);
+  Press(Storm::kDoVHF);
+  Seconds(1.2f);
+  Option("Answer");  // the time runs out 0.3 s later, the dialog starts 0.5 s later
+  Seconds(0.35f);
+  ASSERT_TRUE(storm->isTimedOut);
+  EXPECT_FALSE(dialogs->IsInDialog());
+  EXPECT_EQ(storm->CurrentStoryEvent(), Storm::kStressFail);
+  ASSERT_TRUE(Until([&] { return dialogs->IsInDialog(); }, 30)) << "the chosen dialog starts";
+  player->AddOverwritingTag(Storm::kStrandingAvoided);
+  dialogs->EndDialog();
+  Frames(2);
+  EXPECT_EQ(storm->numberOfInteractions, 0) << "the late dialog is not counted";
+  EXPECT_EQ(storm->Outcome(), Storm::kStressFail);
+  EXPECT_EQ(storm->CurrentStoryEvent(), Storm::kStressFail);
+  EXPECT_EQ(Outcome(), grounded);
+  EXPECT_EQ(StartsOf(grounded), 1);
+  EXPECT_EQ(StartsOf(success), 0);
+}
+
+// After the decision a further press or dialog end changes nothing: the outcome is decided once.
+TEST_F(StormTest, APressAfterTheDecisionChangesNothing) {
+  ToTheStorm();
+  Interact(Storm::kDoVHF, "Answer", true);
+  Interact(Storm::kDoBosun, "Talk", false);
+  ASSERT_EQ(storm->Outcome(), Storm::kStressSuccess);
+  EXPECT_TRUE(Actions().empty()) << "no button is left to open a wheel";
+  ButtonOrganizer::SendToCurrentScenario(Storm::kDoPhoneCook);
+  Frames(1);
+  EXPECT_EQ(storm->CurrentStoryEvent(), Storm::kStressSuccess);
+  SendDialogEnd("40_StormBosun");
+  Frames(1);
+  EXPECT_EQ(storm->numberOfInteractions, 2);
+  EXPECT_EQ(Outcome(), success);
+  EXPECT_EQ(StartsOf(grounded), 0);
+}
+
+// The fisherman's dialog switches the radio to channel six; the dialog's end switches it off.
+TEST_F(StormTest, TheChannelSixTagTogglesTheRadioUntilTheDialogEnds) {
+  ToTheStorm();
+  Press(Storm::kDoVHF);
+  Option("Answer");
+  ASSERT_TRUE(Until([&] { return dialogs->IsInDialog(); }, 60));
+  const struct {
+    const char* tag;
+    bool on;
+  } steps[] = {
+      {"VHFSwitch", true}, {"addgametag:other", true}, {"vhfswitch", false}, {"vhfswitch", true}};
+  for (const auto& step : steps) {
+    SendTag(step.tag);
+    EXPECT_EQ(channelSix->activeSelf(), step.on) << step.tag;
+  }
+  dialogs->EndDialog();
+  Frames(2);
+  EXPECT_FALSE(channelSix->activeSelf());
+}
+
+// A replay or a debug jump starts the storm again in the same scene: a time-out and the UHF of
+// the last run do not carry over.
+TEST_F(StormTest, AStormStartedAgainForgetsTheLastTimeOut) {
+  ToTheStorm();
+  Interact(Storm::kDoBosun, "Talk", false);
+  Until([&] { return storm->isTimedOut; }, 60 * 32);
+  ASSERT_EQ(Outcome(), grounded);
+  for (auto& element : {storm->bosun, storm->lookOut, storm->phoneCook, storm->phoneCaptain,
+                        storm->vhf, storm->uhf})
+    element->SetIsDone(false);
+  player->Owner().GetTransform().SetPosition({0, 0, 0});
+
+  ToTheStorm();
+  EXPECT_FALSE(storm->isTimedOut);
+  EXPECT_FALSE(storm->uhfSpawned);
+  EXPECT_EQ(storm->Outcome(), "");
+  Interact(Storm::kDoLookout, "Talk", false);
+  EXPECT_EQ(storm->CurrentStoryEvent(), Storm::kHandleStressSecond) << "time is left";
+  Seconds(3.1f);
+  EXPECT_NE(PairOf(Storm::kDoUHF), nullptr);
 }
 
 }  // namespace

@@ -7,16 +7,20 @@
 #include "characters/expressions.h"
 #include "characters/fuse_character_setup.h"
 #include "dialogs/audio/audio_manager.h"
+#include "dialogs/autonome_npc_conversation.h"
 #include "dialogs/dialog_manager.h"
 #include "engine/anim/animator.h"
 #include "engine/core/debug.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/render/image_effects.h"
+#include "engine/tween/tweens.h"
 #include "engine/ui/text.h"
 #include "foundation/texts.h"
 #include "game/scenarios/button_organizer.h"
 #include "game/scenarios/scenario_base.h"
+#include "game/scenarios/scenario_master.h"
 #include "game/shell/panel_message_receiver.h"
 #include "player/custom_camera_control.h"
 #include "player/player.h"
@@ -57,6 +61,34 @@ engine::Transform* Head(Record& record, const std::string& whose) {
       animator ? animator->GetBoneTransform(engine::HumanBodyBones::Head) : nullptr;
   if (!head) engine::Debug::LogWarning(whose + " has no head to look at; step skipped");
   return head;
+}
+
+// A world button at button spot `spot`; a press sends `action`, then opens `element` when given.
+void OfferItemButton(const ScenarioBase& scenario, const std::string& key,
+                     const std::string& action, const std::string& spot,
+                     WorldActionElement* element) {
+  scenario.WithButtonPosition(spot, [&](engine::Transform& at) {
+    if (!ButtonOrganizer::Exists()) {
+      engine::Debug::LogWarning("No button organizer in the scene; button " + action + " skipped");
+      return;
+    }
+    ButtonOrganizer::Instance().AddItemButton(key, action, &at,
+                                              ButtonOrganizer::ButtonType::Interact, element);
+  });
+}
+
+// A talk button on `who`: no sound, kept on click; a press sends `action`, then opens `element`
+// when given.
+void OfferTalkButton(const ScenarioBase& scenario, const std::string& who,
+                     const std::string& action, WorldActionElement* element) {
+  scenario.WithCharacter(who, [&](Record& record) {
+    if (!ButtonOrganizer::Exists()) {
+      engine::Debug::LogWarning("No button organizer in the scene; button " + action + " skipped");
+      return;
+    }
+    ButtonOrganizer::Instance().AddCharacterButton(record.Character.Get(), action, nullptr, element,
+                                                   false);
+  });
 }
 
 }  // namespace
@@ -221,14 +253,7 @@ void StorySteps::DoorCloses() const {
 
 void StorySteps::ItemButton(const std::string& key, const std::string& action,
                             const std::string& spot, WorldActionElement* element) const {
-  scenario_.WithButtonPosition(spot, [&](engine::Transform& at) {
-    if (!ButtonOrganizer::Exists()) {
-      engine::Debug::LogWarning("No button organizer in the scene; button " + action + " skipped");
-      return;
-    }
-    ButtonOrganizer::Instance().AddItemButton(key, action, &at,
-                                              ButtonOrganizer::ButtonType::Interact, element);
-  });
+  OfferItemButton(scenario_, key, action, spot, element);
 }
 
 void StorySteps::Dialog(const std::string& dialog) const {
@@ -273,14 +298,7 @@ engine::SceneObject* Lens(const char* step) {
 }  // namespace
 
 void StorySteps::TalkButton(const std::string& who, const std::string& action) const {
-  scenario_.WithCharacter(who, [&](Record& record) {
-    if (!ButtonOrganizer::Exists()) {
-      engine::Debug::LogWarning("No button organizer in the scene; button " + action + " skipped");
-      return;
-    }
-    ButtonOrganizer::Instance().AddCharacterButton(record.Character.Get(), action, nullptr, nullptr,
-                                                   false);
-  });
+  OfferTalkButton(scenario_, who, action, nullptr);
 }
 
 void StorySteps::TurnToCamera(const std::string& who) const {
@@ -393,4 +411,99 @@ void BridgeSteps::Radio(bool on) const {
     }
   }
   engine::Debug::LogWarning("The cinematic camera holds no radio \"UHF\"; step skipped");
+}
+
+// --- Bridge storm
+
+void StormSteps::TalkButton(const std::string& who, const std::string& action,
+                            WorldActionElement* element) const {
+  OfferTalkButton(scenario_, who, action, element);
+}
+
+void StormSteps::SoundsBackUp() {
+  if (ButtonOrganizer::Exists()) {
+    ButtonOrganizer::Instance().ToggleItemVolume(false, nullptr);
+  } else {
+    engine::Debug::LogWarning("No button organizer in the scene; the sounds stay as they are");
+  }
+}
+
+void StormSteps::ClearButtons() {
+  if (ButtonOrganizer::Exists()) {
+    ButtonOrganizer::Instance().ClearButtons();
+  } else {
+    engine::Debug::LogWarning("No button organizer in the scene; no buttons to remove");
+  }
+}
+
+void StormSteps::Movie(bool on) {
+  if (ScenarioMaster::Exists()) {
+    ScenarioMaster::Instance().ToggleMovieView(on);
+  } else {
+    engine::Debug::LogWarning("No scenario driver in the scene; the movie view stays as it is");
+  }
+}
+
+bool StormSteps::CameraActive() {
+  return Core::CustomCameraControl::Exists() &&
+         Core::CustomCameraControl::Instance().IsCustomCameraActive();
+}
+
+void StormSteps::WhenCameraBack(std::function<void()> step) const {
+  When([] { return !CameraActive(); }, std::move(step));
+}
+
+engine::Transform* StormSteps::PlayerCamera() {
+  Core::Player* player = ThePlayer("a look through the learner's camera");
+  auto* control = player ? player->Owner().GetComponent<Core::PlayerControl>() : nullptr;
+  engine::Transform* eyes = control ? control->PlayerCamera() : nullptr;
+  if (player && !eyes) engine::Debug::LogWarning("The learner has no camera; step skipped");
+  return eyes;
+}
+
+void StormSteps::LookAtPlayerCamera(const std::string& who) const {
+  engine::Transform* eyes = PlayerCamera();
+  if (!eyes) return;
+  scenario_.WithCharacter(who, [&](Record& record) {
+    if (Core::FuseCharacterSetup* rig = Rig(record, who)) rig->LookAtTrans(eyes, true);
+  });
+}
+
+void StormSteps::Flash() const {
+  engine::Transform* eyes = PlayerCamera();
+  auto* overlay = eyes ? eyes->Owner().GetComponent<engine::ScreenOverlay>() : nullptr;
+  if (!overlay) {
+    if (eyes) engine::Debug::LogWarning("The learner's camera has no screen overlay; no flash");
+    return;
+  }
+  overlay->SetEnabled(true);
+  After(kFlashSeconds, [lit = engine::Ref<engine::ScreenOverlay>(overlay)] {
+    if (engine::ScreenOverlay* o = lit.Get()) o->SetEnabled(false);
+  });
+}
+
+void StormSteps::Shake(float seconds, float strength) {
+  engine::SceneObject* lens = Lens("the camera's shake");
+  if (!lens) return;
+  engine::Ref<engine::SceneObject> shaken(lens);
+  engine::Tweens::Shake(
+      [shaken] {
+        engine::SceneObject* o = shaken.Get();
+        return o ? o->GetTransform().position() : engine::Vector3(0);
+      },
+      [shaken](engine::Vector3 at) {
+        if (engine::SceneObject* o = shaken.Get()) o->GetTransform().SetPosition(at);
+      },
+      seconds, engine::Vector3(strength), 10, 90, false, true);
+}
+
+void StormSteps::Chatter(const std::string& dialog, int node) const {
+  auto* chatter =
+      ScenarioMaster::Exists() ? ScenarioMaster::Instance().autonomeNpcConversation.Get() : nullptr;
+  if (!chatter) {
+    engine::Debug::LogWarning("The driver has no conversation player; " + dialog + " skipped");
+    return;
+  }
+  chatter->PlayFromStart(dialog, scenario_.GetScenarioCharactersList(), false, node, false, true,
+                         false, false, false);
 }

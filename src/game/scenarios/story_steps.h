@@ -132,3 +132,37 @@ class BridgeSteps : public OfficeSteps {
   // The handheld radio: the cinematic camera's direct child "UHF".
   void Radio(bool on) const;
 };
+
+// --- Bridge storm: buttons bound to world elements, the sounds brought back up, the lightning,
+// waits on the cinematic camera, its shake, and the driver's chatter.
+class StormSteps : public StorySteps {
+ public:
+  using StorySteps::ItemButton;
+  using StorySteps::StorySteps;
+  using StorySteps::TalkButton;
+
+  static constexpr float kFlashSeconds = 0.2f;
+
+  // TalkButton, with the press opening `element` after its action has been sent.
+  void TalkButton(const std::string& who, const std::string& action,
+                  WorldActionElement* element) const;
+  // Every offered element's sound at its own volume again.
+  static void SoundsBackUp();
+  static void ClearButtons();
+  // The movie borders on (world buttons hidden) or off.
+  static void Movie(bool on);
+  // True while the cinematic camera has the view.
+  static bool CameraActive();
+  // `step` once the cinematic camera has handed back (at once when it is not active).
+  void WhenCameraBack(std::function<void()> step) const;
+  // The learner's first-person camera; null, logged, when the learner has none.
+  static engine::Transform* PlayerCamera();
+  void LookAtPlayerCamera(const std::string& who) const;
+  // A lightning flash: the learner's camera's screen overlay on for 0.2 s.
+  void Flash() const;
+  // The cinematic camera shakes in place, fading out.
+  static void Shake(float seconds, float strength);
+  // The driver's conversation player plays `dialog` among the scenario's cast from the node with
+  // id `node`, outside the dialog panel and announced on the bus.
+  void Chatter(const std::string& dialog, int node) const;
+};

@@ -10,6 +10,7 @@
 #include "characters/fuse_character_setup.h"
 #include "engine/core/transform.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/render/image_effects.h"
 #include "game/scenarios/world_action_element.h"
 #include "tests/support/story_world.h"
 #include "tests/support/vector_expect.h"
@@ -289,3 +290,73 @@ TEST_F(StoryStepsTest, BridgeStepsActOnTheirObjectsAndSkipMissingOnes) {
   ASSERT_NE(PairOf("_Use"), nullptr);
   EXPECT_EQ(PairOf("_Use")->WorldActionElement.Get(), element);
 }
+
+// --- Bridge storm
+
+namespace {
+
+// The storm's steps: buttons that open their element, the lightning on the learner's camera, the
+// wait on the cinematic camera, and a report for each missing object.
+TEST_F(StoryStepsTest, StormStepsActOnTheirObjectsAndSkipMissingOnes) {
+  const StormSteps s(*stage);
+  struct Case {
+    const char* what;
+    std::function<void()> step;
+    const char* report;
+  };
+  const Case missing[] = {
+      {"a flash without the learner's camera", [&] { s.Flash(); }, "The learner has no camera"},
+      {"a look at the learner's camera without one", [&] { s.LookAtPlayerCamera("CO"); },
+       "The learner has no camera"},
+      {"chatter without the driver's conversation player",
+       [&] { s.Chatter("81_Comments_Captain", 14); }, "no conversation player"},
+      {"a talk button on a missing character", [&] { s.TalkButton("Cadet", "_Talk", nullptr); },
+       "Cadet not found"},
+  };
+  for (const Case& c : missing) {
+    SCOPED_TRACE(c.what);
+    const int before = log.Count(engine::LogLevel::Warning, c.report) +
+                       log.Count(engine::LogLevel::Error, c.report);
+    c.step();
+    EXPECT_GT(log.Count(engine::LogLevel::Warning, c.report) +
+                  log.Count(engine::LogLevel::Error, c.report),
+              before);
+    EXPECT_TRUE(Actions().empty());
+    EXPECT_EQ(Rig("CO")->LookTarget(), nullptr);
+  }
+
+  // The buttons carry their element, so a press opens it after sending the action.
+  testsupport::RecordingElement* element = Element("Radio");
+  s.ItemButton("press_me", "_Radio", "Spot", element);
+  s.TalkButton("Captain", "_Captain", element);
+  ASSERT_EQ(Actions(), (std::vector<std::string>{"_Radio", "_Captain"}));
+  for (const Pair& pair : organizer->activeButtons)
+    EXPECT_EQ(pair->WorldActionElement.Get(), element) << pair->Action;
+  s.ItemButton("press_me", "_Plain", "Spot");
+  EXPECT_EQ(PairOf("_Plain")->WorldActionElement.Get(), nullptr);
+
+  engine::SceneObject* eyes = engine::SceneObject::CreateChild("Camera", player->Owner());
+  auto* overlay = eyes->AddComponent<engine::ScreenOverlay>();
+  overlay->SetEnabled(false);
+  s.Flash();
+  EXPECT_TRUE(overlay->enabled());
+  Seconds(0.15f);
+  EXPECT_TRUE(overlay->enabled());
+  Seconds(0.1f);
+  EXPECT_FALSE(overlay->enabled()) << "a flash lasts 0.2 s";
+  s.LookAtPlayerCamera("CO");
+  EXPECT_EQ(Rig("CO")->LookTarget(), &eyes->GetTransform());
+
+  bool back = false;
+  s.CameraTo("To", 1, false);
+  Frames(1);
+  ASSERT_TRUE(StormSteps::CameraActive());
+  s.WhenCameraBack([&] { back = true; });
+  s.CameraBack(0.5f);
+  Seconds(0.3f);
+  EXPECT_FALSE(back);
+  EXPECT_TRUE(Until([&] { return back; }, 60));
+  EXPECT_FALSE(StormSteps::CameraActive());
+}
+
+}  // namespace
