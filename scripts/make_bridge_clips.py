@@ -2,7 +2,7 @@
 """Writes the bridge's and the outcome screens' clips into content/resources/Game/, beside the
 game scene's clips (make_game_clips.py): the storm ("thunderStorm" a loop of rain and rumble,
 "singleThunder", "crashsound"), the countdown ("timerreset", "timerfade", "timerpenalty"), the
-door ("doorClose"), the watch ("brigdesound" a loop, "brokencoffee"), the outcome screens
+watch ("brigdesound" a loop, "brokencoffee"), the outcome screens
 ("failtune", "wintune", "printout" and the loop "fireloop") and the sounds of the bridge's
 things (the telephone's and the radios' rings, the bosun's and the lookout's calls, the laptop's
 chime). Run again after changing them; the output is byte-for-byte the same for the same
@@ -78,7 +78,6 @@ if __name__ == "__main__":
     write("timerreset", tone(880, 0.15, 0.3, decay=10), OUT)
     write("timerfade", then(tone(660, 0.1, 0.25), tone(440, 0.15, 0.25, decay=8)), OUT)
     write("timerpenalty", then(tone(220, 0.2, 0.35), tone(165, 0.3, 0.35, decay=5)), OUT)
-    write("doorClose", mix(noise(0.3, 0.5, 16, decay=10, smooth=0.7), tone(90, 0.3, 0.4, 12)), OUT)
     write("brigdesound", loop_of(mix(tone(60, 2, 0.08), noise(2, 0.05, 17, smooth=0.9))), OUT)
     write("brokencoffee", then(noise(0.5, 0.3, 18, smooth=0.5), tone(120, 0.4, 0.3, 6)), OUT)
     write("failtune", tune([294, 277, 262, 196], 0.5), OUT)

@@ -1,11 +1,12 @@
 // The content's game scenes on the road of one chapter: the driver's scene "ScenarioMaster"
 // loads quietly into a game scene and parks its scenarios, and in the content's game scene
 // "Tolvan_Rubex" a signed-in learner with a new game starts the first chapter from the chapter
-// menu, plays it on the loopback platform and closes it through the score-screen scenario.
+// menu, plays its opening scenarios in the location scenes of the content host's scenes bundle,
+// and closes it through the score-screen scenario.
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -23,9 +24,11 @@
 #include "backend/prefs/online_player_prefs.h"
 #include "backend/prefs/serializable_tag_set.h"
 #include "dialogs/dialog_cache.h"
+#include "dialogs/dialog_manager.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
+#include "engine/core/asset_bundle.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
@@ -35,18 +38,25 @@
 #include "engine/resources/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/web/web_request.h"
 #include "foundation/texts.h"
 #include "game/scenarios/action_wheel.h"
+#include "game/scenarios/button_organizer.h"
 #include "game/scenarios/character_getter.h"
 #include "game/scenarios/funny_item.h"
 #include "game/scenarios/sc_bridge_storm.h"
 #include "game/scenarios/sc_bridge_watch.h"
+#include "game/scenarios/sc_captains_office.h"
+#include "game/scenarios/sc_introduction.h"
 #include "game/scenarios/sc_main_menu.h"
+#include "game/scenarios/sc_mess.h"
+#include "game/scenarios/sc_morning_meeting.h"
 #include "game/scenarios/sc_outcome_screens.h"
 #include "game/scenarios/sc_score_screen.h"
 #include "game/scenarios/scenario_master.h"
 #include "game/scenarios/universal_timer.h"
 #include "game/scenarios/world_action_element.h"
+#include "game/scenarios/world_button.h"
 #include "game/shell/chapter_button.h"
 #include "game/shell/chapter_state.h"
 #include "game/shell/chapter_state_manager.h"
@@ -65,6 +75,8 @@
 #include "tests/support/signed_in_learner.h"
 #include "ui/panels/multi_state_panel.h"
 #include "ui/panels/panel_supervisor.h"
+#include "ui/widgets/player_dialog_panel.h"
+#include "ui/widgets/player_dialog_panel_alternative.h"
 
 namespace {
 
@@ -82,8 +94,6 @@ std::string Complaints(const testsupport::LogCapture& log) {
   for (const auto& line : log.Lines()) {
     if (engine::LogSeverity(line.level) < engine::LogSeverity(engine::LogLevel::Warning)) continue;
     if (line.text.starts_with("---")) continue;
-    // The synced preferences trace each save at error level.
-    if (line.text.starts_with("saveprefs")) continue;
     text += line.text + "\n";
   }
   return text;
@@ -198,11 +208,20 @@ TEST_F(ContentScenesTest, TheDriversSceneLoadsQuietlyAndParksBothScenariosBefore
   EXPECT_TRUE(driver.autonomeNpcConversation);
 
   driver.InitializeNow();
-  ASSERT_GE(driver.scenarios.size(), 2u);
+  // The menu, the score screen and the first chapter's scenarios, each found by its type.
   auto* menu = dynamic_cast<ScMainMenu*>(driver.GetScenarioByType(ScenarioType::Menu));
   auto* screen = dynamic_cast<ScScoreScreen*>(driver.GetScenarioByType(ScenarioType::ScoreScreen));
   ASSERT_NE(menu, nullptr);
   ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(driver.scenarios.front().Get(), menu) << "the menu comes first in the hierarchy";
+  for (ScenarioType type :
+       {ScenarioType::Introduction, ScenarioType::MorningMeeting, ScenarioType::CaptainsOffice,
+        ScenarioType::OfficeLater, ScenarioType::Mess}) {
+    ScenarioBase* scenario = driver.GetScenarioByType(type);
+    ASSERT_NE(scenario, nullptr) << ScenarioMaster::NameOf(type);
+    EXPECT_FALSE(scenario->Owner().activeSelf()) << ScenarioMaster::NameOf(type);
+    EXPECT_EQ(scenario->BelongsToChapter(), Chapters::SignOn) << ScenarioMaster::NameOf(type);
+  }
   EXPECT_FALSE(screen->Owner().activeSelf()) << "parked until a chapter ends";
   EXPECT_FALSE(screen->IsRunning());
   EXPECT_EQ(screen->GetScenarioType(), ScenarioType::ScoreScreen);
@@ -229,10 +248,10 @@ class ChapterRoadTest : public ContentScenesTest {
 
   void SetUp() override {
     ContentScenesTest::SetUp();
+    OpenTheScenesBundle();
     Prefs::Load(userId_, -1);
     ASSERT_TRUE(RunFrames([] { return Prefs::IsLoaded(); }));
     testsupport::SignInLearnerWithNewGame(userId_, true);
-    UseTheModulesTexts();
     log.Clear();
 
     engine::Scenes::LoadScene(kGameScene);
@@ -243,7 +262,34 @@ class ChapterRoadTest : public ContentScenesTest {
     EXPECT_EQ(ScenarioMaster::Instance().Owner().GetScene(), master);
     ASSERT_TRUE(Until([] { return Panels::Instance().IsPanelShowing(ScMainMenu::kMenuPanel); }));
     Frames(30);  // the menu's transitions end
-    placedScenarios_ = Driver().scenarios.size();
+    scenarioCount_ = Driver().scenarios.size();
+  }
+  void TearDown() override {
+    if (bundle_) bundle_->Unload();
+    Core::Utilities::Texts::Reset();
+    ContentScenesTest::TearDown();
+  }
+
+  // The location scenes come as the start-up screen brings them: the content host's scenes
+  // bundle, opened so that the driver loads each location by its name.
+  // The localization texts come with them.
+  void OpenTheScenesBundle() {
+    auto bundle = Fetch("Bundles/scenes_x64");
+    ASSERT_EQ(bundle->ResponseCode(), 200) << bundle->Text();
+    bundle_ = engine::AssetBundle::LoadFromMemory(bundle->Data(), "scenes_x64");
+    ASSERT_NE(bundle_, nullptr);
+    bundle_->OpenScenes();
+    auto texts = Fetch("Texts/Texts.xml");
+    ASSERT_EQ(texts->ResponseCode(), 200);
+    Core::Utilities::Texts::Initialize("english", texts->TextWithoutBom());
+  }
+  // An item of the module's content, from the content host.
+  std::shared_ptr<engine::WebRequest> Fetch(const std::string& item) {
+    auto request = engine::WebRequest::Get(platform_->BaseUrl() +
+                                           "/data-test/dovek/dovek_marlowgrove/" + item);
+    request->Send();
+    EXPECT_TRUE(RunFrames([&] { return request->IsDone(); })) << item;
+    return request;
   }
 
   template <class T>
@@ -252,31 +298,6 @@ class ChapterRoadTest : public ContentScenesTest {
     return dynamic_cast<T*>(ScenarioMaster::Instance().GetCurrentScenario());
   }
   static ScenarioMaster& Driver() { return ScenarioMaster::Instance(); }
-  // The module's texts, as the start-up content hands them over before the game scene.
-  static void UseTheModulesTexts() {
-    const auto table = engine::Files::ReadAllText(
-        std::string(SIM_CONTENT_DIR) + "/platform/dovek/dovek_marlowgrove/Texts/Texts.xml");
-    ASSERT_TRUE(table) << table.Error();
-    ASSERT_TRUE(Core::Utilities::Texts::Initialize("english", *table));
-  }
-  // The location scenes load by name, as once the scenes bundle is open.
-  void OpenLocationScenes() {
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::string(SIM_CONTENT_DIR) + "/scenes/locations")) {
-      if (entry.path().extension() != ".json") continue;
-      const std::string name = entry.path().stem().string();
-      const std::string path = entry.path().string();
-      engine::Scenes::RegisterBuilder(
-          name, [path](engine::Scene& scene) { engine::SceneFile::BuildFromFile(scene, path); });
-      openedLocations_.push_back(name);
-    }
-  }
-  void TearDown() override {
-    for (const auto& name : openedLocations_) engine::Scenes::RemoveBuilder(name);
-    Core::Utilities::Texts::Reset();
-    ContentScenesTest::TearDown();
-  }
-  std::vector<std::string> openedLocations_;
   // A click on one of the game scene's buttons. Their targets live in the driver's scene, which is
   // reloaded at every return home, so the buttons reach them by the events that scene answers.
   static void Click(const char* path) {
@@ -333,10 +354,128 @@ class ChapterRoadTest : public ContentScenesTest {
         << Complaints(log);
     EXPECT_EQ(PlatformPlaythrough()->scenario, ScenarioMaster::kDefaultScenarioToken);
     EXPECT_EQ(PlatformPlaythrough()->userId, userId_);
-    // The chapter's own first scenario comes with the chapter: the driver says it has none.
-    EXPECT_EQ(Complaints(log),
-              "No scenario of type Introduction; the running one has ended and nothing starts\n");
+    // The chapter opens in the harbour.
+    ASSERT_TRUE(Until([] { return Running<ScPartOneIntroduction>() != nullptr; }))
+        << Complaints(log);
+    EXPECT_TRUE(Driver().SceneIsLoaded(ScenarioMaster::SceneNames::Ship_Harbour));
+    EXPECT_EQ(Misses(), "");
   }
+
+  // The warnings that say a script looked something up in vain (a position, a character, a
+  // panel, a sound, a text, a dialog) or could not do what it asked.
+  std::string Misses() const {
+    static constexpr const char* kMissFragments[] = {"Could not find",
+                                                     "Couldn't find",
+                                                     "not found",
+                                                     "No scene object",
+                                                     "No message receiver",
+                                                     "missing",
+                                                     "Missing",
+                                                     "off the mesh",
+                                                     " has no ",
+                                                     "not registered",
+                                                     "unknown",
+                                                     "Unknown",
+                                                     "without a target",
+                                                     "No such"};
+    std::string misses;
+    for (const auto& line : log.Lines()) {
+      if (engine::LogSeverity(line.level) < engine::LogSeverity(engine::LogLevel::Warning))
+        continue;
+      for (const char* fragment : kMissFragments) {
+        if (line.text.find(fragment) == std::string::npos) continue;
+        misses += line.text + "\n";
+        break;
+      }
+    }
+    return misses;
+  }
+
+  // Steps the game until `done` holds, at most `seconds` of game time; a question of the dialog
+  // view is answered on the way with its first alternative, pressed as the learner presses it.
+  bool PlayUntil(const std::function<bool()>& done, float seconds) {
+    int answered = -1;
+    for (float t = 0; t < seconds; t += kStep) {
+      if (done()) return true;
+      for (auto* panel : engine::Scenes::FindObjectsOfType<Core::Gui::PlayerDialogPanel>()) {
+        if (panel->Generation() == answered) continue;
+        for (auto& ref : panel->alternativeButtons) {
+          Core::Gui::PlayerDialogPanelAlternative* choice = ref.Get();
+          if (!choice || !choice->IsVisible() || choice->Generation != panel->Generation() ||
+              choice->Index != PreferredAnswer(*panel) || !choice->Button() ||
+              !choice->Button()->IsInteractable())
+            continue;
+          answered = panel->Generation();
+          ++answers_;
+          choice->Button()->onClick.Invoke();
+          break;
+        }
+      }
+      Frames(1, kStep);
+    }
+    return done();
+  }
+  // The index of the offered answer whose node is among `preferredAnswers_`, else the first.
+  int PreferredAnswer(const Core::Gui::PlayerDialogPanel& panel) const {
+    const auto& offered = panel.DialogAlternatives();
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+      if (offered[i] && std::find(preferredAnswers_.begin(), preferredAnswers_.end(),
+                                  offered[i]->Id) != preferredAnswers_.end())
+        return static_cast<int>(i);
+    }
+    return 0;
+  }
+  // Where the story stands, for a failure's message.
+  static std::string Where() {
+    std::string where = "scenario " + ScenarioMaster::NameOf(Driver().GetCurrentScenarioType());
+    if (ScenarioBase* running = Driver().GetCurrentScenario())
+      where += " at " + running->CurrentStoryEvent();
+    if (Core::Dialogs::DialogManager::Instance().IsInDialog()) where += ", in a dialog";
+    for (auto* panel : engine::Scenes::FindObjectsOfType<Core::Gui::PlayerDialogPanel>(true)) {
+      where += ", player panel " + panel->Owner().Name() +
+               (panel->IsVisible() ? " visible" : " hidden") + " with " +
+               std::to_string(panel->DialogAlternatives().size()) + " choices";
+      for (auto& b : panel->alternativeButtons)
+        if (b && b->Button()) where += b->Button()->interactable() ? " on" : " off";
+    }
+    if (auto* control = engine::Scenes::FindObjectOfType<Core::PlayerControl>())
+      where += ", control state " + std::to_string(static_cast<int>(control->State()));
+    return where;
+  }
+  // The offered action of that name, once the organizer offers it.
+  static ButtonOrganizer::Pair Offered(const std::string& action) {
+    if (!ButtonOrganizer::Exists()) return nullptr;
+    for (const auto& pair : ButtonOrganizer::Instance().activeButtons)
+      if (pair && pair->Action == action && pair->CornerButton) return pair;
+    return nullptr;
+  }
+  // Waits for the action's button and presses its corner twin, as the learner does in the list.
+  void PressWhenOffered(const std::string& action, float seconds = 30) {
+    ASSERT_TRUE(PlayUntil([&] { return Offered(action) != nullptr; }, seconds))
+        << action << " never offered; " << Where() << "\n"
+        << Misses();
+    auto* button = Offered(action)->CornerButton->GetComponentInChildren<engine::ui::Button>(true);
+    ASSERT_NE(button, nullptr) << action;
+    button->onClick.Invoke();
+  }
+  template <class T>
+  void WaitFor(ScenarioMaster::SceneNames location, float seconds = 30) {
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+          return Running<T>() != nullptr && Driver().SceneIsLoaded(location) &&
+                 Driver().AllScenesIsUnloadedExexpt(location);
+        },
+        seconds))
+        << ScenarioMaster::NameOf(location) << "\n"
+        << Misses();
+  }
+
+  static constexpr float kStep = 0.05f;
+  std::shared_ptr<engine::AssetBundle> bundle_;
+  std::size_t scenarioCount_ = 0;
+  int answers_ = 0;
+  // Node ids of the answers to give when a question offers one of them.
+  std::vector<int> preferredAnswers_;
 
   // What the chapter gathers: a behaviour score and a relation on the bus, and a game tag.
   void PlaySignOn() {
@@ -362,7 +501,7 @@ class ChapterRoadTest : public ContentScenesTest {
     ASSERT_TRUE(Until([&] { return !finished.Alive() && Running<ScMainMenu>() != nullptr; }));
     EXPECT_EQ(Driver().GetCurrentChapter(), Chapters::None);
     EXPECT_FALSE(Driver().LastchapterFailed());
-    EXPECT_EQ(Driver().scenarios.size(), placedScenarios_) << "the fresh driver parks them all";
+    EXPECT_EQ(Driver().scenarios.size(), scenarioCount_);
   }
 
   std::optional<devplatform::PlaythroughRecord> PlatformPlaythrough() {
@@ -383,8 +522,6 @@ class ChapterRoadTest : public ContentScenesTest {
     }
     return std::nullopt;
   }
-
-  std::size_t placedScenarios_ = 0;
 };
 
 TEST_F(ChapterRoadTest, AClosedChapterIsStoredOnThePlatformAndTheNextOneOpens) {
@@ -478,12 +615,52 @@ TEST_F(ChapterRoadTest, AFailedChapterShowsTheFailScreenReportsOnceAndKeepsTheNe
   EXPECT_EQ(MenuShows(), (std::vector<Lock>{Lock::Open, Lock::Closed, Lock::Closed, Lock::Closed}));
 }
 
+// The chapter's opening on the content: from the chapter menu through the harbour, the morning
+// meeting, the Captain's office and the mess, with every button pressed in the corner list and
+// every question of the dialogs answered in the dialog view, until the driver asks for the bridge.
+TEST_F(ChapterRoadTest, TheOpeningPlaysFromTheHarbourToTheBridgeWithoutAMissingName) {
+  using Scene = ScenarioMaster::SceneNames;
+  StartSignOnFromTheMenu();
+  ASSERT_FALSE(HasFatalFailure());
+
+  // The harbour: the go-on button shows after 10 s.
+  ASSERT_TRUE(PlayUntil([] { return Shown("GoToNextStoryEventButton"); }, 12));
+  EXPECT_TRUE(Shown(ScPartOneIntroduction::kTextPanel));
+  Press();
+  WaitFor<ScPartOneMorningMeeting>(Scene::Conference);
+
+  // The meeting: enter, join, and the Captain walks in for the meeting dialog.
+  PressWhenOffered(ScPartOneMorningMeeting::kEnter);
+  PressWhenOffered(ScPartOneMorningMeeting::kMeetingStarts);
+  ASSERT_TRUE(PlayUntil([] { return Core::Dialogs::DialogManager::Instance().IsInDialog(); }, 30))
+      << "the Captain never reached the table\n"
+      << Misses();
+  PressWhenOffered(ScPartOneMorningMeeting::kLeaveRoom, 600);
+  WaitFor<ScPartOneOffice>(Scene::Office);
+
+  // The office: enter, talk to the Captain, leave for the mess.
+  PressWhenOffered(ScPartOneOffice::kEnter);
+  PressWhenOffered(ScPartOneOffice::kTalkToCaptain);
+  PressWhenOffered(ScPartOneOffice::kGoToMess, 600);
+  WaitFor<ScPartOneMess>(Scene::Mess);
+
+  // The mess: two talks end the break, then the crew files out and the learner leaves.
+  PressWhenOffered(ScPartOneMess::kEnter);
+  PressWhenOffered("_MessTalkToCE");
+  PressWhenOffered("_MessTalkToBosun", 600);
+  PressWhenOffered(ScPartOneMess::kWalkOut, 600);
+  ASSERT_TRUE(
+      PlayUntil([] { return Driver().GetCurrentScenarioType() == ScenarioType::BridgeRadar; }, 12));
+
+  EXPECT_GT(answers_, 0) << "the dialogs asked the learner something";
+  EXPECT_EQ(Misses(), "");
+}
+
 // The bridge as the content builds it: the location scene gives the floor its mesh; the driver's
 // scene holds the watch's and the storm's things beside their scripts (links between scenes do
 // not resolve, and the driver's scene is loaded before any location and again on every return
 // home), and each thing is armed once its scenario's object is active.
 TEST_F(ChapterRoadTest, TheBridgeGivesTheWatchAndTheStormTheirPositionsOnItsMeshAndArmedThings) {
-  OpenLocationScenes();
   log.Clear();
   const auto load = engine::Scenes::LoadSceneAsync("Bridge", engine::LoadSceneMode::Additive);
   ASSERT_NE(load, nullptr);
@@ -668,7 +845,7 @@ TEST_F(ChapterRoadTest, TheGroundingScreenLeadsToTheFailScreenAndLeavesTheChapte
   EXPECT_FALSE(Shown(ScOutcomeScreen::kButtonPanel)) << "the button comes at 32 s";
   Frames(22 * 60);
   EXPECT_TRUE(Shown(ScOutcomeScreen::kButtonPanel));
-  EXPECT_EQ(Complaints(log), "") << "every position, panel, text and sound is there";
+  EXPECT_EQ(Misses(), "") << "every position, panel, text and sound is there";
 
   Press();
   ASSERT_TRUE(Until([] { return Running<ScScoreScreen>() != nullptr; }));
@@ -695,13 +872,91 @@ TEST_F(ChapterRoadTest, TheSuccessScreenWithoutAPromiseLeadsToTheChapterEnd) {
   Frames(8 * 60);
   EXPECT_TRUE(Shown(ScOutcomeScreen::kTextPanel));
   EXPECT_TRUE(Shown(ScOutcomeScreen::kButtonPanel));
-  EXPECT_EQ(Complaints(log), "");
+  EXPECT_EQ(Misses(), "");
 
   Press();
   ASSERT_TRUE(Until([] { return Running<ScScoreScreen>() != nullptr; }));
   Frames(30);
   EXPECT_TRUE(Shown(ScScoreScreen::kEndPanel));
   EXPECT_EQ(States(), (std::vector<Lock>{Lock::Finished, Lock::Open, Lock::Closed, Lock::Closed}));
+}
+
+// The first chapter's bridge on the content, from the watch through the storm to each outcome
+// screen and its hand-over. The learner answers with the first answer offered, or with one of
+// `preferredAnswers_` where a question offers it.
+class BridgeRoadTest : public ChapterRoadTest {
+ protected:
+  // Chooses the action wheel's option of that name once it is offered.
+  void PressOption(const std::string& option) {
+    engine::SceneObject* button =
+        ActionWheel::Exists() ? ActionWheel::Instance().Owner().FindChild(option) : nullptr;
+    ASSERT_NE(button, nullptr) << option;
+    ASSERT_TRUE(PlayUntil([&] { return button->activeInHierarchy(); }, 10))
+        << option << " never offered; " << Where();
+    button->GetComponent<engine::ui::Button>()->onClick.Invoke();
+  }
+  static bool PlayerHas(const std::string& tag) {
+    return Core::Player::Exists() && Core::Player::Instance()->HasTag(tag);
+  }
+
+  // The watch through one branch: the handover, the lookout greeted, the angry Captain promised a
+  // talk later, and the broken coffee machine reported to him; the free walk after that hands
+  // over to the storm.
+  void PlayTheWatchIntoTheStorm() {
+    StartSignOnFromTheMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    Driver().StartScenarioByType(ScenarioType::BridgeRadar);
+    WaitFor<ScPartOneBridgeNormal>(ScenarioMaster::SceneNames::Bridge);
+    preferredAnswers_ = {3};  // "talk later" to the Captain, "tell the Captain" at the machine
+    PressWhenOffered("_Enter");
+    PressWhenOffered("_GreetLookout", 60);
+    PressWhenOffered("_DrinkCoffee", 120);  // after 35 s of watching and the Captain's talk
+    EXPECT_TRUE(PlayerHas(ScPartOneSuccess::kTalkLaterTag));
+    PressOption("Talk");
+    ASSERT_TRUE(PlayUntil([] { return Running<ScPartOneBridgeStress>() != nullptr; }, 120))
+        << Where() << "\n"
+        << Misses();
+    preferredAnswers_.clear();
+  }
+};
+
+TEST_F(BridgeRoadTest, ASafePassageWithAPromiseGoesThroughTheSuccessScreenToTheLaterOfficeTalk) {
+  PlayTheWatchIntoTheStorm();
+  ASSERT_FALSE(HasFatalFailure());
+  // Two things dealt with, the lookout's warning heeded first: the Captain comes in.
+  PressWhenOffered(ScPartOneBridgeStress::kDoLookout, 40);
+  PressOption("Talk");
+  ASSERT_TRUE(PlayUntil([] { return PlayerHas(ScPartOneBridgeStress::kStrandingAvoided); }, 30))
+      << Where();
+  PressWhenOffered(ScPartOneBridgeStress::kDoVHF, 30);
+  PressOption("Answer");
+  ASSERT_TRUE(PlayUntil([] { return Running<ScPartOneSuccess>() != nullptr; }, 60))
+      << Where() << "\n"
+      << Misses();
+  EXPECT_FALSE(Driver().LastchapterFailed());
+  EXPECT_FALSE(PlayerHas(ScPartOneSuccess::kTalkLaterTag)) << "read once by the success screen";
+  ASSERT_TRUE(PlayUntil([] { return Shown(ScOutcomeScreen::kButtonPanel); }, 10));
+  Press();
+  EXPECT_TRUE(
+      PlayUntil([] { return Driver().GetCurrentScenarioType() == ScenarioType::OfficeLater; }, 30))
+      << Where();
+  EXPECT_EQ(Misses(), "");
+}
+
+TEST_F(BridgeRoadTest, AStormLeftToTheClockRunsAgroundAndTheFailScreenLeavesTheChapterOpen) {
+  PlayTheWatchIntoTheStorm();
+  ASSERT_FALSE(HasFatalFailure());
+  // Nothing is dealt with: the countdown runs out and the ship strikes the rocks.
+  ASSERT_TRUE(PlayUntil([] { return Running<ScPartOneGrounded>() != nullptr; }, 80)) << Where();
+  EXPECT_TRUE(Driver().LastchapterFailed());
+  EXPECT_TRUE(Driver().rocks->activeSelf());
+  ASSERT_TRUE(PlayUntil([] { return Shown(ScOutcomeScreen::kButtonPanel); }, 40));
+  EXPECT_EQ(Misses(), "");
+  Press();
+  ASSERT_TRUE(PlayUntil([] { return Running<ScScoreScreen>() != nullptr; }, 10));
+  Frames(30);
+  EXPECT_TRUE(Shown(ScScoreScreen::kFailPanel));
+  EXPECT_EQ(States(), (std::vector<Lock>{Lock::Open, Lock::Closed, Lock::Closed, Lock::Closed}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
+#include "engine/ui/button.h"
+#include "game/scenarios/action_wheel.h"
+#include "game/scenarios/button_organizer.h"
 #include "game/scenarios/funny_item.h"
 #include "game/scenarios/world_action_element.h"
 #include "tests/support/engine_fixture.h"
@@ -22,6 +26,7 @@
 #include "tests/support/story_world.h"
 #include "tests/support/vector_expect.h"
 #include "ui/widgets/dialog_panel.h"
+#include "ui/widgets/floating_text_spawner.h"
 
 namespace {
 
@@ -607,6 +612,61 @@ TEST_F(BridgeWatchTest, TheLookoutTalkCountsAsATalk) {
   bridge->DoNextStoryEvent();  // "Ignore"
   Frames(1);
   EXPECT_TRUE(StormRuns());
+}
+
+// The coffee machine itself, as the scene wires it: the coffee button's world button opens its
+// wheel; "Talk" starts its dialog half a second later, whose coffee answer leads to the coffee
+// talk, and "Ignore" hands straight back to the free walk.
+TEST_F(BridgeWatchTest, TheCoffeeMachinesWheelLeadsOnFromTheButton) {
+  engine::SceneObject* wheelObject = engine::SceneObject::Create("ActionWheel", game);
+  auto* wheelPanel = wheelObject->AddComponent<testsupport::SteppedPanel>();
+  wheelPanel->Init();
+  panels->AddPanel(*wheelPanel);
+  wheelObject->AddComponent<ActionWheel>();
+  std::map<std::string, engine::ui::Button*> options;
+  for (const char* name : {"Talk", "Ignore"}) {
+    engine::SceneObject* option = engine::SceneObject::CreateChild(name, *wheelObject);
+    options[name] = option->AddComponent<engine::ui::Button>();
+    option->SetActive(false);
+  }
+  MessagePanel(WorldActionElement::kInspectPanel);
+  engine::SceneObject::Create("FloatingTexts", game)->AddComponent<Core::FloatingTextSpawner>();
+  engine::SceneObject* machineObject = engine::SceneObject::Create("CoffeeMachine", game);
+  engine::SceneObject::CreateChild(WorldActionElement::kInspectChild, *machineObject)
+      ->GetTransform()
+      .SetPosition({6, 1.5f, 2});
+  auto* machine = machineObject->AddComponent<WorldActionElement>();
+  machine->dialogName = "59_CoffeeMachine";
+  for (const auto& [name, button] : options) machine->wheelItems.emplace_back(&button->Owner());
+  bridge->coffeMaker = engine::Ref<WorldActionElement>(machine);
+  Frames(1);
+
+  const struct {
+    const char* option;
+    const char* next;
+  } rows[] = {{"Ignore", Bridge::kWalkAround}, {"Talk", Bridge::kCoffeeBrokenLookout}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.option);
+    Answer("trustTheLookout");
+    machine->SetIsDone(false);
+    const Pair pair = PairOf(Bridge::kDrinkCoffee);
+    ASSERT_NE(pair, nullptr);
+    EXPECT_EQ(pair->WorldActionElement.Get(), machine);
+    Press(*pair->WorldButton.Get());
+    Frames(1);
+    EXPECT_EQ(bridge->CurrentStoryEvent(), Bridge::kDrinkCoffee);
+    EXPECT_TRUE(bridge->coffeeDone);
+    ASSERT_TRUE(machine->IsRunning()) << "the same press opened the machine";
+    options[row.option]->onClick.Invoke();
+    Frames(1);
+    if (std::string(row.option) == "Talk") {
+      EXPECT_EQ(Talking(), "");
+      Seconds(0.6f);
+      EndTalk("CoffeeMachine", {"coffeelookout"});
+    }
+    EXPECT_EQ(bridge->CurrentStoryEvent(), row.next);
+    EXPECT_FALSE(StormRuns()) << "no other talk yet";
+  }
 }
 
 }  // namespace
