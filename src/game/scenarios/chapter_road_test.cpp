@@ -23,6 +23,7 @@
 #include "backend/playthroughs/playthrough.h"
 #include "backend/prefs/online_player_prefs.h"
 #include "backend/prefs/serializable_tag_set.h"
+#include "dialogs/audio/audio_manager.h"
 #include "dialogs/dialog_cache.h"
 #include "dialogs/dialog_manager.h"
 #include "engine/audio/audio_clip.h"
@@ -377,7 +378,12 @@ class ChapterRoadTest : public ContentScenesTest {
                                                      "unknown",
                                                      "Unknown",
                                                      "without a target",
-                                                     "No such"};
+                                                     "No such",
+                                                     "skipped",
+                                                     "Can't show",
+                                                     "Can't hide",
+                                                     "no door",
+                                                     "no character object"};
     std::string misses;
     for (const auto& line : log.Lines()) {
       if (engine::LogSeverity(line.level) < engine::LogSeverity(engine::LogLevel::Warning))
@@ -653,6 +659,11 @@ TEST_F(ChapterRoadTest, TheOpeningPlaysFromTheHarbourToTheBridgeWithoutAMissingN
       PlayUntil([] { return Driver().GetCurrentScenarioType() == ScenarioType::BridgeRadar; }, 12));
 
   EXPECT_GT(answers_, 0) << "the dialogs asked the learner something";
+  // A sound the audio manager does not list plays silently: each one the scripts name is there.
+  for (const char* clip :
+       {"foghorn", "doorOpen", "doorClose", "buttonCreated", "ferry", "chipambience"}) {
+    EXPECT_NE(Core::AudioManager::Instance().GetClipByName(clip), nullptr) << clip;
+  }
   EXPECT_EQ(Misses(), "");
 }
 
