@@ -271,9 +271,8 @@ class ChapterRoadTest : public ContentScenesTest {
     ContentScenesTest::TearDown();
   }
 
-  // The location scenes come as the start-up screen brings them: the content host's scenes
-  // bundle, opened so that the driver loads each location by its name.
-  // The localization texts come with them.
+  // The location scenes and the texts come as the start-up screen brings them from the content
+  // host: the scenes bundle is opened, so that the driver loads each location by its name.
   void OpenTheScenesBundle() {
     auto bundle = Fetch("Bundles/scenes_x64");
     ASSERT_EQ(bundle->ResponseCode(), 200) << bundle->Text();
@@ -383,7 +382,8 @@ class ChapterRoadTest : public ContentScenesTest {
                                                      "Can't show",
                                                      "Can't hide",
                                                      "no door",
-                                                     "no character object"};
+                                                     "no character object",
+                                                     "no mesh material"};
     std::string misses;
     for (const auto& line : log.Lines()) {
       if (engine::LogSeverity(line.level) < engine::LogSeverity(engine::LogLevel::Warning))
@@ -437,13 +437,6 @@ class ChapterRoadTest : public ContentScenesTest {
     if (ScenarioBase* running = Driver().GetCurrentScenario())
       where += " at " + running->CurrentStoryEvent();
     if (Core::Dialogs::DialogManager::Instance().IsInDialog()) where += ", in a dialog";
-    for (auto* panel : engine::Scenes::FindObjectsOfType<Core::Gui::PlayerDialogPanel>(true)) {
-      where += ", player panel " + panel->Owner().Name() +
-               (panel->IsVisible() ? " visible" : " hidden") + " with " +
-               std::to_string(panel->DialogAlternatives().size()) + " choices";
-      for (auto& b : panel->alternativeButtons)
-        if (b && b->Button()) where += b->Button()->interactable() ? " on" : " off";
-    }
     if (auto* control = engine::Scenes::FindObjectOfType<Core::PlayerControl>())
       where += ", control state " + std::to_string(static_cast<int>(control->State()));
     return where;
