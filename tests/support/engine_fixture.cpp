@@ -62,8 +62,9 @@ TempDir& SharedDataDir() {
 
 void EngineTest::SetUp() {
   engine::Engine::Reset();
-  dataDir =
-      SharedDataDir().path() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  // Outside a test (a benchmark reusing a fixture's scene) there is no test to name the folder.
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  dataDir = SharedDataDir().path() / (test ? test->name() : "outside_a_test");
   std::filesystem::remove_all(dataDir);
   std::filesystem::create_directories(dataDir);
   engine::Application::SetPersistentDataPath(dataDir.string());

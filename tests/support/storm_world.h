@@ -50,14 +50,10 @@ class StormWorld : public StoryWorld {
     instructions = MessagePanel("FadeTextPanelInGame");
     MessagePanel(WorldActionElement::kInspectPanel);
     engine::SceneObject::Create("FloatingTexts", game)->AddComponent<Core::FloatingTextSpawner>();
-    engine::SceneObject* wheelObject = engine::SceneObject::Create("ActionWheel", game);
-    auto* wheelPanel = wheelObject->AddComponent<testsupport::SteppedPanel>();
-    wheelPanel->transitionDuration = kPanelSeconds;
-    wheelPanel->Init();
-    panels->AddPanel(*wheelPanel);
-    wheelObject->AddComponent<ActionWheel>();
+    engine::SceneObject& wheel = AddPanel("ActionWheel")->Owner();
+    wheel.AddComponent<ActionWheel>();
     for (const char* name : kStormOptions) {
-      engine::SceneObject* option = engine::SceneObject::CreateChild(name, *wheelObject);
+      engine::SceneObject* option = engine::SceneObject::CreateChild(name, wheel);
       options[name] = option->AddComponent<engine::ui::Button>();
       option->SetActive(false);
     }

@@ -135,13 +135,10 @@ void ScPartOneBridgeStress::DialogStartHandler(
 
 void ScPartOneBridgeStress::DialogEndHandler(const Core::MessageSystem::MessageData& payload) {
   if (!IsRunning()) return;
+  ScenarioBase::DialogEndHandler(payload);
   // Once decided, dialog ends no longer count: the Captain's closing chatter, or the dialog of an
   // element chosen just before the time ran out, would otherwise choose a second outcome.
-  if (!outcome_.empty()) {
-    ScenarioBase::DialogEndHandler(payload);
-    return;
-  }
-  ScenarioBase::DialogEndHandler(payload);
+  if (!outcome_.empty()) return;
   ++numberOfInteractions;
   SetStoryEventByCondition();
   ProgressWhenAllowed();
@@ -400,26 +397,22 @@ UniversalTimer* ScPartOneBridgeStress::Timer(const char* step) const {
   return timer;
 }
 
-void ScPartOneBridgeStress::TimerPanelTo(int position) const {
-  UniversalTimer* timer = Timer("the countdown panel's move");
+Core::Gui::PanelSupervision::MultiStatePanel* ScPartOneBridgeStress::TimerPanel(
+    const char* step) const {
+  UniversalTimer* timer = Timer(step);
   auto* panel =
       timer ? timer->Owner().GetComponent<Core::Gui::PanelSupervision::MultiStatePanel>() : nullptr;
-  if (panel) {
-    panel->Move(position, nullptr, false);
-  } else if (timer) {
-    engine::Debug::LogWarning("The storm's countdown has no panel; its move skipped");
-  }
+  if (timer && !panel)
+    engine::Debug::LogWarning(std::string("The storm's countdown has no panel; skipped ") + step);
+  return panel;
+}
+
+void ScPartOneBridgeStress::TimerPanelTo(int position) const {
+  if (auto* panel = TimerPanel("the countdown panel's move")) panel->Move(position, nullptr, false);
 }
 
 void ScPartOneBridgeStress::HideTimerPanel() const {
-  UniversalTimer* timer = Timer("the countdown panel's hiding");
-  auto* panel =
-      timer ? timer->Owner().GetComponent<Core::Gui::PanelSupervision::MultiStatePanel>() : nullptr;
-  if (panel) {
-    panel->Hide();
-  } else if (timer) {
-    engine::Debug::LogWarning("The storm's countdown has no panel; nothing to hide");
-  }
+  if (auto* panel = TimerPanel("the countdown panel's hiding")) panel->Hide();
 }
 
 void ScPartOneBridgeStress::SetChannelSix(bool active) const {

@@ -12,6 +12,9 @@ class SceneObject;
 }
 class UniversalTimer;
 class WorldActionElement;
+namespace Core::Gui::PanelSupervision {
+class MultiStatePanel;
+}
 
 // The first chapter's storm on the bridge: the bosun comes in, the lookout comes over, the
 // telephone rings, a fisherman calls on the radio and, after the first talk, the handheld radio can
@@ -100,6 +103,7 @@ class ScPartOneBridgeStress : public ScenarioBase {
   void HideTimerPanel() const;
   void SetChannelSix(bool active) const;
   UniversalTimer* Timer(const char* step) const;
+  Core::Gui::PanelSupervision::MultiStatePanel* TimerPanel(const char* step) const;
 
   std::string outcome_;
   bool outcomePlayed_ = false;

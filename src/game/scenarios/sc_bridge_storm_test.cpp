@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/dialog_cache.h"
+#include "dialogs/models/dialog_xml.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/resources/files.h"
 #include "game/scenarios/story_steps.h"
 #include "game/scenarios/universal_timer.h"
 #include "game/scenarios/world_action_element.h"
@@ -512,5 +515,53 @@ TEST_F(StormTest, AStormStartedAgainForgetsTheLastTimeOut) {
   Seconds(3.1f);
   EXPECT_NE(PairOf(Storm::kDoUHF), nullptr);
 }
+
+// The fisherman's call as the content writes it, played through the storm: the answer that
+// switches to channel six lights the radio while the call goes on and avoids the stranding; the
+// others do neither. Each way ends the first interaction with time left.
+struct FishermanAnswer {
+  const char* what;
+  int node;
+  bool avoids;
+};
+const FishermanAnswer kFishermanAnswers[] = {
+    {"ChannelSix", 2, true}, {"KeepTheChannelClear", 3, false}, {"OnOurTrack", 7, false}};
+
+class StormFishermanTest : public StormTest, public testing::WithParamInterface<FishermanAnswer> {
+ protected:
+  // The library's fisherman is the content's, not the fixture's one-line stand-in.
+  void UseContentFisherman() {
+    auto& all = Core::Dialogs::DialogCache::AllDialogs;
+    std::erase_if(all, [](const auto& dialog) { return dialog->Name == "StormFisherman"; });
+    auto text = engine::Files::ReadAllText(SIM_CONTENT_DIR "/dialogs/44_StormFisherman.xml");
+    ASSERT_TRUE(text);
+    auto parsed = Core::Dialogs::Models::DialogXml::Parse(std::move(text).Value(), "content");
+    ASSERT_TRUE(parsed) << parsed.Error();
+    all.push_back(*parsed);
+    Core::Dialogs::DialogCache::ResolveDialogs();
+  }
+};
+
+TEST_P(StormFishermanTest, TheAnswerDecidesChannelSixAndTheStranding) {
+  const FishermanAnswer& answer = GetParam();
+  UseContentFisherman();
+  ToTheStorm();
+  Press(Storm::kDoVHF);
+  Option("Answer");
+  ASSERT_TRUE(Until([&] { return view.IndexOf(answer.node) >= 0; }, 60 * 30));
+  view.Choose(view.IndexOf(answer.node));
+  Frames(2);
+  EXPECT_EQ(channelSix->activeSelf(), answer.avoids) << "the radio on channel six";
+  ASSERT_TRUE(Until([&] { return !dialogs->IsInDialog(); }, 60 * 60));
+  Frames(2);
+  EXPECT_FALSE(channelSix->activeSelf()) << "switched off as the call ends";
+  EXPECT_EQ(player->HasTag(Storm::kStrandingAvoided), answer.avoids);
+  EXPECT_EQ(storm->numberOfInteractions, 1);
+  EXPECT_EQ(storm->CurrentStoryEvent(), Storm::kHandleStressSecond);
+  EXPECT_TRUE(storm->universalTimer->IsRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAnswer, StormFishermanTest, testing::ValuesIn(kFishermanAnswers),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -44,6 +44,28 @@ class StoryStepsTest : public testsupport::StoryWorld {
   }
 
   StorySteps Steps() const { return StorySteps(*stage); }
+  // A step run where its object is missing, and the report that says so.
+  struct MissingStep {
+    const char* what;
+    std::function<void()> step;
+    const char* report;
+  };
+  // Each step is reported, and offers nothing, starts no dialog and turns no head.
+  void EachIsReportedAndChangesNothing(const std::vector<MissingStep>& steps) {
+    for (const MissingStep& c : steps) {
+      SCOPED_TRACE(c.what);
+      const auto reports = [&] {
+        return log.Count(engine::LogLevel::Warning, c.report) +
+               log.Count(engine::LogLevel::Error, c.report);
+      };
+      const int before = reports();
+      c.step();
+      EXPECT_GT(reports(), before);
+      EXPECT_TRUE(Actions().empty());
+      EXPECT_FALSE(dialogs->IsInDialog());
+      EXPECT_EQ(Rig("CO")->LookTarget(), nullptr);
+    }
+  }
 
   PanelMessageReceiver* notes = nullptr;
   RecordingScenario* stage = nullptr;
@@ -195,12 +217,7 @@ TEST_F(StoryStepsTest, ThenPerformsTheNamedEventAtOnce) {
 // The office's steps act on what they name and skip, with a report, what is missing.
 TEST_F(StoryStepsTest, OfficeStepsActOnTheirObjectsAndSkipMissingOnes) {
   const OfficeSteps s(*stage);
-  struct Case {
-    const char* what;
-    std::function<void()> step;
-    const char* report;
-  };
-  const Case missing[] = {
+  const std::vector<MissingStep> missing = {
       {"talk button on a missing character", [&] { s.TalkButton("Cadet", "_Talk"); },
        "Cadet not found"},
       {"dialog with a missing character", [&] { s.DialogWith("9_Meeting", "Cadet"); },
@@ -210,18 +227,7 @@ TEST_F(StoryStepsTest, OfficeStepsActOnTheirObjectsAndSkipMissingOnes) {
        "CO has no navigation agent"},
   };
   UseDialog("9_Meeting");
-  for (const Case& c : missing) {
-    SCOPED_TRACE(c.what);
-    const int before = log.Count(engine::LogLevel::Warning, c.report) +
-                       log.Count(engine::LogLevel::Error, c.report);
-    c.step();
-    EXPECT_GT(log.Count(engine::LogLevel::Warning, c.report) +
-                  log.Count(engine::LogLevel::Error, c.report),
-              before);
-    EXPECT_TRUE(Actions().empty());
-    EXPECT_FALSE(dialogs->IsInDialog());
-    EXPECT_EQ(Rig("CO")->LookTarget(), nullptr);
-  }
+  EachIsReportedAndChangesNothing(missing);
 
   s.TalkButton("Captain", "_Talk");
   EXPECT_EQ(Actions(), std::vector<std::string>{"_Talk"});
@@ -299,12 +305,7 @@ namespace {
 // wait on the cinematic camera, and a report for each missing object.
 TEST_F(StoryStepsTest, StormStepsActOnTheirObjectsAndSkipMissingOnes) {
   const StormSteps s(*stage);
-  struct Case {
-    const char* what;
-    std::function<void()> step;
-    const char* report;
-  };
-  const Case missing[] = {
+  const std::vector<MissingStep> missing = {
       {"a flash without the learner's camera", [&] { s.Flash(); }, "The learner has no camera"},
       {"a look at the learner's camera without one", [&] { s.LookAtPlayerCamera("CO"); },
        "The learner has no camera"},
@@ -313,17 +314,7 @@ TEST_F(StoryStepsTest, StormStepsActOnTheirObjectsAndSkipMissingOnes) {
       {"a talk button on a missing character", [&] { s.TalkButton("Cadet", "_Talk", nullptr); },
        "Cadet not found"},
   };
-  for (const Case& c : missing) {
-    SCOPED_TRACE(c.what);
-    const int before = log.Count(engine::LogLevel::Warning, c.report) +
-                       log.Count(engine::LogLevel::Error, c.report);
-    c.step();
-    EXPECT_GT(log.Count(engine::LogLevel::Warning, c.report) +
-                  log.Count(engine::LogLevel::Error, c.report),
-              before);
-    EXPECT_TRUE(Actions().empty());
-    EXPECT_EQ(Rig("CO")->LookTarget(), nullptr);
-  }
+  EachIsReportedAndChangesNothing(missing);
 
   // The buttons carry their element, so a press opens it after sending the action.
   testsupport::RecordingElement* element = Element("Radio");
