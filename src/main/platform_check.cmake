@@ -2,8 +2,9 @@
 # fetches it):
 #   cmake -DFILE=<document> "-DCHECKS=<check>;<check>..." -P platform_check.cmake
 # A check is "<path>=<value>" (the value at the path, numbers as written, true and false as ON and
-# OFF) or "length(<path>)=<n>" (the number of entries of an array or object). A path is a list of
-# steps separated by "/", each one of
+# OFF), "length(<path>)=<n>" (the number of entries of an array or object) or "has(<path>)=<value>"
+# (an entry of the array at the path is that value, as a game tag in a list of them). A path is a
+# list of steps separated by "/", each one of
 #   <name> or <index>   the member of an object or the entry of an array
 #   [<name>=<value>]    the first entry of an array whose member <name> has that value
 #   entry(<key>)        the value stored under <key> in a preference set ({"names", "values"})
@@ -89,15 +90,38 @@ foreach(check IN LISTS CHECKS)
   set(path "${CMAKE_MATCH_1}")
   set(expected "${CMAKE_MATCH_2}")
   set(counting FALSE)
+  set(holding FALSE)
   if(path MATCHES "^length\\((.*)\\)$")
     set(path "${CMAKE_MATCH_1}")
     set(counting TRUE)
+  elseif(path MATCHES "^has\\((.*)\\)$")
+    set(path "${CMAKE_MATCH_1}")
+    set(holding TRUE)
   endif()
   value_at("${document}" "${path}" value why)
   if(why STREQUAL "" AND counting)
     string(JSON value ERROR_VARIABLE error LENGTH "${value}")
     if(error)
       set(why "not an array or object")
+    endif()
+  elseif(why STREQUAL "" AND holding)
+    string(JSON kind ERROR_VARIABLE error TYPE "${value}")
+    if(NOT kind STREQUAL "ARRAY")
+      set(why "not an array")
+    else()
+      set(entries "${value}")
+      string(JSON count LENGTH "${entries}")
+      # The value found when an entry matches; the whole array (what the failure shows) otherwise.
+      if(count GREATER 0)
+        math(EXPR last "${count} - 1")
+        foreach(i RANGE ${last})
+          string(JSON entry GET "${entries}" ${i})
+          if(entry STREQUAL expected)
+            set(value "${entry}")
+            break()
+          endif()
+        endforeach()
+      endif()
     endif()
   endif()
   if(NOT why STREQUAL "")
