@@ -1,8 +1,11 @@
-// The members of the platform's UI elements that scene files may wire to an event, such as a
-// property binder's value events: a label's text and an image's fill.
+// The members of the UI elements that scene files may wire to an event: a label's text and an
+// image's fill (for a property binder's value events), and a go-on panel's hiding (for its own
+// button, which leaves it to the next step to show it again).
 #include "app/persistent_call.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "ui/panels/two_state_panel.h"
 
 namespace Core {
 namespace {
@@ -14,6 +17,9 @@ const bool kRegistered = [] {
   PersistentCall::RegisterMethod<engine::ui::Image>(
       "SetFillAmount",
       [](engine::ui::Image& image, const engine::Value& v) { image.SetFillAmount(v.ToFloat()); });
+  using Core::Gui::PanelSupervision::TwoStatePanel;
+  PersistentCall::RegisterMethod<TwoStatePanel>(
+      "Hide", [](TwoStatePanel& panel, const engine::Value&) { panel.Hide(); });
   return true;
 }();
 

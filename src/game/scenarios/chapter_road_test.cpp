@@ -38,6 +38,7 @@
 #include "engine/resources/files.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/web/web_request.h"
@@ -628,6 +629,8 @@ TEST_F(ChapterRoadTest, TheOpeningPlaysFromTheHarbourToTheBridgeWithoutAMissingN
   EXPECT_TRUE(Shown(ScPartOneIntroduction::kTextPanel));
   Press();
   WaitFor<ScPartOneMorningMeeting>(Scene::Conference);
+  // The button hides itself, so a press in the meeting cannot step the meeting on.
+  EXPECT_FALSE(Shown("GoToNextStoryEventButton"));
 
   // The meeting: enter, join, and the Captain walks in for the meeting dialog.
   PressWhenOffered(ScPartOneMorningMeeting::kEnter);
@@ -963,6 +966,11 @@ TEST_F(BridgeRoadTest, AStormLeftToTheClockRunsAgroundAndTheFailScreenLeavesTheC
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->GetComponent<engine::ui::Text>()->text(),
             UniversalTimer::Format(timer->GetTimeLeft()));
+  Frames(120);
+  auto* group =
+      engine::Scenes::Find("BridgeCanvas/TimerPanel")->GetComponent<engine::ui::CanvasGroup>();
+  ASSERT_NE(group, nullptr);
+  EXPECT_GT(group->alpha, 0.9f) << "the countdown is in view";
   // Nothing is dealt with: the countdown runs out and the ship strikes the rocks.
   ASSERT_TRUE(PlayUntil([] { return Running<ScPartOneGrounded>() != nullptr; }, 80)) << Where();
   EXPECT_TRUE(Driver().LastchapterFailed());

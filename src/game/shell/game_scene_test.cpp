@@ -191,6 +191,57 @@ TEST_F(GameSceneTest, TheScoreArrowsFindTheirPictures) {
   EXPECT_EQ(Complaints(), "");
 }
 
+// Each message panel's labels are bound to its receiver: a script's message reaches the screen.
+TEST_F(GameSceneTest, TheMessagePanelsShowTheirReceiversTitleAndBody) {
+  NewGame();
+  LoadGameScene();
+  struct Case {
+    const char* panel;
+    const char* titleLabel;  // null: the panel shows no title
+    const char* bodyLabel;
+    bool supervised = true;  // false: the label is always up, and the message only fills it
+  };
+  // Panels that hide deactivate, so the lookup takes inactive objects too.
+  const auto find = [](const std::string& path) -> engine::SceneObject* {
+    const std::string root = path.substr(0, path.find('/'));
+    engine::SceneObject* found = nullptr;
+    engine::Scenes::ForEachObject(
+        [&](engine::SceneObject& object) {
+          if (!found && object.IsRoot() && object.Name() == root) found = &object;
+        },
+        true);
+    return found && root != path ? found->FindChild(path.substr(root.size() + 1)) : found;
+  };
+  for (const Case& c : {Case{"GameCanvas/FadeTextPanel", nullptr, "Text"},
+                        Case{"GameCanvas/ReflectionPanel", "Title", "Body"},
+                        Case{"ChapterCanvas/ScenarioIntroPanel", nullptr, "Body"},
+                        Case{"ChapterCanvas/ActionsButton", nullptr, "Count", false},
+                        Case{"OutcomeCanvas/FadeTextPanelInGame", "Title", "Body"},
+                        Case{"BridgeCanvas/InspectText", "Title", "Body"}}) {
+    SCOPED_TRACE(c.panel);
+    engine::SceneObject* panel = find(c.panel);
+    ASSERT_NE(panel, nullptr);
+    auto* receiver = panel->GetComponent<PanelMessageReceiver>();
+    ASSERT_NE(receiver, nullptr);
+    Core::Gui::PanelMessageData message;
+    message.SetTitle(std::string("title of ") + c.panel);
+    message.SetBody(std::string("body of ") + c.panel);
+    receiver->SetMessage(message, c.supervised);
+    Frames(60);
+    const auto label = [&](const char* name) {
+      engine::SceneObject* object = find(std::string(c.panel) + "/" + name);
+      return object ? object->GetComponent<engine::ui::Text>() : nullptr;
+    };
+    ASSERT_NE(label(c.bodyLabel), nullptr);
+    EXPECT_EQ(label(c.bodyLabel)->text(), std::string("body of ") + c.panel);
+    if (c.titleLabel) {
+      ASSERT_NE(label(c.titleLabel), nullptr);
+      EXPECT_EQ(label(c.titleLabel)->text(), std::string("title of ") + c.panel);
+    }
+  }
+  EXPECT_EQ(Complaints(), "");
+}
+
 TEST_F(GameSceneTest, EveryPanelTheGameNamesIsSupervised) {
   NewGame();
   LoadGameScene();

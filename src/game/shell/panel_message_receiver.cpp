@@ -17,8 +17,26 @@ namespace Panels = Core::Gui::PanelSupervision;
 constexpr const char* kShowNext = "PanelMessageReceiver.ShowNext";
 
 const bool kRegistered = [] {
+  // The panel's views bind to these by name.
   engine::TypeRegistry::Register<PanelMessageReceiver>("PanelMessageReceiver")
-      .BaseType<Core::PropertyBindingSystem::ObservableBehaviour>();
+      .BaseType<Core::PropertyBindingSystem::ObservableBehaviour>()
+      .Property({"Title",
+                 "String",
+                 false,
+                 true,
+                 [](const engine::Object* receiver) {
+                   return engine::Value(
+                       static_cast<const PanelMessageReceiver*>(receiver)->Title());
+                 },
+                 {}})
+      .Property({"Body",
+                 "String",
+                 false,
+                 true,
+                 [](const engine::Object* receiver) {
+                   return engine::Value(static_cast<const PanelMessageReceiver*>(receiver)->Body());
+                 },
+                 {}});
   return true;
 }();
 
