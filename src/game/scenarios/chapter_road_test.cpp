@@ -634,6 +634,10 @@ TEST_F(ChapterRoadTest, TheOpeningPlaysFromTheHarbourToTheBridgeWithoutAMissingN
 
   // The meeting: enter, join, and the Captain walks in for the meeting dialog.
   PressWhenOffered(ScPartOneMorningMeeting::kEnter);
+  // The tutorial line closes itself by its own button.
+  ASSERT_TRUE(PlayUntil([] { return Shown("TutorialPanel"); }, 10));
+  Click("ChapterCanvas/TutorialPanel/Close");
+  ASSERT_TRUE(PlayUntil([] { return !Shown("TutorialPanel"); }, 3));
   PressWhenOffered(ScPartOneMorningMeeting::kMeetingStarts);
   ASSERT_TRUE(PlayUntil([] { return Core::Dialogs::DialogManager::Instance().IsInDialog(); }, 30))
       << "the Captain never reached the table\n"

@@ -123,6 +123,9 @@ void ScScoreScreen::GoToStartScreen() {
   Show(ScenarioMaster::kBlackOutPanel);
   engine::Ref<ScenarioMaster> master(&ScenarioMaster::Instance());
   Delayed(kGoHomeDelay, [master] {
+    // The screens live in the game scene, which stays: under the blackout they go, so the menu
+    // does not come back with the last chapter's scores over it.
+    for (const char* panel : {kFailPanel, kEndPanel, kScorePanel, kNextButtonPanel}) Hide(panel);
     if (ScenarioMaster* live = master.Get()) live->ResetAndGoHome();
   });
 }

@@ -199,6 +199,7 @@ class ScoreScreenTest : public testsupport::BackendPlatformTest {
     EXPECT_EQ(driverScenesBuilt, 1);
     Frames(7);
     EXPECT_TRUE(ScenarioMaster::IsLoading()) << "the driver's scene is going";
+    EXPECT_EQ(Screens(), "----") << "the menu comes back without the chapter's screens";
     ASSERT_TRUE(Until([&] {
       return !oldDriver.Alive() && driverScenesBuilt == 2 &&
              Running<RecordingScenario>() != nullptr;
