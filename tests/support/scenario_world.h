@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,6 +53,7 @@ class ScenarioWorld : public EngineTest {
  protected:
   using SceneNames = ScenarioMaster::SceneNames;
   using ScenarioType = ScenarioMaster::ScenarioType;
+  static constexpr float kFrame = 1.0f / 60.0f;
   using Chapters = ScenarioMaster::Chapters;
   using Cast = ScenarioMaster::ScenarioCharacters;
   using TransitionState = Core::Gui::PanelSupervision::TransitionState;
@@ -134,6 +136,16 @@ class ScenarioWorld : public EngineTest {
     }
     return done();
   }
+  // Starts the scenario through the driver; false when it did not start.
+  bool Start(ScenarioType type) {
+    master->StartScenarioByType(type);
+    return Until([&] {
+      ScenarioBase* running = master->GetCurrentScenario();
+      return running && running->GetScenarioType() == type;
+    });
+  }
+  // Steps the scaled time on by `seconds`, in frames.
+  static void Seconds(float seconds) { Frames(static_cast<int>(std::lround(seconds / kFrame))); }
 
   engine::Scene* game = nullptr;
   Core::Gui::PanelSupervision::PanelSupervisor* panels = nullptr;

@@ -2,6 +2,7 @@
 
 #include <any>
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,10 @@ namespace testsupport {
 // navigation nodes, camera positions and button positions.
 class StoryWorld : public ButtonWorld {
  protected:
-  static constexpr float kFrame = 1.0f / 60.0f;
+  // Same place on the floor, within the distance at which a walk counts as arrived.
+  static bool SameXZ(engine::Vector3 a, engine::Vector3 b) {
+    return glm::distance(engine::Vector3(a.x, 0, a.z), engine::Vector3(b.x, 0, b.z)) < 0.45f;
+  }
 
   void SetUp() override {
     beforeRegistry = [this] { DressCast(); };
@@ -150,17 +154,6 @@ class StoryWorld : public ButtonWorld {
     script->Init();
     return script;
   }
-
-  // Starts the scenario through the driver; false when it did not start.
-  bool Start(ScenarioType type) {
-    master->StartScenarioByType(type);
-    return Until([&] {
-      ScenarioBase* running = master->GetCurrentScenario();
-      return running && running->GetScenarioType() == type;
-    });
-  }
-  // Steps the scaled time on by `seconds`, in frames.
-  static void Seconds(float seconds) { Frames(static_cast<int>(std::lround(seconds / kFrame))); }
 
   bool Shown(const std::string& panel) {
     return panels->GetPanel(panel)->IsShownOrInShowTransision();

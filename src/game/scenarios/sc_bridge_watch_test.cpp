@@ -190,9 +190,6 @@ class BridgeWatchTest : public testsupport::StoryWorld {
     return Registry().GetC(who)->FuseCharacterSetup->LookTarget();
   }
   engine::Transform* Lens() const { return &camera->customCamera->GetTransform(); }
-  static bool SameXZ(engine::Vector3 a, engine::Vector3 b) {
-    return glm::distance(engine::Vector3(a.x, 0, a.z), engine::Vector3(b.x, 0, b.z)) < 0.45f;
-  }
   // The bare name of the dialog running now, or "".
   std::string Talking() const {
     if (!dialogs->IsInDialog()) return "";

@@ -122,9 +122,6 @@ class MessTest : public testsupport::StoryWorld {
     Frames(2);
   }
   bool BridgeRuns() const { return master->GetCurrentScenario() == bridge; }
-  bool SameXZ(engine::Vector3 a, engine::Vector3 b) const {
-    return glm::distance(engine::Vector3(a.x, 0, a.z), engine::Vector3(b.x, 0, b.z)) < 0.45f;
-  }
 
   PanelMessageReceiver* introText = nullptr;
   PanelMessageReceiver* fadeText = nullptr;

@@ -96,10 +96,6 @@ class MorningMeetingTest : public testsupport::StoryWorld {
   }
   float DoorAngle() const { return glm::degrees(glm::angle(door->GetTransform().localRotation())); }
   bool OfficeRuns() const { return master->GetCurrentScenario() == office; }
-  bool SameXZ(engine::Vector3 a, engine::Vector3 b) const {
-    // Within the distance at which a walk counts as arrived.
-    return glm::distance(engine::Vector3(a.x, 0, a.z), engine::Vector3(b.x, 0, b.z)) < 0.45f;
-  }
 
   PanelMessageReceiver* introText = nullptr;
   PanelMessageReceiver* fadeText = nullptr;

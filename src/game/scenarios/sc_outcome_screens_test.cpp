@@ -40,7 +40,6 @@ constexpr const char* kTextKeys[] = {
     "workorder_a",           "workorder_achange",    "workorder_b"};
 constexpr const char* kSounds[] = {"failtune", "wintune",  "printout", "thunderStorm",
                                    "ferry",    "fireloop", "morvaloop"};
-constexpr float kFrame = 1.0f / 60.0f;
 
 // The game scene as an outcome screen finds it: the driver with the water, rocks and weather it
 // dresses, the harbour, the cook among the cast, the learner with the cinematic camera, the named
@@ -145,17 +144,6 @@ class OutcomeScreensTest : public testsupport::ScenarioWorld {
     screen->Init();
     return screen;
   }
-
-  // Starts the screen through the driver; false when it did not start.
-  bool Start(ScenarioType type) {
-    master->StartScenarioByType(type);
-    return Until([&] {
-      ScenarioBase* running = master->GetCurrentScenario();
-      return running && running->GetScenarioType() == type;
-    });
-  }
-  // Steps the scaled time on by `seconds`, in frames.
-  static void Seconds(float seconds) { Frames(static_cast<int>(std::lround(seconds / kFrame))); }
 
   bool Shown(const char* panel) { return panels->GetPanel(panel)->IsShownOrInShowTransision(); }
   // The named sounds that play now, in the manager's source order.
