@@ -6,6 +6,7 @@
 #include "engine/core/debug.h"
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
+#include "foundation/observed_property.h"
 
 namespace {
 
@@ -13,23 +14,10 @@ const bool kRegistered = [] {
   // The panel's views bind to these two by name.
   engine::TypeRegistry::Register<UniversalTimer>("UniversalTimer")
       .BaseType<Core::PropertyBindingSystem::ObservableBehaviour>()
-      .Property({"TimeLeftString",
-                 "String",
-                 false,
-                 true,
-                 [](const engine::Object* timer) {
-                   return engine::Value(
-                       static_cast<const UniversalTimer*>(timer)->TimeLeftString());
-                 },
-                 {}})
-      .Property({"FillAmount",
-                 "Single",
-                 false,
-                 true,
-                 [](const engine::Object* timer) {
-                   return engine::Value(static_cast<const UniversalTimer*>(timer)->FillAmount());
-                 },
-                 {}});
+      .Property(Core::PropertyBindingSystem::ObservedProperty("TimeLeftString", "String",
+                                                              &UniversalTimer::TimeLeftString))
+      .Property(Core::PropertyBindingSystem::ObservedProperty("FillAmount", "Single",
+                                                              &UniversalTimer::FillAmount));
   return true;
 }();
 

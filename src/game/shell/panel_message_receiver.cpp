@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
 #include "foundation/execute.h"
+#include "foundation/observed_property.h"
 #include "ui/panels/panel_supervisor.h"
 #include "ui/panels/supervised_panel_base.h"
 
@@ -20,23 +21,10 @@ const bool kRegistered = [] {
   // The panel's views bind to these by name.
   engine::TypeRegistry::Register<PanelMessageReceiver>("PanelMessageReceiver")
       .BaseType<Core::PropertyBindingSystem::ObservableBehaviour>()
-      .Property({"Title",
-                 "String",
-                 false,
-                 true,
-                 [](const engine::Object* receiver) {
-                   return engine::Value(
-                       static_cast<const PanelMessageReceiver*>(receiver)->Title());
-                 },
-                 {}})
-      .Property({"Body",
-                 "String",
-                 false,
-                 true,
-                 [](const engine::Object* receiver) {
-                   return engine::Value(static_cast<const PanelMessageReceiver*>(receiver)->Body());
-                 },
-                 {}});
+      .Property(Core::PropertyBindingSystem::ObservedProperty("Title", "String",
+                                                              &PanelMessageReceiver::Title))
+      .Property(Core::PropertyBindingSystem::ObservedProperty("Body", "String",
+                                                              &PanelMessageReceiver::Body));
   return true;
 }();
 
