@@ -2,9 +2,15 @@
 #   cmake -DAPP=<sim_app> -DCONTENT=<content dir> -DDATA=<data dir> -DSCRIPT=<file>
 #         [-DLAUNCH=<launch argument, e.g. talk:9_MorningMeeting>] -DEXPECT="<text>;<text>..."
 #         [-DARGS="<further launch arguments, e.g. companyname=dovek>"] [-DKEEP_DATA=ON]
+#         [-DTIMEOUT=<seconds the app may take, 600 unless given>]
 #         -P play_check.cmake
 # The texts must show in the order given. Without LAUNCH the app boots its build list. The data
 # folder starts empty unless KEEP_DATA is on (a later run of the same device).
+# Under the sanitizers a chapter's script runs many times slower than optimised: the test's own
+# timeout is the one that should end a run that hangs.
+if(NOT DEFINED TIMEOUT)
+  set(TIMEOUT 600)
+endif()
 set(extra)
 if(DEFINED LAUNCH AND NOT LAUNCH STREQUAL "")
   list(PREPEND extra "${LAUNCH}")
@@ -22,7 +28,7 @@ execute_process(
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
   RESULT_VARIABLE rc
-  TIMEOUT 120)
+  TIMEOUT ${TIMEOUT})
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "sim_app ended with ${rc}\n${out}\n${err}")
 endif()
