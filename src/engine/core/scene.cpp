@@ -331,20 +331,35 @@ void Scenes::DontDestroyOnLoad(SceneObject& object) {
 }
 
 namespace {
-void Walk(SceneObject& o, const std::function<void(SceneObject&)>& visit, bool includeInactive) {
-  if (!includeInactive && !o.activeSelf()) return;
-  visit(o);
-  for (int i = 0; i < o.ChildCount(); ++i) Walk(*o.GetChild(i), visit, includeInactive);
+// False once `visit` asked to stop. Children are counted afresh at each step, since a visit may
+// add or remove some.
+bool Walk(SceneObject& o, const std::function<bool(SceneObject&)>& visit, bool includeInactive) {
+  if (!includeInactive && !o.activeSelf()) return true;
+  if (!visit(o)) return false;
+  for (int i = 0; i < o.ChildCount(); ++i)
+    if (!Walk(*o.GetChild(i), visit, includeInactive)) return false;
+  return true;
 }
 }  // namespace
 
 void Scenes::ForEachObject(const std::function<void(SceneObject&)>& visit, bool includeInactive) {
+  ForEachObjectWhile(
+      [&visit](SceneObject& o) {
+        visit(o);
+        return true;
+      },
+      includeInactive);
+}
+
+void Scenes::ForEachObjectWhile(const std::function<bool(SceneObject&)>& visit,
+                                bool includeInactive) {
   auto& s = S();
   std::vector<Scene*> scenes;
   for (auto& sc : s.scenes) scenes.push_back(sc.get());
   if (s.persistent) scenes.push_back(s.persistent.get());
   for (Scene* sc : scenes)
-    for (SceneObject* root : sc->GetRootObjects()) Walk(*root, visit, includeInactive);
+    for (SceneObject* root : sc->GetRootObjects())
+      if (!Walk(*root, visit, includeInactive)) return;
 }
 
 SceneObject* Scenes::Find(const std::string& nameOrPath) {

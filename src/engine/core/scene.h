@@ -100,13 +100,19 @@ class Scenes {
   static SceneObject* Find(const std::string& nameOrPath);
   // Every loaded scene (the persistent one included), roots in hierarchy order.
   static void ForEachObject(const std::function<void(SceneObject&)>& visit, bool includeInactive);
+  // The same walk, ending at the first object for which `visit` returns false.
+  static void ForEachObjectWhile(const std::function<bool(SceneObject&)>& visit,
+                                 bool includeInactive);
 
+  // These run every frame in places (the presenter, the hub's lookups), so they ask each
+  // component once and stop where they can.
   template <class T>
   static T* FindObjectOfType(bool includeInactive = false) {
     T* found = nullptr;
-    ForEachObject(
+    ForEachObjectWhile(
         [&](SceneObject& o) {
-          if (!found) found = o.GetComponent<T>();
+          found = o.GetComponent<T>();
+          return found == nullptr;
         },
         includeInactive);
     return found;
@@ -116,7 +122,8 @@ class Scenes {
     std::vector<T*> out;
     ForEachObject(
         [&](SceneObject& o) {
-          for (auto* t : o.GetComponents<T>()) out.push_back(t);
+          for (const auto& c : o.Components())
+            if (T* t = CachedComponentCast<T>(c.get())) out.push_back(t);
         },
         includeInactive);
     return out;

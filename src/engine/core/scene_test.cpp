@@ -275,3 +275,43 @@ TEST_F(SceneTest, TypeRegistryAnswersNamesAndReadableTypes) {
 }
 
 }  // namespace
+
+// The walk that may stop: hierarchy order across scenes, inactive objects left out unless asked,
+// and nothing visited after the first refusal - so a lookup finds the first match in that order.
+TEST_F(SceneTest, AWalkThatStopsVisitsInHierarchyOrderUpToItsFirstRefusal) {
+  engine::Scenes::LoadScene("Login");
+  engine::Scenes::LoadScene("Menu", engine::LoadSceneMode::Additive);
+  engine::SceneObject* login = engine::Scenes::Find("LoginRoot");
+  ASSERT_NE(login, nullptr);
+  engine::SceneObject* hidden = engine::SceneObject::CreateChild("Hidden", *login);
+  hidden->AddComponent<Marker>()->label = "hidden";
+  hidden->SetActive(false);
+  engine::SceneObject::CreateChild("Shown", *login)->AddComponent<Marker>()->label = "shown";
+
+  struct Case {
+    bool includeInactive;
+    std::string stopAt;
+    std::vector<std::string> visited;
+  };
+  const Case cases[] = {
+      {false, "", {"LoginRoot", "Shown", "MenuRoot"}},
+      {true, "", {"LoginRoot", "Hidden", "Shown", "MenuRoot"}},
+      {true, "Hidden", {"LoginRoot", "Hidden"}},
+      {false, "Shown", {"LoginRoot", "Shown"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> visited;
+    engine::Scenes::ForEachObjectWhile(
+        [&](engine::SceneObject& o) {
+          visited.push_back(o.Name());
+          return o.Name() != c.stopAt;
+        },
+        c.includeInactive);
+    EXPECT_EQ(visited, c.visited) << "stop at '" << c.stopAt << "'";
+  }
+  // The first marker in hierarchy order: the root's own, then the hidden child's when asked.
+  EXPECT_EQ(engine::Scenes::FindObjectOfType<Marker>()->Owner().Name(), "LoginRoot");
+  std::vector<std::string> labels;
+  for (Marker* m : engine::Scenes::FindObjectsOfType<Marker>(true)) labels.push_back(m->label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"", "hidden", "shown", ""}));
+}
