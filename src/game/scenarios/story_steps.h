@@ -32,9 +32,16 @@ class StorySteps {
   void CameraTo(engine::Transform* target, float seconds, bool following) const;
   // Back to the learner's eyes.
   void CameraBack(float seconds) const;
+  // From the learner's eyes to camera spot `spot`, following it and aiming at `whose` head.
+  void CameraTrackHead(const std::string& spot, const std::string& whose, float seconds) const;
+  // Stops a follow or a track: the cinematic camera holds its present view.
+  void CameraHold() const;
 
   // --- the player and the cast (characters by their object names)
-  void PlayerTo(const std::string& node) const;
+  // With `keepHeight`, at the learner's own height above the node.
+  void PlayerTo(const std::string& node, bool keepHeight = false) const;
+  // The learner stands where the cinematic camera is, at the learner's own height.
+  void PlayerToCamera() const;
   void PlaceAt(const std::string& who, const std::string& node) const;
   void WalkTo(const std::string& who, const std::string& node) const;
   // True once `who` stands at the end of its walk; false while walking or when missing.
@@ -127,8 +134,6 @@ class BridgeSteps : public OfficeSteps {
   void DoorSnapsShut() const;
   // The camera angle named `child` among `who`'s children, following with its velocity reset.
   void CameraToChild(const std::string& who, const std::string& child, float seconds) const;
-  // The learner stands where the cinematic camera is, at the learner's own height.
-  void PlayerToCamera() const;
   // The handheld radio: the cinematic camera's direct child "UHF".
   void Radio(bool on) const;
 };
@@ -163,6 +168,6 @@ class StormSteps : public StorySteps {
   // The cinematic camera shakes in place, fading out.
   static void Shake(float seconds, float strength);
   // The driver's conversation player plays `dialog` among the scenario's cast from the node with
-  // id `node`, outside the dialog panel and announced on the bus.
-  void Chatter(const std::string& dialog, int node) const;
+  // id `node` (or from a random root), outside the dialog panel and announced on the bus.
+  void Chatter(const std::string& dialog, int node, bool randomRoot = false) const;
 };
