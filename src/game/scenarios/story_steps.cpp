@@ -1,5 +1,6 @@
 #include "game/scenarios/story_steps.h"
 
+#include <any>
 #include <utility>
 #include <vector>
 
@@ -121,9 +122,9 @@ void StorySteps::CameraBack(float seconds) const {
     camera->MoveToPlayer(seconds);
 }
 
-void StorySteps::PlayerTo(const std::string& node) const {
+void StorySteps::PlayerTo(const std::string& node, bool keepHeight) const {
   scenario_.WithNavNode(node, [&](engine::Transform& at) {
-    if (Core::Player* player = ThePlayer("the move to " + node)) player->Teleport(at, false);
+    if (Core::Player* player = ThePlayer("the move to " + node)) player->Teleport(at, keepHeight);
   });
 }
 
@@ -326,6 +327,13 @@ void StorySteps::DialogWith(const std::string& dialog, const std::string& who) c
     Core::Dialogs::DialogManager::Instance().StartDialog(
         dialog, player, record.Character.Get(), Core::Dialogs::DialogManager::Filter::None);
   });
+}
+
+std::string StorySteps::EndedDialog(const Core::MessageSystem::MessageData& payload) {
+  const auto* fields = std::any_cast<std::vector<std::any>>(&payload);
+  if (!fields || fields->empty()) return "";
+  const auto* name = std::any_cast<std::string>(&fields->front());
+  return name ? *name : "";
 }
 
 // --- Captain's office

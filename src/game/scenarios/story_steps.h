@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "app/message.h"
 #include "game/scenarios/scenario_master.h"
 
 namespace engine {
@@ -34,7 +35,8 @@ class StorySteps {
   void CameraBack(float seconds) const;
 
   // --- the player and the cast (characters by their object names)
-  void PlayerTo(const std::string& node) const;
+  // With `keepHeight` the learner stays at the height they stand at.
+  void PlayerTo(const std::string& node, bool keepHeight = false) const;
   void PlaceAt(const std::string& who, const std::string& node) const;
   void WalkTo(const std::string& who, const std::string& node) const;
   // True once `who` stands at the end of its walk; false while walking or when missing.
@@ -98,6 +100,8 @@ class StorySteps {
   void StopLooking(const std::string& who) const;
   // `dialog` between the player and `who` alone.
   void DialogWith(const std::string& dialog, const std::string& who) const;
+  // The bare name a DIALOG_END reports, or "" when its first element is missing or not text.
+  static std::string EndedDialog(const Core::MessageSystem::MessageData& payload);
 
  protected:
   ScenarioBase& scenario_;
