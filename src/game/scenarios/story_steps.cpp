@@ -1,5 +1,6 @@
 #include "game/scenarios/story_steps.h"
 
+#include <any>
 #include <utility>
 #include <vector>
 
@@ -352,6 +353,13 @@ void StorySteps::DialogWith(const std::string& dialog, const std::string& who) c
     Core::Dialogs::DialogManager::Instance().StartDialog(
         dialog, player, record.Character.Get(), Core::Dialogs::DialogManager::Filter::None);
   });
+}
+
+std::string StorySteps::EndedDialog(const Core::MessageSystem::MessageData& payload) {
+  const auto* fields = std::any_cast<std::vector<std::any>>(&payload);
+  if (!fields || fields->empty()) return "";
+  const auto* name = std::any_cast<std::string>(&fields->front());
+  return name ? *name : "";
 }
 
 // --- Captain's office

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "app/message.h"
 #include "game/scenarios/scenario_master.h"
 
 namespace engine {
@@ -105,6 +106,8 @@ class StorySteps {
   void StopLooking(const std::string& who) const;
   // `dialog` between the player and `who` alone.
   void DialogWith(const std::string& dialog, const std::string& who) const;
+  // The bare name a DIALOG_END reports, or "" when its first element is missing or not text.
+  static std::string EndedDialog(const Core::MessageSystem::MessageData& payload);
 
  protected:
   ScenarioBase& scenario_;
