@@ -261,6 +261,19 @@ TEST_F(InspectionActionElementTest, AClickableSpotBlinksAndIsListedAsPressableUn
   EXPECT_FLOAT_EQ(GlowOf(*extinguisher).g, Glow().g);
 }
 
+TEST_F(InspectionActionElementTest, ADecidedSpotOpenedAgainPausesNothing) {
+  Galley();
+  Examine(*door, Spot::kIgnore);
+  ASSERT_TRUE(Clickable(*extinguisher));
+  door->ShowOptions(nullptr);  // as a world button bound to it would
+  EXPECT_FALSE(door->IsRunning());
+  EXPECT_TRUE(Clickable(*extinguisher)) << "a pause nothing would end";
+  EXPECT_EQ(Core::FloatingTextSpawner::Instance().PendingTexts().size() +
+                Core::FloatingTextSpawner::Instance().ActiveTexts().size(),
+            1u)
+      << "it answers \"Already decided\"";
+}
+
 TEST_F(InspectionActionElementTest, ASpotWithoutTriggerSaysSoOnEveryEnableAndStaysUnclickable) {
   Spot* spot = AddSpot("Bare", Kind::fire);
   engine::Engine::DestroyImmediate(&TriggerOf(*spot)->Owner());
