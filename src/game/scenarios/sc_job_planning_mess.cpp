@@ -110,18 +110,28 @@ void ScPartThreeMess::DialogEndHandler(const Core::MessageSystem::MessageData& p
   }
   // The learner is on the way out: no chat may start again.
   if (CurrentStoryEvent() == kWalkOut) return;
+  // A button pressed during a talk waits for the talk's end; the chats ending meanwhile, and the
+  // talk's own end, must not put another event in its place, or the press (whose button is gone)
+  // would be lost. Its own wait performs it.
+  const bool actionWaits = LearnerActionWaits();
   for (const Pair* pair : {&CookAndCadet(), &BosunAndLookout()}) {
     if (ended == pair->talkEnds) {
       FaceEachOther(*pair);
       StartChat(*pair);
-      SetNextStoryEvent(kEnableButtons);
+      if (!actionWaits) SetNextStoryEvent(kEnableButtons);
     } else if (ended == pair->chatEnds) {
       StartChat(*pair);
-      SetNextStoryEvent(kWaitForIt);
+      if (!actionWaits) SetNextStoryEvent(kWaitForIt);
     }
   }
   ScenarioBase::DialogEndHandler(payload);
-  ProgressWhenAllowed();
+  if (!actionWaits) ProgressWhenAllowed();
+}
+
+bool ScPartThreeMess::LearnerActionWaits() const {
+  const std::string& next = NextStoryEvent();
+  if (next == CurrentStoryEvent()) return false;  // performed already
+  return next == kTalkToChCook || next == kTalkToBosun || next == kWalkOut;
 }
 
 Core::Dialogs::AutonomeNpcConversation* ScPartThreeMess::Chatter(const Pair& pair) const {

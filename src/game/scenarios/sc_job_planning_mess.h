@@ -65,6 +65,8 @@ class ScPartThreeMess : public ScenarioBase {
   // the counter advances either way.
   void StartChat(const Pair& pair);
   void FaceEachOther(const Pair& pair) const;
+  // A learner's button press waits, not yet performed, for the talk to end.
+  bool LearnerActionWaits() const;
   Core::Dialogs::AutonomeNpcConversation* Chatter(const Pair& pair) const;
 
   StorySteps steps_{*this};

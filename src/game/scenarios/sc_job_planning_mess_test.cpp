@@ -290,6 +290,35 @@ TEST_F(JobPlanningMessTest, AChatEndingRightAfterTheDoorStillOffersTheTalks) {
             (std::vector<std::string>{Mess::kTalkToChCook, Mess::kTalkToBosun, Mess::kWalkOut}));
 }
 
+// A button pressed during a talk is performed when the talk ends, however many chats end
+// meanwhile: its button is gone, so losing the press would leave the learner stuck.
+TEST_F(JobPlanningMessTest, APressDuringATalkSurvivesTheChatsEndingMeanwhile) {
+  for (const char* action : {Mess::kTalkToBosun, Mess::kWalkOut}) {
+    SCOPED_TRACE(action);
+    ThroughTheDoor();
+    Choose(Mess::kTalkToChCook);
+    ASSERT_TRUE(Until([&] { return dialogs->IsInDialog(); }, 60 * 3));
+    Choose(action);
+    for (int chat = 0; chat < 3; ++chat) ChatEnds(*bosunChat);
+    EXPECT_EQ(mess->NextStoryEvent(), action);
+    log.Clear();
+    dialogs->EndDialog();
+    Frames(2);
+    EXPECT_TRUE(log.Contains(std::string("Starting StoryEvent ") + action));
+    if (std::string(action) == Mess::kTalkToBosun) {
+      Seconds(2.1f);
+      ASSERT_TRUE(dialogs->IsInDialog());
+      EXPECT_EQ(view.texts.back()->GetPhrase(), "MessRoom3 0");
+      dialogs->EndDialog();
+      Frames(2);
+      EXPECT_EQ(Actions(), std::vector<std::string>{Mess::kWalkOut});
+    } else {
+      EXPECT_TRUE(Shown("BlackOut"));
+      ASSERT_TRUE(Until([&] { return MeetingRuns(); }, 60 * 11));
+    }
+  }
+}
+
 // What a dialog end names decides the pending event; an end that names nothing, or not as text,
 // is logged and leaves the pending event as any other name does.
 TEST_F(JobPlanningMessTest, DialogEndsDecideThePendingEventAndNamelessOnesChangeNothing) {
