@@ -107,6 +107,8 @@ void ScFinalScreens::FirstScenarioEvent() {
   if (engine::SceneObject* backdrop = activateOnFristEvent.Get()) backdrop->SetActive(true);
   if (ChapterStateManager::Exists()) {
     ChapterStateManager::Instance().OpenNextChapter();
+    // The sums over every chapter, the last one included, as the screens show them.
+    ChapterStateManager::Instance().UpdateTolvanScoreSums();
   } else {
     engine::Debug::LogError("ScFinalScreens: the game scene has no chapter state manager");
   }

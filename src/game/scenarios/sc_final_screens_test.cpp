@@ -12,6 +12,7 @@
 #include "engine/core/transform.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/shell/chapter_state.h"
 #include "game/shell/chapter_state_manager.h"
 #include "game/shell/tolvan_score_and_tag_tracker.h"
 #include "tests/support/ending_world.h"
@@ -41,7 +42,11 @@ class FinalScreensTest : public testsupport::EndingWorld {
       AddPanel(name);
     tracker =
         engine::SceneObject::Create("Tracker", game)->AddComponent<TolvanScoreAndTagTracker>();
-    manager = engine::SceneObject::Create("Chapters", game)->AddComponent<ChapterStateManager>();
+    engine::SceneObject* chapters = engine::SceneObject::Create("Chapters", game);
+    manager = chapters->AddComponent<ChapterStateManager>();
+    audit = engine::SceneObject::CreateChild("Audit", *chapters)->AddComponent<ChapterState>();
+    audit->chapter = Chapters::Audit;
+    audit->chapterLockStatus = ScenarioMaster::ChapterLockStatus::Open;
     manager->tolvanScoresSums = {{{1, 1, 1, 1}, 0, 10, "Safety", "safety", Sprite("safetyRibbon")},
                                  {{1, 1, 1, 1}, 0, 10, "Team", "team", Sprite("teamRibbon")},
                                  {{1, 1, 1, 1}, 0, 10, "Care", "care", Sprite("careRibbon")}};
@@ -89,6 +94,7 @@ class FinalScreensTest : public testsupport::EndingWorld {
 
   TolvanScoreAndTagTracker* tracker = nullptr;
   ChapterStateManager* manager = nullptr;
+  ChapterState* audit = nullptr;
   engine::SceneObject* backdrop = nullptr;
   Finals* finals = nullptr;
   RecordingScenario* epilogue = nullptr;
@@ -184,7 +190,9 @@ TEST_F(FinalScreensTest, ManyKeyMomentsAreStillCutToThree) {
 // button's steps through the three screens, and the epilogue.
 TEST_F(FinalScreensTest, TheScreensFollowTheMonologAndTheNextButton) {
   tracker->SetRecordedGameTags({"keypoint_a"});
-  Sums({5, 9, 2});
+  // What the chapters gathered, summed afresh when the screens start.
+  Sums({5, 0, 0});
+  audit->AddToScore("care", 6);
   Body("Captain").GetTransform().SetLocalScale({0.8f, 0.8f, 0.8f});
   Body("Captain").SetActive(false);
   ASSERT_TRUE(Start(ScenarioType::FinalScoreScreen));
@@ -192,6 +200,8 @@ TEST_F(FinalScreensTest, TheScreensFollowTheMonologAndTheNextButton) {
   EXPECT_TRUE(backdrop->activeSelf());
   EXPECT_EQ(TextOf(finals->keyMomentsText),
             std::string(Finals::kKeyMomentsHeading) + "\n\n- text of keypoint_a");
+  EXPECT_EQ(TextOf(finals->mostProminentText),
+            std::string(Finals::kMostHeading) + "\n\ntext of Highcare");
   testsupport::ExpectNear(CameraAt(), finals->GetCamPosTransform("ZeroRot")->position(), 1e-3f,
                           "the camera at ZeroRot");
   EXPECT_FALSE(Shown("MovieBoarders"));
