@@ -20,7 +20,9 @@
 #                                    after the runs: GET /_test/<inspection> and check its JSON
 #                                    (platform_check.cmake says how a check reads)
 # The app may take $SIM_PLAY_TIMEOUT seconds per run (600 unless set), as play_check.cmake's
-# TIMEOUT; the test's own timeout should end a run that hangs.
+# TIMEOUT; the test's own timeout should end a run that hangs. Every run draws from --seed
+# $SIM_PLAY_SEED (7 unless set), so the inspection's faults and the key moments shown are the same
+# each time a script plays.
 set -euo pipefail
 app="$1" devplatform="$2" content="$3" work="$4"
 shift 4
@@ -89,7 +91,8 @@ while [ $# -gt 0 ]; do
       runs=$((runs + 1))
       echo "-- run $runs: $2"
       cmake -DAPP="$app" -DCONTENT="$content" -DDATA="$work/data" -DKEEP_DATA=ON -DSCRIPT="$2" \
-        "-DARGS=--config $work/config" "-DEXPECT=$3" "-DTIMEOUT=${SIM_PLAY_TIMEOUT:-600}" \
+        "-DARGS=--config $work/config --seed ${SIM_PLAY_SEED:-7}" "-DEXPECT=$3" \
+        "-DTIMEOUT=${SIM_PLAY_TIMEOUT:-600}" \
         -P "$here/play_check.cmake"
       shift 3
       ;;
