@@ -585,12 +585,12 @@ TEST_F(ChapterRoadTest, AFailedChapterShowsTheFailScreenReportsOnceAndKeepsTheNe
   engine::SceneObject* object = engine::SceneObject::CreateChild("Grounding", Driver().Owner());
   auto* grounding = object->AddComponent<testsupport::RecordingScenario>();
   // A type the content places nowhere, so the driver starts this double and not a real screen.
-  grounding->scenarioType = ScenarioType::ShipIsBurning;
+  grounding->scenarioType = ScenarioType::NotInUse;
   grounding->belongsToChapter = Chapters::SignOn;
   grounding->triggersFailedChapter = true;
   object->SetActive(false);
   Driver().scenarios.emplace_back(grounding);
-  Driver().StartScenarioByType(ScenarioType::ShipIsBurning);
+  Driver().StartScenarioByType(ScenarioType::NotInUse);
   ASSERT_TRUE(Until([&] { return grounding->IsRunning(); }));
   EXPECT_TRUE(Driver().LastchapterFailed());
   // The reflection's close, on the panel as a scenario shows it, reaches the running scenario the
