@@ -4,6 +4,7 @@
 
 #include "dialogs/autonome_npc_conversation.h"
 #include "engine/core/debug.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
 #include "game/scenarios/action_wheel.h"
@@ -65,6 +66,14 @@ void InspectionOrganizer::Start() {
   inpsectionElements.clear();
   for (Element* element : Owner().GetComponentsInChildren<Element>(false))
     inpsectionElements.emplace_back(element);
+}
+
+InspectionOrganizer* InspectionOrganizer::FindLoaded(bool galley) {
+  for (InspectionOrganizer* organizer : engine::Scenes::FindObjectsOfType<InspectionOrganizer>())
+    if (organizer->isGalleyOrganizer == galley) return organizer;
+  engine::Debug::LogError(std::string("InspectionOrganizer: no organizer of the ") +
+                          (galley ? "galley" : "workshop") + " is loaded");
+  return nullptr;
 }
 
 void InspectionOrganizer::SeedDraw(std::uint32_t seed) {

@@ -73,6 +73,11 @@ class InspectionOrganizer : public engine::Component {
   bool FanCleaned() const { return fanCleaned; }
   void SetFanCleaned(bool value) { fanCleaned = value; }
 
+  // The organizer of the galley (or of the workshop) among the loaded scenes, found by its room:
+  // it lives in its location scene, which a scene-file link from the scenario cannot reach. Null,
+  // with an error line, when that room's scene holds none.
+  static InspectionOrganizer* FindLoaded(bool galley);
+
   // Seeds the draw. Unseeded, the first draw seeds it: with the app's global seed (`--seed`)
   // from that seed and the organizer's object name, so the draw does not depend on how much
   // randomness the run used before; without one from the engine's random source.

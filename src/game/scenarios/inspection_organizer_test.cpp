@@ -41,6 +41,18 @@ class InspectionOrganizerTest : public testsupport::InspectionWorld {
   }
 };
 
+TEST_F(InspectionOrganizerTest, TheScenarioFindsTheOrganizerOfItsRoomAmongTheLoadedScenes) {
+  InspectionOrganizer* workshop = organizer;
+  NewInspection();
+  organizer->isGalleyOrganizer = true;
+  EXPECT_EQ(InspectionOrganizer::FindLoaded(true), organizer);
+  EXPECT_EQ(InspectionOrganizer::FindLoaded(false), workshop);
+  engine::Engine::DestroyImmediate(&workshop->Owner());
+  log.Clear();
+  EXPECT_EQ(InspectionOrganizer::FindLoaded(false), nullptr);
+  EXPECT_EQ(log.Count(LogLevel::Error, "no organizer of the workshop"), 1);
+}
+
 TEST_F(InspectionOrganizerTest, EachKindIsThinnedToItsCountKeepingHierarchyOrder) {
   for (int i = 0; i < 5; ++i) AddSpot("Fire" + std::to_string(i), Kind::fire);
   AddSpot("Audit0", Kind::auditError);
