@@ -21,6 +21,12 @@ def renderer(name, rgb, emission=None):
     return {"type": "Renderer", "fields": {"materials": [{"name": name, "colors": colors}]}}
 
 
+def mesh_renderer(name, rgb, emission):
+    r = renderer(name, rgb, emission)
+    r["type"] = "MeshRenderer"
+    return r
+
+
 def box(name, position, size, rgb, material, walkable=None, tag=None):
     components = [{"type": "Engine.BoxCollider", "fields": {"size": size}}]
     if walkable is not None:
@@ -83,20 +89,20 @@ def spot(organizer, s):
     }
     if "injuryText" in s:
         fields["localizedInjuryText"] = s["injuryText"]
-    px, py, pz = s["at"]
-    # The camera looks at the spot from 1.5 m into the room, level with it.
-    back = s.get("view", [0, 0, -1.5])
+    # Every spot is looked at from the room's one vantage point inside the door, facing into the
+    # room: the learner is put where the camera was after each look, and from there every other
+    # spot stays in view (and so can be pressed).
+    x = s["room"]
     element = {
         "name": s["name"], "position": s["at"],
         "components": [
-            renderer(s["name"] + "Look", s["rgb"], s["glow"]),
+            mesh_renderer(s["name"] + "Look", s["rgb"], s["glow"]),
             {"type": "InspectionActionElement", "fields": fields}],
         "children": [
             {"name": s["press"], "components": [
                 {"type": "Engine.BoxCollider", "fields": {"size": s.get("size", [0.6, 0.6, 0.6])}},
                 {"type": "WorldActionTrigger"}]},
-            {"name": "InspectPosition", "position": [px + back[0], max(py, 1.4), pz + back[2]],
-             "rotation": [10, s.get("yaw", 0), 0]}]}
+            {"name": "InspectPosition", "position": [x, 1.65, -2.6], "rotation": [10, 0, 0]}]}
     correct = {"name": s["name"] + "Correct", "position": s["at"],
                "components": [renderer(s["name"] + "Sound", s["rgb"])]}
     return element, correct
@@ -105,6 +111,7 @@ def spot(organizer, s):
 def scene(x, organizer, settings, spots, props):
     elements, corrects = [], []
     for s in spots:
+        s["room"] = x
         e, c = spot(organizer, s)
         elements.append(e)
         corrects.append(c)
@@ -123,27 +130,26 @@ GALLEY_SPOTS = [
      "at": [GX - 1, 2.45, 1], "rgb": (0.9, 0.9, 0.9), "glow": (0.9, 0.2, 0.1),
      "text": "spot_galley_detector", "dialog": "120_GalleyDetector", "size": [0.5, 0.2, 0.5]},
     {"name": "FireExtinguisher", "press": "Galley fire extinguisher", "kind": "fire",
-     "fire": "fireExtinguisher", "at": [GX + 3.8, 0.6, -1.5], "rgb": (0.8, 0.1, 0.1),
+     "fire": "fireExtinguisher", "at": [GX + 3.5, 0.6, 2.9], "rgb": (0.8, 0.1, 0.1),
      "glow": (0.8, 0.1, 0.1), "text": "spot_galley_extinguisher",
-     "dialog": "121_GalleyExtinguisher", "view": [-1.5, 0, 0], "yaw": 90},
+     "dialog": "121_GalleyExtinguisher"},
     {"name": "FireDoor", "press": "Galley fire door", "kind": "fire", "fire": "fireDoor",
-     "at": [GX + 3.9, 1.0, 1.5], "rgb": (0.6, 0.6, 0.62), "glow": (0.5, 0.5, 0.55),
-     "text": "spot_galley_firedoor", "dialog": "122_GalleyFireDoor", "size": [0.3, 2, 1],
-     "view": [-1.5, 0, 0], "yaw": 90},
+     "at": [GX + 1.8, 1.0, 2.95], "rgb": (0.6, 0.6, 0.62), "glow": (0.5, 0.5, 0.55),
+     "text": "spot_galley_firedoor", "dialog": "122_GalleyFireDoor", "size": [1, 2, 0.3]},
     {"name": "Fan", "press": "Galley extractor fan", "kind": "fire", "at": [GX - 2.5, 2.1, 2.6],
      "rgb": (0.5, 0.5, 0.5), "glow": (0.6, 0.5, 0.3), "text": "spot_galley_fan",
      "dialog": "123_GalleyFan", "size": [1.2, 0.4, 0.6]},
     {"name": "HygieneLog", "press": "Galley cleaning log", "kind": "auditError",
-     "audit": "auditCorrectTagDriven", "at": [GX + 1.2, 1.4, -2.95], "rgb": (0.95, 0.95, 0.8),
+     "audit": "auditCorrectTagDriven", "at": [GX - 0.5, 0.95, 0.5], "rgb": (0.95, 0.95, 0.8),
      "glow": (0.9, 0.9, 0.6), "text": "spot_galley_log", "dialog": "124_GalleyCleaningLog",
-     "view": [0, 0, 1.5], "yaw": 180, "size": [0.4, 0.5, 0.2]},
+     "size": [0.4, 0.2, 0.4]},
     {"name": "Radio", "press": "Galley radio", "kind": "distraction", "at": [GX + 2, 1.0, 2.6],
      "rgb": (0.2, 0.2, 0.25), "glow": (0.3, 0.6, 0.9), "text": "spot_galley_radio",
      "dialog": "119_GalleyDistraction", "size": [0.4, 0.3, 0.3]},
 ]
 GALLEY_PROPS = [
     box("Stove", [GX - 2.5, 0.45, 2.5], [2, 0.9, 0.9], (0.3, 0.3, 0.3), "Steel", False),
-    box("Counter", [GX + 1.5, 0.45, 2.6], [3, 0.9, 0.7], (0.7, 0.7, 0.72), "Steel", False),
+    box("Counter", [GX + 1.2, 0.45, 2.6], [2.6, 0.9, 0.7], (0.7, 0.7, 0.72), "Steel", False),
     box("WorkTable", [GX, 0.45, 0.5], [1.6, 0.9, 0.8], (0.7, 0.7, 0.72), "Steel", False),
 ]
 GALLEY = {
@@ -162,24 +168,23 @@ WORKSHOP_SPOTS = [
      "injuryText": "The fitter used the grinder without its guard. A fragment from the disc cut his hand, and he is out of work for two weeks."},
     {"name": "Cables", "press": "Workshop cables", "kind": "injury", "at": [WX + 1, 0.05, 1],
      "rgb": (0.1, 0.1, 0.1), "glow": (0.9, 0.8, 0.1), "text": "spot_workshop_cables",
-     "dialog": "127_WorkshopCables", "injuryText": "The fitter tripped over the loose welding cables and broke his wrist on the deck.", "size": [1.5, 0.2, 0.4]},
+     "dialog": "127_WorkshopCables", "size": [1.5, 0.2, 0.4],
+     "injuryText": "The fitter tripped over the loose welding cables and broke his wrist on the "
+                   "deck."},
     {"name": "ToolLog", "press": "Workshop tool log", "kind": "auditError",
-     "at": [WX + 1.2, 1.4, -2.95], "rgb": (0.95, 0.95, 0.8), "glow": (0.9, 0.9, 0.6),
-     "text": "spot_workshop_toollog", "dialog": "128_WorkshopToolLog", "view": [0, 0, 1.5],
-     "yaw": 180, "size": [0.4, 0.5, 0.2]},
+     "at": [WX + 0.5, 1.5, 2.95], "rgb": (0.95, 0.95, 0.8), "glow": (0.9, 0.9, 0.6),
+     "text": "spot_workshop_toollog", "dialog": "128_WorkshopToolLog", "size": [0.4, 0.5, 0.2]},
     {"name": "Checklist", "press": "Workshop permit board", "kind": "auditError",
-     "at": [WX - 3.9, 1.5, 0], "rgb": (0.9, 0.85, 0.7), "glow": (0.9, 0.9, 0.6),
-     "text": "spot_workshop_permits", "dialog": "129_WorkshopPermits", "view": [1.5, 0, 0],
-     "yaw": -90, "size": [0.2, 0.6, 0.8]},
-    {"name": "Phone", "press": "Workshop phone", "kind": "distraction", "at": [WX + 3.9, 1.3, -1],
+     "at": [WX - 1, 1.5, 2.95], "rgb": (0.9, 0.85, 0.7), "glow": (0.9, 0.9, 0.6),
+     "text": "spot_workshop_permits", "dialog": "129_WorkshopPermits", "size": [0.8, 0.6, 0.2]},
+    {"name": "Phone", "press": "Workshop phone", "kind": "distraction", "at": [WX + 2, 1.3, 2.95],
      "rgb": (0.2, 0.2, 0.25), "glow": (0.3, 0.6, 0.9), "text": "spot_workshop_phone",
-     "dialog": "125_WorkshopDistraction", "view": [-1.5, 0, 0], "yaw": 90,
-     "size": [0.2, 0.4, 0.3]},
+     "dialog": "125_WorkshopDistraction", "size": [0.3, 0.4, 0.2]},
 ]
 WORKSHOP_PROPS = [
     box("Workbench", [WX - 2.5, 0.45, 2.5], [2.4, 0.9, 0.9], (0.5, 0.4, 0.3), "Wood", False),
-    box("Lathe", [WX + 2.5, 0.6, 2.3], [1.6, 1.2, 0.8], (0.3, 0.4, 0.5), "Machine", False),
-    {"name": "Toolbox", "position": [WX + 0.5, 0.3, 2.6],
+    box("Lathe", [WX + 3.2, 0.6, 2.3], [1.2, 1.2, 0.8], (0.3, 0.4, 0.5), "Machine", False),
+    {"name": "Toolbox", "position": [WX + 0.5, 0.3, 1.3],
      "components": [renderer("ToolboxRed", (0.7, 0.1, 0.1))]},
 ]
 WORKSHOP = {
