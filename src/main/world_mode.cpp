@@ -140,7 +140,11 @@ void WorldMode::ReturnCameraToLearner() {
 }
 
 std::vector<engine::ui::TerminalPresenter::Notice> WorldMode::Notices() {
-  Core::BrisdalSim* hub = Core::BrisdalSim::Exists() ? Core::BrisdalSim::Instance() : nullptr;
+  // A hub has existed once the game ran; after the menu scene is loaded alone there is none, and
+  // asking for it every frame would log its absence every frame.
+  const bool hubHere =
+      Core::BrisdalSim::Exists() && engine::Scenes::Find(Core::BrisdalSim::kObjectName);
+  Core::BrisdalSim* hub = hubHere ? Core::BrisdalSim::Instance() : nullptr;
   Core::InfoBoxManager* info = hub ? hub->InfoBoxManager().Get() : nullptr;
   return {{"cursor", CursorImageName()},
           {"info", info ? info->ShownText() : std::string()},
