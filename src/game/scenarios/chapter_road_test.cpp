@@ -180,6 +180,31 @@ TEST_F(ContentScenesTest, TheDriversSceneLoadsQuietlyAndParksBothScenariosBefore
   cinematic->AddComponent<engine::VignetteAndChromaticAberration>();
   player->SetCustomCameraControl(camera);
   engine::SceneObject::Create("Cast", &game)->AddComponent<CharacterGetter>();
+  // The views of the final panels that the final screens name, hidden as their panels start.
+  for (const char* path :
+       {"GameCanvas/ScoreScreen/FinalInfo", "FinalCanvas/ProminentScreen/Most",
+        "FinalCanvas/ProminentScreen/Least", "FinalCanvas/ProminentScreen/Focus",
+        "FinalCanvas/KeyMomentsScreen/Moments", "FinalCanvas/ProminentScreen/MostRibbon",
+        "FinalCanvas/ProminentScreen/LeastRibbon"}) {
+    const std::string whole = path;
+    engine::SceneObject* at = nullptr;
+    for (std::size_t from = 0; from <= whole.size();) {
+      const std::size_t to = std::min(whole.find('/', from), whole.size());
+      const std::string name = whole.substr(from, to - from);
+      engine::SceneObject* next = at ? at->FindChild(name) : engine::Scenes::Find(name);
+      if (!next)
+        next = at ? engine::SceneObject::CreateChild(name, *at)
+                  : engine::SceneObject::Create(name, &game);
+      at = next;
+      from = to + 1;
+    }
+    if (whole.ends_with("Ribbon")) {
+      at->AddComponent<engine::ui::Image>();
+    } else {
+      at->AddComponent<engine::ui::Text>();
+    }
+    at->Parent()->SetActive(false);
+  }
 
   const auto load = ScenarioMaster::LoadSceneAsync(ScenarioMaster::kMasterSceneName,
                                                    engine::LoadSceneMode::Additive);
