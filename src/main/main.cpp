@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   // The platform answers in real time, however fast the script's frames go.
   loop.paceWhile = [] { return engine::WebRequestPump::InFlightCount() > 0; };
   SteadyFramePacer pacer;
-  RunFrameLoop(loop, pacer, [&](float delta) {
+  const long frames = RunFrameLoop(loop, pacer, [&](float delta) {
     engine::Engine::Step(delta);
     if (world) world->AfterFrame();
     if (talk) {
@@ -102,6 +102,11 @@ int main(int argc, char** argv) {
     if (engine::Application::quitRequested() || presenter.quitRequested()) return false;
     return !(scripted && presenter.scriptEnded());
   });
+  if (scripted) {
+    // The game time a script covered, which the whole-game benchmark sets against its wall time.
+    std::cout << "script played " << frames << " frames, "
+              << static_cast<double>(frames) / options.fps << " s of game time\n";
+  }
   engine::Engine::SendApplicationQuit();
   engine::Application::quitting.Invoke();
   engine::Preferences::Save();

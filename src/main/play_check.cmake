@@ -40,4 +40,6 @@ foreach(text IN LISTS EXPECT)
   endif()
   string(SUBSTRING "${rest}" ${at} -1 rest)
 endforeach()
-message(STATUS "played ${SCRIPT} to its end")
+# The app's closing line gives the game time the script covered (the whole-game benchmark reads it).
+string(REGEX MATCH "script played [0-9]+ frames, [0-9.]+ s of game time" played "${out}")
+message(STATUS "played ${SCRIPT} to its end: ${played}")

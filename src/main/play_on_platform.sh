@@ -10,11 +10,19 @@
 #                                    runs before it (device preferences, downloads)
 #   switch <request>                 before the next run: POST /_test/<request> on the platform,
 #                                    e.g. "fail?count=1&status=503&path=/api/v1/users/me"
+#   seed <request> <file>            the same with the file as the JSON body, e.g.
+#                                    seed "prefs?user_id=1" record_SignOnDone.json (a learner
+#                                    record with chapters finished; a relative file is looked
+#                                    for beside the scripts, in <content dir>/play)
 #   answered <path suffix>           after the runs: a request for it was answered with success
 #   status <code> <path suffix>      after the runs: a request for it was answered with <code>
 #   stored <inspection> "<check>;<check>..."
 #                                    after the runs: GET /_test/<inspection> and check its JSON
 #                                    (platform_check.cmake says how a check reads)
+# The app may take $SIM_PLAY_TIMEOUT seconds per run (600 unless set), as play_check.cmake's
+# TIMEOUT; the test's own timeout should end a run that hangs. Every run draws from --seed
+# $SIM_PLAY_SEED (7 unless set), so the inspection's faults and the key moments shown are the same
+# each time a script plays.
 set -euo pipefail
 app="$1" devplatform="$2" content="$3" work="$4"
 shift 4
@@ -23,7 +31,7 @@ root="$(cd "$here/../.." && pwd)"
 
 steps=()
 case "${1:-}" in
-  run | switch | answered | status | stored) steps=("$@") ;;
+  run | switch | seed | answered | status | stored) steps=("$@") ;;
   *)
     steps=(run "$1" "$2")
     shift 2
@@ -40,16 +48,26 @@ platform_host="${platform_url#http://}"
 platform_port="${platform_host##*:}"
 platform_host="${platform_host%:*}"
 
-# POSTs one test-control request; bash's own socket, as a command-line client may not be here.
+# POSTs one test-control request, with the file's bytes as a JSON body when one is given; bash's
+# own socket, as a command-line client may not be here.
 post_control() {
-  local request="$1" answer
+  local request="$1" file="${2:-}" answer length=0
+  if [ -n "$file" ]; then
+    [[ "$file" == /* ]] || file="$content/play/$file"
+    if [ ! -r "$file" ]; then
+      echo "no seed file $file" >&2
+      return 1
+    fi
+    length="$(wc -c < "$file")"
+  fi
   exec 3<>"/dev/tcp/$platform_host/$platform_port"
-  printf 'POST /_test/%s HTTP/1.1\r\nHost: %s\r\nContent-Length: 0\r\nConnection: close\r\n\r\n' \
-    "$request" "$platform_host" >&3
+  printf 'POST /_test/%s HTTP/1.1\r\nHost: %s\r\nContent-Type: application/json\r\nContent-Length: %d\r\nConnection: close\r\n\r\n' \
+    "$request" "$platform_host" "$length" >&3
+  [ -z "$file" ] || cat "$file" >&3
   answer="$(cat <&3)"
   exec 3<&-
   if [[ "$answer" != "HTTP/1.1 200"* ]]; then
-    echo "the platform refused the switch $request: ${answer%%$'\r'*}" >&2
+    echo "the platform refused $request${file:+ with $file}: ${answer%%$'\r'*}" >&2
     return 1
   fi
 }
@@ -73,12 +91,18 @@ while [ $# -gt 0 ]; do
       runs=$((runs + 1))
       echo "-- run $runs: $2"
       cmake -DAPP="$app" -DCONTENT="$content" -DDATA="$work/data" -DKEEP_DATA=ON -DSCRIPT="$2" \
-        "-DARGS=--config $work/config" "-DEXPECT=$3" -P "$here/play_check.cmake"
+        "-DARGS=--config $work/config --seed ${SIM_PLAY_SEED:-7}" "-DEXPECT=$3" \
+        "-DTIMEOUT=${SIM_PLAY_TIMEOUT:-600}" \
+        -P "$here/play_check.cmake"
       shift 3
       ;;
     switch)
       post_control "$2"
       shift 2
+      ;;
+    seed)
+      post_control "$2" "$3"
+      shift 3
       ;;
     answered)
       after+=("200" "$2")

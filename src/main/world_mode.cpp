@@ -86,10 +86,19 @@ std::string ObjectivesText() {
   return all;
 }
 
+// The hub of the scenes now loaded, or null. A hub has existed once the game ran; after the menu
+// scene is loaded alone there is none, and asking for it every frame would log its absence every
+// frame.
+Core::BrisdalSim* HubInScene() {
+  const bool here =
+      Core::BrisdalSim::Exists() && engine::Scenes::Find(Core::BrisdalSim::kObjectName);
+  return here ? Core::BrisdalSim::Instance() : nullptr;
+}
+
 // Where the mission arrow points while it shows: "at (x, y, z)", as the learner's line gives
 // positions; empty while it is hidden or the scene has none.
 std::string ArrowText() {
-  Core::BrisdalSim* hub = Core::BrisdalSim::Exists() ? Core::BrisdalSim::Instance() : nullptr;
+  Core::BrisdalSim* hub = HubInScene();
   Core::ArrowNav* navigator = hub ? hub->ArrowNav().Get() : nullptr;
   Core::NavigationArrow* arrow = navigator ? navigator->mainArrow.Get() : nullptr;
   if (!arrow || !arrow->IsVisible()) return {};
@@ -140,7 +149,7 @@ void WorldMode::ReturnCameraToLearner() {
 }
 
 std::vector<engine::ui::TerminalPresenter::Notice> WorldMode::Notices() {
-  Core::BrisdalSim* hub = Core::BrisdalSim::Exists() ? Core::BrisdalSim::Instance() : nullptr;
+  Core::BrisdalSim* hub = HubInScene();
   Core::InfoBoxManager* info = hub ? hub->InfoBoxManager().Get() : nullptr;
   return {{"cursor", CursorImageName()},
           {"info", info ? info->ShownText() : std::string()},

@@ -11,6 +11,7 @@
 #include "app/data_carrier.h"
 #include "app/js_mediator.h"
 #include "engine/core/application.h"
+#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/renderer.h"
 #include "player/player.h"
@@ -67,7 +68,8 @@ TEST_F(WorldModeNoticesTest, NameTheCursorImageAndTheInfoBubbleOnShow) {
   Core::Pointer::PushCursor(testsupport::NamedCursor("talk_bubble"));
   EXPECT_EQ(Notices(), "cursor=talk_bubble;info=;");
 
-  engine::SceneObject::Create(Core::BrisdalSim::kObjectName)->AddComponent<Core::BrisdalSim>();
+  engine::SceneObject* hub = engine::SceneObject::Create(Core::BrisdalSim::kObjectName);
+  hub->AddComponent<Core::BrisdalSim>();
   auto* info = engine::SceneObject::Create("Info")->AddComponent<Core::InfoBoxManager>();
   info->CreateInfoBubble("Wipe up the spill");
   EXPECT_EQ(Notices(), "cursor=talk_bubble;info=Wipe up the spill;")
@@ -78,6 +80,13 @@ TEST_F(WorldModeNoticesTest, NameTheCursorImageAndTheInfoBubbleOnShow) {
   info->Clear();
   Core::Pointer::ResetCursor();
   EXPECT_EQ(Notices(), "cursor=default;info=;");
+
+  // The hub's scene is gone (the menu scene loaded alone): nothing shown, nothing logged.
+  engine::Destroy(hub);
+  Frames(1);
+  log.Clear();
+  EXPECT_EQ(Notices(), "cursor=default;info=;");
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
 // The software cursor in the scene draws nothing of its own: the system cursor shows the pointer's

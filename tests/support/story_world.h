@@ -73,6 +73,9 @@ class StoryWorld : public ButtonWorld {
     }
     for (auto& ref : cast) {
       engine::SceneObject* person = ref.Get();
+      // The button world's cook comes without a rig.
+      if (!person->GetComponent<Core::FuseCharacterSetup>())
+        person->AddComponent<Core::FuseCharacterSetup>();
       auto* animator = person->GetComponent<engine::Animator>();
       if (!animator) animator = person->AddComponent<engine::Animator>();
       engine::SceneObject::CreateChild("HeadBone", *person)

@@ -101,6 +101,43 @@ TEST_F(DevPlatformLifecycleTest, TestApiSeedsUsersAndTokens) {
   EXPECT_EQ(unknown->status, 404);
 }
 
+// A seeded learner record is what the learner's own device then downloads; a seed the learner's
+// upload would refuse is refused too and keeps the stored set.
+TEST_F(DevPlatformLifecycleTest, TestApiSeedsALearnerRecord) {
+  const std::string path = "/_test/prefs?user_id=" + std::to_string(userId_);
+  const auto seeded = Http().Post(
+      path, R"({"timeStamp":"2026-01-01","names":["Rank"],"values":["{\"chapter\":2}"]})",
+      "application/json");
+  ASSERT_TRUE(seeded);
+  ASSERT_EQ(seeded->status, 200);
+  const auto mine = Json(Http().Get("/api/v1/users/me/prefs", Auth()));
+  EXPECT_EQ(mine["timeStamp"], "2026-01-01");
+  EXPECT_EQ(mine["names"], nlohmann::json::array({"Rank"}));
+  EXPECT_EQ(mine["values"], nlohmann::json::array({R"({"chapter":2})"}));
+
+  struct Case {
+    const char* what;
+    std::string path;
+    const char* body;
+    int status;
+  };
+  const Case cases[] = {
+      {"not JSON", path, "{names", 400},
+      {"lengths differ", path, R"({"names":["a","b"],"values":["1"]})", 400},
+      {"a value that is no text", path, R"({"names":["a"],"values":[1]})", 400},
+      {"no user named", "/_test/prefs", R"({"names":[],"values":[]})", 400},
+      {"an unknown user", "/_test/prefs?user_id=9999", R"({"names":[],"values":[]})", 404},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto refused = Http().Post(c.path, c.body, "application/json");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, c.status);
+  }
+  EXPECT_EQ(Json(Http().Get("/api/v1/users/me/prefs", Auth()))["names"],
+            nlohmann::json::array({"Rank"}));
+}
+
 TEST_F(DevPlatformLifecycleTest, TestApiCanBeSwitchedOff) {
   config_.enableTestApi = false;
   RestartPlatform();

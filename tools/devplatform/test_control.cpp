@@ -142,6 +142,18 @@ void TestControl::Prefs(const httplib::Request& req, httplib::Response& res) {
   HttpAnswers::Json(res, 200, body);
 }
 
+void TestControl::SeedPrefs(const httplib::Request& req, httplib::Response& res) {
+  const auto userId = HttpAnswers::IntParam(req, "user_id");
+  if (!userId) return HttpAnswers::Error(res, 400, "user_id");
+  if (!store_.UserById(*userId)) return HttpAnswers::Error(res, 404, "no such user");
+  // The same rules as the learner's own upload, so a seed cannot store what the game never could.
+  std::string error;
+  const auto normal = RestApi::NormalisePrefs(req.body, error);
+  if (!normal) return HttpAnswers::Error(res, 400, error);
+  store_.SetPrefs(*userId, normal->dump());
+  Ok(res);
+}
+
 void TestControl::Events(const httplib::Request& req, httplib::Response& res) {
   ordered_json list = ordered_json::array();
   for (const auto& event : store_.Events(req.get_param_value("kind"))) {
@@ -186,6 +198,7 @@ void TestControl::Register(Router& router) {
   router.Post("/_test/surveys", Router::Bind(this, &TestControl::Survey));
   router.Get("/_test/playthroughs", Router::Bind(this, &TestControl::Playthroughs));
   router.Get("/_test/prefs", Router::Bind(this, &TestControl::Prefs));
+  router.Post("/_test/prefs", Router::Bind(this, &TestControl::SeedPrefs));
   router.Get("/_test/events", Router::Bind(this, &TestControl::Events));
   router.Get("/_test/requests", Router::Bind(this, &TestControl::Requests));
   router.Get("/_test/verification_code", Router::Bind(this, &TestControl::VerificationCode));

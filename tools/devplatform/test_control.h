@@ -16,7 +16,9 @@ class RestApi;
 
 // The "/_test/..." resources: the failure switches (POST "/_test/fail?count=N&status=S",
 // "/_test/drop?count=N[&after=true]", "/_test/slow?ms=N", each with an optional "path" prefix, and
-// "/_test/reset"), seeding (POST "/_test/users", "/_test/tokens", "/_test/surveys") and
+// "/_test/reset"), seeding (POST "/_test/users", "/_test/tokens", "/_test/surveys", and
+// "/_test/prefs?user_id=N" with a preference set as the body, e.g. a learner record with chapters
+// finished) and
 // inspection (GET "/_test/playthroughs", "/_test/prefs?user_id=N", "/_test/events?kind=K",
 // "/_test/requests", "/_test/verification_code?contact=C"). These requests are never subject
 // to the switches themselves.
@@ -36,6 +38,7 @@ class TestControl {
   void Survey(const httplib::Request& req, httplib::Response& res);
   void Playthroughs(const httplib::Request& req, httplib::Response& res);
   void Prefs(const httplib::Request& req, httplib::Response& res);
+  void SeedPrefs(const httplib::Request& req, httplib::Response& res);
   void Events(const httplib::Request& req, httplib::Response& res);
   void Requests(const httplib::Request& req, httplib::Response& res);
   void VerificationCode(const httplib::Request& req, httplib::Response& res);

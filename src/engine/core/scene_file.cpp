@@ -177,14 +177,25 @@ Vector3 SceneFile::ReadVector3(const nlohmann::json& value) {
 SceneObject* SceneFile::ResolveRef(const nlohmann::json& value) {
   if (!value.is_object() || !value.contains("ref") || !value["ref"].is_string()) return nullptr;
   std::string path = value["ref"].get<std::string>();
-  if (buildingScene) {
-    auto slash = path.find('/');
-    std::string rootName = path.substr(0, slash);
-    for (SceneObject* root : buildingScene->GetRootObjects()) {
+  const auto slash = path.find('/');
+  const std::string rootName = path.substr(0, slash);
+  const auto within = [&](Scene& scene) -> SceneObject* {
+    for (SceneObject* root : scene.GetRootObjects()) {
       if (root->Name() != rootName) continue;
       if (slash == std::string::npos) return root;
       if (SceneObject* child = root->FindChild(path.substr(slash + 1))) return child;
     }
+    return nullptr;
+  };
+  if (buildingScene) {
+    if (SceneObject* found = within(*buildingScene)) return found;
+  }
+  // The scenes loaded before this one, whose objects are linked to as this scene's own are,
+  // inactive ones (a hidden panel's views) included.
+  for (int i = 0; i < Scenes::sceneCount(); ++i) {
+    Scene* scene = Scenes::GetSceneAt(i);
+    if (scene == nullptr || scene == buildingScene) continue;
+    if (SceneObject* found = within(*scene)) return found;
   }
   return Scenes::Find(path);
 }

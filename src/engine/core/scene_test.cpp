@@ -159,6 +159,23 @@ TEST_F(SceneTest, SceneFileBuildsHierarchyComponentsAndReferences) {
   EXPECT_TRUE(engine::ApproximatelyEqual(dock->GetTransform().position(), {1, 2, 3}));
 }
 
+// A scene loaded beside another links to that one's objects as to its own: an inactive object
+// (a hidden panel's view) is found too.
+TEST_F(SceneTest, AReferenceReachesAnInactiveObjectOfAnotherLoadedScene) {
+  std::ofstream(dir.File("Hub.json")) << R"({"objects": [{"name": "Canvas", "children": [
+      {"name": "Panel", "active": false, "children": [{"name": "Label"}]}]}]})";
+  std::ofstream(dir.File("Driver.json")) << R"({"objects": [{"name": "Script",
+      "components": [{"type": "Marker", "fields": {"target": {"ref": "Canvas/Panel/Label"}}}]}]})";
+  ASSERT_TRUE(engine::Scenes::LoadScene("Hub"));
+  ASSERT_TRUE(engine::Scenes::LoadScene("Driver", engine::LoadSceneMode::Additive));
+  auto* script = engine::Scenes::Find("Script");
+  ASSERT_NE(script, nullptr);
+  engine::SceneObject* target = script->GetComponent<Marker>()->target;
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(target->Name(), "Label");
+  EXPECT_EQ(target->Parent()->Name(), "Panel");
+}
+
 TEST_F(SceneTest, MalformedSceneFilesAreReportedNotFatal) {
   std::ofstream(dir.File("Broken.json")) << "{ not json";
   std::ofstream(dir.File("Odd.json"))

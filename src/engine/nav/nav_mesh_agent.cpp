@@ -147,7 +147,9 @@ bool NavMeshAgent::FindNearestPoint(float maxDistance, Vector3& point) const {
 
 std::vector<Vector3> NavMeshAgent::pathCorners() const {
   std::vector<Vector3> out;
-  if (!hasPath_ || !placed_) return out;
+  // A path on a mesh that has since been replaced names polygons the query no longer has; the
+  // next step places the agent on the new mesh and plans again.
+  if (!hasPath_ || !placed_ || placedOnRevision_ != NavMesh::Revision()) return out;
   out.push_back(V(corridor_->getPos()));
   float corners[kMaxCorners * 3];
   unsigned char flags[kMaxCorners];

@@ -104,6 +104,24 @@ TEST_F(NavTest, PathIsPendingForOneFrameAndThenHasCorners) {
   EXPECT_GT(glm::length(a->desiredVelocity()), 0.0f);
 }
 
+// A location change replaces the mesh while a walk is under way: until the agent has placed
+// itself on the new mesh, its path (polygons of the old one) is not walked through the new
+// mesh's query, which would read tiles that are no longer there.
+TEST_F(NavTest, AWalkUnderWayReadsNothingOfAReplacedMesh) {
+  NavMeshAgent* a = Agent({-5, 0, -4});
+  ASSERT_TRUE(a->SetDestination({-5, 0, 4}));
+  Frames(3, 0.05f);
+  ASSERT_GT(a->pathCorners().size(), 2u);
+  for (const char* name : {"floor", "wall", "island"}) Destroy(Scenes::Find(name));
+  Frames(1, 0.05f);
+  Box("quay", {200, -0.5f, 200}, {6, 1, 6}, true);
+  ASSERT_TRUE(surface->Build());
+  EXPECT_TRUE(a->pathCorners().empty());
+  EXPECT_EQ(a->steeringTarget(), Where(a));
+  Frames(5, 0.05f);
+  EXPECT_TRUE(a->pathCorners().empty()) << "off the new mesh, it stays where it is";
+}
+
 TEST_F(NavTest, ARequestMadeInAFrameIsPlannedInTheNext) {
   class Asker : public Component {
    public:

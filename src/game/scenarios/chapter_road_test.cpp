@@ -47,14 +47,18 @@
 #include "game/scenarios/button_organizer.h"
 #include "game/scenarios/character_getter.h"
 #include "game/scenarios/funny_item.h"
+#include "game/scenarios/sc_audit_welcome.h"
 #include "game/scenarios/sc_bridge_storm.h"
 #include "game/scenarios/sc_bridge_watch.h"
 #include "game/scenarios/sc_captains_office.h"
+#include "game/scenarios/sc_epilogue.h"
+#include "game/scenarios/sc_final_screens.h"
 #include "game/scenarios/sc_introduction.h"
 #include "game/scenarios/sc_main_menu.h"
 #include "game/scenarios/sc_mess.h"
 #include "game/scenarios/sc_morning_meeting.h"
 #include "game/scenarios/sc_outcome_screens.h"
+#include "game/scenarios/sc_pre_audit.h"
 #include "game/scenarios/sc_score_screen.h"
 #include "game/scenarios/scenario_master.h"
 #include "game/scenarios/universal_timer.h"
@@ -176,6 +180,31 @@ TEST_F(ContentScenesTest, TheDriversSceneLoadsQuietlyAndParksBothScenariosBefore
   cinematic->AddComponent<engine::VignetteAndChromaticAberration>();
   player->SetCustomCameraControl(camera);
   engine::SceneObject::Create("Cast", &game)->AddComponent<CharacterGetter>();
+  // The views of the final panels that the final screens name, hidden as their panels start.
+  for (const char* path :
+       {"GameCanvas/ScoreScreen/FinalInfo", "FinalCanvas/ProminentScreen/Most",
+        "FinalCanvas/ProminentScreen/Least", "FinalCanvas/ProminentScreen/Focus",
+        "FinalCanvas/KeyMomentsScreen/Moments", "FinalCanvas/ProminentScreen/MostRibbon",
+        "FinalCanvas/ProminentScreen/LeastRibbon"}) {
+    const std::string whole = path;
+    engine::SceneObject* at = nullptr;
+    for (std::size_t from = 0; from <= whole.size();) {
+      const std::size_t to = std::min(whole.find('/', from), whole.size());
+      const std::string name = whole.substr(from, to - from);
+      engine::SceneObject* next = at ? at->FindChild(name) : engine::Scenes::Find(name);
+      if (!next)
+        next = at ? engine::SceneObject::CreateChild(name, *at)
+                  : engine::SceneObject::Create(name, &game);
+      at = next;
+      from = to + 1;
+    }
+    if (whole.ends_with("Ribbon")) {
+      at->AddComponent<engine::ui::Image>();
+    } else {
+      at->AddComponent<engine::ui::Text>();
+    }
+    at->Parent()->SetActive(false);
+  }
 
   const auto load = ScenarioMaster::LoadSceneAsync(ScenarioMaster::kMasterSceneName,
                                                    engine::LoadSceneMode::Additive);
@@ -581,12 +610,12 @@ TEST_F(ChapterRoadTest, AFailedChapterShowsTheFailScreenReportsOnceAndKeepsTheNe
   engine::SceneObject* object = engine::SceneObject::CreateChild("Grounding", Driver().Owner());
   auto* grounding = object->AddComponent<testsupport::RecordingScenario>();
   // A type the content places nowhere, so the driver starts this double and not a real screen.
-  grounding->scenarioType = ScenarioType::ShipIsBurning;
+  grounding->scenarioType = ScenarioType::NotInUse;
   grounding->belongsToChapter = Chapters::SignOn;
   grounding->triggersFailedChapter = true;
   object->SetActive(false);
   Driver().scenarios.emplace_back(grounding);
-  Driver().StartScenarioByType(ScenarioType::ShipIsBurning);
+  Driver().StartScenarioByType(ScenarioType::NotInUse);
   ASSERT_TRUE(Until([&] { return grounding->IsRunning(); }));
   EXPECT_TRUE(Driver().LastchapterFailed());
   // The reflection's close, on the panel as a scenario shows it, reaches the running scenario the
@@ -986,6 +1015,63 @@ TEST_F(BridgeRoadTest, AStormLeftToTheClockRunsAgroundAndTheFailScreenLeavesTheC
   Frames(30);
   EXPECT_TRUE(Shown(ScScoreScreen::kFailPanel));
   EXPECT_EQ(States(), (std::vector<Lock>{Lock::Open, Lock::Closed, Lock::Closed, Lock::Closed}));
+}
+
+// The last chapter on the content, with the earlier chapters finished: the pre-audit meeting in the
+// conference room, the welcome on the quay, the final screens with their texts, and the epilogue
+// to the menu scene.
+TEST_F(ChapterRoadTest, TheAuditPlaysThroughTheFinalScreensAndTheEpilogueToTheMenuScene) {
+  using Scene = ScenarioMaster::SceneNames;
+  // The earlier chapters played: the last one is the open one.
+  for (Chapters chapter : kChapters) {
+    ChapterStateManager::Instance().GetStateForChapter(chapter)->SetChapterLockStatus(
+        chapter == Chapters::Audit ? Lock::Open : Lock::Finished);
+  }
+  engine::Scenes::RegisterBuilder(
+      "InitialMenu", [](engine::Scene& scene) { engine::SceneObject::Create("Menu", &scene); });
+  log.Clear();
+  Driver().StartPart(Chapters::Audit);
+  WaitFor<ScPartFourPreAuditMeeting>(Scene::Conference);
+  preferredAnswers_ = {3};  // the readiness answer, a key moment
+  PressWhenOffered(ScPartFourPreAuditMeeting::kEnter);
+  PressWhenOffered(ScPartFourPreAuditMeeting::kMeetingStarts);
+  WaitFor<ScPartFourAuditWelcome>(Scene::Ship_Harbour, 120);
+  EXPECT_TRUE(TolvanScoreAndTagTracker::Instance().HasGameTag("keypoint_auditready"));
+  engine::SceneObject* hat = engine::Scenes::Find("Captain/Head/HardHat");
+  ASSERT_NE(hat, nullptr);
+  EXPECT_TRUE(hat->activeSelf());
+
+  ASSERT_TRUE(PlayUntil([] { return Running<ScFinalScreens>() != nullptr; }, 60)) << Where() << "\n"
+                                                                                  << Misses();
+  EXPECT_FALSE(hat->activeSelf());
+  ASSERT_TRUE(PlayUntil([] { return Shown(ScFinalScreens::kScorePanel); }, 30)) << Where();
+  // The views of hidden panels are inactive, so they are found below their canvas.
+  const auto text = [](const char* canvas, const char* path) {
+    engine::SceneObject* root = engine::Scenes::Find(canvas);
+    engine::SceneObject* object = root ? root->FindChild(path) : nullptr;
+    auto* view = object ? object->GetComponent<engine::ui::Text>() : nullptr;
+    return view ? view->text() : std::string("(none)");
+  };
+  EXPECT_EQ(text("GameCanvas", "ScoreScreen/FinalInfo"),
+            Core::Utilities::Texts::GetLocalizedString("ChaperScoresInfo_Final"))
+      << Complaints(log);
+  EXPECT_NE(text("FinalCanvas", "ProminentScreen/Focus").find("Focus on"), std::string::npos)
+      << text("FinalCanvas", "ProminentScreen/Focus");
+  EXPECT_NE(text("FinalCanvas", "KeyMomentsScreen/Moments")
+                .find(Core::Utilities::Texts::GetLocalizedString("keypoint_auditready")),
+            std::string::npos)
+      << text("FinalCanvas", "KeyMomentsScreen/Moments");
+  for (const char* panel : {ScFinalScreens::kProminentPanel, ScFinalScreens::kKeyMomentsPanel}) {
+    Press();
+    ASSERT_TRUE(PlayUntil([&] { return Shown(panel); }, 5)) << panel << "; " << Where();
+  }
+  Press();
+  WaitFor<ScEpilog>(Scene::Ship_Harbour);
+  ASSERT_TRUE(PlayUntil([] { return Shown("FadeTextPanelEnd"); }, 120)) << Where() << "\n"
+                                                                        << Misses();
+  EXPECT_EQ(Misses(), "");
+  ASSERT_TRUE(
+      PlayUntil([] { return engine::Scenes::GetSceneByName("InitialMenu") != nullptr; }, 20));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/renderer.h"
+#include "engine/tween/material_tweens.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tweens.h"
 #include "foundation/execute.h"
@@ -84,32 +85,11 @@ void FunnyItem::StartGlow() {
                               this);
     return;
   }
-  for (const engine::MaterialPtr& material : renderer->ownMaterials()) {
-    if (!material) continue;
-    std::weak_ptr<engine::Material> weak = material;
-    auto tween = engine::Tweens::To<engine::Color>(
-        [weak] {
-          auto m = weak.lock();
-          return m ? m->emissionColor() : engine::Color(0, 0, 0, 1);
-        },
-        [weak](engine::Color c) {
-          if (auto m = weak.lock()) m->SetEmissionColor(c);
-        },
-        GlowColor(), kGlowSeconds);
-    tween.SetLoops(-1, engine::LoopType::Yoyo)
-        .SetEase(engine::Ease::InExpo)
-        .SetTarget(material.get());
-    materialTweens.push_back(tween);
-  }
+  materialTweens =
+      engine::MaterialTweens::StartBlink(*renderer, kEmissionProperty, GlowColor(), kGlowSeconds);
 }
 
-void FunnyItem::StopGlow() {
-  for (auto& tween : materialTweens) {
-    tween.Rewind();
-    tween.Kill();
-  }
-  materialTweens.clear();
-}
+void FunnyItem::StopGlow() { engine::MaterialTweens::StopBlink(materialTweens); }
 
 void FunnyItem::DoClickAction() {
   if (!activated || InDialog()) return;

@@ -47,14 +47,6 @@ bool TakeTag(const std::string& tag) {
   return player && player->RemoveTag(tag);
 }
 
-// The bare name a DIALOG_END reports, or "" when it carries none.
-std::string EndedDialog(const Core::MessageSystem::MessageData& payload) {
-  const auto* fields = std::any_cast<std::vector<std::any>>(&payload);
-  if (!fields || fields->empty()) return "";
-  const auto* name = std::any_cast<std::string>(&fields->front());
-  return name ? *name : "";
-}
-
 // The conversations whose every end must carry a deciding tag: without one their step runs
 // again, which is logged so that a dialog missing its decision shows up at once.
 constexpr const char* kDecidingDialogs[] = {"TheCaptain01", "TrustedLookout"};
@@ -131,7 +123,7 @@ void ScPartOneBridgeNormal::DialogEndHandler(const Core::MessageSystem::MessageD
   if (!IsRunning()) return;
   ScenarioBase::DialogEndHandler(payload);
   if (!SetStoryEventByCondition()) {
-    const std::string ended = EndedDialog(payload);
+    const std::string ended = StorySteps::EndedDialog(payload);
     for (const char* deciding : kDecidingDialogs) {
       if (ended == deciding)
         engine::Debug::LogWarning("The dialog " + ended + " ended without a deciding tag; " +

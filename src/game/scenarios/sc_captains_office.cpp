@@ -63,7 +63,7 @@ void CaptainsOfficeTalk::Typing() const {
 }
 
 void CaptainsOfficeTalk::FirstScenarioEvent() {
-  if (!visit_.first) {
+  if (visit_.freshFace) {
     steps_.Face(kCaptain, "ResetFace");
     steps_.Ambience("chipambience", 3);
   }

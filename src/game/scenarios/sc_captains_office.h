@@ -6,7 +6,7 @@
 #include "game/scenarios/story_steps.h"
 
 // The first chapter's talk with the Captain in his office: the learner enters, finds him typing,
-// talks with him, and leaves. The two visits differ in a few steps, given by each class's Visit.
+// talks with him, and leaves. The visits differ in a few steps, given by each class's Visit.
 class CaptainsOfficeTalk : public ScenarioBase {
  public:
   static constexpr const char* kEnter = "_Enter";
@@ -29,19 +29,24 @@ class CaptainsOfficeTalk : public ScenarioBase {
     const char* dialog;
     const char* exitAction;
     bool first;  // the first visit: comments on entering, repeated talks, one exit button
+    bool freshFace = false;  // the Captain's face reset and the ship's ambience back on arrival
   };
   explicit CaptainsOfficeTalk(const Visit& visit) : visit_(visit) {}
+
+  // The exit button's step: the Captain stands up after the first visit, the later one goes to
+  // the score screen.
+  virtual void Leave();
+
+  OfficeSteps steps_{*this};
 
  private:
   void FirstScenarioEvent();
   void Enter();
   void TalkToCaptain();
   void WalkOut();
-  void Leave();
   void Typing() const;
 
   Visit visit_;
-  OfficeSteps steps_{*this};
 
  public:
   // The exit button has been offered (first visit only; held for the life of the scene).
@@ -63,5 +68,5 @@ class ScPartOneOfficeLater : public CaptainsOfficeTalk {
   static constexpr const char* kGoToScore = "GoToScore";
   static constexpr const char* kDialog = "2_CaptainLater";
   ScPartOneOfficeLater()
-      : CaptainsOfficeTalk({"01_Door_CaptainOfficeLater", kDialog, kGoToScore, false}) {}
+      : CaptainsOfficeTalk({"01_Door_CaptainOfficeLater", kDialog, kGoToScore, false, true}) {}
 };

@@ -1,5 +1,6 @@
 #include "game/scenarios/story_steps.h"
 
+#include <any>
 #include <utility>
 #include <vector>
 
@@ -121,9 +122,9 @@ void StorySteps::CameraBack(float seconds) const {
     camera->MoveToPlayer(seconds);
 }
 
-void StorySteps::PlayerTo(const std::string& node) const {
+void StorySteps::PlayerTo(const std::string& node, bool keepHeight) const {
   scenario_.WithNavNode(node, [&](engine::Transform& at) {
-    if (Core::Player* player = ThePlayer("the move to " + node)) player->Teleport(at, false);
+    if (Core::Player* player = ThePlayer("the move to " + node)) player->Teleport(at, keepHeight);
   });
 }
 
@@ -297,6 +298,32 @@ engine::SceneObject* Lens(const char* step) {
 
 }  // namespace
 
+void StorySteps::PlayerToCamera() const {
+  engine::SceneObject* lens = Lens("the learner's move to the camera");
+  if (!lens) return;
+  if (Core::Player* player = ThePlayer("the learner's move to the camera"))
+    player->Teleport(lens->GetTransform(), true);
+}
+
+void StorySteps::CameraTrackHead(const std::string& spot, const std::string& whose,
+                                 float seconds) const {
+  engine::Transform* target = scenario_.GetCamPosTransform(spot);
+  if (!target) return;
+  scenario_.WithCharacter(whose, [&](Record& record) {
+    engine::Transform* head = Head(record, whose);
+    if (!head) return;
+    if (Core::CustomCameraControl* camera = Camera("a camera track"))
+      camera->MoveToAndTrackTransform(*target, *head, seconds, true);
+  });
+}
+
+void StorySteps::CameraHold() const {
+  engine::SceneObject* lens = Lens("the camera's hold");
+  if (!lens) return;
+  // Blend 0 to its own transform: the follow and the track end where the camera stands.
+  Camera("the camera's hold")->MoveTo(lens->GetTransform(), 0, false, true);
+}
+
 void StorySteps::TalkButton(const std::string& who, const std::string& action) const {
   OfferTalkButton(scenario_, who, action, nullptr);
 }
@@ -326,6 +353,13 @@ void StorySteps::DialogWith(const std::string& dialog, const std::string& who) c
     Core::Dialogs::DialogManager::Instance().StartDialog(
         dialog, player, record.Character.Get(), Core::Dialogs::DialogManager::Filter::None);
   });
+}
+
+std::string StorySteps::EndedDialog(const Core::MessageSystem::MessageData& payload) {
+  const auto* fields = std::any_cast<std::vector<std::any>>(&payload);
+  if (!fields || fields->empty()) return "";
+  const auto* name = std::any_cast<std::string>(&fields->front());
+  return name ? *name : "";
 }
 
 // --- Captain's office
@@ -392,13 +426,6 @@ void BridgeSteps::CameraToChild(const std::string& who, const std::string& child
     if (!character || !camera->MoveToNamedChild(character->Owner(), child, seconds, true, true))
       engine::Debug::LogWarning(who + " has no camera angle " + child + "; camera move skipped");
   });
-}
-
-void BridgeSteps::PlayerToCamera() const {
-  engine::SceneObject* lens = Lens("the learner's move to the camera");
-  if (!lens) return;
-  if (Core::Player* player = ThePlayer("the learner's move to the camera"))
-    player->Teleport(lens->GetTransform(), true);
 }
 
 void BridgeSteps::Radio(bool on) const {
@@ -497,13 +524,13 @@ void StormSteps::Shake(float seconds, float strength) {
       seconds, engine::Vector3(strength), 10, 90, false, true);
 }
 
-void StormSteps::Chatter(const std::string& dialog, int node) const {
+void StormSteps::Chatter(const std::string& dialog, int node, bool randomRoot) const {
   auto* chatter =
       ScenarioMaster::Exists() ? ScenarioMaster::Instance().autonomeNpcConversation.Get() : nullptr;
   if (!chatter) {
     engine::Debug::LogWarning("The driver has no conversation player; " + dialog + " skipped");
     return;
   }
-  chatter->PlayFromStart(dialog, scenario_.GetScenarioCharactersList(), false, node, false, true,
-                         false, false, false);
+  chatter->PlayFromStart(dialog, scenario_.GetScenarioCharactersList(), randomRoot, node, false,
+                         true, false, false, false);
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "app/message.h"
 #include "game/scenarios/scenario_master.h"
 
 namespace engine {
@@ -32,9 +33,16 @@ class StorySteps {
   void CameraTo(engine::Transform* target, float seconds, bool following) const;
   // Back to the learner's eyes.
   void CameraBack(float seconds) const;
+  // From the learner's eyes to camera spot `spot`, following it and aiming at `whose` head.
+  void CameraTrackHead(const std::string& spot, const std::string& whose, float seconds) const;
+  // Stops a follow or a track: the cinematic camera holds its present view.
+  void CameraHold() const;
 
   // --- the player and the cast (characters by their object names)
-  void PlayerTo(const std::string& node) const;
+  // With `keepHeight`, at the learner's own height above the node.
+  void PlayerTo(const std::string& node, bool keepHeight = false) const;
+  // The learner stands where the cinematic camera is, at the learner's own height.
+  void PlayerToCamera() const;
   void PlaceAt(const std::string& who, const std::string& node) const;
   void WalkTo(const std::string& who, const std::string& node) const;
   // True once `who` stands at the end of its walk; false while walking or when missing.
@@ -98,6 +106,8 @@ class StorySteps {
   void StopLooking(const std::string& who) const;
   // `dialog` between the player and `who` alone.
   void DialogWith(const std::string& dialog, const std::string& who) const;
+  // The bare name a DIALOG_END reports, or "" when its first element is missing or not text.
+  static std::string EndedDialog(const Core::MessageSystem::MessageData& payload);
 
  protected:
   ScenarioBase& scenario_;
@@ -127,8 +137,6 @@ class BridgeSteps : public OfficeSteps {
   void DoorSnapsShut() const;
   // The camera angle named `child` among `who`'s children, following with its velocity reset.
   void CameraToChild(const std::string& who, const std::string& child, float seconds) const;
-  // The learner stands where the cinematic camera is, at the learner's own height.
-  void PlayerToCamera() const;
   // The handheld radio: the cinematic camera's direct child "UHF".
   void Radio(bool on) const;
 };
@@ -163,6 +171,6 @@ class StormSteps : public StorySteps {
   // The cinematic camera shakes in place, fading out.
   static void Shake(float seconds, float strength);
   // The driver's conversation player plays `dialog` among the scenario's cast from the node with
-  // id `node`, outside the dialog panel and announced on the bus.
-  void Chatter(const std::string& dialog, int node) const;
+  // id `node` (or from a random root), outside the dialog panel and announced on the bus.
+  void Chatter(const std::string& dialog, int node, bool randomRoot = false) const;
 };

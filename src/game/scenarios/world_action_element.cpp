@@ -58,25 +58,10 @@ const bool kRegistered = [] {
                }
              })
       .Field("inspectTransform",
-             [](E& e, const J& v) {
-               e.inspectTransform = ScenarioFields::RequireObject(v);
-             })
+             [](E& e, const J& v) { e.inspectTransform = ScenarioFields::RequireObject(v); })
       .Field("lipsyncAudioToCharacter", ScenarioFields::EnumField(&E::lipsyncAudioToCharacter));
   return true;
 }();
-
-// The scenario that runs now, or null with a warning naming what was dropped: buttons and wheels
-// outlive scenarios, and a choice made between two of them reaches none.
-ScenarioBase* RunningScenario(const E& element, const std::string& what) {
-  ScenarioBase* scenario =
-      ScenarioMaster::Exists() ? ScenarioMaster::Instance().GetCurrentScenario() : nullptr;
-  if (!scenario) {
-    engine::Debug::LogWarning(
-        "WorldActionElement " + element.Owner().Name() + ": no scenario runs; " + what + " dropped",
-        &element);
-  }
-  return scenario;
-}
 
 }  // namespace
 
@@ -226,33 +211,55 @@ void WorldActionElement::AnOptionHasBeenClicked(const std::string& actionName) {
   } else if (actionName == "Ignore") {
     organizer.ToggleItemVolume(false, nullptr);
     organizer.ShowButtons();
-    if (ScenarioBase* scenario = RunningScenario(*this, "the next story event"))
+    if (ScenarioBase* scenario = RunningScenario("the next story event"))
       scenario->DoNextStoryEvent();
     ScenarioMaster::Instance().ToggleMovieView(false);
     isRunning_ = false;
   }
 }
 
+ScenarioBase* WorldActionElement::RunningScenario(const std::string& what) const {
+  ScenarioBase* scenario =
+      ScenarioMaster::Exists() ? ScenarioMaster::Instance().GetCurrentScenario() : nullptr;
+  if (!scenario) {
+    engine::Debug::LogWarning(
+        "WorldActionElement " + Owner().Name() + ": no scenario runs; " + what + " dropped", this);
+  }
+  return scenario;
+}
+
+std::vector<Core::Character*> WorldActionElement::ScenarioCast(const ScenarioBase& scenario) {
+  std::vector<Core::Character*> characters;
+  for (Core::Character* character : scenario.GetScenarioCharactersList())
+    if (character) characters.push_back(character);
+  return characters;
+}
+
+void WorldActionElement::CastLooksAtCamera(const std::vector<Core::Character*>& characters) {
+  engine::Transform* eyes = Core::CustomCameraControl::Instance().GetCustomCamera();
+  if (!eyes) return;
+  CharacterGetter& registry = CharacterGetter::Instance();
+  for (Core::Character* character : characters) {
+    CharacterGetter::TolvanCharacter* record = registry.GetC(character->Archetype());
+    Core::FuseCharacterSetup* rig = record ? record->FuseCharacterSetup.Get() : nullptr;
+    if (rig) rig->StartLookAt(eyes);
+  }
+}
+
+bool WorldActionElement::StartDialogWithCast(const std::string& dialog) {
+  ScenarioBase* scenario = RunningScenario("the dialog " + dialog);
+  if (!scenario) return false;
+  const std::vector<Core::Character*> characters = ScenarioCast(*scenario);
+  if (!Core::Dialogs::DialogManager::Instance().StartDialog(dialog, Core::Player::Instance(),
+                                                            characters))
+    return false;
+  CastLooksAtCamera(characters);
+  return true;
+}
+
 void WorldActionElement::StartElementDialog() {
   if (usePhoneFilter) Core::AudioManager::Instance().SetUsePhoneFilterforNpc(true);
-  ScenarioBase* scenario = RunningScenario(*this, "the dialog " + dialogName);
-  std::vector<Core::Character*> characters;
-  if (scenario) {
-    for (Core::Character* character : scenario->GetScenarioCharactersList())
-      if (character) characters.push_back(character);
-  }
-  const bool started = scenario && Core::Dialogs::DialogManager::Instance().StartDialog(
-                                       dialogName, Core::Player::Instance(), characters);
-  if (started) {
-    Core::CustomCameraControl& camera = Core::CustomCameraControl::Instance();
-    engine::Transform* eyes = camera.GetCustomCamera();
-    CharacterGetter& registry = CharacterGetter::Instance();
-    for (Core::Character* character : characters) {
-      CharacterGetter::TolvanCharacter* record = registry.GetC(character->Archetype());
-      Core::FuseCharacterSetup* rig = record ? record->FuseCharacterSetup.Get() : nullptr;
-      if (rig && eyes) rig->StartLookAt(eyes);
-    }
-  }
+  const bool started = StartDialogWithCast(dialogName);
   if (engine::AudioSource* source = audioSource_.Get()) source->Stop();
   if (!started) {
     engine::Debug::LogWarning("WorldActionElement " + Owner().Name() + ": the dialog " +

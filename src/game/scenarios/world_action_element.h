@@ -10,6 +10,12 @@
 #include "game/scenarios/button_organizer.h"
 #include "game/scenarios/scenario_master.h"
 
+class ScenarioBase;
+
+namespace Core {
+class Character;
+}
+
 namespace engine {
 class AudioSource;
 class SceneObject;
@@ -69,6 +75,8 @@ class WorldActionElement : public engine::Component {
   virtual void ToggleVolume(bool low);
   // The text after the last ":" of `tag`, or the whole tag.
   static std::string GetSubTag(const std::string& tag);
+  // The scenario's characters that are there.
+  static std::vector<Core::Character*> ScenarioCast(const ScenarioBase& scenario);
 
   bool IsDone() const { return isDone_; }
   void SetIsDone(bool value) { isDone_ = value; }
@@ -86,6 +94,14 @@ class WorldActionElement : public engine::Component {
   void StartElementDialog();
   void RegisterDialogEnd();
   void UnregisterDialogEnd();
+  // The scenario that runs now, or null with a warning naming what was dropped: buttons, wheels
+  // and triggers outlive scenarios, and a choice made between two of them reaches none.
+  ScenarioBase* RunningScenario(const std::string& what) const;
+  // Each character's rig (found under its archetype name) looks at the cinematic camera.
+  static void CastLooksAtCamera(const std::vector<Core::Character*>& characters);
+  // Starts `dialog` between the learner and the running scenario's characters, who then look at
+  // the cinematic camera; false when no scenario runs or the dialog does not start.
+  bool StartDialogWithCast(const std::string& dialog);
 
   Pair currentButtonPair_;
 
