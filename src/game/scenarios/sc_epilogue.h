@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
-#include "game/scenarios/audit_steps.h"
+#include "game/scenarios/story_steps.h"
 #include "game/scenarios/scenario_base.h"
 
 namespace Core::Dialogs {

@@ -5,7 +5,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/random.h"
-#include "game/scenarios/audit_steps.h"
+#include "game/scenarios/story_steps.h"
 #include "game/scenarios/scenario_base.h"
 
 namespace engine::ui {

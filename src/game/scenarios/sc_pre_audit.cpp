@@ -89,7 +89,7 @@ void ScPartFourPreAuditMeeting::Enter() {
 void ScPartFourPreAuditMeeting::MeetingStarts() {
   for (const char* who : {"Captain", "CE", "CO"}) steps_.LookAtCamera(who);
   steps_.CameraTo("AtTable", 3, false);
-  steps_.PlayerToKeepingHeight("PlayerAfterTalk");
+  steps_.PlayerTo("PlayerAfterTalk", true);
   steps_.LookAtCamera("Captain");
   Master().ToggleMovieView(true);
   steps_.Then(kMeetingDialog);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/scenarios/audit_steps.h"
+#include "game/scenarios/story_steps.h"
 #include "game/scenarios/scenario_base.h"
 
 // The last chapter's first scene: the Captain, the chief officer and the chief engineer sit in the

@@ -534,3 +534,77 @@ void StormSteps::Chatter(const std::string& dialog, int node, bool randomRoot) c
   chatter->PlayFromStart(dialog, scenario_.GetScenarioCharactersList(), randomRoot, node, false,
                          true, false, false, false);
 }
+
+
+void AuditSteps::CameraTracksHead(const std::string& whose, float seconds) const {
+  scenario_.WithCharacter(whose, [&](Record& record) {
+    engine::Transform* head = Head(record, whose);
+    Core::CustomCameraControl* camera = head ? Camera("a camera track") : nullptr;
+    if (camera) camera->TrackTransform(*head, seconds);
+  });
+}
+
+void AuditSteps::CameraTrackBetween(const std::string& from, const std::string& to,
+                                    const std::string& lookAt, float seconds) const {
+  engine::Transform* start = scenario_.GetCamPosTransform(from);
+  engine::Transform* end = scenario_.GetCamPosTransform(to);
+  engine::Transform* target = scenario_.GetLookAtTransform(lookAt);
+  if (!start || !end || !target) return;  // reported by the lookups
+  if (Core::CustomCameraControl* camera = Camera("a tracking camera glide"))
+    camera->MoveBetweenAndTrackTransform(*start, *end, *target, seconds, true);
+}
+
+void AuditSteps::CameraTrackTo(const std::string& to, const std::string& lookAt,
+                               float seconds) const {
+  engine::Transform* end = scenario_.GetCamPosTransform(to);
+  engine::Transform* target = scenario_.GetLookAtTransform(lookAt);
+  if (!end || !target) return;
+  if (Core::CustomCameraControl* camera = Camera("a tracking camera move")) {
+    camera->MoveTo(*end, seconds, true, true);
+    camera->TrackTransform(*target, seconds);
+  }
+}
+
+void AuditSteps::ScaleTo(const std::string& who, float factor) const {
+  scenario_.WithCharacter(who, [&](Record& record) {
+    if (Core::Character* character = record.Character.Get())
+      character->Owner().GetTransform().SetLocalScale({factor, factor, factor});
+  });
+}
+
+void AuditSteps::HardHat(bool on) const {
+  scenario_.WithCharacter("Captain", [&](Record& record) {
+    engine::Transform* head = Head(record, "Captain");
+    if (!head) return;
+    engine::SceneObject* hat = head->Owner().FindChild("HardHat");
+    if (!hat) {
+      engine::Debug::LogWarning("The Captain's head has no HardHat; hard hat skipped");
+      return;
+    }
+    hat->SetActive(on);
+  });
+}
+
+void AuditSteps::Ambience(const std::string& name, float fadeSeconds, float volume) const {
+  Core::AudioManager::Instance().PlayAmbienceByname(name, true, fadeSeconds, volume);
+}
+
+void AuditSteps::StartLookAtSpot(const std::string& who, const std::string& target) const {
+  scenario_.WithLookAt(target, [&](engine::Transform& at) {
+    scenario_.WithCharacter(who, [&](Record& record) {
+      if (Core::FuseCharacterSetup* rig = record.FuseCharacterSetup.Get()) rig->StartLookAt(&at);
+    });
+  });
+}
+
+void AuditSteps::Conversation(Core::Dialogs::AutonomeNpcConversation* player,
+                              const std::string& dialog, int node, bool inDialogPanel,
+                              bool announced) const {
+  if (!player) {
+    engine::Debug::LogWarning("No conversation player; " + dialog + " node " +
+                              std::to_string(node) + " skipped");
+    return;
+  }
+  player->PlayFromStart(dialog, scenario_.GetScenarioCharactersList(), false, node, inDialogPanel,
+                        announced, false, false, false);
+}
