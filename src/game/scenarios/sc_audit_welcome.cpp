@@ -35,22 +35,13 @@ void ScPartFourAuditWelcome::DoNextStoryEvent() {
 void ScPartFourAuditWelcome::ActionReceived(const std::string& action) {
   if (!IsRunning()) return;
   ScenarioBase::ActionReceived(action);
-  if (action == kEnter || action == kLeaveRoom) {
-    SetNextStoryEvent(action);
-    ProgressWhenAllowed();
-  } else if (action == kMeetingStarts) {
-    steps_.Then(action);
-  } else {
-    engine::Debug::LogError(kNotHandled);
-    ProgressWhenAllowed();
-  }
+  steps_.RoomAction(action);
 }
 
 void ScPartFourAuditWelcome::DialogEndHandler(const Core::MessageSystem::MessageData& payload) {
   if (!IsRunning()) return;
   ScenarioBase::DialogEndHandler(payload);
-  if (CurrentStoryEvent() == kEnter) return;
-  ProgressWhenAllowed();
+  steps_.RoomDialogEnd({kEnter});
 }
 
 void ScPartFourAuditWelcome::FirstScenarioEvent() {

@@ -63,22 +63,13 @@ void ScEpilog::DoNextStoryEvent() {
 void ScEpilog::ActionReceived(const std::string& action) {
   if (!IsRunning()) return;
   ScenarioBase::ActionReceived(action);
-  if (action == kEnter || action == kLeaveRoom) {
-    SetNextStoryEvent(action);
-    ProgressWhenAllowed();
-  } else if (action == kMeetingStarts) {
-    steps_.Then(action);
-  } else {
-    engine::Debug::LogError(kNotHandled);
-    ProgressWhenAllowed();
-  }
+  steps_.RoomAction(action);
 }
 
 void ScEpilog::DialogEndHandler(const Core::MessageSystem::MessageData& payload) {
   if (!IsRunning()) return;
   ScenarioBase::DialogEndHandler(payload);
-  if (CurrentStoryEvent() == kEnter) return;
-  ProgressWhenAllowed();
+  steps_.RoomDialogEnd({kEnter});
 }
 
 engine::SceneObject* ScEpilog::Crane() const {

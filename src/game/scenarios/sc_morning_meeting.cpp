@@ -47,23 +47,14 @@ void ScPartOneMorningMeeting::DoNextStoryEvent() {
 void ScPartOneMorningMeeting::ActionReceived(const std::string& action) {
   if (!IsRunning()) return;
   ScenarioBase::ActionReceived(action);
-  if (action == kEnter || action == kLeaveRoom) {
-    SetNextStoryEvent(action);
-    ProgressWhenAllowed();
-  } else if (action == kMeetingStarts) {
-    steps_.Then(action);  // without waiting for the small talk
-  } else {
-    engine::Debug::LogError(kNotHandled);
-    ProgressWhenAllowed();
-  }
+  steps_.RoomAction(action);
 }
 
 void ScPartOneMorningMeeting::DialogEndHandler(const Core::MessageSystem::MessageData& payload) {
   if (!IsRunning()) return;
   ScenarioBase::DialogEndHandler(payload);
   // The small talk ends while the learner is still at the door or just joining: not a step.
-  if (CurrentStoryEvent() == kMeetingStarts || CurrentStoryEvent() == kEnter) return;
-  ProgressWhenAllowed();
+  steps_.RoomDialogEnd({kMeetingStarts, kEnter});
 }
 
 Core::Dialogs::AutonomeNpcConversation* ScPartOneMorningMeeting::SmallTalk(const char* step) const {

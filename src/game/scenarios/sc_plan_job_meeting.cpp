@@ -61,22 +61,13 @@ void ScPartThreePlanJobMeeting::DoNextStoryEvent() {
 void ScPartThreePlanJobMeeting::ActionReceived(const std::string& action) {
   if (!IsRunning()) return;
   ScenarioBase::ActionReceived(action);
-  if (action == kEnter || action == kLeaveRoom) {
-    SetNextStoryEvent(action);
-    ProgressWhenAllowed();
-  } else if (action == kMeetingStarts) {
-    steps_.Then(action);  // without waiting for the chat
-  } else {
-    engine::Debug::LogError(kNotHandled);
-    ProgressWhenAllowed();
-  }
+  steps_.RoomAction(action);
 }
 
 void ScPartThreePlanJobMeeting::DialogEndHandler(const Core::MessageSystem::MessageData& payload) {
   if (!IsRunning()) return;
   ScenarioBase::DialogEndHandler(payload);
-  if (CurrentStoryEvent() == kMeetingStarts || CurrentStoryEvent() == kEnter) return;
-  ProgressWhenAllowed();
+  steps_.RoomDialogEnd({kMeetingStarts, kEnter});
 }
 
 void ScPartThreePlanJobMeeting::DialogTagHandler(const Core::MessageSystem::MessageData& payload) {

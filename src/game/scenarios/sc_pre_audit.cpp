@@ -38,23 +38,14 @@ void ScPartFourPreAuditMeeting::DoNextStoryEvent() {
 void ScPartFourPreAuditMeeting::ActionReceived(const std::string& action) {
   if (!IsRunning()) return;
   ScenarioBase::ActionReceived(action);
-  if (action == kEnter || action == kLeaveRoom) {
-    SetNextStoryEvent(action);
-    ProgressWhenAllowed();
-  } else if (action == kMeetingStarts) {
-    steps_.Then(action);
-  } else {
-    engine::Debug::LogError(kNotHandled);
-    ProgressWhenAllowed();
-  }
+  steps_.RoomAction(action);
 }
 
 void ScPartFourPreAuditMeeting::DialogEndHandler(const Core::MessageSystem::MessageData& payload) {
   if (!IsRunning()) return;
   ScenarioBase::DialogEndHandler(payload);
   // A conversation that ends while the learner is at the door or joining is not a step.
-  if (CurrentStoryEvent() == kMeetingStarts || CurrentStoryEvent() == kEnter) return;
-  ProgressWhenAllowed();
+  steps_.RoomDialogEnd({kMeetingStarts, kEnter});
 }
 
 void ScPartFourPreAuditMeeting::FirstScenarioEvent() {

@@ -41,15 +41,7 @@ void ScPartTwoPreInspectionMeeting::DoNextStoryEvent() {
 void ScPartTwoPreInspectionMeeting::ActionReceived(const std::string& action) {
   if (!IsRunning()) return;
   ScenarioBase::ActionReceived(action);
-  if (action == kEnter || action == kLeaveRoom) {
-    SetNextStoryEvent(action);
-    ProgressWhenAllowed();
-  } else if (action == kMeetingStarts) {
-    steps_.Then(action);
-  } else {
-    engine::Debug::LogError(kNotHandled);
-    ProgressWhenAllowed();
-  }
+  steps_.RoomAction(action);
 }
 
 void ScPartTwoPreInspectionMeeting::DialogEndHandler(
@@ -57,8 +49,7 @@ void ScPartTwoPreInspectionMeeting::DialogEndHandler(
   if (!IsRunning()) return;
   ScenarioBase::DialogEndHandler(payload);
   // While the learner is at the door or joining, a dialog end is not a step.
-  if (CurrentStoryEvent() == kMeetingStarts || CurrentStoryEvent() == kEnter) return;
-  ProgressWhenAllowed();
+  steps_.RoomDialogEnd({kMeetingStarts, kEnter});
 }
 
 void ScPartTwoPreInspectionMeeting::FirstScenarioEvent() {

@@ -284,6 +284,25 @@ void StorySteps::Then(const std::string& event) const {
   scenario_.DoNextStoryEvent();
 }
 
+void StorySteps::RoomAction(const std::string& action) const {
+  if (action == "_Enter" || action == "_LeaveRoom") {
+    scenario_.SetNextStoryEvent(action);
+    scenario_.ProgressWhenAllowed();
+  } else if (action == "_MeetingStarts") {
+    Then(action);  // without waiting for a chat at the table
+  } else {
+    engine::Debug::LogError("action not handeled");
+    scenario_.ProgressWhenAllowed();
+  }
+}
+
+void StorySteps::RoomDialogEnd(std::initializer_list<std::string_view> quiet) const {
+  const std::string current = scenario_.CurrentStoryEvent();
+  for (std::string_view event : quiet)
+    if (current == event) return;
+  scenario_.ProgressWhenAllowed();
+}
+
 // --- talk buttons, looks and one-to-one dialogs (the mess and the office)
 
 namespace {
@@ -534,7 +553,6 @@ void StormSteps::Chatter(const std::string& dialog, int node, bool randomRoot) c
   chatter->PlayFromStart(dialog, scenario_.GetScenarioCharactersList(), randomRoot, node, false,
                          true, false, false, false);
 }
-
 
 void AuditSteps::CameraTracksHead(const std::string& whose, float seconds) const {
   scenario_.WithCharacter(whose, [&](Record& record) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "app/message.h"
 #include "game/scenarios/scenario_master.h"
@@ -101,6 +103,15 @@ class StorySteps {
   void When(std::function<bool()> condition, std::function<void()> step) const;
   // Sets the pending event and performs it at once.
   void Then(const std::string& event) const;
+
+  // --- the meeting rooms' rules for what reaches a scenario, after the base's own handling
+  // A press: the door and the leave button ("_Enter", "_LeaveRoom") wait until no dialog runs,
+  // joining the table ("_MeetingStarts") is at once, and any other name is logged as not handled
+  // while the pending event runs once no dialog runs.
+  void RoomAction(const std::string& action) const;
+  // A dialog's end runs the pending event once no dialog runs, unless the current event is one of
+  // `quiet` (the learner at the door, or joining the table).
+  void RoomDialogEnd(std::initializer_list<std::string_view> quiet) const;
 
   // --- talk buttons, looks and one-to-one dialogs (the mess and the office)
   // A talk button on `who`: a press sends `action`; no sound, no world element, kept on click.
