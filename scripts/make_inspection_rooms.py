@@ -91,8 +91,10 @@ def spot(organizer, s):
         fields["localizedInjuryText"] = s["injuryText"]
     # Every spot is looked at from the room's one vantage point inside the door, facing into the
     # room: the learner is put where the camera was after each look, and from there every other
-    # spot stays in view (and so can be pressed).
-    x = s["room"]
+    # spot stays in view (and so can be pressed). The inspect position is the spot's child, so
+    # the vantage point is given relative to the spot.
+    vantage = [s["room"], 1.65, -2.6]
+    inspect = [round(v - a, 4) for v, a in zip(vantage, s["at"])]
     element = {
         "name": s["name"], "position": s["at"],
         "components": [
@@ -102,7 +104,7 @@ def spot(organizer, s):
             {"name": s["press"], "components": [
                 {"type": "Engine.BoxCollider", "fields": {"size": s.get("size", [0.6, 0.6, 0.6])}},
                 {"type": "WorldActionTrigger"}]},
-            {"name": "InspectPosition", "position": [x, 1.65, -2.6], "rotation": [10, 0, 0]}]}
+            {"name": "InspectPosition", "position": inspect, "rotation": [10, 0, 0]}]}
     correct = {"name": s["name"] + "Correct", "position": s["at"],
                "components": [renderer(s["name"] + "Sound", s["rgb"])]}
     return element, correct

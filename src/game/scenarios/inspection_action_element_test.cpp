@@ -363,3 +363,60 @@ TEST_F(InspectionActionElementTest, ALocationSceneSetsUpTheOrganizerAndItsSpotsB
 }
 
 }  // namespace
+
+// The content's inspection rooms: after a spot is looked at and ignored, the learner stands
+// where the camera looked from, inside the room's door and facing into it, so every other spot
+// is ahead and can be pressed next.
+class InspectionRoomTest : public InspectionActionElementTest,
+                           public testing::WithParamInterface<const char*> {};
+
+TEST_P(InspectionRoomTest, AfterIgnoringASpotEveryOtherSpotIsAheadOfTheLearner) {
+  const std::string room = GetParam();
+  engine::Scene& scene = engine::Scenes::CreateScene(room + "Room");
+  ASSERT_TRUE(engine::SceneFile::BuildFromFile(
+      scene, std::string(SIM_CONTENT_DIR) + "/scenes/locations/" + room + ".json"));
+  Frames(1);
+  InspectionOrganizer* loaded = nullptr;
+  engine::SceneObject* doorway = nullptr;
+  for (engine::SceneObject* root : scene.GetRootObjects()) {
+    if (!loaded) loaded = root->GetComponent<InspectionOrganizer>();
+    if (root->Name() == "Doorway") doorway = root;
+  }
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_NE(doorway, nullptr);
+  const engine::Vector3 door = doorway->GetTransform().position();
+  // The round's draw, as the inspection makes it: the drawn spots blink and offer the wheel.
+  loaded->SelectInspectionErrors();
+  loaded->SwitchObjectsForSelected();
+  loaded->ActivateTriggersSelectedElements();
+  std::vector<Spot*> all;
+  for (const auto& ref : loaded->selectedInpsectionElements) all.push_back(ref.Get());
+  ASSERT_GE(all.size(), 2u);
+
+  for (Spot* looked : all) {
+    // The last fault decided ends the round; a distraction left then stays unclickable.
+    if (looked->ErrorType() == Kind::distraction) continue;
+    SCOPED_TRACE(looked->Owner().Name());
+    ASSERT_TRUE(Clickable(*looked));
+    Click(*looked);
+    Seconds(WorldActionElement::kCameraBlendSeconds + 0.2f);
+    Choose(Spot::kIgnore);
+    Seconds(Spot::kIgnoreBlendSeconds + 0.2f);
+    EXPECT_FALSE(camera->IsCustomCameraActive()) << "the view is the learner's again";
+    const engine::Transform& body = player->Owner().GetTransform();
+    const engine::Vector3 at = body.position();
+    EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(door.x, door.z)), 1.5f)
+        << "the learner is at (" << at.x << ", " << at.z << ")";
+    const engine::Vector3 ahead = body.forward();
+    for (Spot* other : all) {
+      if (other == looked) continue;
+      engine::Vector3 to = other->Owner().GetTransform().position() - at;
+      to.y = 0;
+      EXPECT_LT(glm::length(to), 8.0f) << other->Owner().Name();
+      EXPECT_GT(glm::dot(glm::normalize(to), glm::normalize(glm::vec3(ahead.x, 0, ahead.z))), 0.5f)
+          << other->Owner().Name() << " is not ahead";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, InspectionRoomTest, testing::Values("Galley", "Workshop"));
