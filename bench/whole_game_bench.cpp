@@ -1,8 +1,9 @@
 // The chapters' play scripts as CI plays them: each through src/main/play_on_platform.sh, the built
 // app on fixed frame steps against a loopback platform started for the run (a later chapter from
-// its seeded learner record). Reports the game time the scripts covered against their wall time
-// (aim: at least 100x, so CI plays every chapter in minutes); the app's closing line gives the
-// game time. The wall time includes the platform's start and the sign-in's real-time answers.
+// its seeded learner record) and the whole game from a first sign-in. Reports the game time the
+// scripts covered against their wall time (aim: at least 100x, so CI plays every chapter in
+// minutes); the app's closing line gives the game time. The wall time includes the platform's start
+// and the sign-in's real-time answers.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -24,6 +25,7 @@ struct Play {
 const Play kPlays[] = {
     {"signon_SafePassage", {}},
     {"audit_ToTheEnd", {"seed", "prefs?user_id=1", "record_JobPlanningDone.json"}},
+    {"game_WholeVoyage", {}},
 };
 
 std::string Quoted(const std::string& text) {
