@@ -70,11 +70,7 @@ void CaptainsOfficeTalk::FirstScenarioEvent() {
   steps_.PlayerTo("PlayerStart");
   steps_.CameraGlide("Initial", "LookAtDoor", 3);
   steps_.DoorCloses();
-  steps_.After(3, [this] {
-    Master().ToggleMovieView(true);
-    steps_.Says("ScenarioIntroPanel", visit_.doorText);
-    steps_.ItemButton("click_to_enter", kEnter, "DoorButton");
-  });
+  steps_.InviteAtDoor(visit_.doorText);
   steps_.PlaceAt(kCaptain, "CaptainStart");
   steps_.Trigger(kCaptain, "SitMale");
 }

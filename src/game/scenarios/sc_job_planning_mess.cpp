@@ -177,11 +177,7 @@ void ScPartThreeMess::FirstScenarioEvent() {
   steps_.Trigger("Bosun", "MeetingMale");
   steps_.Trigger("Lookout", "SitMale");
   FaceEachOther(BosunAndLookout());
-  steps_.After(3, [this] {
-    Master().ToggleMovieView(true);
-    steps_.Says("ScenarioIntroPanel", "03_Door_MessHallPartThree");
-    steps_.ItemButton("click_to_enter", kEnter, "DoorButton");
-  });
+  steps_.InviteAtDoor("03_Door_MessHallPartThree");
 }
 
 void ScPartThreeMess::Enter() {

@@ -126,11 +126,7 @@ void ScPartOneMess::FirstScenarioEvent() {
   steps_.PlayerTo("PlayerStart");
   steps_.CameraGlide("Initial", "LookAtDoor", 3);
   steps_.DoorCloses();
-  steps_.After(3, [this] {
-    Master().ToggleMovieView(true);
-    steps_.Says("ScenarioIntroPanel", "01_Door_MessHall");
-    steps_.ItemButton("click_to_enter", kEnter, "DoorButton");
-  });
+  steps_.InviteAtDoor("01_Door_MessHall");
   steps_.Trigger("CE", "MeetingMale");
   steps_.Trigger("Bosun", "MeetingMale");
   steps_.Trigger("CO", "StandIdle");

@@ -67,11 +67,7 @@ void ScPartOneMorningMeeting::FirstScenarioEvent() {
   steps_.PlayerTo("PlayerStart");
   steps_.CameraGlide("Initial", "LookAtDoor", 3);
   steps_.DoorCloses();
-  steps_.After(3, [this] {
-    Master().ToggleMovieView(true);
-    steps_.Says("ScenarioIntroPanel", "01_Door_morningMeeting");
-    steps_.ItemButton("click_to_enter", kEnter, "DoorButton");
-  });
+  steps_.InviteAtDoor("01_Door_morningMeeting");
   steps_.After(1, [this] { steps_.Trigger("CE", "SitDown"); });
   steps_.After(2, [this] { steps_.Trigger("CO", "SitDown"); });
   steps_.LookAtHead("CE", "CO");

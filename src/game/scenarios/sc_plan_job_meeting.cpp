@@ -113,11 +113,7 @@ void ScPartThreePlanJobMeeting::FirstScenarioEvent() {
   steps_.LookAtHead("Captain", "CO");
   steps_.Trigger("CO", "SitDown");
   steps_.LookAtHead("CO", "Captain");
-  steps_.After(3, [this] {
-    Master().ToggleMovieView(true);
-    steps_.Says("ScenarioIntroPanel", "03_Door_PlanJobMeeting");
-    steps_.ItemButton("click_to_enter", kEnter, "DoorButton");
-  });
+  steps_.InviteAtDoor("03_Door_PlanJobMeeting");
 }
 
 void ScPartThreePlanJobMeeting::Enter() {

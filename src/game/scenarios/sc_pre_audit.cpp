@@ -58,11 +58,7 @@ void ScPartFourPreAuditMeeting::FirstScenarioEvent() {
   steps_.Trigger("CO", "SitDown");
   steps_.LookAtHead("CO", "Captain");
   steps_.Trigger("CE", "SitDown");
-  steps_.After(3, [this] {
-    Master().ToggleMovieView(true);
-    steps_.Says("ScenarioIntroPanel", "04_Door_PreAuditMeeting");
-    steps_.ItemButton("click_to_enter", kEnter, "DoorButton");
-  });
+  steps_.InviteAtDoor("04_Door_PreAuditMeeting");
 }
 
 void ScPartFourPreAuditMeeting::Enter() {

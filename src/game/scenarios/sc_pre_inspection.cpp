@@ -58,11 +58,7 @@ void ScPartTwoPreInspectionMeeting::FirstScenarioEvent() {
   steps_.DoorCloses();
   steps_.LookAtPlayerCamera("CO");
   steps_.After(2, [this] { steps_.Trigger("CO", "SitDown"); });
-  steps_.After(3, [this] {
-    Master().ToggleMovieView(true);
-    steps_.Says("ScenarioIntroPanel", "02_Door_InspectionMeeting");
-    steps_.ItemButton("click_to_enter", kEnter, "DoorButton");
-  });
+  steps_.InviteAtDoor("02_Door_InspectionMeeting");
 }
 
 void ScPartTwoPreInspectionMeeting::Enter() {

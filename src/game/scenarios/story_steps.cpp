@@ -284,6 +284,14 @@ void StorySteps::Then(const std::string& event) const {
   scenario_.DoNextStoryEvent();
 }
 
+void StorySteps::InviteAtDoor(const std::string& introKey, float seconds) const {
+  After(seconds, [this, introKey] {
+    ScenarioMaster::Instance().ToggleMovieView(true);
+    Says("ScenarioIntroPanel", introKey);
+    ItemButton("click_to_enter", "_Enter", "DoorButton");
+  });
+}
+
 void StorySteps::RoomAction(const std::string& action) const {
   if (action == "_Enter" || action == "_LeaveRoom") {
     scenario_.SetNextStoryEvent(action);

@@ -103,6 +103,9 @@ class StorySteps {
   void When(std::function<bool()> condition, std::function<void()> step) const;
   // Sets the pending event and performs it at once.
   void Then(const std::string& event) const;
+  // `seconds` from now, at the closed door: the movie view on, the intro panel showing `introKey`
+  // and the "click_to_enter" button at "DoorButton", which sends "_Enter".
+  void InviteAtDoor(const std::string& introKey, float seconds = 3) const;
 
   // --- the meeting rooms' rules for what reaches a scenario, after the base's own handling
   // A press: the door and the leave button ("_Enter", "_LeaveRoom") wait until no dialog runs,
