@@ -64,6 +64,19 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY) {
   encoded_.clear();
 }
 
+bool Texture2D::LoadImagePixels(std::span<const std::uint8_t> bytes) {
+  auto size = ImageHeader::ReadSize(bytes);
+  if (!size) return false;
+  std::optional<Picture> picture =
+      size->format == "png" ? Picture::DecodePNG(bytes) : Picture::DecodeJPG(bytes);
+  if (!picture || picture->Empty()) return false;
+  if (!LoadImage(bytes)) return false;
+  width_ = picture->Width();
+  height_ = picture->Height();
+  pixels_ = std::move(*picture);
+  return true;
+}
+
 std::optional<Bytes> Texture2D::EncodeToPNG() const {
   if (pixels_) return pixels_->EncodeToPNG();
   return EncodedAs("png");

@@ -28,6 +28,10 @@ class Texture2D {
   // Takes the picture's size and encoded bytes; false, with the picture unchanged, when the bytes
   // are not PNG or JPEG.
   bool LoadImage(std::span<const std::uint8_t> bytes);
+  // Reads PNG or JPEG bytes down to their pixels (alpha is flattened), so the picture can be
+  // written out in either encoding; false, with the picture unchanged, for bytes that are not a
+  // whole picture of either kind.
+  bool LoadImagePixels(std::span<const std::uint8_t> bytes);
 
   // Copies the screen's pixels in `source` (screen pixels, origin bottom-left) to the texture
   // at (destX, destY); what falls outside either is left out. The texture then holds pixels.

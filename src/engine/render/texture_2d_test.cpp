@@ -44,6 +44,43 @@ TEST(Texture2DTest, DecodeTakesTheSizeAndKeepsTheBytes) {
   }
 }
 
+TEST(Texture2DTest, PixelsReadFromOneEncodingAreWrittenInTheOther) {
+  Picture source(6, 4, Color32{200, 30, 40, 255});
+  source.SetPixel(0, 0, Color32{10, 220, 30, 255});
+  const Bytes png = source.EncodeToPNG();
+  Texture2D fromPng(2, 2);
+  ASSERT_TRUE(fromPng.LoadImagePixels(png));
+  EXPECT_EQ(fromPng.Width(), 6);
+  EXPECT_EQ(fromPng.Height(), 4);
+  const auto jpeg = fromPng.EncodeToJPG();
+  ASSERT_TRUE(jpeg.has_value());
+  const auto decoded = Picture::DecodeJPG(*jpeg);
+  ASSERT_TRUE(decoded.has_value());
+  EXPECT_EQ(decoded->Width(), 6);
+  EXPECT_EQ(decoded->Height(), 4);
+
+  Texture2D fromJpeg(2, 2);
+  ASSERT_TRUE(fromJpeg.LoadImagePixels(*jpeg));
+  const auto backToPng = fromJpeg.EncodeToPNG();
+  ASSERT_TRUE(backToPng.has_value());
+  const auto again = Picture::DecodePNG(*backToPng);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_NEAR(again->GetPixel(3, 2).r, 200, 12);
+}
+
+TEST(Texture2DTest, PixelsAreNotReadFromBrokenPictures) {
+  Picture source(5, 5);
+  const Bytes png = source.EncodeToPNG();
+  const std::vector<Bytes> broken = {Bytes(png.begin(), png.begin() + png.size() / 2),
+                                     testsupport::MakeTestJpeg(8, 8), ToBytes("<html></html>")};
+  for (const Bytes& bytes : broken) {
+    Texture2D texture(2, 2);
+    EXPECT_FALSE(texture.LoadImagePixels(bytes));
+    EXPECT_EQ(texture.Width(), 2);
+    EXPECT_EQ(texture.Pixels(), nullptr);
+  }
+}
+
 TEST(Texture2DTest, AFailedLoadLeavesThePictureAsItWas) {
   Texture2D texture(2, 2);
   ASSERT_TRUE(texture.LoadImage(testsupport::MakeTestPng(5, 4)));
