@@ -3,15 +3,19 @@
 #include <cctype>
 
 #include "app/js_mediator.h"
+#include "app/persistent_call.h"
 #include "engine/core/application.h"
 #include "engine/core/debug.h"
 #include "engine/core/input.h"
 #include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
 #include "engine/core/time.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/event_system.h"
 #include "foundation/application_controller.h"
 #include "foundation/texts.h"
 #include "ui/panels/panel_supervisor.h"
+#include "ui/widgets/background_image.h"
 
 namespace Core {
 
@@ -23,6 +27,53 @@ constexpr float kPollSeconds = 0.05f;
 constexpr float kFocusRetrySeconds = 0.3f;
 constexpr int kMinPhoneDigits = 8;
 constexpr int kMaxPhoneDigits = 15;  // the longest international number
+
+template <class T>
+std::function<void(LoginScreenAWS&, const nlohmann::json&)> RefField(
+    engine::Ref<T> LoginScreenAWS::*member) {
+  return [member](LoginScreenAWS& screen, const nlohmann::json& value) {
+    engine::SceneObject* object = engine::SceneFile::ResolveRef(value);
+    screen.*member = object ? object->GetComponent<T>() : nullptr;
+  };
+}
+
+const bool kRegistered = [] {
+  using L = LoginScreenAWS;
+  engine::TypeRegistry::Register<L>("Core.LoginScreenAWS")
+      .Field("username", RefField(&L::username))
+      .Field("password", RefField(&L::password))
+      .Field("code", RefField(&L::code))
+      .Field("passwordResetInput", RefField(&L::passwordResetInput))
+      .Field("passwordResetRepeatInput", RefField(&L::passwordResetRepeatInput))
+      .Field("loginDetailsInput", RefField(&L::loginDetailsInput))
+      .Field("backgroundImage", RefField(&L::backgroundImage))
+      .Field("logoImage", RefField(&L::logoImage))
+      .Field("downloadGameDescription", &L::downloadGameDescription)
+      .Field("supportOfflinePlaythroughs", &L::supportOfflinePlaythroughs)
+      .Field("nextSceneNameOverride", &L::nextSceneNameOverride)
+      .Field("autoLogin", &L::autoLogin)
+      .Field("connectionTestIntervalSeconds", &L::connectionTestIntervalSeconds);
+  const std::pair<const char*, void (L::*)()> entries[] = {
+      {"OnClickLogin", &L::OnClickLogin},
+      {"OnClickLoginCode", &L::OnClickLoginCode},
+      {"OnClickBackButton", &L::OnClickBackButton},
+      {"OnCodeInputChanged", &L::OnCodeInputChanged},
+      {"ShowLogin", &L::ShowLogin},
+      {"ShowGetPassword", &L::ShowGetPassword},
+      {"OnLoginDetailsInputChanged", &L::OnLoginDetailsInputChanged},
+      {"OnGetLoginDetialsButtonClicked", &L::OnGetLoginDetialsButtonClicked},
+      {"OnClickUpdatePassord", &L::OnClickUpdatePassord},
+      {"TestUpdate", &L::TestUpdate},
+      {"TestClose", &L::TestClose}};
+  for (const auto& [name, entry] : entries) {
+    Core::PersistentCall::RegisterMethod<L>(
+        name, [entry](L& screen, const engine::Value&) { (screen.*entry)(); });
+  }
+  Core::PersistentCall::RegisterMethod<L>(
+      "OnEndEditCode",
+      [](L& screen, const engine::Value& text) { screen.OnEndEditCode(text.ToString()); });
+  return true;
+}();
 
 void Show(const char* panel) {
   if (PanelSupervisor::Exists()) PanelSupervisor::Instance().ShowPanel(panel);
@@ -296,11 +347,10 @@ engine::Routine LoginScreenAWS::TestConnection() {
     }
   }
   if (request->IsNetworkError() || request->ResponseCode() != 200) {
-    engine::Debug::LogWarning("Connection test: " + settings_.connectionProbeUrl +
-                              " did not answer 200 (" +
-                              (request->Error().empty() ? std::to_string(request->ResponseCode())
-                                                        : request->Error()) +
-                              "); working offline");
+    engine::Debug::LogWarning(
+        "Connection test: " + settings_.connectionProbeUrl + " did not answer 200 (" +
+        (request->Error().empty() ? std::to_string(request->ResponseCode()) : request->Error()) +
+        "); working offline");
     SetIsOffline(true);
   } else {
     SetIsOffline(false);

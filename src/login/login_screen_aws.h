@@ -198,8 +198,7 @@ class LoginScreenAWS : public LoginScreenBase {
   PropertyBindingSystem::BoolObservable enableLoginButton_{"EnableLoginButton"};
   PropertyBindingSystem::BoolObservable enableResetPasswordButton_{"EnableResetPasswordButton"};
   PropertyBindingSystem::FloatObservable progressFill_{"ProgressFill"};
-  PropertyBindingSystem::BoolObservable enableGetLoginDetailsButton_{
-      "EnableGetLoginDetailsButton"};
+  PropertyBindingSystem::BoolObservable enableGetLoginDetailsButton_{"EnableGetLoginDetailsButton"};
   PropertyBindingSystem::BoolObservable hasFeedback_{"HasFeedback"};
   PropertyBindingSystem::StringObservable loginText_{"LoginText"};
   PropertyBindingSystem::StringObservable backButtonText_{"BackButtonText"};

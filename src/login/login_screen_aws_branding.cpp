@@ -37,12 +37,23 @@ struct NamedColor {
 
 // The colour names an HTML colour text may use.
 constexpr std::array<NamedColor, 17> kNamedColors{{
-    {"red", 255, 0, 0},       {"cyan", 0, 255, 255},     {"blue", 0, 0, 255},
-    {"darkblue", 0, 0, 160},  {"lightblue", 173, 216, 230}, {"purple", 128, 0, 128},
-    {"yellow", 255, 255, 0},  {"lime", 0, 255, 0},       {"fuchsia", 255, 0, 255},
-    {"white", 255, 255, 255}, {"silver", 192, 192, 192}, {"grey", 128, 128, 128},
-    {"black", 0, 0, 0},       {"orange", 255, 165, 0},   {"brown", 165, 42, 42},
-    {"maroon", 128, 0, 0},    {"green", 0, 128, 0},
+    {"red", 255, 0, 0},
+    {"cyan", 0, 255, 255},
+    {"blue", 0, 0, 255},
+    {"darkblue", 0, 0, 160},
+    {"lightblue", 173, 216, 230},
+    {"purple", 128, 0, 128},
+    {"yellow", 255, 255, 0},
+    {"lime", 0, 255, 0},
+    {"fuchsia", 255, 0, 255},
+    {"white", 255, 255, 255},
+    {"silver", 192, 192, 192},
+    {"grey", 128, 128, 128},
+    {"black", 0, 0, 0},
+    {"orange", 255, 165, 0},
+    {"brown", 165, 42, 42},
+    {"maroon", 128, 0, 0},
+    {"green", 0, 128, 0},
 }};
 
 int HexDigit(char c) {
@@ -59,9 +70,7 @@ std::string Lower(std::string text) {
 }
 
 // The image's address names a JPEG only by ".jpg"; anything else is kept as PNG.
-bool CachesAsJpeg(const std::string& address) {
-  return address.find(".jpg") != std::string::npos;
-}
+bool CachesAsJpeg(const std::string& address) { return address.find(".jpg") != std::string::npos; }
 
 }  // namespace
 
@@ -210,8 +219,8 @@ engine::Routine LoginScreenAWS::DownloadImage(std::string address, bool logo) {
   std::filesystem::create_directories(engine::Application::persistentDataPath(), ignored);
   const auto written = engine::Files::WriteAllBytesAtomic(CachedImagePath(name, jpeg), *encoded);
   if (!written) {
-    engine::Debug::LogWarning("Company " + name + " picture could not be cached: " +
-                              written.Error());
+    engine::Debug::LogWarning("Company " + name +
+                              " picture could not be cached: " + written.Error());
     co_return;
   }
   // One cached copy per picture: a stale one of the other kind could be the one shown at start.

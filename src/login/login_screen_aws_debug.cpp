@@ -35,9 +35,7 @@ engine::Routine LoginScreenAWS::SendFakeData() {
 engine::Routine LoginScreenAWS::CreatePlaythroughForScenario(std::string scenario) {
   auto playthrough = Backend::Playthrough::Start(scenario);
   const double deadline = engine::Time::realtimeSinceStartup() + settings_.fakeDataIdWaitSeconds;
-  auto waiting = [&] {
-    return engine::Time::realtimeSinceStartup() < deadline;
-  };
+  auto waiting = [&] { return engine::Time::realtimeSinceStartup() < deadline; };
   // The id arrives with the platform's answer to the start; a refused start never gives one.
   while (playthrough->Id() <= 0 && waiting()) {
     Backend::Playthrough::ProcessActions();
@@ -77,8 +75,8 @@ engine::Routine LoginScreenAWS::DoTestPatch(std::string state, int total, std::s
       JSMediator::APIUrl() + "api/v1/playthroughs/" + std::to_string(settings_.testPlaythroughId),
       body.ToJson());
   co_await StartRoutine(SendAndWait(request));
-  engine::Debug::Log(logPrefix + (request->Error().empty() ? request->TextWithoutBom()
-                                                           : request->Error()));
+  engine::Debug::Log(logPrefix +
+                     (request->Error().empty() ? request->TextWithoutBom() : request->Error()));
 }
 
 }  // namespace Core

@@ -78,7 +78,8 @@ engine::Routine LoginScreenAWS::DoResetPassword(std::string email, std::string p
     if (reply.find(kNoUserByPhone) != std::string::npos) {
       resetPasswordCallback(false, Localized("reset_password_non_existent_phone_number"));
     } else {
-      resetPasswordCallback(true, WithValue(Localized("reset_password_phone_success"), phonenumber));
+      resetPasswordCallback(true,
+                            WithValue(Localized("reset_password_phone_success"), phonenumber));
     }
   } else if (reply.find(kNoUserByMail) != std::string::npos) {
     resetPasswordCallback(false, Localized("reset_password_non_existent_mail"));
@@ -135,8 +136,7 @@ engine::Routine LoginScreenAWS::UpdatePassword() {
   form.AddField("oldPassword", oldPassword_);
   form.AddField("sms", "true");
   auto change = std::make_shared<engine::LegacyWebRequest>(
-      settings_.portalWebRoot + "account/" + std::to_string(JSMediator::UserDataId()) +
-          "/password",
+      settings_.portalWebRoot + "account/" + std::to_string(JSMediator::UserDataId()) + "/password",
       form);
   SetCurrentDownload(change);
   const double deadline = engine::Time::realtimeSinceStartup() + settings_.requestTimeoutSeconds;

@@ -34,13 +34,14 @@ struct TextArrival {
 
 engine::Routine LoginScreenAWS::FetchText(std::string name, std::optional<std::string>* result) {
   auto arrival = std::make_shared<TextArrival>();
-  Utilities::VersionHandler::Instance().GetText(
-      name, [arrival](const std::optional<std::string>& text) {
-        // The handler answers "nothing" before a later, real answer; only a text ends the wait.
-        if (!text) return;
-        arrival->arrived = true;
-        arrival->text = text;
-      });
+  Utilities::VersionHandler::Instance().GetText(name,
+                                                [arrival](const std::optional<std::string>& text) {
+                                                  // The handler answers "nothing" before a later,
+                                                  // real answer; only a text ends the wait.
+                                                  if (!text) return;
+                                                  arrival->arrived = true;
+                                                  arrival->text = text;
+                                                });
   const double deadline = engine::Time::realtimeSinceStartup() + settings_.contentWaitSeconds;
   while (!arrival->arrived && engine::Time::realtimeSinceStartup() < deadline) {
     co_await engine::NextFrame();
@@ -124,8 +125,8 @@ engine::Routine LoginScreenAWS::GetPlayerData() {
     co_return;
   }
   const nlohmann::json reply = nlohmann::json::parse(request->TextWithoutBom(), nullptr, false);
-  const auto id = reply.is_object() ? engine::Json::TryGet<std::int64_t>(reply, "id")
-                                    : std::nullopt;
+  const auto id =
+      reply.is_object() ? engine::Json::TryGet<std::int64_t>(reply, "id") : std::nullopt;
   if (!id) {
     // The reply holds the learner's personal data; it is not written to the log.
     engine::Debug::LogError(std::string(kUsersMePath) + " did not answer with a user id");
@@ -156,13 +157,13 @@ engine::Routine LoginScreenAWS::DownloadTextResources() {
     void (*store)(std::optional<std::string>);
   };
   static const Item kItems[] = {
-      {"Dialogs", [](std::optional<std::string> text) {
+      {"Dialogs",
+       [](std::optional<std::string> text) {
          Dialogs::DialogCache::DialogsResource = text.value_or("");
        }},
       {"Achievements", [](std::optional<std::string> text) { JSMediator::SetAchievements(text); }},
-      {"Minigames", [](std::optional<std::string> text) {
-         JSMediator::SetMinigames(text.value_or(""));
-       }},
+      {"Minigames",
+       [](std::optional<std::string> text) { JSMediator::SetMinigames(text.value_or("")); }},
       {"GameDescription",
        [](std::optional<std::string> text) { JSMediator::SetGameDescription(text); }},
   };
@@ -184,7 +185,8 @@ engine::Routine LoginScreenAWS::DownloadTextResources() {
 engine::Routine LoginScreenAWS::CheckRequirements() {
   const std::string schedule = Config::Instance().RequiredFinishedSchedule().value_or("");
   if (schedule.empty()) co_return;
-  const std::string who = JSMediator::EmployeeId().value_or(std::to_string(JSMediator::UserDataId()));
+  const std::string who =
+      JSMediator::EmployeeId().value_or(std::to_string(JSMediator::UserDataId()));
   auto played = engine::WebRequest::Get(JSMediator::URLData() + "api/users/" + who + "/schedule/" +
                                         schedule + "/has_played.json");
   co_await StartRoutine(SendAndWait(played));
@@ -202,7 +204,8 @@ engine::Routine LoginScreenAWS::CheckRequirements() {
     co_return;
   }
   if (*hasPlayed) co_return;
-  auto named = engine::WebRequest::Get(JSMediator::URLData() + "api/schedules/" + schedule + ".json");
+  auto named =
+      engine::WebRequest::Get(JSMediator::URLData() + "api/schedules/" + schedule + ".json");
   co_await StartRoutine(SendAndWait(named));
   const nlohmann::json namedReply = nlohmann::json::parse(named->TextWithoutBom(), nullptr, false);
   std::string name = named->IsNetworkError() || named->IsHttpError()

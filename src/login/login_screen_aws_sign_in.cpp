@@ -87,8 +87,8 @@ engine::Routine LoginScreenAWS::LoginWithCode() {
     LogUnreachable(*request);
     LoginFailed(Localized("login_error"));
   } else if (IsRefused(status)) {
-    LoginFailed(Localized(IsUnauthorized(status) ? "incorrect_code"
-                                                  : "incorrect_username_or_password"));
+    LoginFailed(
+        Localized(IsUnauthorized(status) ? "incorrect_code" : "incorrect_username_or_password"));
   } else if (request->IsHttpError()) {
     LogUnreachable(*request);
     LoginFailed(Localized("login_error"));

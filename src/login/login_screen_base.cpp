@@ -9,9 +9,7 @@ namespace {
 
 constexpr const char* kMissingFileAnswer = "BlobNotFound";
 
-float Fraction(int done, int total) {
-  return static_cast<float>(done) / static_cast<float>(total);
-}
+float Fraction(int done, int total) { return static_cast<float>(done) / static_cast<float>(total); }
 
 // The request's text form for the log: its kind and address without the query, which may
 // carry values that do not belong in a log.

@@ -48,9 +48,9 @@ TEST_F(LoginScreenBaseTest, ProgressLineAndFractionFollowTheCounters) {
     const char* line;
   };
   const Case cases[] = {
-      {3, 0, 0.0f, "0 / 3 (0 %)"},        {3, 1, 1.0f / 3.0f, "1 / 3 (33 %)"},
+      {3, 0, 0.0f, "0 / 3 (0 %)"},         {3, 1, 1.0f / 3.0f, "1 / 3 (33 %)"},
       {3, 2, 2.0f / 3.0f, "2 / 3 (66 %)"}, {3, 3, 1.0f, "3 / 3 (100 %)"},
-      {4, 3, 0.75f, "3 / 4 (75 %)"},     {7, 1, 1.0f / 7.0f, "1 / 7 (14 %)"},
+      {4, 3, 0.75f, "3 / 4 (75 %)"},       {7, 1, 1.0f / 7.0f, "1 / 7 (14 %)"},
   };
   for (const Case& c : cases) {
     screen_->calls.clear();
@@ -87,7 +87,10 @@ class DownloadSuccessTest : public testsupport::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     server_.Server().Get("/file", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("\xEF\xBB\xBF" "content", "text/plain");
+      res.set_content(
+          "\xEF\xBB\xBF"
+          "content",
+          "text/plain");
     });
     server_.Server().Get("/missing", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("<Error><Code>BlobNotFound</Code></Error>", "application/xml");
@@ -143,8 +146,8 @@ TEST_F(DownloadSuccessTest, AFailedRequestIsLoggedOnEveryCheck) {
   EXPECT_TRUE(log.Contains("/denied)    403"));
   EXPECT_FALSE(log.Contains("hidden"));
 
-  engine::LegacyWebRequest refused("http://127.0.0.1:" +
-                                   std::to_string(testsupport::UnusedLoopbackPort()) + "/x");
+  engine::LegacyWebRequest refused(
+      "http://127.0.0.1:" + std::to_string(testsupport::UnusedLoopbackPort()) + "/x");
   Wait(refused);
   EXPECT_FALSE(Core::LoginScreenBase::DownloadSuccess(refused));
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "ERROR DOWNLOADING: "), 3);

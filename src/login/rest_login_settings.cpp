@@ -10,10 +10,9 @@ namespace Core {
 
 namespace {
 
-const engine::JsonSettings::Reporting kReporting{"REST sign-in settings",
-                                                 "using the built-in values",
-                                                 engine::JsonSettings::MissingFile::Noted,
-                                                 engine::LogLevel::Warning};
+const engine::JsonSettings::Reporting kReporting{
+    "REST sign-in settings", "using the built-in values", engine::JsonSettings::MissingFile::Noted,
+    engine::LogLevel::Warning};
 
 template <class T>
 T NumberOr(const engine::JsonSettings& file, std::string_view key, T builtIn, T minimum) {
