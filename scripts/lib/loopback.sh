@@ -1,9 +1,10 @@
 # Starts the loopback training platform for the app and writes the app's settings that point at
 # it. Sourced by scripts/run and by the play tests that sign in, so both meet the same platform:
 #   loopback_start <devplatform binary> <content dir> <run dir>
-# sets platform_pid and platform_url and writes <run dir>/config/{session,backend,signin}.json
+# sets platform_pid and platform_url and writes <run dir>/config/{session,backend,signin,restlogin}.json
 # (pass that folder to the app with --config). The caller stops the platform (kill $platform_pid).
 # The learner's password comes from SIM_LEARNER_PASSWORD (default "deckhand").
+# The one-time code of the REST sign-in comes from SIM_VERIFICATION_CODE (default "246810").
 
 loopback_start() {
   local devplatform="$1" content="$2" run="$3"
@@ -16,9 +17,11 @@ loopback_start() {
   # Secrets go through the environment, not the command line others can read.
   DEVPLATFORM_API_TOKEN="$api_key" DEVPLATFORM_ANALYTICS_KEY="$analytics_key" \
   DEVPLATFORM_USER_PASSWORD="${SIM_LEARNER_PASSWORD:-deckhand}" \
+  DEVPLATFORM_VERIFICATION_CODE="${SIM_VERIFICATION_CODE:-246810}" \
     "$devplatform" --port 0 --db "$run/platform.sqlite" \
     --data-root "$content/platform" --user-email learner@example.com \
     --user-name "Local Learner" --user-company dovek --user-department Galley \
+    --user-phone 91234567 \
     --user-country NO \
     --user-email cook@example.com --user-name "Ingrid Bakke" --user-company dovek \
     --user-department Galley --user-country NO --user-high-score 820 \
@@ -63,6 +66,13 @@ JSON
   "successHost": "$url",
   "platformTag": "crew",
   "userAgentTag": "/ShipCrewTraining"
+}
+JSON
+  cat > "$run/config/restlogin.json" <<JSON
+{
+  "connectionProbeUrl": "$url/",
+  "productionApiRoot": "$url/",
+  "portalWebRoot": "$url/"
 }
 JSON
 }

@@ -13,6 +13,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/ui/event_system.h"
 #include "foundation/application_controller.h"
+#include "foundation/observed_property.h"
 #include "foundation/texts.h"
 #include "ui/panels/panel_supervisor.h"
 #include "ui/widgets/background_image.h"
@@ -39,7 +40,19 @@ std::function<void(LoginScreenAWS&, const nlohmann::json&)> RefField(
 
 const bool kRegistered = [] {
   using L = LoginScreenAWS;
+  using PropertyBindingSystem::ObservedProperty;
+  // The view binds these by name.
   engine::TypeRegistry::Register<L>("Core.LoginScreenAWS")
+      .BaseType<PropertyBindingSystem::ObservableBehaviour>()
+      .Property(ObservedProperty("FeedbackText", "String", &L::FeedbackText))
+      .Property(ObservedProperty("LoginInfoText", "String", &L::LoginInfoText))
+      .Property(ObservedProperty("LoginInputText ", "String", &L::LoginInputText))
+      .Property(ObservedProperty("LoginText", "String", &L::LoginText))
+      .Property(ObservedProperty("BackButtonText", "String", &L::BackButtonText))
+      .Property(ObservedProperty("DownloadText", "String", &L::DownloadText))
+      .Property(ObservedProperty("PercentText", "String", &L::PercentText))
+      .Property(ObservedProperty("EnableLoginButton", "Boolean", &L::EnableLoginButton))
+      .Property(ObservedProperty("HasFeedback", "Boolean", &L::HasFeedback))
       .Field("username", RefField(&L::username))
       .Field("password", RefField(&L::password))
       .Field("code", RefField(&L::code))
@@ -153,6 +166,25 @@ void LoginScreenAWS::Start() {
   StartRoutine(DownloadPrerequisites(), "DownloadPrerequisites");
   SetLoginText("login");
   buttonState_ = ButtonState::LogIn;
+  WireFields();
+}
+
+void LoginScreenAWS::WireFields() {
+  // The fields report their edits here; the screen lives as long as its scene, as they do.
+  engine::Ref<LoginScreenAWS> self(this);
+  if (auto* field = code.Get()) {
+    field->onValueChanged.Add([self](const std::string&) {
+      if (auto* screen = self.Get()) screen->OnCodeInputChanged();
+    });
+    field->onEndEdit.Add([self](const std::string& text) {
+      if (auto* screen = self.Get()) screen->OnEndEditCode(text);
+    });
+  }
+  if (auto* field = loginDetailsInput.Get()) {
+    field->onValueChanged.Add([self](const std::string&) {
+      if (auto* screen = self.Get()) screen->OnLoginDetailsInputChanged();
+    });
+  }
 }
 
 void LoginScreenAWS::Update() {

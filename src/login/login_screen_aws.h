@@ -184,6 +184,8 @@ class LoginScreenAWS : public LoginScreenBase {
   void SaveUserPass();
   void FillRememberedCredentials();
   void StartLogin();
+  // Connects the code and login-details fields' edits to their handlers.
+  void WireFields();
   // A failure after the credentials were taken: back to the first sign-in step, the message kept.
   void ReturnToSignIn();
   void ApplyApplicationRecord(const std::string& body);

@@ -45,6 +45,9 @@ struct DevPlatformConfig {
   std::int64_t productId = 7913;
   // JSON answered by "api/v1/applications/current"; empty: a plain default document.
   std::string applicationJson;
+  // The one-time sign-in code every request for one gets, for scripted local runs that cannot
+  // read the test resource; empty (the default): a fresh random code each time.
+  std::string fixedVerificationCode;
   std::vector<UserSeed> users;
   // Serves the "/_test/..." switches and inspection resources.
   bool enableTestApi = true;

@@ -48,6 +48,9 @@ int main(int argc, char** argv) {
   devplatform::DevPlatformConfig config;
   if (const char* token = std::getenv("DEVPLATFORM_API_TOKEN")) config.apiToken = token;
   if (const char* key = std::getenv("DEVPLATFORM_ANALYTICS_KEY")) config.analyticsApiKey = key;
+  if (const char* code = std::getenv("DEVPLATFORM_VERIFICATION_CODE")) {
+    config.fixedVerificationCode = code;
+  }
 
   auto currentUser = [&]() -> devplatform::UserSeed& {
     if (config.users.empty()) config.users.emplace_back();

@@ -318,7 +318,10 @@ void RestApi::SignIn(const httplib::Request& req, httplib::Response& res) {
   body["success"] = user.has_value();
   if (user) {
     std::lock_guard<std::mutex> lock(codesMutex_);
-    codes_[contact] = Code{CredentialHasher::RandomDigits(kCodeDigits), user->id,
+    codes_[contact] = Code{config_.fixedVerificationCode.empty()
+                               ? CredentialHasher::RandomDigits(kCodeDigits)
+                               : config_.fixedVerificationCode,
+                           user->id,
                            std::chrono::steady_clock::now() + kCodeLifetime};
     PlatformLog::Info("signin: one-time code issued for user " + std::to_string(user->id));
   }
