@@ -26,6 +26,7 @@ using Gui::PanelSupervision::PanelSupervisor;
 
 constexpr float kPollSeconds = 0.05f;
 constexpr float kFocusRetrySeconds = 0.3f;
+constexpr int kFocusAttempts = 20;
 constexpr int kMinPhoneDigits = 8;
 constexpr int kMaxPhoneDigits = 15;  // the longest international number
 
@@ -393,8 +394,10 @@ engine::Routine LoginScreenAWS::TestConnection() {
 }
 
 engine::Routine LoginScreenAWS::GiveFocus(engine::Ref<engine::ui::InputField> field) {
-  while (auto* input = field.Get()) {
-    if (input->isFocused()) co_return;
+  // A field that cannot take the focus (its panel hidden) is not asked for ever.
+  for (int attempt = 0; attempt < kFocusAttempts; ++attempt) {
+    auto* input = field.Get();
+    if (input == nullptr || input->isFocused()) co_return;
     SelectField(field);
     input->ActivateInputField();
     co_await engine::WaitForSeconds(kFocusRetrySeconds);
