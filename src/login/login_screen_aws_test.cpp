@@ -101,6 +101,18 @@ class RestLoginTest : public testsupport::VersionedContentTest {
     engine::Application::SetConfigOverrideDir(config_dir_.path().string());
   }
 
+  // The platform again, on the same database, answering `json` as the application record.
+  void RestartWithApplication(const std::string& json) {
+    platform_.reset();
+    config_.applicationJson = json;
+    StartPlatform();
+    const std::string root = platform_->BaseUrl() + "/";
+    Core::JSMediator::SetAPIUrl(root);
+    Core::JSMediator::SetURLData(root);
+    handler_->SetCdnPath(platform_->BaseUrl() + "/data-test/");
+    WriteSettings(R"("requestTimeoutSeconds": 2, "contentWaitSeconds": 2)");
+  }
+
   void Build(engine::Scene& scene) {
     auto* object = engine::SceneObject::Create("Login", &scene);
     object->SetActive(false);
@@ -208,15 +220,8 @@ TEST_F(RestLoginTest, SignsInBySmsCodeAndLoadsTheNextScene) {
 }
 
 TEST_F(RestLoginTest, AFailedSilentSignInFallsBackToTheEmailCodeTheCompanyOffers) {
-  platform_.reset();
-  config_.applicationJson =
-      R"({"company": {"buttonPrimary": "#fff", "supported_login_flows": ["email_verification", "sms_verification"]}})";
-  StartPlatform();
-  const std::string root = platform_->BaseUrl() + "/";
-  Core::JSMediator::SetAPIUrl(root);
-  Core::JSMediator::SetURLData(root);
-  handler_->SetCdnPath(platform_->BaseUrl() + "/data-test/");
-  WriteSettings(R"("requestTimeoutSeconds": 2, "contentWaitSeconds": 2)");
+  RestartWithApplication(
+      R"({"company": {"buttonPrimary": "#fff", "supported_login_flows": ["email_verification", "sms_verification"]}})");
   Core::JSMediator::SetAccess("no longer valid");
   OpenScreen();
   ASSERT_TRUE(RunFrames([] { return Screen()->loginFailed(); }));
@@ -424,17 +429,10 @@ TEST_F(RestLoginTest, TheCompanyBrandingIsCachedAndShownAtTheNextStart) {
                         });
   ASSERT_NE(pictures.Start(), 0);
   const std::string content = pictures.Url("");
-  platform_.reset();
-  config_.applicationJson =
+  RestartWithApplication(
       R"({"company": {"buttonPrimary": "not a colour", "backgroundImage": ")" + content +
       R"(/branding/background.jpeg", "logo": ")" + content +
-      R"(/branding/logo.jpg"}, "product": {"scenarios": [{"token": "c0ffee"}]}})";
-  StartPlatform();
-  const std::string root = platform_->BaseUrl() + "/";
-  Core::JSMediator::SetAPIUrl(root);
-  Core::JSMediator::SetURLData(root);
-  handler_->SetCdnPath(platform_->BaseUrl() + "/data-test/");
-  WriteSettings(R"("requestTimeoutSeconds": 2, "contentWaitSeconds": 2)");
+      R"(/branding/logo.jpg"}, "product": {"scenarios": [{"token": "c0ffee"}]}})");
   // A PNG cached earlier under the JPEG's name is replaced, and so is the older copy of the other
   // kind.
   ASSERT_TRUE(engine::Files::WriteAllBytesAtomic(LoginScreenAWS::CachedImagePath("logo", false),
@@ -475,14 +473,7 @@ TEST_F(RestLoginTest, AFailedPictureDownloadKeepsTheCachedOne) {
   const auto cached = picture.EncodeToPNG();
   ASSERT_TRUE(
       engine::Files::WriteAllBytesAtomic(LoginScreenAWS::CachedImagePath("bg", false), cached));
-  platform_.reset();
-  config_.applicationJson = R"({"company": {"backgroundImage": "http://127.0.0.1:1/bg.png"}})";
-  StartPlatform();
-  const std::string root = platform_->BaseUrl() + "/";
-  Core::JSMediator::SetAPIUrl(root);
-  Core::JSMediator::SetURLData(root);
-  handler_->SetCdnPath(platform_->BaseUrl() + "/data-test/");
-  WriteSettings(R"("requestTimeoutSeconds": 2, "contentWaitSeconds": 2)");
+  RestartWithApplication(R"({"company": {"backgroundImage": "http://127.0.0.1:1/bg.png"}})");
   OpenScreen();
   WaitForSignInStep();
   ASSERT_TRUE(RunFrames([this] { return log.Contains("gave no picture"); }));
