@@ -4,12 +4,14 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "app/config.h"
 #include "app/js_mediator.h"
+#include "backend/api/api.h"
 #include "backend/playthroughs/crypto.h"
 #include "backend/playthroughs/playthrough.h"
 #include "dialogs/dialog_cache.h"
@@ -83,6 +85,10 @@ class RestLoginTest : public testsupport::VersionedContentTest {
   }
 
   void TearDown() override {
+    // The screen's log tells why a sign-in went another way.
+    if (HasFailure()) {
+      for (const auto& line : log.Lines()) std::cerr << "  log: " << line.text << "\n";
+    }
     engine::Application::SetConfigOverrideDir("");
     engine::Application::ClearQuit();
     Core::Backend::Playthrough::ResetState();
@@ -95,7 +101,7 @@ class RestLoginTest : public testsupport::VersionedContentTest {
   void WriteSettings(const std::string& extra) {
     const std::string base = platform_->BaseUrl();
     ASSERT_TRUE(engine::Files::WriteAllTextAtomic(
-        config_dir_.path() / "config" / "restlogin.json",
+        config_dir_.path() / "restlogin.json",
         R"({"connectionProbeUrl": ")" + base + R"(/", "portalWebRoot": ")" + base +
             R"(/", "productionApiRoot": "http://127.0.0.1:1/", )" + extra + "}"));
     engine::Application::SetConfigOverrideDir(config_dir_.path().string());
@@ -620,12 +626,21 @@ TEST_F(RestLoginTest, OfflineModeStartsWhenTheProbeFailsAndEndsWhenItAnswers) {
 TEST_F(RestLoginTest, TheDebugSenderClosesEachPlaythroughAndEnds) {
   WriteSettings(R"("requestTimeoutSeconds": 2, "contentWaitSeconds": 2, "sendFakeData": true,
                    "fakeDataTokens": ["aaaaa1", "aaaaa2", "aaaaa3"], "fakeDataIdWaitSeconds": 1)");
+  // The playthroughs go to the platform the session settings name.
+  const std::string root = platform_->BaseUrl() + "/";
+  ASSERT_TRUE(engine::Files::WriteAllTextAtomic(
+      config_dir_.path() / "session.json",
+      R"({"apiRoot": ")" + root + R"(", "environments": {"production": ")" + root +
+          R"(", "staging": ")" + root + R"(", "rc": ")" + root + R"("}, "apiKey": ")" +
+          kApiToken + R"("})"));
+  Core::Backend::API::ResetToDefaults();
   Core::JSMediator::SetAccess(kAccessToken);
   OpenScreen();
   ASSERT_TRUE(WaitForNextScene(30));
   const auto records = platform_->Playthroughs();
   ASSERT_EQ(records.size(), 3u);
   for (const auto& record : records) EXPECT_EQ(record.state, "Stopped");
+  Core::Backend::API::ResetToDefaults();
 }
 
 }  // namespace
