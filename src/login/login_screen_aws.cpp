@@ -150,6 +150,12 @@ void LoginScreenAWS::SelectField(const engine::Ref<engine::ui::InputField>& fiel
 // --- Life ---
 
 void LoginScreenAWS::Awake() {
+  // The content host keeps each company's content in a folder of its own; without a sign-in
+  // that chose one, the session's company is the one whose content the screen fetches.
+  if (!JSMediator::DataCompany() && JSMediator::CompanyName() &&
+      !JSMediator::CompanyName()->empty()) {
+    JSMediator::SetDataCompany(JSMediator::CompanyName());
+  }
   if (!Utilities::Texts::Initialized()) Utilities::Texts::Initialize(JSMediator::Language());
   LoadBackgroundAndLogo();
 }
