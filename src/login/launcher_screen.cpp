@@ -28,6 +28,7 @@
 #include "foundation/observed_property.h"
 #include "foundation/texts.h"
 #include "foundation/web_request_extensions.h"
+#include "login/older_requests.h"
 #include "login/session_start_reply.h"
 #include "ui/panels/transition_animation_controller.h"
 #include "ui/widgets/localized_ui_text.h"
@@ -39,40 +40,22 @@ using engine::LegacyWebRequest;
 using Request = std::shared_ptr<LegacyWebRequest>;
 
 void Info(const std::string& member, const std::string& message) {
-  engine::Debug::Log("LauncherScreen." + member + " ~ " + message);
+  OlderRequests::LogInfo("LauncherScreen." + member, message);
 }
 void Warn(const std::string& member, const std::string& message) {
-  engine::Debug::LogWarning("LauncherScreen." + member + " ~ " + message);
+  OlderRequests::LogWarning("LauncherScreen." + member, message);
 }
 void Error(const std::string& member, const std::string& message) {
-  engine::Debug::LogError("LauncherScreen." + member + " ~ " + message);
+  OlderRequests::LogError("LauncherScreen." + member, message);
 }
 
-std::string TimeQuery() { return std::to_string(engine::Random::Range(1, 10000)); }
+std::string TimeQuery() { return OlderRequests::RandomQueryValue(); }
 
 bool Contains(const std::string& text, std::string_view part) {
   return text.find(part) != std::string::npos;
 }
 
 std::string Tr(const std::string& key) { return Utilities::Texts::Instance().GetText(key); }
-
-// Waits until the request is done or the time is up; then a running one is dropped.
-engine::detail::SimpleWait<engine::WaitSpec::Kind::Until> WaitForRequest(const Request& request,
-                                                                         double seconds) {
-  const double deadline = engine::Time::time() + seconds;
-  return {0, [request, deadline] {
-            if (request->IsDone()) return true;
-            if (engine::Time::time() < deadline) return false;
-            request->Dispose();
-            return true;
-          }};
-}
-
-template <class T>
-T* ReadRef(const nlohmann::json& value) {
-  engine::SceneObject* object = engine::SceneFile::ResolveRef(value);
-  return object ? object->GetComponent<T>() : nullptr;
-}
 
 using PropertyBindingSystem::ObservedProperty;
 
@@ -89,19 +72,19 @@ const bool kRegistered = [] {
       .Field("bundleSuffix", text(&LauncherScreen::bundleSuffix))
       .Field("statusText",
              [](LauncherScreen& s, const nlohmann::json& v) {
-               s.statusText = ReadRef<Gui::LocalizedUIText>(v);
+               s.statusText = OlderRequests::ComponentAt<Gui::LocalizedUIText>(v);
              })
       .Field("fullscreenQuestionPanel",
              [](LauncherScreen& s, const nlohmann::json& v) {
-               s.fullscreenQuestionPanel = ReadRef<Gui::TransitionAnimationController>(v);
+               s.fullscreenQuestionPanel = OlderRequests::ComponentAt<Gui::TransitionAnimationController>(v);
              })
       .Field("selectFullscreenButton",
              [](LauncherScreen& s, const nlohmann::json& v) {
-               s.selectFullscreenButton = ReadRef<engine::ui::Button>(v);
+               s.selectFullscreenButton = OlderRequests::ComponentAt<engine::ui::Button>(v);
              })
       .Field("selectWindowedButton",
              [](LauncherScreen& s, const nlohmann::json& v) {
-               s.selectWindowedButton = ReadRef<engine::ui::Button>(v);
+               s.selectWindowedButton = OlderRequests::ComponentAt<engine::ui::Button>(v);
              })
       .Property(ObservedProperty("DownloadPercentage", "Single",
                                  &LauncherScreen::DownloadPercentage))
@@ -217,7 +200,7 @@ engine::Routine LauncherScreen::Fetch(std::string path, std::function<std::strin
         highPriority ? engine::WebRequestPriority::High : engine::WebRequestPriority::Normal);
     SetCurrentDownload(request);
     {
-      auto wait = WaitForRequest(request, kAnswerLimitSeconds);
+      auto wait = OlderRequests::WaitForRequest(request, kAnswerLimitSeconds);
       co_await wait;
     }
     if (DownloadSuccess(request)) {
@@ -273,7 +256,7 @@ engine::Routine LauncherScreen::DownloadVersions() {
   auto request = std::make_shared<LegacyWebRequest>(DataUrl("/versions?time=") + TimeQuery());
   SetCurrentDownload(request);
   {
-    auto wait = WaitForRequest(request, kAnswerLimitSeconds);
+    auto wait = OlderRequests::WaitForRequest(request, kAnswerLimitSeconds);
     co_await wait;
   }
   if (request->Error().empty()) {
@@ -290,7 +273,7 @@ engine::Routine LauncherScreen::DownloadImages() {
                              JSMediator::Language() + ".png?time=" + TimeQuery();
     auto request = std::make_shared<LegacyWebRequest>(DataUrl(path), engine::WebRequestPriority::High);
     {
-      auto wait = WaitForRequest(request, kAnswerLimitSeconds);
+      auto wait = OlderRequests::WaitForRequest(request, kAnswerLimitSeconds);
       co_await wait;
     }
     if (!DownloadSuccess(request)) break;
@@ -519,11 +502,8 @@ void LauncherScreen::SaveAndStartGame() {
 
 engine::Routine LauncherScreen::DoSaveAndStart() {
   SetStatusText("connection_start");
-  const std::string address =
-      JSMediator::URLScoreDB() + "sim/start?id=" + std::to_string(JSMediator::UserDataId()) +
-      "&scheduleId=" + std::to_string(JSMediator::ScheduleId()) +
-      "&language=" + JSMediator::Language() +
-      "&recover=" + (Config::Instance().SupportsRecovery() ? "True" : "False");
+  const std::string address = OlderRequests::SessionStartAddress(
+      JSMediator::URLScoreDB(), "sim/start", Config::Instance().SupportsRecovery());
   DataCarrier::playthroughId = 0;
   for (int attempt = 0; attempt < kPlaythroughAttempts && DataCarrier::playthroughId == 0;
        ++attempt) {
@@ -558,12 +538,7 @@ engine::Routine LauncherScreen::DoSaveAndStart() {
     co_return;
   }
   SetStatusText("connection_problem");
-  const std::string line = "Could not create playthrough for user: " +
-                           std::to_string(JSMediator::UserDataId()) +
-                           " schedule: " + std::to_string(JSMediator::ScheduleId()) +
-                           " language: " + JSMediator::Language();
-  Error("DoSaveAndStart()", line);
-  AppLog::Critical(line);
+  OlderRequests::ReportNoPlaythrough("LauncherScreen.DoSaveAndStart()");
   co_await engine::WaitForSeconds(kBackToPortalSeconds);
   engine::HostPage::CallFunction("RemoveLeavePageWarning");
   engine::Application::OpenURL(portalPageAddress);

@@ -1,10 +1,7 @@
 #include "login/launcher_screen.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
-#include <map>
-#include <mutex>
 #include <string>
 
 #include "app/config.h"
@@ -18,7 +15,7 @@
 #include "engine/host/host_page.h"
 #include "engine/web/web_request_pump.h"
 #include "tests/support/engine_fixture.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/scripted_service.h"
 #include "tests/support/web_test_png.h"
 
 namespace Core {
@@ -35,11 +32,7 @@ std::string Bundle(const std::string& name, const std::string& scene = {}) {
 // The data service of one module, the score service, and the hosting page's stand-in.
 class LauncherTest : public testsupport::EngineTest {
  protected:
-  struct Answer {
-    int status = 200;
-    std::string body;
-    int failuresFirst = 0;
-  };
+  using Answer = testsupport::ScriptedService::Answer;
 
   void SetUp() override {
     EngineTest::SetUp();
@@ -47,30 +40,8 @@ class LauncherTest : public testsupport::EngineTest {
     JSMediator::ResetToDefaults();
     DataCarrier::playthroughId = 0;
     engine::HostPage::ClearCallsMade();
-    server_.Server().Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex_);
-      const std::string key = req.path + (req.has_param("language")
-                                              ? "@" + req.get_param_value("language")
-                                              : std::string());
-      ++hits_[key];
-      lastQuery_[req.path] = req.has_param("version") ? req.get_param_value("version") : "";
-      auto it = answers_.find(key);
-      if (it == answers_.end()) {
-        res.status = 404;
-        res.set_content("BlobNotFound", "text/plain");
-        return;
-      }
-      if (it->second.failuresFirst > 0) {
-        --it->second.failuresFirst;
-        res.status = 503;
-        res.set_content("<html>busy</html>", "text/html");
-        return;
-      }
-      res.status = it->second.status;
-      res.set_content(it->second.body, "application/octet-stream");
-    });
-    ASSERT_GT(server_.Start(), 0);
-    JSMediator::SetURLScoreDB(server_.Url("/"));
+    ASSERT_TRUE(service_.Start());
+    JSMediator::SetURLScoreDB(service_.Url("/"));
     JSMediator::SetModuleName("mod");
     JSMediator::SetCompanyName(std::string("acme"));
     JSMediator::SetUserDataId(0);
@@ -108,22 +79,10 @@ class LauncherTest : public testsupport::EngineTest {
     EngineTest::TearDown();
   }
 
-  void Set(const std::string& key, Answer answer) {
-    std::lock_guard lock(mutex_);
-    answers_[key] = std::move(answer);
-  }
-  void Remove(const std::string& key) {
-    std::lock_guard lock(mutex_);
-    answers_.erase(key);
-  }
-  int Hits(const std::string& key) {
-    std::lock_guard lock(mutex_);
-    return hits_[key];
-  }
-  std::string Version(const std::string& path) {
-    std::lock_guard lock(mutex_);
-    return lastQuery_[path];
-  }
+  void Set(const std::string& key, Answer answer) { service_.Set(key, std::move(answer)); }
+  void Remove(const std::string& key) { service_.Remove(key); }
+  int Hits(const std::string& key) { return service_.Hits(key); }
+  std::string Version(const std::string& path) { return service_.LastVersion(path); }
 
   // The page hands over the ids from its third call on, as a page still loading would.
   void Open() {
@@ -136,18 +95,14 @@ class LauncherTest : public testsupport::EngineTest {
     engine::SceneObject::Create("JSMediator")->AddComponent<JSMediator>();
     auto* object = engine::SceneObject::Create("Launcher");
     screen_ = object->AddComponent<LauncherScreen>();
-    screen_->portalWebRoot = server_.Url("/");
+    screen_->portalWebRoot = service_.Url("/");
     screen_->portalPageAddress = "//portal.example.com/start";
   }
   bool Ready(double seconds = 30) {
     return RunFrames([&] { return screen_->DownloadFinished; }, seconds, 0.25f);
   }
 
-  testsupport::LoopbackServer server_;
-  std::mutex mutex_;
-  std::map<std::string, Answer> answers_;
-  std::map<std::string, int> hits_;
-  std::map<std::string, std::string> lastQuery_;
+  testsupport::ScriptedService service_;
   LauncherScreen* screen_ = nullptr;
 };
 

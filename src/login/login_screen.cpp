@@ -34,6 +34,7 @@
 #include "foundation/observed_property.h"
 #include "foundation/texts.h"
 #include "foundation/web_request_extensions.h"
+#include "login/older_requests.h"
 #include "login/session_start_reply.h"
 
 namespace Core {
@@ -45,18 +46,17 @@ using Request = std::shared_ptr<LegacyWebRequest>;
 constexpr double kOneSecond = 1;
 
 void Info(const std::string& member, const std::string& message) {
-  engine::Debug::Log("LoginScreen." + member + " ~ " + message);
+  OlderRequests::LogInfo("LoginScreen." + member, message);
 }
 void Warn(const std::string& member, const std::string& message) {
-  engine::Debug::LogWarning("LoginScreen." + member + " ~ " + message);
+  OlderRequests::LogWarning("LoginScreen." + member, message);
 }
 void Error(const std::string& member, const std::string& message) {
-  engine::Debug::LogError("LoginScreen." + member + " ~ " + message);
+  OlderRequests::LogError("LoginScreen." + member, message);
 }
 
 std::string Escape(const std::string& text) { return engine::WebUtility::EscapeUrl(text); }
 
-std::string RandomQuery() { return std::to_string(engine::Random::Range(1, 10000)); }
 
 bool Contains(const std::string& text, std::string_view part) {
   return text.find(part) != std::string::npos;
@@ -87,18 +87,12 @@ std::optional<std::int32_t> ParseInt32(const std::string& text) {
   return value;
 }
 
-template <class T>
-T* ReadRef(const nlohmann::json& value) {
-  engine::SceneObject* object = engine::SceneFile::ResolveRef(value);
-  return object ? object->GetComponent<T>() : nullptr;
-}
-
 using PropertyBindingSystem::ObservedProperty;
 
 const bool kRegistered = [] {
   auto field = [](engine::Ref<engine::ui::InputField> LoginScreen::*member) {
     return [member](LoginScreen& screen, const nlohmann::json& value) {
-      screen.*member = ReadRef<engine::ui::InputField>(value);
+      screen.*member = OlderRequests::ComponentAt<engine::ui::InputField>(value);
     };
   };
   engine::TypeRegistry::Register<LoginScreen>("Core.LoginScreen")
@@ -186,7 +180,7 @@ std::string LoginScreen::PortalRoot() const {
 
 std::string LoginScreen::ContentUrl(const std::string& path) const {
   return JSMediator::URLData() + "data/" + JSMediator::CompanyName().value_or("") + "/" +
-         JSMediator::ModuleName() + path + RandomQuery();
+         JSMediator::ModuleName() + path + OlderRequests::RandomQueryValue();
 }
 
 void LoginScreen::SetFeedbackText(const std::string& text) {
@@ -256,17 +250,6 @@ void LoginScreen::Update() {
   if (isOffline_ && !isTestingConnection_ && engine::Time::time() > nextConnectionTestTime_) {
     StartRoutine(TestConnection(), "TestConnection");
   }
-}
-
-engine::detail::SimpleWait<engine::WaitSpec::Kind::Until> LoginScreen::WaitForRequest(
-    const Request& request, double seconds) {
-  const double deadline = engine::Time::time() + seconds;
-  return {0, [request, deadline] {
-            if (request->IsDone()) return true;
-            if (engine::Time::time() < deadline) return false;
-            request->Dispose();
-            return true;
-          }};
 }
 
 engine::Routine LoginScreen::TestConnection() {
@@ -372,7 +355,7 @@ engine::Routine LoginScreen::Login() {
       "&password=" + Escape(pass) + "&company=" + JSMediator::CompanyName().value_or("") +
       "&module=" + JSMediator::ModuleName());
   {
-    auto wait = WaitForRequest(request, kAnswerLimitSeconds);
+    auto wait = OlderRequests::WaitForRequest(request, kAnswerLimitSeconds);
     co_await wait;
   }
   if (!request->Error().empty()) {
@@ -518,7 +501,7 @@ engine::Routine LoginScreen::UpdatePassword() {
           "&sms=true",
       form);
   {
-    auto wait = WaitForRequest(request, kAnswerLimitSeconds);
+    auto wait = OlderRequests::WaitForRequest(request, kAnswerLimitSeconds);
     co_await wait;
   }
   if (DownloadSuccess(request)) {
@@ -564,7 +547,7 @@ engine::Routine LoginScreen::DoResetPassword(std::string email, std::string phon
   Info("DoResetPassword()", "RESETTING PASSWORD " + address);
   auto request = std::make_shared<LegacyWebRequest>(address, form);
   {
-    auto wait = WaitForRequest(request, kAnswerLimitSeconds);
+    auto wait = OlderRequests::WaitForRequest(request, kAnswerLimitSeconds);
     co_await wait;
   }
   const auto report = [&](bool success, const std::string& message) {
@@ -605,9 +588,7 @@ void LoginScreen::OnPasswordReset(bool success, const std::string& message) {
 
 engine::Routine LoginScreen::RegisterPlaythrough() {
   const std::string root = JSMediator::URLScoreDB();
-  const std::string start = root + "sim/start?id=" + std::to_string(JSMediator::UserDataId()) +
-                            "&scheduleId=" + std::to_string(JSMediator::ScheduleId()) +
-                            "&language=" + JSMediator::Language() + "&recover=False";
+  const std::string start = OlderRequests::SessionStartAddress(root, "sim/start", false);
   std::optional<std::int32_t> id;
   for (int attempt = 0; attempt < kPlaythroughAttempts && !id; ++attempt) {
     auto request = std::make_shared<LegacyWebRequest>(start);
@@ -646,30 +627,22 @@ engine::Routine LoginScreen::RegisterPlaythrough() {
   };
   engine::WebForm moods;
   moods.AddField("PlaythroughId", playthroughId);
-  for (int i = 0; i < 3; ++i) moods.AddField("mood" + std::to_string(i), std::to_string(data->Moods[i]));
+  for (int i = 0; i < 3; ++i) {
+    moods.AddField("mood" + std::to_string(i), std::to_string(data->Moods[i]));
+  }
 
+  // Sent one after the other, each awaited; the form-less close last.
+  const std::vector<std::pair<std::string, std::optional<engine::WebForm>>> parts{
+      {root + "sim/save", entriesForm(data->Scores, true)},
+      {root + "sim/saveachievement", entriesForm(data->Achievements, false)},
+      {root + "sim/savemoods", moods},
+      {root + "sim/stop?playthroughId=" + playthroughId + "&score=" + std::to_string(data->Score),
+       std::nullopt}};
   std::vector<Request> requests;
-  requests.push_back(
-      std::make_shared<LegacyWebRequest>(root + "sim/save", entriesForm(data->Scores, true)));
-  {
-    auto wait = WaitForRequest(requests.back(), kAnswerLimitSeconds);
-    co_await wait;
-  }
-  requests.push_back(std::make_shared<LegacyWebRequest>(root + "sim/saveachievement",
-                                                        entriesForm(data->Achievements, false)));
-  {
-    auto wait = WaitForRequest(requests.back(), kAnswerLimitSeconds);
-    co_await wait;
-  }
-  requests.push_back(std::make_shared<LegacyWebRequest>(root + "sim/savemoods", moods));
-  {
-    auto wait = WaitForRequest(requests.back(), kAnswerLimitSeconds);
-    co_await wait;
-  }
-  requests.push_back(std::make_shared<LegacyWebRequest>(
-      root + "sim/stop?playthroughId=" + playthroughId + "&score=" + std::to_string(data->Score)));
-  {
-    auto wait = WaitForRequest(requests.back(), kAnswerLimitSeconds);
+  for (const auto& [address, form] : parts) {
+    requests.push_back(form ? std::make_shared<LegacyWebRequest>(address, *form)
+                            : std::make_shared<LegacyWebRequest>(address));
+    auto wait = OlderRequests::WaitForRequest(requests.back(), kAnswerLimitSeconds);
     co_await wait;
   }
 
@@ -700,7 +673,7 @@ engine::Routine LoginScreen::FetchItem(std::string path, int attempts,
     auto request = std::make_shared<LegacyWebRequest>(ContentUrl(path));
     SetCurrentDownload(request);
     {
-    auto wait = WaitForRequest(request, kAnswerLimitSeconds);
+    auto wait = OlderRequests::WaitForRequest(request, kAnswerLimitSeconds);
     co_await wait;
   }
     if (DownloadSuccess(request)) {
@@ -766,7 +739,7 @@ engine::Routine LoginScreen::CheckRequirements() {
       JSMediator::URLData() + "api/users/" + Escape(JSMediator::EmployeeId().value_or("")) +
       "/schedule/" + Escape(*required) + "/has_played.json");
   {
-    auto wait = WaitForRequest(played, kAnswerLimitSeconds);
+    auto wait = OlderRequests::WaitForRequest(played, kAnswerLimitSeconds);
     co_await wait;
   }
   if (!played->Error().empty()) co_return;
@@ -782,7 +755,7 @@ engine::Routine LoginScreen::CheckRequirements() {
   auto schedule = std::make_shared<LegacyWebRequest>(JSMediator::URLData() + "api/schedules/" +
                                                      Escape(*required) + ".json");
   {
-    auto wait = WaitForRequest(schedule, kAnswerLimitSeconds);
+    auto wait = OlderRequests::WaitForRequest(schedule, kAnswerLimitSeconds);
     co_await wait;
   }
   if (!schedule->Error().empty()) co_return;
@@ -802,11 +775,8 @@ engine::Routine LoginScreen::CheckRequirements() {
 engine::Routine LoginScreen::CreatePlaythrough() {
   readyToPlay_ = false;
   Put(downloadText_, Text("connection_start"));
-  const std::string address =
-      JSMediator::URLScoreDB() + "sim/start.json?id=" + std::to_string(JSMediator::UserDataId()) +
-      "&scheduleId=" + std::to_string(JSMediator::ScheduleId()) +
-      "&language=" + JSMediator::Language() +
-      "&recover=" + (Config::Instance().SupportsRecovery() ? "True" : "False");
+  const std::string address = OlderRequests::SessionStartAddress(
+      JSMediator::URLScoreDB(), "sim/start.json", Config::Instance().SupportsRecovery());
   Info("CreatePlaythrough()", "CREATE PLAYTHROUGH: " + address);
   DataCarrier::playthroughId = 0;
   for (int attempt = 0; attempt < kPlaythroughAttempts; ++attempt) {
@@ -841,12 +811,7 @@ engine::Routine LoginScreen::CreatePlaythrough() {
   }
   Put(downloadText_, Text("connection_problem"));
   SetFeedbackText(Text("connection_problem"));
-  const std::string line = "Could not create playthrough for user: " +
-                           std::to_string(JSMediator::UserDataId()) +
-                           " schedule: " + std::to_string(JSMediator::ScheduleId()) +
-                           " language: " + JSMediator::Language();
-  Error("CreatePlaythrough()", line);
-  AppLog::Critical(line);
+  OlderRequests::ReportNoPlaythrough("LoginScreen.CreatePlaythrough()");
   co_await engine::WaitForSeconds(5);
   ShowLogin();
 }

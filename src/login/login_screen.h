@@ -130,10 +130,6 @@ class LoginScreen : public LoginScreenBase {
   static void LoadScene(const std::string& sceneName);
   static int GetCurrentSceneIndex();
 
-  // Waits until `request` is done or `seconds` of game time have passed; a request still running
-  // then is dropped, and reads as failed with "Request aborted".
-  static engine::detail::SimpleWait<engine::WaitSpec::Kind::Until> WaitForRequest(
-      const std::shared_ptr<engine::LegacyWebRequest>& request, double seconds);
 
  protected:
   void Awake() override;

@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <atomic>
-#include <map>
-#include <mutex>
 #include <string>
 
 #include "app/config.h"
@@ -22,6 +19,7 @@
 #include "foundation/texts.h"
 #include "tests/support/backend_platform_fixture.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/scripted_service.h"
 
 namespace Core {
 namespace {
@@ -211,47 +209,14 @@ TEST_F(PortalPlatformTest, StoredOfflinePlaythroughIsReportedOnceAtLogin) {
 // A service whose answers each test sets: per path a status and a body, or silence.
 class PortalFaultTest : public testsupport::EngineTest {
  protected:
-  struct Answer {
-    int status = 200;
-    std::string body;
-    int failuresFirst = 0;  // answer 503 this many times first
-  };
+  using Answer = testsupport::ScriptedService::Answer;
 
   void SetUp() override {
     EngineTest::SetUp();
     ResetSession();
     JSMediator::ResetToDefaults();
-    server_.Server().Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
-      Answer answer;
-      {
-        std::lock_guard lock(mutex_);
-        ++hits_[req.path];
-        auto it = answers_.find(req.path);
-        if (it == answers_.end()) {
-          res.status = 404;
-          res.set_content("BlobNotFound", "text/plain");
-          return;
-        }
-        if (it->second.failuresFirst > 0) {
-          --it->second.failuresFirst;
-          res.status = 503;
-          res.set_content("<html>busy</html>", "text/html");
-          return;
-        }
-        answer = it->second;
-      }
-      res.status = answer.status;
-      res.set_content(answer.body, "text/plain");
-    });
-    server_.Server().Post(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex_);
-      ++hits_[req.path];
-      auto it = answers_.find(req.path);
-      res.status = it == answers_.end() ? 404 : it->second.status;
-      res.set_content(it == answers_.end() ? "" : it->second.body, "text/plain");
-    });
-    ASSERT_GT(server_.Start(), 0);
-    const std::string root = server_.Url("/");
+    ASSERT_TRUE(service_.Start());
+    const std::string root = service_.Url("/");
     JSMediator::SetURLScoreDB(root);
     JSMediator::SetURLData(root);
     JSMediator::SetCompanyName(std::string("acme"));
@@ -273,14 +238,8 @@ class PortalFaultTest : public testsupport::EngineTest {
     EngineTest::TearDown();
   }
 
-  void Set(const std::string& path, Answer answer) {
-    std::lock_guard lock(mutex_);
-    answers_[path] = std::move(answer);
-  }
-  int Hits(const std::string& path) {
-    std::lock_guard lock(mutex_);
-    return hits_[path];
-  }
+  void Set(const std::string& path, Answer answer) { service_.Set(path, std::move(answer)); }
+  int Hits(const std::string& path) { return service_.Hits(path); }
   void Login(bool offlineSupport = false) {
     scene_.Build(offlineSupport);
     Frames(2);
@@ -294,10 +253,7 @@ class PortalFaultTest : public testsupport::EngineTest {
     return RunFrames([&] { return !scene_.screen->IsLoggingIn(); }, seconds, dt);
   }
 
-  testsupport::LoopbackServer server_;
-  std::mutex mutex_;
-  std::map<std::string, Answer> answers_;
-  std::map<std::string, int> hits_;
+  testsupport::ScriptedService service_;
   PortalScene scene_;
 };
 
@@ -335,7 +291,7 @@ TEST_F(PortalFaultTest, AccountServiceThatNeverAnswersIsGivenUpOn) {
   testsupport::SilentLoopbackPort silent;
   JSMediator::SetURLScoreDB(silent.Url("/"));
   scene_.Build(false);
-  scene_.screen->portalWebRoot = server_.Url("/");
+  scene_.screen->portalWebRoot = service_.Url("/");
   Frames(2);
   scene_.user->SetText("learner");
   scene_.pass->SetText("secret");
