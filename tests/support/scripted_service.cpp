@@ -12,8 +12,11 @@ ScriptedService::ScriptedService() {
 
 void ScriptedService::Answer_(const httplib::Request& req, httplib::Response& res) {
   std::lock_guard lock(mutex_);
-  const std::string key =
-      req.path + (req.has_param("language") ? "@" + req.get_param_value("language") : "");
+  std::string key = req.path;
+  if (req.has_param("language")) {
+    const std::string byLanguage = key + "@" + req.get_param_value("language");
+    if (answers_.count(byLanguage) > 0) key = byLanguage;
+  }
   ++hits_[key];
   versions_[req.path] = req.has_param("version") ? req.get_param_value("version") : "";
   auto it = answers_.find(key);

@@ -13,7 +13,7 @@ namespace testsupport {
 // A loopback service whose answers a test sets per path: a status and a body, optionally after
 // some 503 error pages first. A path with no answer gets 404 "BlobNotFound", as the content host
 // answers a missing file. Requests are counted per path; a request with a "language" query value
-// counts (and is answered) under "<path>@<language>".
+// counts (and is answered) under "<path>@<language>" when an answer is set under that key.
 class ScriptedService {
  public:
   struct Answer {
