@@ -92,6 +92,7 @@ const bool kRegistered = [] {
       .Property(ObservedProperty("ShowMainPanel", "Boolean", &LauncherScreen::ShowMainPanel))
       .Property(ObservedProperty("ShowButtons", "Boolean", &LauncherScreen::ShowButtons))
       .Property(ObservedProperty("ShowImage", "Boolean", &LauncherScreen::ShowImage))
+      .Property(ObservedProperty("MainSprite", "Sprite", &LauncherScreen::MainSprite))
       .Property(ObservedProperty("ShowLoadingLogo", "Boolean", &LauncherScreen::ShowLoadingLogo))
       .Property(ObservedProperty("ShowFullscreen", "Boolean", &LauncherScreen::ShowFullscreen))
       .Property(ObservedProperty("ShowFullscreenInfo", "Boolean",

@@ -11,6 +11,7 @@
 #include "backend/playthroughs/crypto.h"
 #include "backend/playthroughs/offline_playthrough.h"
 #include "dialogs/dialog_cache.h"
+#include "engine/core/format.h"
 #include "engine/core/preferences.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -57,6 +58,9 @@ struct PortalScene {
     screen->downloadGameDescription = gameDescription;
   }
 };
+
+// What the screen shows for a text key in the session's language.
+std::string Txt(const std::string& key) { return Utilities::Texts::Instance().GetText(key); }
 
 std::string ActiveSceneName() {
   const engine::Scene* scene = engine::Scenes::GetActiveScene();
@@ -141,7 +145,7 @@ TEST_F(PortalPlatformTest, PasswordEqualToNameMustBeChangedFirst) {
     scene_.repeat->SetText(c.repeat);
     scene_.screen->OnClickUpdatePassord();
     Frames(2);
-    EXPECT_EQ(scene_.screen->FeedbackText(), c.feedback) << c.newPassword;
+    EXPECT_EQ(scene_.screen->FeedbackText(), Txt(c.feedback)) << c.newPassword;
     EXPECT_TRUE(scene_.screen->EnableResetPasswordButton());
     EXPECT_TRUE(scene_.screen->ShowPasswordPanel());
   }
@@ -173,14 +177,15 @@ TEST_F(PortalPlatformTest, ForgottenPasswordByMailOrPhone) {
   scene_.details->SetText("nobody@example.com");
   scene_.screen->OnGetLoginDetialsButtonClicked();
   ASSERT_TRUE(RunFrames([&] { return !scene_.screen->FeedbackText().empty(); }, 10));
-  EXPECT_EQ(scene_.screen->FeedbackText(), "reset_password_non_existent_mail");
+  EXPECT_EQ(scene_.screen->FeedbackText(), Txt("reset_password_non_existent_mail"));
   EXPECT_TRUE(scene_.screen->ShowGetLoginDetailsPanel());
 
   scene_.details->SetText(kEmail);
   scene_.screen->OnGetLoginDetialsButtonClicked();
   ASSERT_TRUE(RunFrames([&] { return scene_.screen->ShowLoginPanel(); }, 10));
   EXPECT_FALSE(scene_.screen->ShowGetLoginDetailsPanel());
-  EXPECT_EQ(scene_.screen->FeedbackText(), "reset_password_mail_success");
+  EXPECT_EQ(scene_.screen->FeedbackText(),
+            engine::Format(Txt("reset_password_mail_success"), {engine::Value(kEmail)}));
 }
 
 TEST_F(PortalPlatformTest, StoredOfflinePlaythroughIsReportedOnceAtLogin) {
@@ -277,7 +282,7 @@ TEST_F(PortalFaultTest, RefusedOrHostileAccountRepliesKeepTheForm) {
     Set("/account/GetSessionInfo.json", c.answer);
     Login();
     ASSERT_TRUE(LoginEnds());
-    EXPECT_EQ(scene_.screen->FeedbackText(), c.feedback);
+    EXPECT_EQ(scene_.screen->FeedbackText(), Txt(c.feedback));
     EXPECT_TRUE(scene_.screen->EnableLoginButton());
     EXPECT_TRUE(scene_.screen->ShowLoginPanel());
     EXPECT_EQ(scene_.user->text(), "learner");
@@ -298,7 +303,7 @@ TEST_F(PortalFaultTest, AccountServiceThatNeverAnswersIsGivenUpOn) {
   ASSERT_TRUE(RunFrames([&] { return scene_.screen->EnableLoginButton(); }, 10));
   scene_.screen->OnClickLogin();
   ASSERT_TRUE(LoginEnds(20, 1.0f));
-  EXPECT_EQ(scene_.screen->FeedbackText(), "connection_problem");
+  EXPECT_EQ(scene_.screen->FeedbackText(), Txt("connection_problem"));
   EXPECT_TRUE(scene_.screen->EnableLoginButton());
   EXPECT_TRUE(log.Contains("Request aborted"));
 }
@@ -324,7 +329,7 @@ TEST_F(PortalFaultTest, RequiredItemThatNeverArrivesEndsTheLogin) {
   ASSERT_TRUE(LoginEnds(60, 1.0f));
   EXPECT_EQ(Hits("/data/acme/mod/dialogs"), LoginScreen::kRequiredItemAttempts);
   EXPECT_EQ(Hits("/sim/start.json"), 0);
-  EXPECT_EQ(scene_.screen->FeedbackText(), "connection_problem");
+  EXPECT_EQ(scene_.screen->FeedbackText(), Txt("connection_problem"));
   EXPECT_TRUE(scene_.screen->ShowLoginPanel());
   EXPECT_TRUE(scene_.screen->EnableLoginButton());
 }
@@ -335,7 +340,7 @@ TEST_F(PortalFaultTest, PlaythroughStartThatAlwaysFailsReturnsToTheForm) {
   ASSERT_TRUE(LoginEnds(60, 1.0f));
   EXPECT_EQ(Hits("/sim/start.json"), LoginScreen::kPlaythroughAttempts);
   EXPECT_FALSE(scene_.screen->ReadyToPlay());
-  EXPECT_EQ(scene_.screen->FeedbackText(), "connection_problem");
+  EXPECT_EQ(scene_.screen->FeedbackText(), Txt("connection_problem"));
   EXPECT_TRUE(scene_.screen->ShowLoginPanel());
   EXPECT_TRUE(log.Contains("Could not create playthrough for user: 12 schedule: 40"));
   EXPECT_EQ(ActiveSceneName(), "Portal");
@@ -346,7 +351,7 @@ TEST_F(PortalFaultTest, OfflineModeIsLeftOnceThePortalAnswersAgain) {
   scene_.Build(false);
   ASSERT_TRUE(RunFrames([&] { return scene_.screen->IsOffline(); }, 10));
   EXPECT_EQ(scene_.screen->CurrentButtonState(), LoginScreen::ButtonState::Offline);
-  EXPECT_EQ(scene_.screen->FeedbackText(), LoginScreen::kOfflineSentence);
+  EXPECT_EQ(scene_.screen->FeedbackText(), Txt(LoginScreen::kOfflineSentence));
   EXPECT_FALSE(scene_.screen->EnableLoginButton());
   Set("/sim/ping", {200, "pong"});
   ASSERT_TRUE(RunFrames([&] { return !scene_.screen->IsOffline(); }, 20, 0.5f));
