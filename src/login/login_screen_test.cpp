@@ -11,6 +11,7 @@
 #include "backend/playthroughs/crypto.h"
 #include "backend/playthroughs/offline_playthrough.h"
 #include "dialogs/dialog_cache.h"
+#include "engine/core/application.h"
 #include "engine/core/format.h"
 #include "engine/core/preferences.h"
 #include "engine/core/scene.h"
@@ -374,6 +375,43 @@ TEST_F(PortalFaultTest, FailedOfflineUploadKeepsThePlaythroughStored) {
   EXPECT_EQ(Hits("/sim/stop"), 1);
   EXPECT_TRUE(Utilities::OfflinePlaythrough::HasOfflinePlaythrough());
   EXPECT_EQ(Preferences::GetString(Utilities::OfflinePlaythrough::kOfflineScores), "Safety:3");
+}
+
+TEST_F(PortalFaultTest, RequiredScheduleNotFinishedQuitsAfterNamingIt) {
+  struct Case {
+    const char* name;
+    Answer hasPlayed;
+    Answer schedule;
+    bool quits;
+  };
+  const Case cases[] = {
+      {"not played", {200, R"({"has_played": false})"}, {200, R"({"name": "SignOn"})"}, true},
+      {"played", {200, R"({"has_played": true})"}, {200, R"({"name": "SignOn"})"}, false},
+      // A check that cannot be made lets the learner in.
+      {"check fails", {500, "<html>down</html>"}, {200, R"({"name": "SignOn"})"}, false},
+      {"hostile reply", {200, "<html>{has_played}</html>"}, {500, ""}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Application::ClearQuit();
+    Set("/data/acme/mod/config",
+        {200, "<Config><RequiredFinishedSchedule>99</RequiredFinishedSchedule></Config>"});
+    Set("/api/users/learner/schedule/99/has_played.json", c.hasPlayed);
+    Set("/api/schedules/99.json", c.schedule);
+    Login();
+    if (c.quits) {
+      ASSERT_TRUE(RunFrames([&] { return scene_.screen->DownloadText() == "Du må spille ferdig SignOn"; },
+                            10, 0.25f));
+      EXPECT_FALSE(engine::Application::quitRequested());
+      ASSERT_TRUE(RunFrames([] { return engine::Application::quitRequested(); }, 10, 0.5f));
+      EXPECT_EQ(Hits("/sim/start.json"), 0);
+      engine::Application::ClearQuit();
+    } else {
+      ASSERT_TRUE(RunFrames([] { return ActiveSceneName() == "acme"; }, 30, 0.5f));
+      EXPECT_FALSE(engine::Application::quitRequested());
+    }
+    Config::Reset();
+  }
 }
 
 TEST_F(PortalFaultTest, ResetThatAnswersWithAnErrorPageIsNoSuccess) {
