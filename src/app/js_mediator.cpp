@@ -8,6 +8,7 @@
 #include "app/session_settings.h"
 #include "engine/core/debug.h"
 #include "engine/core/engine.h"
+#include "engine/host/host_page.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
@@ -96,6 +97,11 @@ void JSMediator::ResetToDefaults() {
 void JSMediator::Start() {
   engine::DontDestroyOnLoad(Owner());
   SetExtraBundles(BundleList{});
+  // The hosting page answers its function calls through these receivers.
+  engine::HostPage::SetReceiver(
+      [self = engine::Ref<JSMediator>(this)](std::string_view receiver, std::string_view text) {
+        return self && self->Receive(receiver, text);
+      });
 }
 
 bool JSMediator::userid(std::string_view text) {

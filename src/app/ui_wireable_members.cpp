@@ -17,6 +17,11 @@ const bool kRegistered = [] {
   PersistentCall::RegisterMethod<engine::ui::Image>(
       "SetFillAmount",
       [](engine::ui::Image& image, const engine::Value& v) { image.SetFillAmount(v.ToFloat()); });
+  PersistentCall::RegisterMethod<engine::ui::Image>(
+      "SetSprite", [](engine::ui::Image& image, const engine::Value& v) {
+        const auto* sprite = v.TryGet<engine::SpritePtr>();
+        image.SetSprite(sprite ? *sprite : nullptr);
+      });
   using Core::Gui::PanelSupervision::TwoStatePanel;
   PersistentCall::RegisterMethod<TwoStatePanel>(
       "Hide", [](TwoStatePanel& panel, const engine::Value&) { panel.Hide(); });

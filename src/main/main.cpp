@@ -7,10 +7,12 @@
 #include "engine/core/preferences.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
+#include "engine/host/host_page.h"
 #include "engine/ui/terminal_presenter.h"
 #include "engine/web/web_request_pump.h"
 #include "main/app_options.h"
 #include "main/frame_loop.h"
+#include "main/launch_argument.h"
 #include "main/talk_mode.h"
 #include "main/world_mode.h"
 
@@ -50,6 +52,12 @@ int main(int argc, char** argv) {
     engine::Debug::Log("Random seed " + std::to_string(*options.seed));
   }
   engine::Application::SetTargetFrameRate(options.fps);
+  // "hostpage=<file>" stands a page read from that file in for the browser build's hosting page.
+  if (auto page = LaunchArgumentValue(options.launchArguments, "hostpage=")) {
+    auto loaded = engine::HostPageFile::Load(*page);
+    if (!loaded) return 2;
+    engine::HostPage::Install(std::move(loaded));
+  }
 
   std::string buildList = engine::Application::contentPath() + "/build.json";
   if (!engine::Scenes::LoadBuildList(buildList) || engine::Scenes::BuildList().empty()) {

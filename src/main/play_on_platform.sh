@@ -14,6 +14,8 @@
 #                                    seed "prefs?user_id=1" record_SignOnDone.json (a learner
 #                                    record with chapters finished; a relative file is looked
 #                                    for beside the scripts, in <content dir>/play)
+#   launch "<argument>..."           the runs after it start with these launch arguments too,
+#                                    e.g. "scene:PortalLogin companyname=dovek"
 #   answered <path suffix>           after the runs: a request for it was answered with success
 #   status <code> <path suffix>      after the runs: a request for it was answered with <code>
 #   stored <inspection> "<check>;<check>..."
@@ -32,7 +34,7 @@ root="$(cd "$here/../.." && pwd)"
 
 steps=()
 case "${1:-}" in
-  run | switch | seed | answered | status | stored) steps=("$@") ;;
+  run | switch | seed | launch | answered | status | stored) steps=("$@") ;;
   *)
     steps=(run "$1" "$2")
     shift 2
@@ -85,6 +87,7 @@ CMAKE
 status=0
 after=()
 runs=0
+launch_args=""
 set -- "${steps[@]}"
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -92,10 +95,14 @@ while [ $# -gt 0 ]; do
       runs=$((runs + 1))
       echo "-- run $runs: $2"
       cmake -DAPP="$app" -DCONTENT="$content" -DDATA="$work/data" -DKEEP_DATA=ON -DSCRIPT="$2" \
-        "-DARGS=--config $work/config --seed ${SIM_PLAY_SEED:-7} ${SIM_PLAY_ARGS:-}" "-DEXPECT=$3" \
+        "-DARGS=--config $work/config --seed ${SIM_PLAY_SEED:-7} ${SIM_PLAY_ARGS:-} $launch_args" "-DEXPECT=$3" \
         "-DTIMEOUT=${SIM_PLAY_TIMEOUT:-600}" \
         -P "$here/play_check.cmake"
       shift 3
+      ;;
+    launch)
+      launch_args="$2"
+      shift 2
       ;;
     switch)
       post_control "$2"

@@ -1,8 +1,13 @@
 #include "engine/web/legacy_web_request.h"
 
+#include "engine/core/asset_bundle.h"
+#include "engine/core/debug.h"
+
 namespace engine {
 
-LegacyWebRequest::LegacyWebRequest(const std::string& url) : request_(WebRequest::Get(url)) {
+LegacyWebRequest::LegacyWebRequest(const std::string& url, WebRequestPriority priority)
+    : request_(WebRequest::Get(url)) {
+  request_->SetPriority(priority);
   request_->Send();
 }
 
@@ -34,6 +39,19 @@ WebHeaderMap LegacyWebRequest::ResponseHeaders() const {
 
 std::optional<ImageSize> LegacyWebRequest::TextureSize() const {
   return ImageHeader::ReadSize(request_->Data());
+}
+
+}  // namespace engine
+
+namespace engine {
+
+std::shared_ptr<AssetBundle> LegacyWebRequest::LoadAssetBundle() const {
+  if (!IsDone() || !Error().empty()) {
+    Debug::LogWarning("LegacyWebRequest: no bundle from " + WebUtility::UrlForLog(Url()) +
+                      (Error().empty() ? " (still loading)" : ": " + Error()));
+    return nullptr;
+  }
+  return AssetBundle::LoadFromMemory(Bytes(), WebUtility::UrlForLog(Url()));
 }
 
 }  // namespace engine

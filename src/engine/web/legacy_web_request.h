@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,13 +13,16 @@
 
 namespace engine {
 
+class AssetBundle;
+
 // The older request style: constructing it starts a GET (or a POST with a form or raw bytes),
 // and the caller polls IsDone(). Its error text carries the status of an HTTP error reply
 // ("401 Unauthorized"), and its reply headers hold the status line under "STATUS".
 // Destroying it, or Dispose(), stops the transfer.
 class LegacyWebRequest {
  public:
-  explicit LegacyWebRequest(const std::string& url);
+  explicit LegacyWebRequest(const std::string& url,
+                            WebRequestPriority priority = WebRequestPriority::Normal);
   LegacyWebRequest(const std::string& url, const WebForm& form);
   LegacyWebRequest(const std::string& url, std::vector<std::uint8_t> postData,
                    const std::vector<std::pair<std::string, std::string>>& headers = {});
@@ -37,6 +41,9 @@ class LegacyWebRequest {
   const std::string& Url() const { return request_->Url(); }
   // The size of the downloaded picture, when the reply is a PNG or JPEG.
   std::optional<ImageSize> TextureSize() const;
+  // The reply read as an asset bundle; null (with a log line naming the address) when the request
+  // failed or the reply is not a bundle.
+  std::shared_ptr<AssetBundle> LoadAssetBundle() const;
   void Dispose() { request_->Dispose(); }
 
   const WebRequest& Request() const { return *request_; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/asset_bundle.h"
 #include "engine/web/web_request_pump.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/web_test_png.h"
@@ -22,6 +23,10 @@ class LegacyWebRequestTest : public ::testing::Test {
     });
     s.Post("/save", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain");
+    });
+    s.Get("/bundle", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"name": "characters", "mainAsset": "Crew", "objects": {"Crew": {}}})",
+                      "application/octet-stream");
     });
     s.Get("/png", [](const httplib::Request&, httplib::Response& res) {
       auto png = testsupport::MakeTestPng(3, 2);
@@ -100,6 +105,39 @@ TEST_F(LegacyWebRequestTest, ReadsTextureSizeAndStopsWhenDropped) {
   disposed.Dispose();
   EXPECT_TRUE(disposed.IsDone());
   EXPECT_EQ(disposed.Error(), "Request aborted");
+}
+
+TEST_F(LegacyWebRequestTest, HighPriorityRequestsArriveAndReadAsBundles) {
+  LegacyWebRequest bundle(server_.Url("/bundle?version=3"), WebRequestPriority::High);
+  EXPECT_EQ(bundle.Request().Priority(), WebRequestPriority::High);
+  Wait(bundle);
+  auto loaded = bundle.LoadAssetBundle();
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->mainAssetName(), "Crew");
+
+  // Not a bundle, an error reply, an unfinished request: no bundle, no crash.
+  LegacyWebRequest text(server_.Url("/ok"));
+  Wait(text);
+  EXPECT_EQ(text.LoadAssetBundle(), nullptr);
+  LegacyWebRequest denied(server_.Url("/status/503"));
+  Wait(denied);
+  EXPECT_EQ(denied.LoadAssetBundle(), nullptr);
+  testsupport::SilentLoopbackPort silent;
+  LegacyWebRequest pending(silent.Url("/never"));
+  EXPECT_EQ(pending.LoadAssetBundle(), nullptr);
+}
+
+TEST(WebRequestPriorityTest, WeightsRiseWithPriority) {
+  EXPECT_LT(WebRequestPriorityWeight(WebRequestPriority::Low),
+            WebRequestPriorityWeight(WebRequestPriority::BelowNormal));
+  EXPECT_LT(WebRequestPriorityWeight(WebRequestPriority::BelowNormal),
+            WebRequestPriorityWeight(WebRequestPriority::Normal));
+  EXPECT_EQ(WebRequestPriorityWeight(WebRequestPriority::Normal), 16);
+  EXPECT_EQ(WebRequestPriorityWeight(WebRequestPriority::High), 256);
+  auto sent = WebRequest::Get("http://127.0.0.1:1/");
+  sent->Send();
+  EXPECT_THROW(sent->SetPriority(WebRequestPriority::High), std::logic_error);
+  sent->Abort();
 }
 
 }  // namespace

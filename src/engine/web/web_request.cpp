@@ -55,6 +55,21 @@ const std::vector<std::uint8_t>& NoData() {
 
 }  // namespace
 
+long WebRequestPriorityWeight(WebRequestPriority priority) {
+  // 16 is the weight a stream has when none is given.
+  switch (priority) {
+    case WebRequestPriority::Low:
+      return 1;
+    case WebRequestPriority::BelowNormal:
+      return 8;
+    case WebRequestPriority::Normal:
+      return 16;
+    case WebRequestPriority::High:
+      return 256;
+  }
+  return 16;
+}
+
 const char* WebRequestResultName(WebRequestResult result) {
   switch (result) {
     case WebRequestResult::InProgress:
@@ -250,6 +265,11 @@ void WebRequest::SetTimeout(int seconds) {
   timeoutSeconds_ = std::max(0, seconds);
 }
 
+void WebRequest::SetPriority(WebRequestPriority priority) {
+  RequireModifiable();
+  priority_ = priority;
+}
+
 void WebRequest::SetRedirectLimit(int limit) {
   RequireModifiable();
   redirectLimit_ = std::max(0, limit);
@@ -304,6 +324,7 @@ bool WebRequest::StartTransfer() {
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(redirectLimit_));
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxReplyBytes_));
+  curl_easy_setopt(easy, CURLOPT_STREAM_WEIGHT, WebRequestPriorityWeight(priority_));
   if (timeoutSeconds_ > 0) {
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds_) * 1000L);
   }

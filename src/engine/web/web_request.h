@@ -27,6 +27,14 @@ enum class WebRequestResult {
 
 const char* WebRequestResultName(WebRequestResult result);
 
+// How much of a shared connection a request may claim. On HTTP/2 it becomes the stream's weight,
+// so a high one (a picture on screen, a bundle the learner waits for) gets its bytes first; on
+// HTTP/1.1 each request has its own connection and it changes nothing.
+enum class WebRequestPriority { Low, BelowNormal, Normal, High };
+
+// The stream weight (1 to 256) that stands for a priority.
+long WebRequestPriorityWeight(WebRequestPriority priority);
+
 // One HTTP(S) request, sent through the frame-polled pump (no threads of its own). Build it with
 // a factory, adjust it, Send() it, then read the result once IsDone(). Settings can only change
 // before sending; changing them afterwards is a programming error (std::logic_error).
@@ -76,6 +84,8 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   // 0 answers redirects as they are instead of following them.
   int RedirectLimit() const { return redirectLimit_; }
   void SetRedirectLimit(int limit);
+  WebRequestPriority Priority() const { return priority_; }
+  void SetPriority(WebRequestPriority priority);
   std::size_t MaxReplyBytes() const { return maxReplyBytes_; }
   void SetMaxReplyBytes(std::size_t bytes);
   const UploadHandler* GetUploadHandler() const { return upload_ ? &*upload_ : nullptr; }
@@ -144,6 +154,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   int timeoutSeconds_ = 0;
   int redirectLimit_ = kDefaultRedirectLimit;
   std::size_t maxReplyBytes_ = kDefaultMaxReplyBytes;
+  WebRequestPriority priority_ = WebRequestPriority::Normal;
   std::optional<UploadHandler> upload_;
   std::unique_ptr<DownloadHandler> download_;
 
