@@ -1,10 +1,7 @@
 #include "game/scenarios/inspection_error.h"
 
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 
-#include "app/data_carrier.h"
-#include "app/message_bus.h"
 #include "app/message_listener.h"
 #include "characters/character.h"
 #include "engine/core/debug.h"
@@ -13,16 +10,14 @@
 #include "engine/core/type_registry.h"
 #include "game/scenarios/action_wheel.h"
 #include "game/scenarios/character_getter.h"
+#include "game/scenarios/examination_view.h"
 #include "game/scenarios/inspection_group.h"
 #include "game/scenarios/inspection_zone.h"
 #include "game/scenarios/scenario_fields.h"
 #include "game/scenarios/scenario_master.h"
-#include "game/shell/panel_message_receiver.h"
 #include "player/custom_camera_control.h"
 #include "scoring/score.h"
 #include "ui/panels/panel_supervisor.h"
-#include "ui/widgets/floating_text_spawner.h"
-#include "ui/widgets/panel_message_data.h"
 
 namespace {
 
@@ -38,12 +33,7 @@ const bool kRegistered = [] {
       .Field("actionTitle", &E::actionTitle)
       .Field("inspectString", &E::inspectString)
       .Field("wheelItems",
-             [](E& e, const J& v) {
-               e.wheelItems.clear();
-               if (!v.is_array()) throw std::invalid_argument("expected a list, got " + v.dump());
-               for (const J& item : v)
-                 e.wheelItems.emplace_back(ScenarioFields::RequireObject(item));
-             })
+             [](E& e, const J& v) { e.wheelItems = ExaminationView::ReadObjectList(v); })
       .Field("inspectTransform",
              [](E& e, const J& v) { e.inspectTransform = ScenarioFields::RequireObject(v); });
   return true;
@@ -78,8 +68,7 @@ void InspectionError::DoClickAction() {
       group && group->HasInspectionErrorsRunning())
     return;
   if (isDone) {
-    Core::FloatingTextSpawner::Instance().SpawnTextAt(
-        kAlreadyDecided, 0, Core::TextSpawnLocation::AboveMouse, engine::Color::White(), false);
+    ExaminationView::SayAlreadyDecided();
     return;
   }
   isDone = true;
@@ -96,20 +85,10 @@ void InspectionError::DoClickAction() {
     engine::Debug::LogWarning(
         "InspectionError " + Owner().Name() + ": no inspect position; the camera stays", this);
   }
-  Panels& panels = Panels::Instance();
-  Core::Gui::PanelSupervision::ISupervisedPanel* panel = panels.GetPanel(kInspectPanel);
-  auto* receiver = panel ? panel->SceneObject().GetComponent<PanelMessageReceiver>() : nullptr;
-  if (receiver) {
-    Core::Gui::PanelMessageData message;
-    message.SetTitle(actionTitle);
-    message.SetBody(inspectString);
-    receiver->SetMessage(message, true);
-  } else {
-    engine::Debug::LogWarning(
-        std::string("InspectionError: no message receiver on the panel ") + kInspectPanel, this);
-  }
+  ExaminationView::ShowInspectText(actionTitle, inspectString, "InspectionError " + Owner().Name(),
+                                   this);
   RegisterDialogEnd();
-  panels.HidePanel(kNavigationPanel);
+  Panels::Instance().HidePanel(kNavigationPanel);
 }
 
 void InspectionError::AnOptionHasBeenClicked(const std::string& actionName) {
@@ -162,17 +141,9 @@ void InspectionError::EndRun() {
 }
 
 void InspectionError::RegisterDialogEnd() {
-  if (listening_) return;
-  listening_ = true;
-  Core::DataCarrier::Instance().MessageBus().Register(Message::Type::DIALOG_END,
-                                                      DialogEndListener(*this));
+  ExaminationView::RegisterOnce(listening_, Message::Type::DIALOG_END, DialogEndListener(*this));
 }
 
 void InspectionError::UnregisterDialogEnd() {
-  if (!listening_) return;
-  listening_ = false;
-  if (Core::DataCarrier::Exists()) {
-    Core::DataCarrier::Instance().MessageBus().UnRegister(Message::Type::DIALOG_END,
-                                                          DialogEndListener(*this));
-  }
+  ExaminationView::UnregisterOnce(listening_, Message::Type::DIALOG_END, DialogEndListener(*this));
 }

@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/physics/collider_press.h"
+#include "game/scenarios/examination_view.h"
 
 namespace engine {
 class SceneObject;
@@ -24,10 +25,10 @@ class InspectionError : public engine::Component, public engine::ColliderPressHa
  public:
   static constexpr const char* kPry = "Pry";
   static constexpr const char* kIgnore = "Ignore";
-  static constexpr const char* kInspectPanel = "InspectText";
+  static constexpr const char* kInspectPanel = ExaminationView::kInspectPanel;
   static constexpr const char* kNavigationPanel = "NavigationButtons";
   static constexpr const char* kInspectChild = "InspectTrans";
-  static constexpr const char* kAlreadyDecided = "Already decided";
+  static constexpr const char* kAlreadyDecided = ExaminationView::kAlreadyDecided;
   static constexpr float kBlendSeconds = 0.5f;
   static constexpr int kPoints = 100;
 

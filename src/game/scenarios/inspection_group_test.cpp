@@ -184,9 +184,11 @@ TEST_F(CameraZoneTest, MovingRightAndLeftVisitsTheZonesInTurnAndWraps) {
   EXPECT_EQ(At(*captain), Spot(0, "NPC1"));
   EXPECT_EQ(At(*cast[1]), Spot(0, "NPC2"));
   EXPECT_NEAR(glm::distance(CameraAt(), Spot(0, "Cam")), 0.0f, 1e-3f);
-  EXPECT_EQ(captain->GetComponent<Core::FuseCharacterSetup>()->CurrentLookAtTransform(),
-            camera->GetCustomCamera())
-      << "the crew looks at the learner";
+  for (const auto& person : {cast[0], cast[1]}) {
+    const auto* rig = person->GetComponent<Core::FuseCharacterSetup>();
+    EXPECT_EQ(rig->LookTarget(), camera->GetCustomCamera()) << "the crew looks at the learner";
+    EXPECT_TRUE(rig->UseEyeLogic());
+  }
 
   struct Step {
     bool right;

@@ -29,6 +29,8 @@ engine::SceneObject* DirectChild(const engine::SceneObject& parent, const std::s
 void InspectionZone::Start() { TakeChildren(); }
 
 void InspectionZone::TakeChildren() {
+  if (childrenTaken_) return;
+  childrenTaken_ = true;
   const auto take = [this](engine::Ref<engine::SceneObject>& slot, const char* name) {
     if (slot) return;
     slot = DirectChild(Owner(), name);

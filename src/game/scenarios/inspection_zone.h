@@ -37,7 +37,9 @@ class InspectionZone : public engine::Component {
   void Start() override;
 
  private:
-  // The direct children by name, for the ones not taken yet (the zone may be asked before it
-  // has started); an error line names each that is missing.
+  // The direct children by name, once (the zone may be asked before it has started); an error
+  // line names each that is missing.
   void TakeChildren();
+
+  bool childrenTaken_ = false;
 };
