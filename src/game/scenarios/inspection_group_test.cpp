@@ -27,6 +27,7 @@
 #include "player/player_control.h"
 #include "scoring/score.h"
 #include "scoring/score_modificator.h"
+#include "tests/support/action_wheel_fixture.h"
 #include "tests/support/scenario_world.h"
 #include "ui/widgets/floating_text_spawner.h"
 
@@ -57,17 +58,8 @@ class CameraZoneTest : public testsupport::ScenarioWorld {
     player->SetCustomCameraControl(camera);
     master->tweakableTransform = engine::SceneObject::Create("Tweakable", game);
 
-    engine::SceneObject* wheelObject = engine::SceneObject::Create("ActionWheel", game);
-    auto* wheelPanel = wheelObject->AddComponent<testsupport::SteppedPanel>();
-    wheelPanel->transitionDuration = kPanelSeconds;
-    wheelPanel->Init();
-    panels->AddPanel(*wheelPanel);
-    wheelObject->AddComponent<ActionWheel>();
-    for (const char* name : {InspectionError::kPry, InspectionError::kIgnore}) {
-      engine::SceneObject* option = engine::SceneObject::CreateChild(name, *wheelObject);
-      options[name] = option->AddComponent<engine::ui::Button>();
-      option->SetActive(false);
-    }
+    testsupport::AddActionWheel(game, *panels, kPanelSeconds,
+                                {InspectionError::kPry, InspectionError::kIgnore}, options);
     inspect =
         AddPanel(InspectionError::kInspectPanel)->Owner().AddComponent<PanelMessageReceiver>();
     AddPanel(kNavigation);

@@ -29,6 +29,7 @@
 #include "player/custom_camera_control.h"
 #include "player/player.h"
 #include "player/player_control.h"
+#include "tests/support/action_wheel_fixture.h"
 #include "tests/support/dialog_runner_doubles.h"
 #include "tests/support/scenario_world.h"
 #include "ui/widgets/floating_text_spawner.h"
@@ -86,17 +87,8 @@ class WorldActionElementTest : public testsupport::ScenarioWorld {
     player->SetCustomCameraControl(camera);
 
     // The wheel and the inspect text.
-    engine::SceneObject* wheelObject = engine::SceneObject::Create("ActionWheel", game);
-    auto* wheelPanel = wheelObject->AddComponent<testsupport::SteppedPanel>();
-    wheelPanel->transitionDuration = kPanelSeconds;
-    wheelPanel->Init();
-    panels->AddPanel(*wheelPanel);
-    wheelObject->AddComponent<ActionWheel>();
-    for (const char* name : kOptions) {
-      engine::SceneObject* option = engine::SceneObject::CreateChild(name, *wheelObject);
-      options[name] = option->AddComponent<engine::ui::Button>();
-      option->SetActive(false);
-    }
+    testsupport::AddActionWheel(game, *panels, kPanelSeconds,
+                                {"Call", "Talk", "Answer", "Pry", "Discuss", "Ignore"}, options);
     inspect =
         AddPanel(WorldActionElement::kInspectPanel)->Owner().AddComponent<PanelMessageReceiver>();
     organizer = engine::SceneObject::Create("Buttons", game)->AddComponent<ButtonOrganizer>();

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <initializer_list>
+#include <map>
+#include <string>
+
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/ui/button.h"
+#include "game/scenarios/action_wheel.h"
+#include "tests/support/misc_stepped_panel.h"
+#include "ui/panels/panel_supervisor.h"
+
+namespace testsupport {
+
+// The action wheel of a game scene: its supervised panel "ActionWheel" (transitions of
+// `transitionSeconds`) with the wheel and one switched-off option button per name, which land in
+// `options` by name.
+inline ActionWheel* AddActionWheel(engine::Scene* scene,
+                                   Core::Gui::PanelSupervision::PanelSupervisor& panels,
+                                   float transitionSeconds,
+                                   std::initializer_list<const char*> optionNames,
+                                   std::map<std::string, engine::ui::Button*>& options) {
+  engine::SceneObject* wheelObject = engine::SceneObject::Create("ActionWheel", scene);
+  auto* wheelPanel = wheelObject->AddComponent<SteppedPanel>();
+  wheelPanel->transitionDuration = transitionSeconds;
+  wheelPanel->Init();
+  panels.AddPanel(*wheelPanel);
+  auto* wheel = wheelObject->AddComponent<ActionWheel>();
+  for (const char* name : optionNames) {
+    engine::SceneObject* option = engine::SceneObject::CreateChild(name, *wheelObject);
+    options[name] = option->AddComponent<engine::ui::Button>();
+    option->SetActive(false);
+  }
+  return wheel;
+}
+
+}  // namespace testsupport
