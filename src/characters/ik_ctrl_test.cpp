@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/animator.h"
@@ -20,30 +21,103 @@ using engine::Vector3;
 
 float YawOf(const engine::Quaternion& q) { return glm::degrees(glm::eulerAngles(q).y); }
 
-// The cook at the counter: his animated hands hang at his sides, a rail and a ladle are the
-// targets; nothing resets the goals between frames but the animator's own pass.
-class HandGoalTest : public testsupport::EngineTest {
+// The Captain at the bridge's rail with a chart in the other hand; nothing resets the goals
+// between frames but the animator's own pass.
+class IKCtrlTest : public testsupport::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
     Build();
   }
 
-  // A fresh cook with his targets (the ones before stay in the scene, untouched).
+  // A fresh Captain with his targets (the ones before stay in the scene, untouched).
   void Build() {
-    body = engine::SceneObject::Create("ChCook");
+    body = engine::SceneObject::Create("Captain");
     animator = body->AddComponent<engine::Animator>();
-    rightHand = engine::SceneObject::CreateChild("RightHand", *body);
-    rightHand->GetTransform().SetPosition(kRightAtSide);
-    leftHand = engine::SceneObject::CreateChild("LeftHand", *body);
-    leftHand->GetTransform().SetPosition(kLeftAtSide);
     ik = body->AddComponent<IKCtrl>();
-    rail = engine::SceneObject::Create("Rail");
-    rail->GetTransform().SetPosition({0.5f, 1.1f, 0.6f});
-    rail->GetTransform().SetEulerAngles({0, 40, 0});
-    ladle = engine::SceneObject::Create("Ladle");
-    ladle->GetTransform().SetPosition({-0.4f, 1.0f, 0.5f});
-    ladle->GetTransform().SetEulerAngles({0, -30, 0});
+    right = engine::SceneObject::Create("Rail");
+    right->GetTransform().SetPosition({0.3f, 1, 0.4f});
+    right->GetTransform().SetEulerAngles({0, 45, 0});
+    left = engine::SceneObject::Create("Chart");
+    left->GetTransform().SetPosition({-0.3f, 1, 0.4f});
+  }
+
+  // Public for the release steps of the cases below.
+ public:
+  engine::SceneObject* body = nullptr;
+  engine::Animator* animator = nullptr;
+  IKCtrl* ik = nullptr;
+  engine::SceneObject* right = nullptr;
+  engine::SceneObject* left = nullptr;
+};
+
+TEST_F(IKCtrlTest, PinsTheHandsToTheirTargetsByTheSwitches) {
+  struct Case {
+    bool position, rotation;
+  } cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.position << c.rotation);
+    for (auto goal : {engine::AvatarIKGoal::LeftHand, engine::AvatarIKGoal::RightHand}) {
+      animator->SetIKPositionWeight(goal, 0);
+      animator->SetIKRotationWeight(goal, 0);
+      animator->SetIKPosition(goal, {0, 0, 0});
+    }
+    ik->SetRightHandObject(right);
+    ik->SetLeftHandObject(left);
+    ik->SetPositionOn(c.position);
+    ik->SetRotationOn(c.rotation);
+    Frames(1);
+    const auto& r = animator->Goal(engine::AvatarIKGoal::RightHand);
+    const auto& l = animator->Goal(engine::AvatarIKGoal::LeftHand);
+    EXPECT_FLOAT_EQ(r.positionWeight, c.position ? 1.0f : 0.0f);
+    EXPECT_FLOAT_EQ(l.positionWeight, c.position ? 1.0f : 0.0f);
+    EXPECT_FLOAT_EQ(r.rotationWeight, c.rotation ? 1.0f : 0.0f);
+    if (c.position) {
+      EXPECT_EQ(r.position, right->GetTransform().position());
+      EXPECT_EQ(l.position, left->GetTransform().position());
+    }
+    if (c.rotation) {
+      EXPECT_GT(std::abs(glm::dot(r.rotation, right->GetTransform().rotation())), 0.9999f);
+    }
+  }
+  // Without a left target only the right hand is pinned; the targets move with their objects.
+  ik->SetPositionOn(true);
+  ik->SetLeftHandObject(nullptr);
+  animator->SetIKPositionWeight(engine::AvatarIKGoal::LeftHand, 0);
+  right->GetTransform().SetPosition({0.5f, 1.2f, 0.4f});
+  Frames(1);
+  EXPECT_FLOAT_EQ(animator->Goal(engine::AvatarIKGoal::LeftHand).positionWeight, 0.0f);
+  EXPECT_EQ(animator->Goal(engine::AvatarIKGoal::RightHand).position,
+            engine::Vector3(0.5f, 1.2f, 0.4f));
+  // A destroyed target is no target.
+  engine::DestroyImmediate(right);
+  animator->SetIKPositionWeight(engine::AvatarIKGoal::RightHand, 0);
+  Frames(1);
+  EXPECT_FLOAT_EQ(animator->Goal(engine::AvatarIKGoal::RightHand).positionWeight, 0.0f);
+}
+
+TEST_F(IKCtrlTest, WithoutAnAnimatorNothingIsPinned) {
+  engine::SceneObject* bare = engine::SceneObject::Create("Bare");
+  IKCtrl* lone = bare->AddComponent<IKCtrl>();
+  lone->SetRightHandObject(right);
+  lone->SetPositionOn(true);
+  Frames(1);
+  EXPECT_EQ(lone->Animator(), nullptr);
+  EXPECT_FLOAT_EQ(animator->Goal(engine::AvatarIKGoal::RightHand).positionWeight, 0.0f);
+}
+
+// The same Captain with his animated hands at his sides (the hand bones), to read where each pass
+// leaves the hands; the chart is held turned.
+class HandGoalTest : public IKCtrlTest {
+ protected:
+  void SetUp() override {
+    IKCtrlTest::SetUp();
+    AddHands();
+  }
+  void AddHands() {
+    engine::SceneObject::CreateChild("RightHand", *body)->GetTransform().SetPosition(kRightAtSide);
+    engine::SceneObject::CreateChild("LeftHand", *body)->GetTransform().SetPosition(kLeftAtSide);
+    left->GetTransform().SetEulerAngles({0, -30, 0});
   }
 
   engine::Animator::LimbPose Right() const { return animator->SolvedPose(AvatarIKGoal::RightHand); }
@@ -51,22 +125,14 @@ class HandGoalTest : public testsupport::EngineTest {
   float Weight(AvatarIKGoal goal) const { return animator->GetIKPositionWeight(goal); }
   float TurnWeight(AvatarIKGoal goal) const { return animator->GetIKRotationWeight(goal); }
 
-  // Public for the cases' release steps.
  public:
   static constexpr Vector3 kRightAtSide{0.25f, 0.9f, 0};
   static constexpr Vector3 kLeftAtSide{-0.25f, 0.9f, 0};
-  engine::SceneObject* body = nullptr;
-  engine::Animator* animator = nullptr;
-  engine::SceneObject* rightHand = nullptr;
-  engine::SceneObject* leftHand = nullptr;
-  IKCtrl* ik = nullptr;
-  engine::SceneObject* rail = nullptr;
-  engine::SceneObject* ladle = nullptr;
 };
 
 TEST_F(HandGoalTest, TheSwitchesDecideWhatOfTheTargetsTheHandsTake) {
-  ik->SetRightHandObject(rail);
-  ik->SetLeftHandObject(ladle);
+  ik->SetRightHandObject(right);
+  ik->SetLeftHandObject(left);
   Frames(1);  // start
   EXPECT_EQ(ik->Animator(), animator);
 
@@ -77,14 +143,14 @@ TEST_F(HandGoalTest, TheSwitchesDecideWhatOfTheTargetsTheHandsTake) {
   EXPECT_FLOAT_EQ(TurnWeight(AvatarIKGoal::RightHand), 1.0f);
   EXPECT_EQ(Right().position, kRightAtSide);
   EXPECT_EQ(Left().position, kLeftAtSide);
-  EXPECT_NEAR(YawOf(Right().rotation), 40.0f, 1e-3f);
+  EXPECT_NEAR(YawOf(Right().rotation), 45.0f, 1e-3f);
   EXPECT_NEAR(YawOf(Left().rotation), -30.0f, 1e-3f);
 
   // Both: the hands are on the targets.
   ik->SetPositionOn(true);
   Frames(1);
-  EXPECT_EQ(Right().position, rail->GetTransform().position());
-  EXPECT_EQ(Left().position, ladle->GetTransform().position());
+  EXPECT_EQ(Right().position, right->GetTransform().position());
+  EXPECT_EQ(Left().position, left->GetTransform().position());
 
   // Both off: nothing is set, so the pass leaves the hands to the animation.
   ik->SetPositionOn(false);
@@ -107,20 +173,21 @@ TEST_F(HandGoalTest, AHandIsReleasedOnceNothingHoldsIt) {
     bool leftStillHeld;
   } cases[] = {
       {"right target cleared", [](HandGoalTest& t) { t.ik->SetRightHandObject(nullptr); }, true},
-      {"right target destroyed", [](HandGoalTest& t) { engine::DestroyImmediate(t.rail); }, true},
+      {"right target destroyed", [](HandGoalTest& t) { engine::DestroyImmediate(t.right); }, true},
       {"component switched off", [](HandGoalTest& t) { t.ik->SetEnabled(false); }, false},
       {"component destroyed", [](HandGoalTest& t) { engine::DestroyImmediate(t.ik); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     Build();
-    ik->SetRightHandObject(rail);
-    ik->SetLeftHandObject(ladle);
+    AddHands();
+    ik->SetRightHandObject(right);
+    ik->SetLeftHandObject(left);
     ik->SetPositionOn(true);
     ik->SetRotationOn(true);
     Frames(2);
     ASSERT_FLOAT_EQ(Weight(AvatarIKGoal::RightHand), 1.0f);
-    ASSERT_EQ(Right().position, rail->GetTransform().position());
+    ASSERT_EQ(Right().position, right->GetTransform().position());
 
     c.release(*this);
     Frames(1);
@@ -129,7 +196,7 @@ TEST_F(HandGoalTest, AHandIsReleasedOnceNothingHoldsIt) {
     EXPECT_EQ(Right().position, kRightAtSide);
     // A missing right target still lets the left hand be pinned.
     EXPECT_FLOAT_EQ(Weight(AvatarIKGoal::LeftHand), c.leftStillHeld ? 1.0f : 0.0f);
-    EXPECT_EQ(Left().position, c.leftStillHeld ? ladle->GetTransform().position() : kLeftAtSide);
+    EXPECT_EQ(Left().position, c.leftStillHeld ? left->GetTransform().position() : kLeftAtSide);
   }
 }
 
@@ -138,22 +205,22 @@ TEST_F(HandGoalTest, TheTargetIsFollowedInEveryPassOfEveryLayerThatRunsIt) {
   animator->SetIKPassEnabled(0, false);
   int passes = 0;
   animator->AddIKPassListener([&](int) { ++passes; });
-  ik->SetRightHandObject(rail);
+  ik->SetRightHandObject(right);
   ik->SetPositionOn(true);
   Frames(2);
   EXPECT_EQ(passes, 2);  // one layer a frame
-  EXPECT_EQ(Right().position, rail->GetTransform().position());
-  rail->GetTransform().SetPosition({0.6f, 1.3f, 0.2f});
+  EXPECT_EQ(Right().position, right->GetTransform().position());
+  right->GetTransform().SetPosition({0.6f, 1.3f, 0.2f});
   Frames(1);
   EXPECT_EQ(Right().position, Vector3(0.6f, 1.3f, 0.2f));
 }
 
 // A scene names the component either way; the game's names switch the same pins.
-TEST_F(HandGoalTest, ScenesBuildItUnderEitherName) {
+TEST_F(IKCtrlTest, ScenesBuildItUnderEitherName) {
   engine::Scene& scene = engine::Scenes::CreateScene("Galley");
   ASSERT_TRUE(engine::SceneFile::Build(scene, nlohmann::json::parse(R"({"objects": [
       {"name": "Pot"},
-      {"name": "Captain", "components": [
+      {"name": "Cook", "components": [
         {"type": "Engine.Animator"},
         {"type": "Core.IKCtrl", "fields": {"rightHandObject": {"ref": "Pot"}, "position": true}}]},
       {"name": "CE", "components": [
@@ -161,14 +228,14 @@ TEST_F(HandGoalTest, ScenesBuildItUnderEitherName) {
         {"type": "Core.Characters.IKCtrl",
          "fields": {"leftHandObject": {"ref": "Pot"}, "rotationOn": true}}]}]})"),
                                        "galley.json"));
-  const IKCtrl* captain = engine::Scenes::Find("Captain")->GetComponent<IKCtrl>();
+  const IKCtrl* cook = engine::Scenes::Find("Cook")->GetComponent<IKCtrl>();
   const IKCtrl* ce = engine::Scenes::Find("CE")->GetComponent<IKCtrl>();
-  ASSERT_NE(captain, nullptr);
+  ASSERT_NE(cook, nullptr);
   ASSERT_NE(ce, nullptr);
   const engine::SceneObject* pot = engine::Scenes::Find("Pot");
-  EXPECT_EQ(captain->RightHandObject(), pot);
-  EXPECT_TRUE(captain->PositionOn());
-  EXPECT_FALSE(captain->RotationOn());
+  EXPECT_EQ(cook->RightHandObject(), pot);
+  EXPECT_TRUE(cook->PositionOn());
+  EXPECT_FALSE(cook->RotationOn());
   EXPECT_EQ(ce->LeftHandObject(), pot);
   EXPECT_TRUE(ce->RotationOn());
   EXPECT_FALSE(ce->PositionOn());

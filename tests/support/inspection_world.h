@@ -19,7 +19,7 @@
 #include "game/scenarios/inspection_organizer.h"
 #include "game/shell/chapter_end_screen.h"
 #include "game/shell/tolvan_score_and_tag_tracker.h"
-#include "tests/support/action_wheel_fixture.h"
+#include "tests/support/examination_fixture.h"
 #include "tests/support/story_world.h"
 #include "ui/widgets/floating_text_spawner.h"
 

@@ -303,9 +303,16 @@ Animator::LimbPose Animator::SolvedPose(AvatarIKGoal goal) const {
     pose.rotation = animated->rotation();
   }
   if (!ValidGoal(goal)) return pose;
+  // Full and no weight give the goal or the animation exactly; in between, a blend.
   const IKGoalState& g = Goal(goal);
-  pose.position = glm::mix(pose.position, g.position, g.positionWeight);
-  pose.rotation = glm::normalize(glm::slerp(pose.rotation, g.rotation, g.rotationWeight));
+  if (g.positionWeight >= 1)
+    pose.position = g.position;
+  else if (g.positionWeight > 0)
+    pose.position = glm::mix(pose.position, g.position, g.positionWeight);
+  if (g.rotationWeight >= 1)
+    pose.rotation = g.rotation;
+  else if (g.rotationWeight > 0)
+    pose.rotation = glm::normalize(glm::slerp(pose.rotation, g.rotation, g.rotationWeight));
   return pose;
 }
 

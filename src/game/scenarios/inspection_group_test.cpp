@@ -27,7 +27,7 @@
 #include "player/player_control.h"
 #include "scoring/score.h"
 #include "scoring/score_modificator.h"
-#include "tests/support/action_wheel_fixture.h"
+#include "tests/support/examination_fixture.h"
 #include "tests/support/scenario_world.h"
 #include "ui/widgets/floating_text_spawner.h"
 
@@ -49,13 +49,7 @@ class CameraZoneTest : public testsupport::ScenarioWorld {
   void SetUp() override {
     ScenarioWorld::SetUp();
     engine::SceneObject::Create("Carrier", game)->AddComponent<Core::DataCarrier>();
-    engine::SceneObject* learner = engine::SceneObject::Create("Learner", game);
-    learner->AddComponent<Core::PlayerControl>();
-    Core::Player* player = learner->AddComponent<Core::Player>();
-    camera = learner->AddComponent<Core::CustomCameraControl>();
-    cinematic = engine::SceneObject::Create("Cinematic", game);
-    camera->customCamera = cinematic;
-    player->SetCustomCameraControl(camera);
+    testsupport::AddLearnerWithCinematicCamera(game, camera, cinematic);
     master->tweakableTransform = engine::SceneObject::Create("Tweakable", game);
 
     testsupport::AddActionWheel(game, *panels, kPanelSeconds,

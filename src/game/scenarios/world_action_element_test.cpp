@@ -29,8 +29,8 @@
 #include "player/custom_camera_control.h"
 #include "player/player.h"
 #include "player/player_control.h"
-#include "tests/support/action_wheel_fixture.h"
 #include "tests/support/dialog_runner_doubles.h"
+#include "tests/support/examination_fixture.h"
 #include "tests/support/scenario_world.h"
 #include "ui/widgets/floating_text_spawner.h"
 
@@ -78,13 +78,7 @@ class WorldActionElementTest : public testsupport::ScenarioWorld {
     }
     Core::Dialogs::DialogCache::ResolveDialogs();
 
-    engine::SceneObject* learner = engine::SceneObject::Create("Learner", game);
-    learner->AddComponent<Core::PlayerControl>();
-    Core::Player* player = learner->AddComponent<Core::Player>();
-    camera = learner->AddComponent<Core::CustomCameraControl>();
-    cinematic = engine::SceneObject::Create("Cinematic", game);
-    camera->customCamera = cinematic;
-    player->SetCustomCameraControl(camera);
+    testsupport::AddLearnerWithCinematicCamera(game, camera, cinematic);
 
     // The wheel and the inspect text.
     testsupport::AddActionWheel(game, *panels, kPanelSeconds,

@@ -8,10 +8,15 @@
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
 #include "game/scenarios/action_wheel.h"
+#include "player/custom_camera_control.h"
+#include "player/player.h"
+#include "player/player_control.h"
 #include "tests/support/misc_stepped_panel.h"
 #include "ui/panels/panel_supervisor.h"
 
 namespace testsupport {
+
+// The pieces of a game scene that examining a thing in a room uses.
 
 // The action wheel of a game scene: its supervised panel "ActionWheel" (transitions of
 // `transitionSeconds`) with the wheel and one switched-off option button per name, which land in
@@ -33,6 +38,21 @@ inline ActionWheel* AddActionWheel(engine::Scene* scene,
     option->SetActive(false);
   }
   return wheel;
+}
+
+// The learner of a game scene with the cinematic camera ("Cinematic") that examinations move;
+// its camera control goes to `camera` and the camera's object to `cinematic`.
+inline Core::Player* AddLearnerWithCinematicCamera(engine::Scene* scene,
+                                                   Core::CustomCameraControl*& camera,
+                                                   engine::SceneObject*& cinematic) {
+  engine::SceneObject* learner = engine::SceneObject::Create("Learner", scene);
+  learner->AddComponent<Core::PlayerControl>();
+  Core::Player* player = learner->AddComponent<Core::Player>();
+  camera = learner->AddComponent<Core::CustomCameraControl>();
+  cinematic = engine::SceneObject::Create("Cinematic", scene);
+  camera->customCamera = cinematic;
+  player->SetCustomCameraControl(camera);
+  return player;
 }
 
 }  // namespace testsupport
