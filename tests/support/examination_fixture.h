@@ -13,6 +13,7 @@
 #include "player/player_control.h"
 #include "tests/support/misc_stepped_panel.h"
 #include "ui/panels/panel_supervisor.h"
+#include "ui/widgets/floating_text_spawner.h"
 
 namespace testsupport {
 
@@ -53,6 +54,15 @@ inline Core::Player* AddLearnerWithCinematicCamera(engine::Scene* scene,
   camera->customCamera = cinematic;
   player->SetCustomCameraControl(camera);
   return player;
+}
+
+// How many floating texts reading `text` wait or show ("Already decided" and the like).
+inline int FloatingTextCount(const std::string& text) {
+  int n = 0;
+  auto& spawner = Core::FloatingTextSpawner::Instance();
+  for (const auto& info : spawner.PendingTexts()) n += info.Text() == text;
+  for (const auto& shown : spawner.ActiveTexts()) n += shown.info.Text() == text;
+  return n;
 }
 
 }  // namespace testsupport

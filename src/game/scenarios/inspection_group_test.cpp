@@ -123,13 +123,7 @@ class CameraZoneTest : public testsupport::ScenarioWorld {
       if (c->Name() == child) return At(*c);
     return {};
   }
-  int FloatingTexts(const std::string& text) {
-    int n = 0;
-    auto& spawner = Core::FloatingTextSpawner::Instance();
-    for (const auto& info : spawner.PendingTexts()) n += info.Text() == text;
-    for (const auto& shown : spawner.ActiveTexts()) n += shown.info.Text() == text;
-    return n;
-  }
+  static int FloatingTexts(const std::string& text) { return testsupport::FloatingTextCount(text); }
 
   Core::CustomCameraControl* camera = nullptr;
   engine::SceneObject* cinematic = nullptr;

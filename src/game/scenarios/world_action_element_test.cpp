@@ -163,13 +163,7 @@ class WorldActionElementTest : public testsupport::ScenarioWorld {
     Frames(2);
   }
   bool Covered() { return panels->GetPanel("MovieBoarders")->IsShownOrInShowTransision(); }
-  int FloatingTexts(const std::string& text) {
-    int n = 0;
-    auto& spawner = Core::FloatingTextSpawner::Instance();
-    for (const auto& info : spawner.PendingTexts()) n += info.Text() == text;
-    for (const auto& shown : spawner.ActiveTexts()) n += shown.info.Text() == text;
-    return n;
-  }
+  static int FloatingTexts(const std::string& text) { return testsupport::FloatingTextCount(text); }
 
   Core::Dialogs::DialogManager* dialogs = nullptr;
   testsupport::ScriptedDialogPanel view;
