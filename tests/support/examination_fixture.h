@@ -17,7 +17,7 @@
 
 namespace testsupport {
 
-// The pieces of a game scene that examining a thing in a room uses.
+// What a game scene needs for examining a thing in a room.
 
 // The action wheel of a game scene: its supervised panel "ActionWheel" (transitions of
 // `transitionSeconds`) with the wheel and one switched-off option button per name, which land in
