@@ -8,7 +8,6 @@
 #include "app/message.h"
 #include "app/message_bus.h"
 #include "characters/character.h"
-#include "characters/ik_ctrl.h"
 #include "dialogs/models/dialog.h"
 #include "engine/anim/animator.h"
 #include "engine/core/random.h"
@@ -321,81 +320,6 @@ TEST_F(FuseRigOnMeshTest, RootMotionToTheBodyTurnsByTheWalkNotByAngle) {
   rig->SetApplyAnimationToRoot(false);
   EXPECT_TRUE(rig->UpdateDirection());
   EXPECT_TRUE(rig->UpdateVelocity());
-}
-
-class IKCtrlTest : public testsupport::EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    body = engine::SceneObject::Create("Captain");
-    animator = body->AddComponent<engine::Animator>();
-    ik = body->AddComponent<IKCtrl>();
-    right = engine::SceneObject::Create("Rail");
-    right->GetTransform().SetPosition({0.3f, 1, 0.4f});
-    right->GetTransform().SetEulerAngles({0, 45, 0});
-    left = engine::SceneObject::Create("Chart");
-    left->GetTransform().SetPosition({-0.3f, 1, 0.4f});
-  }
-  engine::SceneObject* body = nullptr;
-  engine::Animator* animator = nullptr;
-  IKCtrl* ik = nullptr;
-  engine::SceneObject* right = nullptr;
-  engine::SceneObject* left = nullptr;
-};
-
-TEST_F(IKCtrlTest, PinsTheHandsToTheirTargetsByTheSwitches) {
-  struct Case {
-    bool position, rotation;
-  } cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.position << c.rotation);
-    for (auto goal : {engine::AvatarIKGoal::LeftHand, engine::AvatarIKGoal::RightHand}) {
-      animator->SetIKPositionWeight(goal, 0);
-      animator->SetIKRotationWeight(goal, 0);
-      animator->SetIKPosition(goal, {0, 0, 0});
-    }
-    ik->SetRightHandObject(right);
-    ik->SetLeftHandObject(left);
-    ik->SetPositionOn(c.position);
-    ik->SetRotationOn(c.rotation);
-    Frames(1);
-    const auto& r = animator->Goal(engine::AvatarIKGoal::RightHand);
-    const auto& l = animator->Goal(engine::AvatarIKGoal::LeftHand);
-    EXPECT_FLOAT_EQ(r.positionWeight, c.position ? 1.0f : 0.0f);
-    EXPECT_FLOAT_EQ(l.positionWeight, c.position ? 1.0f : 0.0f);
-    EXPECT_FLOAT_EQ(r.rotationWeight, c.rotation ? 1.0f : 0.0f);
-    if (c.position) {
-      EXPECT_EQ(r.position, right->GetTransform().position());
-      EXPECT_EQ(l.position, left->GetTransform().position());
-    }
-    if (c.rotation) {
-      EXPECT_GT(std::abs(glm::dot(r.rotation, right->GetTransform().rotation())), 0.9999f);
-    }
-  }
-  // Without a left target only the right hand is pinned; the targets move with their objects.
-  ik->SetPositionOn(true);
-  ik->SetLeftHandObject(nullptr);
-  animator->SetIKPositionWeight(engine::AvatarIKGoal::LeftHand, 0);
-  right->GetTransform().SetPosition({0.5f, 1.2f, 0.4f});
-  Frames(1);
-  EXPECT_FLOAT_EQ(animator->Goal(engine::AvatarIKGoal::LeftHand).positionWeight, 0.0f);
-  EXPECT_EQ(animator->Goal(engine::AvatarIKGoal::RightHand).position,
-            engine::Vector3(0.5f, 1.2f, 0.4f));
-  // A destroyed target is no target.
-  engine::DestroyImmediate(right);
-  animator->SetIKPositionWeight(engine::AvatarIKGoal::RightHand, 0);
-  Frames(1);
-  EXPECT_FLOAT_EQ(animator->Goal(engine::AvatarIKGoal::RightHand).positionWeight, 0.0f);
-}
-
-TEST_F(IKCtrlTest, WithoutAnAnimatorNothingIsPinned) {
-  engine::SceneObject* bare = engine::SceneObject::Create("Bare");
-  IKCtrl* lone = bare->AddComponent<IKCtrl>();
-  lone->SetRightHandObject(right);
-  lone->SetPositionOn(true);
-  Frames(1);
-  EXPECT_EQ(lone->Animator(), nullptr);
-  EXPECT_FLOAT_EQ(animator->Goal(engine::AvatarIKGoal::RightHand).positionWeight, 0.0f);
 }
 
 }  // namespace

@@ -7,20 +7,24 @@
 #include "engine/core/type_registry.h"
 
 namespace Core {
+namespace Characters {
 namespace {
 
 const bool kRegistered = [] {
-  engine::TypeRegistry::Register<IKCtrl>("Core.IKCtrl")
-      .Field("rightHandObject",
-             [](IKCtrl& c, const nlohmann::json& j) {
-               c.rightHandObject = engine::SceneFile::ResolveRef(j);
-             })
-      .Field("leftHandObject",
-             [](IKCtrl& c, const nlohmann::json& j) {
-               c.leftHandObject = engine::SceneFile::ResolveRef(j);
-             })
+  // Scenes written for the framework name it "Core.IKCtrl"; both names build this one type.
+  engine::TypeRegistry::Register<IKCtrl>("Core.IKCtrl");
+  const auto object = [](engine::Ref<engine::SceneObject> IKCtrl::*member) {
+    return [member](IKCtrl& c, const nlohmann::json& j) {
+      c.*member = engine::SceneFile::ResolveRef(j);
+    };
+  };
+  engine::TypeRegistry::Register<IKCtrl>("Core.Characters.IKCtrl")
+      .Field("rightHandObject", object(&IKCtrl::rightHandObject))
+      .Field("leftHandObject", object(&IKCtrl::leftHandObject))
       .Field("position", &IKCtrl::position)
-      .Field("rotation", &IKCtrl::rotation);
+      .Field("rotation", &IKCtrl::rotation)
+      .Field("positionOn", &IKCtrl::position)
+      .Field("rotationOn", &IKCtrl::rotation);
   return true;
 }();
 
@@ -38,6 +42,8 @@ void IKCtrl::OnDestroy() {
 }
 
 void IKCtrl::IKPass(int /*layer*/) {
+  // A switched-off component holds nothing: the pass has already released the hands.
+  if (!isActiveAndEnabled()) return;
   engine::Animator* animator = animator_.Get();
   if (!animator) return;
   const auto pin = [&](engine::AvatarIKGoal goal, const engine::SceneObject* object) {
@@ -56,4 +62,5 @@ void IKCtrl::IKPass(int /*layer*/) {
   pin(engine::AvatarIKGoal::LeftHand, leftHandObject.Get());
 }
 
+}  // namespace Characters
 }  // namespace Core

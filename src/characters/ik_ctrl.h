@@ -9,16 +9,23 @@ class SceneObject;
 }  // namespace engine
 
 namespace Core {
+namespace Characters {
 
-// Pins a character's hands to two scene objects through the animator's hand IK goals: in each IK
-// pass a set hand object gives its goal full weight at its position (with the position switch)
-// and its rotation (with the rotation switch).
+// Pins a character's hands to objects in the world through the animator's hand IK goals. In each
+// IK pass of its animator (once per layer that runs the pass) a set hand object gives its goal
+// full weight at the object's position (with the position switch) and its rotation (with the
+// rotation switch). The component only ever sets weights to 1; the animator starts every pass with
+// the goals released, so a hand whose object is cleared or destroyed, or a component that is
+// switched off, gives the hand back to its animation in the next pass.
+//
+// The framework's rigs and the game's scenes share this one component: the fields carry the
+// framework's names, the accessors the game's.
 class IKCtrl : public engine::Component {
  public:
   engine::Ref<engine::SceneObject> rightHandObject;
   engine::Ref<engine::SceneObject> leftHandObject;
-  bool position = false;
-  bool rotation = false;
+  bool position = false;  // the game's PositionOn
+  bool rotation = false;  // the game's RotationOn
 
   engine::SceneObject* RightHandObject() const { return rightHandObject.Get(); }
   void SetRightHandObject(engine::SceneObject* value) { rightHandObject = value; }
@@ -29,6 +36,7 @@ class IKCtrl : public engine::Component {
   bool RotationOn() const { return rotation; }
   void SetRotationOn(bool value) { rotation = value; }
 
+  // The animator of its own object, taken when it starts; null before, or without one.
   engine::Animator* Animator() const { return animator_.Get(); }
 
  protected:
@@ -41,5 +49,10 @@ class IKCtrl : public engine::Component {
   engine::Ref<engine::Animator> animator_;
   int ikListener_ = 0;
 };
+
+}  // namespace Characters
+
+// The framework's rigs name it without the sub-namespace.
+using Characters::IKCtrl;
 
 }  // namespace Core

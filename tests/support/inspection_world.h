@@ -19,6 +19,7 @@
 #include "game/scenarios/inspection_organizer.h"
 #include "game/shell/chapter_end_screen.h"
 #include "game/shell/tolvan_score_and_tag_tracker.h"
+#include "tests/support/examination_fixture.h"
 #include "tests/support/story_world.h"
 #include "ui/widgets/floating_text_spawner.h"
 
@@ -43,17 +44,7 @@ class InspectionWorld : public StoryWorld {
 
   void SetUp() override {
     StoryWorld::SetUp();
-    engine::SceneObject* wheelObject = engine::SceneObject::Create("ActionWheel", game);
-    auto* wheelPanel = wheelObject->AddComponent<SteppedPanel>();
-    wheelPanel->transitionDuration = kPanelSeconds;
-    wheelPanel->Init();
-    panels->AddPanel(*wheelPanel);
-    wheelObject->AddComponent<ActionWheel>();
-    for (const char* name : {Spot::kDiscuss, Spot::kIgnore}) {
-      engine::SceneObject* option = engine::SceneObject::CreateChild(name, *wheelObject);
-      options[name] = option->AddComponent<engine::ui::Button>();
-      option->SetActive(false);
-    }
+    AddActionWheel(game, *panels, kPanelSeconds, {Spot::kDiscuss, Spot::kIgnore}, options);
     inspectText = MessagePanel(WorldActionElement::kInspectPanel);
     engine::SceneObject::Create("FloatingTexts", game)->AddComponent<Core::FloatingTextSpawner>();
 

@@ -43,7 +43,8 @@ void SetParametersFromScene(Animator& animator, const nlohmann::json& values) {
   }
 }
 
-constexpr std::array<const char*, 3> kBoneKeys{"Head", "LeftEye", "RightEye"};
+constexpr std::array<const char*, 5> kBoneKeys{"Head", "LeftEye", "RightEye", "LeftHand",
+                                               "RightHand"};
 
 // {"Head": "HeadBone", "LeftEye": "Eye_L"}: the descendants that stand for the bones.
 void SetBonesFromScene(Animator& animator, const nlohmann::json& values) {
@@ -81,6 +82,14 @@ const bool kInstalled = [] {
       .Field("parameters", SetParametersFromScene)
       .Field("bones", SetBonesFromScene)
       .Field("locomotion", SetLocomotionFromScene)
+      .Field("ikPass",
+             [](Animator& a, const nlohmann::json& v) {
+               // One switch per layer, from the first: [true, false] runs the pass on layer 0 only.
+               if (!v.is_array())
+                 throw std::invalid_argument("expected a list of switches, got " + v.dump());
+               for (std::size_t i = 0; i < v.size(); ++i)
+                 a.SetIKPassEnabled(static_cast<int>(i), v[i].get<bool>());
+             })
       .Field("triggers", [](Animator& a, const nlohmann::json& v) {
         // A list of names: triggers set when the scene starts.
         if (!v.is_array()) throw std::invalid_argument("expected a list of names, got " + v.dump());
@@ -127,11 +136,24 @@ Animator::Animator(const Animator& other)
       locomotion(other.locomotion),
       parameters_(other.parameters_),
       layerCount_(other.layerCount_),
-      boneNames_(other.boneNames_) {}
+      boneNames_(other.boneNames_),
+      ikPassOff_(other.ikPassOff_) {}
 
 Animator::~Animator() { RemoveActive(this); }
 
 void Animator::SetLayerCount(int count) { layerCount_ = std::max(1, count); }
+
+bool Animator::IKPassEnabled(int layerIndex) const {
+  if (layerIndex < 0 || layerIndex >= layerCount_) return false;
+  return std::find(ikPassOff_.begin(), ikPassOff_.end(), layerIndex) == ikPassOff_.end();
+}
+
+void Animator::SetIKPassEnabled(int layerIndex, bool enabled) {
+  // A layer beyond the count is kept too: a scene may set the switches before the count.
+  if (layerIndex < 0) return;
+  ikPassOff_.erase(std::remove(ikPassOff_.begin(), ikPassOff_.end(), layerIndex), ikPassOff_.end());
+  if (!enabled) ikPassOff_.push_back(layerIndex);
+}
 
 Animator::Parameter* Animator::Writable(std::string_view name, AnimatorParameterType type) {
   auto it = parameters_.find(name);
@@ -270,6 +292,30 @@ const Animator::IKGoalState& Animator::Goal(AvatarIKGoal goal) const {
   return ValidGoal(goal) ? goals_[static_cast<std::size_t>(goal)] : kNeutral;
 }
 
+Animator::LimbPose Animator::SolvedPose(AvatarIKGoal goal) const {
+  LimbPose pose;
+  const Transform* animated = nullptr;
+  if (goal == AvatarIKGoal::LeftHand) animated = GetBoneTransform(HumanBodyBones::LeftHand);
+  if (goal == AvatarIKGoal::RightHand) animated = GetBoneTransform(HumanBodyBones::RightHand);
+  if (!animated && HasOwner()) animated = &GetTransform();
+  if (animated) {
+    pose.position = animated->position();
+    pose.rotation = animated->rotation();
+  }
+  if (!ValidGoal(goal)) return pose;
+  // Full and no weight give the goal or the animation exactly; in between, a blend.
+  const IKGoalState& g = Goal(goal);
+  if (g.positionWeight >= 1)
+    pose.position = g.position;
+  else if (g.positionWeight > 0)
+    pose.position = glm::mix(pose.position, g.position, g.positionWeight);
+  if (g.rotationWeight >= 1)
+    pose.rotation = g.rotation;
+  else if (g.rotationWeight > 0)
+    pose.rotation = glm::normalize(glm::slerp(pose.rotation, g.rotation, g.rotationWeight));
+  return pose;
+}
+
 Animator::IKGoalState* Animator::MutableGoal(AvatarIKGoal goal) {
   return ValidGoal(goal) ? &goals_[static_cast<std::size_t>(goal)] : nullptr;
 }
@@ -304,8 +350,14 @@ void Animator::RemoveIKPassListener(int id) {
 
 void Animator::RunIKPass() {
   Ref<Animator> self(this);
-  lookAt_.weight = 0;  // set anew in every pass
+  // Set anew in every pass: what no listener holds goes back to the animation.
+  lookAt_.weight = 0;
+  for (IKGoalState& goal : goals_) {
+    goal.positionWeight = 0;
+    goal.rotationWeight = 0;
+  }
   for (int layer = 0; layer < layerCount_; ++layer) {
+    if (!IKPassEnabled(layer)) continue;
     // Listeners may change the list; call those present when the layer began
     // that are still registered when their turn comes.
     std::vector<int> ids;

@@ -17,7 +17,13 @@ enum class AvatarIKGoal : int { LeftFoot = 0, RightFoot = 1, LeftHand = 2, Right
 
 // The humanoid bones that code turns or reads; each maps to a named descendant
 // transform of the animator's object.
-enum class HumanBodyBones : int { Head = 0, LeftEye = 1, RightEye = 2 };
+enum class HumanBodyBones : int {
+  Head = 0,
+  LeftEye = 1,
+  RightEye = 2,
+  LeftHand = 3,
+  RightHand = 4
+};
 
 // The kinds of value an animator parameter holds.
 enum class AnimatorParameterType : int { Float = 0, Int = 1, Bool = 2, Trigger = 3 };
@@ -39,11 +45,22 @@ class Animator : public Component {
   };
   using ParameterMap = std::map<std::string, Parameter, std::less<>>;
 
+  // A limb's goal. Like the look-at it is held for one IK pass: every pass starts with both
+  // weights at 0, so a limb is pinned only while a listener sets its goal in each pass, and goes
+  // back to its animation in the first pass in which nobody does. Position and rotation stay
+  // until written again; without weight they move nothing.
   struct IKGoalState {
     Vector3 position{0, 0, 0};
     Quaternion rotation{1, 0, 0, 0};
     float positionWeight = 0;
     float rotationWeight = 0;
+  };
+
+  // Where a limb ends up after the pass: its animated pose (the hand's bone, else the animator's
+  // object; a foot has no bone here) moved towards its goal by the goal's weights.
+  struct LimbPose {
+    Vector3 position{0, 0, 0};
+    Quaternion rotation{1, 0, 0, 0};
   };
 
   // Look-at IK of the head: weights 0..1 (overall, body, head, eyes, clamp)
@@ -116,6 +133,13 @@ class Animator : public Component {
   float GetIKRotationWeight(AvatarIKGoal goal) const { return Goal(goal).rotationWeight; }
   void SetIKRotationWeight(AvatarIKGoal goal, float weight);  // clamped to 0..1
   const IKGoalState& Goal(AvatarIKGoal goal) const;
+  // The limb's pose as this pass leaves it (see LimbPose); the body's pose for an unknown goal.
+  LimbPose SolvedPose(AvatarIKGoal goal) const;
+
+  // Whether a layer runs the IK pass (all do unless switched off); a layer outside the count
+  // reads as off. A negative layer ignores writes.
+  bool IKPassEnabled(int layerIndex) const;
+  void SetIKPassEnabled(int layerIndex, bool enabled);
 
   // Look-at IK, read by tests and the presenter; valid for the current pass.
   void SetLookAtWeight(float weight, float bodyWeight = 0, float headWeight = 1,
@@ -140,13 +164,13 @@ class Animator : public Component {
   // before the IK pass for every active and enabled animator with locomotion).
   void RunRootMotion(float deltaTime);
 
-  // Listeners of the IK pass, called once per layer in the order added. A
+  // Listeners of the IK pass, called once per layer that runs it, in the order added. A
   // listener may remove itself (or others) while being called.
   int AddIKPassListener(IKPassListener listener);
   void RemoveIKPassListener(int id);
 
-  // One IK pass over every layer (the frame loop calls this for every active
-  // and enabled animator).
+  // One IK pass over every layer that runs it (the frame loop calls this for every active and
+  // enabled animator). It first releases the look-at and every limb goal (weights to 0).
   void RunIKPass();
 
   void OnEnable() override;
@@ -170,7 +194,9 @@ class Animator : public Component {
   std::vector<ListenerEntry> listeners_;
   int nextListenerId_ = 1;
   LookAtState lookAt_{};
-  std::array<std::string, 3> boneNames_{"Head", "LeftEye", "RightEye"};
+  std::array<std::string, 5> boneNames_{"Head", "LeftEye", "RightEye", "LeftHand", "RightHand"};
+  // Layers whose IK pass is switched off.
+  std::vector<int> ikPassOff_;
   Vector3 deltaPosition_{0, 0, 0};
   Quaternion deltaRotation_{1, 0, 0, 0};
   RootMotionHandler rootMotionHandler_;

@@ -215,6 +215,75 @@ TEST_F(AnimatorTest, LookAtIsSetForOnePassAndClamped) {
   EXPECT_FLOAT_EQ(animator->LookAt().weight, 0.0f);
 }
 
+// A hand is held only in the passes in which a listener sets its goal; the pass after the
+// listener stops (or goes) releases it to the animation, and the solved pose follows the weights.
+TEST_F(AnimatorTest, HandGoalsAreHeldForOnePassAndReleasedAfter) {
+  SceneObject& body = animator->Owner();
+  SceneObject* hand = SceneObject::CreateChild("RightHand", body);
+  hand->GetTransform().SetPosition({0.4f, 1.0f, 0.2f});
+  const Quaternion turned = glm::angleAxis(glm::radians(90.0f), Vector3(0, 1, 0));
+  struct Case {
+    float positionWeight, rotationWeight;
+    Vector3 position;  // where the hand ends up
+    float yaw;         // and how it is turned
+  } cases[] = {
+      {1, 1, {1, 2, 3}, 90},
+      {0, 1, {0.4f, 1.0f, 0.2f}, 90},  // turned like the goal, placed by the animation
+      {1, 0, {1, 2, 3}, 0},
+      {0.5f, 0, {0.7f, 1.5f, 1.6f}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.positionWeight << "/" << c.rotationWeight);
+    const int id = animator->AddIKPassListener([&](int) {
+      animator->SetIKPositionWeight(AvatarIKGoal::RightHand, c.positionWeight);
+      animator->SetIKPosition(AvatarIKGoal::RightHand, {1, 2, 3});
+      animator->SetIKRotationWeight(AvatarIKGoal::RightHand, c.rotationWeight);
+      animator->SetIKRotation(AvatarIKGoal::RightHand, turned);
+    });
+    Frames(2);
+    const Animator::LimbPose held = animator->SolvedPose(AvatarIKGoal::RightHand);
+    EXPECT_NEAR(glm::distance(held.position, c.position), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::degrees(glm::angle(held.rotation)), c.yaw, 1e-2f);
+    EXPECT_FLOAT_EQ(animator->GetIKPositionWeight(AvatarIKGoal::RightHand), c.positionWeight);
+    // The other hand, which nobody holds, stays with the animation (the body, having no bone).
+    EXPECT_FLOAT_EQ(animator->GetIKPositionWeight(AvatarIKGoal::LeftHand), 0.0f);
+    EXPECT_EQ(animator->SolvedPose(AvatarIKGoal::LeftHand).position,
+              body.GetTransform().position());
+
+    animator->RemoveIKPassListener(id);
+    Frames(1);
+    EXPECT_FLOAT_EQ(animator->GetIKPositionWeight(AvatarIKGoal::RightHand), 0.0f);
+    EXPECT_FLOAT_EQ(animator->GetIKRotationWeight(AvatarIKGoal::RightHand), 0.0f);
+    const Animator::LimbPose released = animator->SolvedPose(AvatarIKGoal::RightHand);
+    EXPECT_EQ(released.position, hand->GetTransform().position());
+    EXPECT_NEAR(glm::degrees(glm::angle(released.rotation)), 0.0f, 1e-2f);
+  }
+}
+
+TEST_F(AnimatorTest, OnlyLayersWithTheIKPassOnCallTheListeners) {
+  animator->SetLayerCount(3);
+  std::vector<int> layers;
+  animator->AddIKPassListener([&](int layer) { layers.push_back(layer); });
+  animator->SetIKPassEnabled(1, false);
+  Frames(1);
+  EXPECT_EQ(layers, (std::vector<int>{0, 2}));
+  EXPECT_FALSE(animator->IKPassEnabled(1));
+  EXPECT_FALSE(animator->IKPassEnabled(3));  // beyond the count
+  animator->SetIKPassEnabled(1, true);
+  animator->SetIKPassEnabled(-1, false);
+  layers.clear();
+  Frames(1);
+  EXPECT_EQ(layers, (std::vector<int>{0, 1, 2}));
+
+  // With every layer off nothing holds the hands, so nothing of the last pass is left either.
+  animator->SetIKPositionWeight(AvatarIKGoal::LeftHand, 1);
+  for (int layer = 0; layer < 3; ++layer) animator->SetIKPassEnabled(layer, false);
+  layers.clear();
+  Frames(1);
+  EXPECT_TRUE(layers.empty());
+  EXPECT_FLOAT_EQ(animator->GetIKPositionWeight(AvatarIKGoal::LeftHand), 0.0f);
+}
+
 TEST_F(AnimatorTest, BonesAreNamedDescendantsOfTheAnimatorsObject) {
   SceneObject& body = animator->Owner();
   SceneObject* head = SceneObject::Create("Head");
@@ -279,7 +348,8 @@ TEST_F(AnimatorTest, ASceneFileMapsBonesAndSwitchesLocomotionOn) {
   Scene& scene = Scenes::CreateScene("Rigs");
   ASSERT_TRUE(SceneFile::Build(scene, nlohmann::json::parse(R"({"objects": [
       {"name": "Captain", "components": [{"type": "Engine.Animator", "fields": {
-         "bones": {"Head": "Skull", "LeftEye": "EyeL", "RightEye": "EyeR"},
+         "bones": {"Head": "Skull", "LeftEye": "EyeL", "RightEye": "EyeR", "RightHand": "Palm"},
+         "ikPass": [false, true], "layerCount": 2,
          "locomotion": {"forwardSpeed": 1.5, "turnRate": 2}}}]},
       {"name": "Broken", "components": [{"type": "Engine.Animator", "fields": {
          "bones": {"Tail": "T"}}}]}]})"),
@@ -289,6 +359,10 @@ TEST_F(AnimatorTest, ASceneFileMapsBonesAndSwitchesLocomotionOn) {
   EXPECT_EQ(captain->BoneName(HumanBodyBones::Head), "Skull");
   EXPECT_EQ(captain->BoneName(HumanBodyBones::LeftEye), "EyeL");
   EXPECT_EQ(captain->BoneName(HumanBodyBones::RightEye), "EyeR");
+  EXPECT_EQ(captain->BoneName(HumanBodyBones::RightHand), "Palm");
+  EXPECT_EQ(captain->BoneName(HumanBodyBones::LeftHand), "LeftHand");
+  EXPECT_FALSE(captain->IKPassEnabled(0));
+  EXPECT_TRUE(captain->IKPassEnabled(1));
   EXPECT_TRUE(captain->locomotion.enabled);
   EXPECT_FLOAT_EQ(captain->locomotion.forwardSpeed, 1.5f);
   EXPECT_FLOAT_EQ(captain->locomotion.turnRate, 2.0f);

@@ -19,6 +19,7 @@
 #include "engine/render/renderer.h"
 #include "foundation/execute.h"
 #include "game/scenarios/action_wheel.h"
+#include "game/scenarios/examination_view.h"
 #include "game/scenarios/inspection_organizer.h"
 #include "game/scenarios/scenario_base.h"
 #include "game/scenarios/scenario_fields.h"
@@ -321,17 +322,9 @@ void InspectionActionElement::DialogTagHandler(const MessageData& payload) {
 }
 
 void InspectionActionElement::RegisterDialogTag() {
-  if (listeningTags_) return;
-  listeningTags_ = true;
-  Core::DataCarrier::Instance().MessageBus().Register(Message::Type::DIALOG_TAG,
-                                                      TagListener(*this));
+  ExaminationView::RegisterOnce(listeningTags_, Message::Type::DIALOG_TAG, TagListener(*this));
 }
 
 void InspectionActionElement::UnregisterDialogTag() {
-  if (!listeningTags_) return;
-  listeningTags_ = false;
-  if (Core::DataCarrier::Exists()) {
-    Core::DataCarrier::Instance().MessageBus().UnRegister(Message::Type::DIALOG_TAG,
-                                                          TagListener(*this));
-  }
+  ExaminationView::UnregisterOnce(listeningTags_, Message::Type::DIALOG_TAG, TagListener(*this));
 }

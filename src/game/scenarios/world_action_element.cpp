@@ -1,7 +1,6 @@
 #include "game/scenarios/world_action_element.h"
 
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 
 #include "app/data_carrier.h"
 #include "app/message_bus.h"
@@ -21,14 +20,11 @@
 #include "foundation/texts.h"
 #include "game/scenarios/action_wheel.h"
 #include "game/scenarios/character_getter.h"
+#include "game/scenarios/examination_view.h"
 #include "game/scenarios/scenario_base.h"
 #include "game/scenarios/scenario_fields.h"
-#include "game/shell/panel_message_receiver.h"
 #include "player/custom_camera_control.h"
 #include "player/player.h"
-#include "ui/panels/panel_supervisor.h"
-#include "ui/widgets/floating_text_spawner.h"
-#include "ui/widgets/panel_message_data.h"
 
 namespace {
 
@@ -50,13 +46,7 @@ const bool kRegistered = [] {
       .Field("dialogName", &E::dialogName)
       .Field("usePhoneFilter", &E::usePhoneFilter)
       .Field("wheelItems",
-             [](E& e, const J& v) {
-               e.wheelItems.clear();
-               if (!v.is_array()) throw std::invalid_argument("expected a list, got " + v.dump());
-               for (const J& item : v) {
-                 e.wheelItems.emplace_back(ScenarioFields::RequireObject(item));
-               }
-             })
+             [](E& e, const J& v) { e.wheelItems = ExaminationView::ReadObjectList(v); })
       .Field("inspectTransform",
              [](E& e, const J& v) { e.inspectTransform = ScenarioFields::RequireObject(v); })
       .Field("lipsyncAudioToCharacter", ScenarioFields::EnumField(&E::lipsyncAudioToCharacter));
@@ -137,28 +127,17 @@ std::string WorldActionElement::GetSubTag(const std::string& tag) {
 }
 
 void WorldActionElement::RegisterDialogEnd() {
-  if (listening_) return;
-  listening_ = true;
-  Core::DataCarrier::Instance().MessageBus().Register(Message::Type::DIALOG_END,
-                                                      DialogEndListener(*this));
+  ExaminationView::RegisterOnce(listening_, Message::Type::DIALOG_END, DialogEndListener(*this));
 }
 
 void WorldActionElement::UnregisterDialogEnd() {
-  if (!listening_) return;
-  listening_ = false;
-  if (Core::DataCarrier::Exists()) {
-    Core::DataCarrier::Instance().MessageBus().UnRegister(Message::Type::DIALOG_END,
-                                                          DialogEndListener(*this));
-  }
+  ExaminationView::UnregisterOnce(listening_, Message::Type::DIALOG_END, DialogEndListener(*this));
 }
 
 void WorldActionElement::ShowOptions(Pair pair) {
   currentButtonPair_ = std::move(pair);
   if (isDone_) {
-    if (!isRunning_) {
-      Core::FloatingTextSpawner::Instance().SpawnTextAt(
-          kAlreadyDecided, 0, Core::TextSpawnLocation::AboveMouse, engine::Color::White(), false);
-    }
+    if (!isRunning_) ExaminationView::SayAlreadyDecided();
     return;
   }
   // Only an element that opens turns the others down: a decided one shows no options, and
@@ -178,19 +157,7 @@ void WorldActionElement::ShowOptions(Pair pair) {
     engine::Debug::LogWarning(
         "WorldActionElement " + Owner().Name() + ": no inspect position; the camera stays", this);
   }
-  auto& panels = Core::Gui::PanelSupervision::PanelSupervisor::Instance();
-  Core::Gui::PanelSupervision::ISupervisedPanel* panel = panels.GetPanel(kInspectPanel);
-  auto* receiver = panel ? panel->SceneObject().GetComponent<PanelMessageReceiver>() : nullptr;
-  if (receiver) {
-    Core::Gui::PanelMessageData message;
-    message.SetTitle(actionTitle);
-    message.SetBody(inspectString);
-    receiver->SetMessage(message, true);
-  } else if (panel) {
-    engine::Debug::LogWarning(
-        std::string("WorldActionElement: the panel ") + kInspectPanel + " has no message receiver",
-        this);
-  }
+  ExaminationView::ShowInspectText(actionTitle, inspectString, "WorldActionElement", this);
   RegisterDialogEnd();
 }
 

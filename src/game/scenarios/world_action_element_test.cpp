@@ -30,6 +30,7 @@
 #include "player/player.h"
 #include "player/player_control.h"
 #include "tests/support/dialog_runner_doubles.h"
+#include "tests/support/examination_fixture.h"
 #include "tests/support/scenario_world.h"
 #include "ui/widgets/floating_text_spawner.h"
 
@@ -77,26 +78,11 @@ class WorldActionElementTest : public testsupport::ScenarioWorld {
     }
     Core::Dialogs::DialogCache::ResolveDialogs();
 
-    engine::SceneObject* learner = engine::SceneObject::Create("Learner", game);
-    learner->AddComponent<Core::PlayerControl>();
-    Core::Player* player = learner->AddComponent<Core::Player>();
-    camera = learner->AddComponent<Core::CustomCameraControl>();
-    cinematic = engine::SceneObject::Create("Cinematic", game);
-    camera->customCamera = cinematic;
-    player->SetCustomCameraControl(camera);
+    testsupport::AddLearnerWithCinematicCamera(game, camera, cinematic);
 
     // The wheel and the inspect text.
-    engine::SceneObject* wheelObject = engine::SceneObject::Create("ActionWheel", game);
-    auto* wheelPanel = wheelObject->AddComponent<testsupport::SteppedPanel>();
-    wheelPanel->transitionDuration = kPanelSeconds;
-    wheelPanel->Init();
-    panels->AddPanel(*wheelPanel);
-    wheelObject->AddComponent<ActionWheel>();
-    for (const char* name : kOptions) {
-      engine::SceneObject* option = engine::SceneObject::CreateChild(name, *wheelObject);
-      options[name] = option->AddComponent<engine::ui::Button>();
-      option->SetActive(false);
-    }
+    testsupport::AddActionWheel(game, *panels, kPanelSeconds,
+                                {"Call", "Talk", "Answer", "Pry", "Discuss", "Ignore"}, options);
     inspect =
         AddPanel(WorldActionElement::kInspectPanel)->Owner().AddComponent<PanelMessageReceiver>();
     organizer = engine::SceneObject::Create("Buttons", game)->AddComponent<ButtonOrganizer>();
@@ -177,13 +163,7 @@ class WorldActionElementTest : public testsupport::ScenarioWorld {
     Frames(2);
   }
   bool Covered() { return panels->GetPanel("MovieBoarders")->IsShownOrInShowTransision(); }
-  int FloatingTexts(const std::string& text) {
-    int n = 0;
-    auto& spawner = Core::FloatingTextSpawner::Instance();
-    for (const auto& info : spawner.PendingTexts()) n += info.Text() == text;
-    for (const auto& shown : spawner.ActiveTexts()) n += shown.info.Text() == text;
-    return n;
-  }
+  static int FloatingTexts(const std::string& text) { return testsupport::FloatingTextCount(text); }
 
   Core::Dialogs::DialogManager* dialogs = nullptr;
   testsupport::ScriptedDialogPanel view;

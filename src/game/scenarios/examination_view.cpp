@@ -1,0 +1,64 @@
+#include "game/scenarios/examination_view.h"
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "app/data_carrier.h"
+#include "app/message_bus.h"
+#include "engine/core/debug.h"
+#include "engine/core/scene_object.h"
+#include "game/scenarios/scenario_fields.h"
+#include "game/shell/panel_message_receiver.h"
+#include "ui/panels/panel_supervisor.h"
+#include "ui/widgets/floating_text_spawner.h"
+#include "ui/widgets/panel_message_data.h"
+
+namespace ExaminationView {
+
+void ShowInspectText(const std::string& title, const std::string& body, const std::string& who,
+                     const engine::Object* context) {
+  auto& panels = Core::Gui::PanelSupervision::PanelSupervisor::Instance();
+  Core::Gui::PanelSupervision::ISupervisedPanel* panel = panels.GetPanel(kInspectPanel);
+  auto* receiver = panel ? panel->SceneObject().GetComponent<PanelMessageReceiver>() : nullptr;
+  if (!receiver) {
+    if (panel) {
+      engine::Debug::LogWarning(who + ": the panel " + kInspectPanel + " has no message receiver",
+                                context);
+    }
+    return;
+  }
+  Core::Gui::PanelMessageData message;
+  message.SetTitle(title);
+  message.SetBody(body);
+  receiver->SetMessage(message, true);
+}
+
+void SayAlreadyDecided() {
+  Core::FloatingTextSpawner::Instance().SpawnTextAt(
+      kAlreadyDecided, 0, Core::TextSpawnLocation::AboveMouse, engine::Color::White(), false);
+}
+
+std::vector<engine::Ref<engine::SceneObject>> ReadObjectList(const nlohmann::json& value) {
+  if (!value.is_array()) throw std::invalid_argument("expected a list, got " + value.dump());
+  std::vector<engine::Ref<engine::SceneObject>> objects;
+  for (const nlohmann::json& item : value)
+    objects.emplace_back(ScenarioFields::RequireObject(item));
+  return objects;
+}
+
+void RegisterOnce(bool& registered, Core::MessageSystem::Message::Type type,
+                  Core::MessageSystem::MessageListener listener) {
+  if (registered) return;
+  registered = true;
+  Core::DataCarrier::Instance().MessageBus().Register(type, std::move(listener));
+}
+
+void UnregisterOnce(bool& registered, Core::MessageSystem::Message::Type type,
+                    Core::MessageSystem::MessageListener listener) {
+  if (!registered) return;
+  registered = false;
+  if (Core::DataCarrier::Exists())
+    Core::DataCarrier::Instance().MessageBus().UnRegister(type, std::move(listener));
+}
+
+}  // namespace ExaminationView
