@@ -11,6 +11,9 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/toggle.h"
 
 namespace Core {
 namespace {
@@ -22,6 +25,28 @@ const bool kRegistered = [] {
         auto wired = std::make_shared<SceneEvent<>>();
         wired->SetPersistentListeners(entries, "Button '" + button.Owner().Name() + "'.onClick");
         button.onClick.Add([wired] { wired->Invoke(); });
+      });
+  // The other controls' events a scene wires: a list's choice, a toggle's switch and the end of
+  // editing of a field, each passing its new value on.
+  engine::TypeRegistry::Register<engine::ui::Dropdown>("Engine.UI.Dropdown")
+      .Field("onValueChanged", [](engine::ui::Dropdown& list, const nlohmann::json& entries) {
+        auto wired = std::make_shared<SceneEvent<int>>();
+        wired->SetPersistentListeners(entries,
+                                      "Dropdown '" + list.Owner().Name() + "'.onValueChanged");
+        list.onValueChanged.Add([wired](int value) { wired->Invoke(value); });
+      });
+  engine::TypeRegistry::Register<engine::ui::Toggle>("Engine.UI.Toggle")
+      .Field("onValueChanged", [](engine::ui::Toggle& toggle, const nlohmann::json& entries) {
+        auto wired = std::make_shared<SceneEvent<bool>>();
+        wired->SetPersistentListeners(entries,
+                                      "Toggle '" + toggle.Owner().Name() + "'.onValueChanged");
+        toggle.onValueChanged.Add([wired](bool on) { wired->Invoke(on); });
+      });
+  engine::TypeRegistry::Register<engine::ui::InputField>("Engine.UI.InputField")
+      .Field("onEndEdit", [](engine::ui::InputField& field, const nlohmann::json& entries) {
+        auto wired = std::make_shared<SceneEvent<std::string>>();
+        wired->SetPersistentListeners(entries, "InputField '" + field.Owner().Name() + "'.onEndEdit");
+        field.onEndEdit.Add([wired](const std::string& text) { wired->Invoke(text); });
       });
   return true;
 }();
