@@ -6,6 +6,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <type_traits>
 
 #include "app/scene_event.h"
 #include "engine/core/scene_object.h"
@@ -18,6 +19,20 @@
 namespace Core {
 namespace {
 
+// Adds `field` to the control's type: the wired calls run after the control's event `member`,
+// with its value.
+template <class Control, class Arg>
+void WireValueEvent(const char* typeName, const char* field,
+                    engine::ui::UiEvent<Arg> Control::*member) {
+  engine::TypeRegistry::Register<Control>(typeName).Field(
+      field, [field, member](Control& control, const nlohmann::json& entries) {
+        auto wired = std::make_shared<SceneEvent<std::decay_t<Arg>>>();
+        wired->SetPersistentListeners(entries,
+                                      "'" + control.Owner().Name() + "'." + std::string(field));
+        (control.*member).Add([wired](Arg value) { wired->Invoke(value); });
+      });
+}
+
 const bool kRegistered = [] {
   engine::TypeRegistry::Register<engine::ui::Button>("Engine.UI.Button")
       .Field("onClick", [](engine::ui::Button& button, const nlohmann::json& entries) {
@@ -28,26 +43,12 @@ const bool kRegistered = [] {
       });
   // The other controls' events a scene wires: a list's choice, a toggle's switch and the end of
   // editing of a field, each passing its new value on.
-  engine::TypeRegistry::Register<engine::ui::Dropdown>("Engine.UI.Dropdown")
-      .Field("onValueChanged", [](engine::ui::Dropdown& list, const nlohmann::json& entries) {
-        auto wired = std::make_shared<SceneEvent<int>>();
-        wired->SetPersistentListeners(entries,
-                                      "Dropdown '" + list.Owner().Name() + "'.onValueChanged");
-        list.onValueChanged.Add([wired](int value) { wired->Invoke(value); });
-      });
-  engine::TypeRegistry::Register<engine::ui::Toggle>("Engine.UI.Toggle")
-      .Field("onValueChanged", [](engine::ui::Toggle& toggle, const nlohmann::json& entries) {
-        auto wired = std::make_shared<SceneEvent<bool>>();
-        wired->SetPersistentListeners(entries,
-                                      "Toggle '" + toggle.Owner().Name() + "'.onValueChanged");
-        toggle.onValueChanged.Add([wired](bool on) { wired->Invoke(on); });
-      });
-  engine::TypeRegistry::Register<engine::ui::InputField>("Engine.UI.InputField")
-      .Field("onEndEdit", [](engine::ui::InputField& field, const nlohmann::json& entries) {
-        auto wired = std::make_shared<SceneEvent<std::string>>();
-        wired->SetPersistentListeners(entries, "InputField '" + field.Owner().Name() + "'.onEndEdit");
-        field.onEndEdit.Add([wired](const std::string& text) { wired->Invoke(text); });
-      });
+  WireValueEvent<engine::ui::Dropdown, int>("Engine.UI.Dropdown", "onValueChanged",
+                                            &engine::ui::Dropdown::onValueChanged);
+  WireValueEvent<engine::ui::Toggle, bool>("Engine.UI.Toggle", "onValueChanged",
+                                           &engine::ui::Toggle::onValueChanged);
+  WireValueEvent<engine::ui::InputField, const std::string&>("Engine.UI.InputField", "onEndEdit",
+                                                             &engine::ui::InputField::onEndEdit);
   return true;
 }();
 
