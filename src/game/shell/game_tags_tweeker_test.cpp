@@ -199,6 +199,8 @@ TEST_F(GameTagsTweekerTest, TheFakerListsEveryPlayerTagTheDialogsCanAddOnce) {
   interactions->AddDialog("Talk", 1);
   ASSERT_EQ(interactions->GetDialogs().size(), 1u);
   auto* hub = engine::SceneObject::Create("BrisdalSim", scene)->AddComponent<Core::BrisdalSim>();
+  // The hub's first lookup gives it a manager of its own; this one replaces it.
+  ASSERT_EQ(Core::BrisdalSim::Instance(), hub);
   hub->SetGameInteractionManager(interactions);
 
   auto* faker = engine::SceneObject::Create("Faker", scene)->AddComponent<DialogTagFaker>();
