@@ -79,6 +79,8 @@ void GameTagsTweeker::Start() {
       Core::MessageSystem::Message::Type::DIALOG_TAG,
       Core::MessageSystem::MessageListener::Member(this, &GameTagsTweeker::DialogTagHandler));
   registered_ = true;
+  // The panel sleeps while hidden, so it shows the story state as it stands when it opens.
+  GetTagsForChapter();
 }
 
 void GameTagsTweeker::OnDestroy() {
