@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -10,6 +11,9 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui/event_data.h"
 #include "tests/support/engine_fixture.h"
 
@@ -98,6 +102,50 @@ TEST_F(ButtonClickWiringTest, WiringThatCannotBeResolvedIsLoggedAndTheClickIsHar
     EXPECT_NO_THROW(Click(*button));
     EXPECT_TRUE(TheWinch()->calls.empty());
     engine::Scenes::UnloadScene("Deck");
+  }
+}
+
+// The other controls pass their new value to a wired call without a fixed argument.
+TEST_F(ButtonClickWiringTest, ListsTogglesAndFieldsPassTheirNewValueOn) {
+  struct Case {
+    const char* type;
+    const char* event;
+    std::function<void(engine::SceneObject&)> change;
+    const char* call;
+  };
+  const Case cases[] = {
+      {"Engine.UI.Dropdown", "onValueChanged",
+       [](engine::SceneObject& o) {
+         auto* list = o.GetComponent<engine::ui::Dropdown>();
+         list->AddOptions({"a", "b", "c"});
+         list->SetValue(2);
+       },
+       "Haul(2)"},
+      {"Engine.UI.Toggle", "onValueChanged",
+       [](engine::SceneObject& o) { o.GetComponent<engine::ui::Toggle>()->SetIsOn(false); },
+       "Haul(False)"},
+      {"Engine.UI.InputField", "onEndEdit",
+       [](engine::SceneObject& o) {
+         auto* field = o.GetComponent<engine::ui::InputField>();
+         field->SetTextWithoutNotify("12");
+         field->onEndEdit.Invoke(field->text());
+       },
+       "Haul(12)"},
+  };
+  for (const Case& c : cases) {
+    auto doc = nlohmann::json::parse(std::string(R"({"objects": [
+      {"name": "Winch", "components": [{"type": "Tests.Buttons.Winch"}]},
+      {"name": "Canvas", "components": [{"type": "Engine.UI.Canvas"}], "children": [
+        {"name": "Control", "components": [{"type": "Engine.UI.RectTransform"},
+          {"type": ")") + c.type + R"(", "fields": {")" + c.event +
+                                     R"(": [{"target": {"ref": "Winch"},
+            "component": "Tests.Buttons.Winch", "method": "Haul"}]}}]}]}]})");
+    ASSERT_TRUE(engine::SceneFile::Build(engine::Scenes::CreateScene(c.type), doc, "deck.json"));
+    engine::SceneObject* control = engine::Scenes::Find("Canvas/Control");
+    ASSERT_NE(control, nullptr) << c.type;
+    c.change(*control);
+    EXPECT_EQ(TheWinch()->calls, std::vector<std::string>{c.call}) << c.type;
+    engine::Scenes::UnloadScene(c.type);
   }
 }
 

@@ -1,6 +1,6 @@
 // The members of the UI elements that scene files may wire to an event: a label's text and an
-// image's fill (for a property binder's value events), and a go-on panel's hiding (for its own
-// button, which leaves it to the next step to show it again).
+// image's fill (for a property binder's value events), a go-on panel's hiding (for its own
+// button, which leaves it to the next step to show it again) and a panel's showing.
 #include "app/persistent_call.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -25,6 +25,9 @@ const bool kRegistered = [] {
   using Core::Gui::PanelSupervision::TwoStatePanel;
   PersistentCall::RegisterMethod<TwoStatePanel>(
       "Hide", [](TwoStatePanel& panel, const engine::Value&) { panel.Hide(); });
+  // A developer panel's own opener.
+  PersistentCall::RegisterMethod<TwoStatePanel>(
+      "Show", [](TwoStatePanel& panel, const engine::Value&) { panel.Show(); });
   return true;
 }();
 

@@ -156,6 +156,9 @@ void Input::SetMultiTouchEnabled(bool enabled) { S().multiTouch = enabled; }
 void Input::BeginFrame() {
   auto& s = S();
   auto nowHeld = s.pendingKeys | s.taps;
+  // A mouse button is also its key code, so "any key" and the key queries see clicks.
+  for (int b = 0; b < 7; ++b)
+    if (s.pendingButtons[b] || s.buttonTaps[b]) nowHeld.set(Index(KeyCode::Mouse0) + b);
   s.down = nowHeld & ~s.held;
   s.up = s.held & ~nowHeld;
   s.held = nowHeld;

@@ -109,11 +109,7 @@ void ButtonOrganizer::OnStart() {
     engine::Debug::LogWarning("ButtonOrganizer: no big corner button; nothing pulses", this);
     return;
   }
-  // Out and back in one pulse; kept, so each new action restarts it.
-  cornerButtonTween_ = engine::TransformTweens::Scale(*big, {kPulseScale, kPulseScale, kPulseScale},
-                                                      kPulseHalfSeconds);
-  cornerButtonTween_.SetLoops(2, engine::LoopType::Yoyo).SetAutoKill(false);
-  ++pulseStarts_;
+  cornerButtonTween_.Build(*big);
 }
 
 void ButtonOrganizer::OnOnDestroy() {
@@ -127,12 +123,7 @@ void ButtonOrganizer::OnOnDestroy() {
 bool ButtonOrganizer::PulseIsPlaying() const { return cornerButtonTween_.IsPlaying(); }
 
 void ButtonOrganizer::Pulse() {
-  // A pulse under way is left to finish, so a burst of new actions pulses once.
-  if (!cornerButtonTween_.IsActive() || cornerButtonTween_.IsPlaying()) return;
-  if (engine::SceneObject* big = bigCornerActionListButton.Get())
-    big->GetTransform().SetLocalScale({1, 1, 1});
-  cornerButtonTween_.Restart();
-  ++pulseStarts_;
+  cornerButtonTween_.Restart(bigCornerActionListButton.Get());
 }
 
 // ---------------------------------------------------------------- offering actions

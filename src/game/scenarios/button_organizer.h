@@ -9,8 +9,8 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/object.h"
 #include "engine/core/sprite.h"
-#include "engine/tween/tweener_handle.h"
 #include "foundation/highlander.h"
+#include "game/scenarios/corner_pulse.h"
 
 namespace engine {
 class SceneObject;
@@ -59,8 +59,8 @@ class ButtonOrganizer : public Core::Utilities::Highlander<ButtonOrganizer> {
   };
 
   static constexpr const char* kActionsPanel = "InGameActions";
-  static constexpr float kPulseScale = 2.0f;
-  static constexpr float kPulseHalfSeconds = 0.25f;
+  static constexpr float kPulseScale = CornerPulse::kScale;
+  static constexpr float kPulseHalfSeconds = CornerPulse::kHalfSeconds;
   // A pressed world button without an element removes its pair once its fade-out is over.
   static constexpr float kRemoveAfterPressSeconds = 0.6f;
 
@@ -122,7 +122,7 @@ class ButtonOrganizer : public Core::Utilities::Highlander<ButtonOrganizer> {
 
   bool PulseIsPlaying() const;
   // How often the pulse has been started, the first one at the organizer's start included.
-  int PulseStarts() const { return pulseStarts_; }
+  int PulseStarts() const { return cornerButtonTween_.Starts(); }
 
   void OnStart() override;
   void OnOnDestroy() override;
@@ -138,7 +138,6 @@ class ButtonOrganizer : public Core::Utilities::Highlander<ButtonOrganizer> {
              WorldButton* worldButton, WorldActionElement* element);
   void Pulse();
 
-  engine::TweenerHandle<engine::Vector3> cornerButtonTween_;
-  int pulseStarts_ = 0;
+  CornerPulse cornerButtonTween_;
   bool registered_ = false;
 };

@@ -14,6 +14,7 @@
 #include "dialogs/dialog_parser.h"
 #include "engine/core/debug.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/image_effects.h"
@@ -89,6 +90,14 @@ const bool kRegistered = [] {
                driver.scenarioToken = token;
              })
       .Field("debugButtons", &M::debugButtons)
+      .Field("debugToolsAllowed", &M::debugToolsAllowed)
+      .Field("debugUnlockCount",
+             [](M& driver, const nlohmann::json& value) {
+               const long long count = value.is_number_integer() ? value.get<long long>() : 0;
+               if (count < 1 || count > 1000)
+                 throw std::invalid_argument(value.dump() + " is not a count from 1 to 1000");
+               driver.debugUnlockCount = static_cast<int>(count);
+             })
       // The dialog camera and look-at.
       .Field("EnableAutoCam",
              [](M& driver, const nlohmann::json& value) {
@@ -117,6 +126,16 @@ const bool kRegistered = [] {
         name, [method](M& driver, const engine::Value&) { (driver.*method)(); });
   };
   entry("GoToNextEventOnCurrentScenario", &M::GoToNextEventOnCurrentScenario);
+  entry("GoToNextEventOnCurrentScenarioAnyway", &M::GoToNextEventOnCurrentScenarioAnyway);
+  entry("TurnDebugOn", &M::TurnDebugOn);
+  entry("PopulateScenarioDropdown", &M::PopulateScenarioDropdown);
+  entry("OnDropdownChanged", &M::OnDropdownChanged);
+  entry("ResetAll", &M::ResetAll);
+  entry("GoToENDScenario", &M::GoToENDScenario);
+  entry("SwitchTimeScale", &M::SwitchTimeScale);
+  PersistentCall::RegisterMethod<M>("DebugLog", [](M& driver, const engine::Value& text) {
+    driver.DebugLog(text.ToString());
+  });
   entry("HideReflection", &M::HideReflection);
   entry("EndDialog", &M::EndDialog);
   entry("PauseDialog", &M::PauseDialog);
@@ -231,6 +250,8 @@ engine::Transform* ScenarioMaster::FrontShipCamTrans() const {
 
 void ScenarioMaster::OnOnDestroy() {
   CancelWaitingSwitch();
+  // A freeze belongs to this driver's debug mode, which ends with it.
+  if (!TimeScaleIsZero) engine::Time::SetTimeScale(1.0f);
   UnregisterDialogCamera();
 }
 

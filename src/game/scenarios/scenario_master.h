@@ -12,6 +12,9 @@
 
 namespace engine {
 class Material;
+namespace ui {
+class Dropdown;
+}
 class SceneObject;
 class Component;
 class Transform;
@@ -240,9 +243,39 @@ class ScenarioMaster : public Core::Utilities::Highlander<ScenarioMaster> {
   // DIALOG_END: forgets the last speaker and closes the running scenario's mouths.
   void DialogEndHandler(const std::any& payload);
 
+  // --- the testers' tools: a list of every scenario type to jump to, skip buttons, a jump to the
+  // success screen and a time freeze. TurnDebugOn called debugUnlockCount times switches debug
+  // mode on, and only where the scene allows the tools: a jump plays no chapter yet the score
+  // screens after it store and report one, so shipped content keeps them off.
+  bool debugToolsAllowed = false;
+  int debugUnlockCount = 7;
+  // TurnDebugOn calls since this driver was made.
+  int debugCount = 0;
+  // The list inside the panel "ScenarioDropdown", found when debug mode starts.
+  engine::Ref<engine::ui::Dropdown> scenarioDropdown;
+  // True means that the next SwitchTimeScale stops time.
+  bool TimeScaleIsZero = true;
+
+  void TurnDebugOn();
+  // One option per scenario type in value order, so an option's index is its type's value.
+  void PopulateScenarioDropdown();
+  // Jumps to the scenario chosen in the list; only in debug mode.
+  void OnDropdownChanged();
+  // Ends the running conversation, if any.
+  void ResetAll();
+  // Jumps to the success screen; only in debug mode.
+  void GoToENDScenario();
+  // Stops time or lets it run again; only in debug mode. A driver that stopped time gives the
+  // normal speed back when it goes, so the next driver's clocks run.
+  void SwitchTimeScale();
+  void DebugLog(const std::string& text);
+
   void OnOnDestroy() override;
 
  private:
+  // Refuses a tool outside debug mode, with a warning naming it.
+  bool InDebugMode(const char* tool) const;
+
   void CancelWaitingSwitch();
   void RegisterDialogCamera();
   void UnregisterDialogCamera();

@@ -38,6 +38,8 @@ const bool kRegistered = [] {
       "EndDialog", [](TolvanStoryLine& s, const engine::Value&) { s.EndDialog(); });
   PersistentCall::RegisterMethod<TolvanStoryLine>(
       "QuitApplication", [](TolvanStoryLine& s, const engine::Value&) { s.QuitApplication(); });
+  PersistentCall::RegisterMethod<TolvanStoryLine>(
+      "DropDownChanged", [](TolvanStoryLine& s, const engine::Value&) { s.DropDownChanged(); });
   return true;
 }();
 
@@ -100,6 +102,15 @@ void TolvanStoryLine::EndDialog() {
 }
 
 void TolvanStoryLine::QuitApplication() { engine::Application::Quit(); }
+
+void TolvanStoryLine::DropDownChanged() {
+  // The scenario list sits in this scene, the driver in its own; the list reaches it through here.
+  if (ScenarioMaster::Exists()) {
+    ScenarioMaster::Instance().OnDropdownChanged();
+  } else {
+    engine::Debug::LogWarning("TolvanStoryLine.DropDownChanged: no scenario driver to jump", this);
+  }
+}
 
 void TolvanStoryLine::ShowReflection(const NodePtr& node) {
   using Core::Gui::PanelSupervision::PanelSupervisor;

@@ -20,6 +20,8 @@ class TolvanStoryLine : public Core::Storyline {
   // Ends a running conversation through the dialog runner; nothing when none runs.
   void EndDialog();
   void QuitApplication();
+  // The scenario list's change: the driver's jump to the chosen scenario.
+  void DropDownChanged();
 
   void ShowReflection(const NodePtr& node) override;
   // Left empty on purpose: the chapter state manager shows the score pop-ups and plays the sounds.

@@ -1,0 +1,17 @@
+#include "game/scenarios/corner_pulse.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/tween/transform_tweens.h"
+
+void CornerPulse::Build(engine::SceneObject& button) {
+  tween_ = engine::TransformTweens::Scale(button, {kScale, kScale, kScale}, kHalfSeconds);
+  tween_.SetLoops(2, engine::LoopType::Yoyo).SetAutoKill(false);
+  ++starts_;
+}
+
+void CornerPulse::Restart(engine::SceneObject* button) {
+  if (!tween_.IsActive() || tween_.IsPlaying()) return;
+  if (button) button->GetTransform().SetLocalScale({1, 1, 1});
+  tween_.Restart();
+  ++starts_;
+}
