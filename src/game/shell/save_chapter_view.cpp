@@ -8,6 +8,7 @@
 #include "engine/ui/text.h"
 #include "game/shell/color_swapper.h"
 #include "game/shell/save_game_view.h"
+#include "game/shell/scene_fields.h"
 #include "ui/panels/scene_ref_field.h"
 
 namespace {
@@ -15,22 +16,17 @@ namespace {
 using V = SaveChapterView;
 
 const bool kRegistered = [] {
-  using J = nlohmann::json;
-  const auto object = [](engine::Ref<engine::SceneObject> V::*member) {
-    return [member](V& view, const J& value) {
-      view.*member = engine::SceneFile::ResolveRef(value);
-    };
-  };
   using Core::Gui::SceneRefField;
   engine::TypeRegistry::Register<V>("SaveChapterView")
-      .Field("closedIcon", object(&V::closedIcon))
-      .Field("openIcon", object(&V::openIcon))
-      .Field("replayIcon", object(&V::replayIcon))
-      .Field("deleteIcon", object(&V::deleteIcon))
+      .Field("closedIcon", SceneFields::ObjectField(&V::closedIcon))
+      .Field("openIcon", SceneFields::ObjectField(&V::openIcon))
+      .Field("replayIcon", SceneFields::ObjectField(&V::replayIcon))
+      .Field("deleteIcon", SceneFields::ObjectField(&V::deleteIcon))
       .Field("scoreText", SceneRefField(&V::scoreText))
       .Field("colorSwapper", SceneRefField(&V::colorSwapper));
   Core::PersistentCall::RegisterMethod<V>(
-      "OnChapterButtonClicked", [](V& view, const engine::Value&) { view.OnChapterButtonClicked(); });
+      "OnChapterButtonClicked",
+      [](V& view, const engine::Value&) { view.OnChapterButtonClicked(); });
   return true;
 }();
 

@@ -10,6 +10,7 @@
 #include "game/shell/color_swapper.h"
 #include "game/shell/save_chapter_view.h"
 #include "game/shell/save_game_view.h"
+#include "game/shell/scene_fields.h"
 #include "game/shell/tolvan_login_screen.h"
 #include "game/shell/tolvan_user.h"
 #include "game/shell/tolvan_user_handler.h"
@@ -21,29 +22,25 @@ using S = SaveGameScreen;
 using Status = ScenarioMaster::ChapterLockStatus;
 
 const bool kRegistered = [] {
-  using J = nlohmann::json;
-  const auto object = [](engine::Ref<engine::SceneObject> S::*member) {
-    return [member](S& screen, const J& value) {
-      screen.*member = engine::SceneFile::ResolveRef(value);
-    };
-  };
   engine::TypeRegistry::Register<S>("SaveGameScreen")
-      .Field("totalScoreContainer", object(&S::totalScoreContainer))
-      .Field("datesContainer", object(&S::datesContainer))
+      .Field("totalScoreContainer", SceneFields::ObjectField(&S::totalScoreContainer))
+      .Field("datesContainer", SceneFields::ObjectField(&S::datesContainer))
       .Field("saveGameInfoText", Core::Gui::SceneRefField(&S::saveGameInfoText))
-      .Field("continueButton", object(&S::continueButton))
-      .Field("replayButton", object(&S::replayButton))
-      .Field("startNewButton", object(&S::startNewButton));
+      .Field("continueButton", SceneFields::ObjectField(&S::continueButton))
+      .Field("replayButton", SceneFields::ObjectField(&S::replayButton))
+      .Field("startNewButton", SceneFields::ObjectField(&S::startNewButton));
   using Core::PersistentCall;
-  PersistentCall::RegisterMethod<S>("InitMe", [](S& screen, const engine::Value&) { screen.InitMe(); });
-  PersistentCall::RegisterMethod<S>("UpdateSaveScreenView",
-                                    [](S& screen, const engine::Value& text) {
-                                      screen.UpdateSaveScreenView(text.ToString());
-                                    });
+  PersistentCall::RegisterMethod<S>("InitMe",
+                                    [](S& screen, const engine::Value&) { screen.InitMe(); });
   PersistentCall::RegisterMethod<S>(
-      "ContinueSelectedChapter", [](S& screen, const engine::Value&) { screen.ContinueSelectedChapter(); });
-  PersistentCall::RegisterMethod<S>(
-      "ReplaySelectedChapter", [](S& screen, const engine::Value&) { screen.ReplaySelectedChapter(); });
+      "UpdateSaveScreenView",
+      [](S& screen, const engine::Value& text) { screen.UpdateSaveScreenView(text.ToString()); });
+  PersistentCall::RegisterMethod<S>("ContinueSelectedChapter", [](S& screen, const engine::Value&) {
+    screen.ContinueSelectedChapter();
+  });
+  PersistentCall::RegisterMethod<S>("ReplaySelectedChapter", [](S& screen, const engine::Value&) {
+    screen.ReplaySelectedChapter();
+  });
   return true;
 }();
 
@@ -184,13 +181,13 @@ TolvanSavegame* SaveGameScreen::SelectedSavegame(const char* entry, TolvanUser*&
   user = CurrentUser();
   SaveGameView* row = selectedSaveGameView.Get();
   TolvanSavegame* savegame = row ? row->RelatedSavegame() : nullptr;
-  const char* missing = !savegame ? ": no savegame is selected"
-                        : !user   ? ": there is no learner's record"
+  const char* missing = !savegame                  ? ": no savegame is selected"
+                        : !user                    ? ": there is no learner's record"
                         : !Holds(*user, *savegame) ? ": the selected savegame is not the learner's"
                                                    : nullptr;
   if (missing) {
-    engine::Debug::LogWarning(std::string("SaveGameScreen.") + entry + missing + "; nothing happens",
-                              this);
+    engine::Debug::LogWarning(
+        std::string("SaveGameScreen.") + entry + missing + "; nothing happens", this);
     return nullptr;
   }
   return savegame;

@@ -50,8 +50,8 @@ struct Cell {
   // Which icons show: "closed", "open", "replay", or "" for none; several are joined by "+".
   std::string Icons() const {
     std::string shown;
-    for (auto [object, name] : {std::pair{closed, "closed"}, std::pair{open, "open"},
-                                std::pair{replay, "replay"}}) {
+    for (auto [object, name] :
+         {std::pair{closed, "closed"}, std::pair{open, "open"}, std::pair{replay, "replay"}}) {
       if (object->activeSelf()) shown += (shown.empty() ? "" : "+") + std::string(name);
     }
     return shown;
@@ -189,8 +189,7 @@ class SaveGameScreenTest : public testing_support::UiTest {
   SaveGameScreen* screen = nullptr;
   engine::ui::Text* info = nullptr;
   std::vector<engine::ui::Text*> totalTexts, dateTexts;
-  engine::SceneObject *continueButton = nullptr, *replayButton = nullptr,
-                      *startNewButton = nullptr;
+  engine::SceneObject *continueButton = nullptr, *replayButton = nullptr, *startNewButton = nullptr;
   std::vector<std::vector<Cell>> cells;
   TolvanLoginScreen* menu = nullptr;
   engine::ui::Image* loading = nullptr;
@@ -241,7 +240,7 @@ TEST(SaveGameScreenDate, TheDateShowsDayMonthHourAndMinuteWithoutLeadingZeros) {
 
 TEST_F(SaveGameScreenTest, OneSavegameFillsTheFirstRowAndLeavesTheOthersBlank) {
   TolvanSavegame& savegame = AddSavegame({Lock::Finished, Lock::Open, Lock::Closed, Lock::Closed});
-  savegame.ChapterData[1].BehaviorScores = {{"team", 4}};  // an open chapter's scores so far
+  savegame.ChapterData[1].BehaviorScores = {{"team", 4}};        // an open chapter's scores so far
   for (const Cell& cell : cells[1]) cell.open->SetActive(true);  // left over from earlier
 
   screen->UpdateSaveScreenView("");
@@ -289,7 +288,8 @@ TEST_F(SaveGameScreenTest, EverySavegameHasItsRowAndAnInactiveRowCountsToo) {
 }
 
 TEST_F(SaveGameScreenTest, MoreSavegamesThanRowsShowsTheFirstOnesAndNoMore) {
-  for (int i = 0; i < kRows + 1; ++i) AddSavegame({Lock::Open, Lock::Closed, Lock::Closed, Lock::Closed});
+  for (int i = 0; i < kRows + 1; ++i)
+    AddSavegame({Lock::Open, Lock::Closed, Lock::Closed, Lock::Closed});
   User().Savegames.back()->ChapterData[0].BehaviorScores = {{"safety", 9}};
 
   screen->UpdateSaveScreenView("");
@@ -324,8 +324,8 @@ TEST_F(SaveGameScreenTest, ATappedCellSelectsItselfMarksWhatAReplayDeletesAndOff
   for (const Tap& tap : taps) {
     const Cell& cell = cells[tap.row][tap.cell];
     cell.view->OnChapterButtonClicked();
-    const std::string where = "row " + std::to_string(tap.row + 1) + " cell " +
-                              std::to_string(tap.cell + 1);
+    const std::string where =
+        "row " + std::to_string(tap.row + 1) + " cell " + std::to_string(tap.cell + 1);
     EXPECT_EQ(Markers(0), tap.markersRow1) << where;
     EXPECT_EQ(Markers(1), tap.markersRow2) << where;
     EXPECT_EQ(Buttons(), tap.buttons) << where;
@@ -354,13 +354,13 @@ TEST_F(SaveGameScreenTest, ReplayingAFinishedChapterResetsItAndTheLaterOnesStore
   cells[1][1].view->OnChapterButtonClicked();
   screen->ReplaySelectedChapter();
 
-  EXPECT_EQ(Locks(played), (std::vector<Lock>{Lock::Finished, Lock::Open, Lock::Closed,
-                                              Lock::Closed}));
+  EXPECT_EQ(Locks(played),
+            (std::vector<Lock>{Lock::Finished, Lock::Open, Lock::Closed, Lock::Closed}));
   EXPECT_FALSE(Emptied(played.ChapterData[0])) << "the chapter before stays as it was";
   EXPECT_EQ(played.ChapterData[0].tags, std::vector<std::string>{"tag1"});
   for (int c = 1; c < kCells; ++c) EXPECT_TRUE(Emptied(played.ChapterData[c])) << "chapter " << c;
-  EXPECT_EQ(Locks(*User().Savegames[0]), (std::vector<Lock>{Lock::Finished, Lock::Finished,
-                                                            Lock::Finished, Lock::Open}))
+  EXPECT_EQ(Locks(*User().Savegames[0]),
+            (std::vector<Lock>{Lock::Finished, Lock::Finished, Lock::Finished, Lock::Open}))
       << "the other savegame is untouched";
   EXPECT_EQ(User().CurrentSavegame(), &played);
   EXPECT_TRUE(menu->GameStarting());
@@ -384,8 +384,8 @@ TEST_F(SaveGameScreenTest, ContinuingMakesTheRowsSavegameCurrentWhateverCellWasT
   screen->ContinueSelectedChapter();
 
   EXPECT_EQ(User().CurrentSavegame(), &second);
-  EXPECT_EQ(Locks(second), (std::vector<Lock>{Lock::Finished, Lock::Finished, Lock::Open,
-                                              Lock::Closed}));
+  EXPECT_EQ(Locks(second),
+            (std::vector<Lock>{Lock::Finished, Lock::Finished, Lock::Open, Lock::Closed}));
   EXPECT_FALSE(Emptied(second.ChapterData[1]));
   EXPECT_TRUE(menu->GameStarting());
 }
@@ -402,12 +402,9 @@ TEST_F(SaveGameScreenTest, WithoutAFinishedSelectionNeitherActionChangesOrStarts
     bool replay;
   };
   const Case cases[] = {
-      {"continue with nothing tapped", -1, -1, false},
-      {"replay with nothing tapped", -1, -1, true},
-      {"replay of a locked chapter", 0, 2, true},
-      {"replay of the open chapter", 0, 1, true},
-      {"continue of an empty row", 2, 0, false},
-      {"replay of an empty row", 2, 0, true},
+      {"continue with nothing tapped", -1, -1, false}, {"replay with nothing tapped", -1, -1, true},
+      {"replay of a locked chapter", 0, 2, true},      {"replay of the open chapter", 0, 1, true},
+      {"continue of an empty row", 2, 0, false},       {"replay of an empty row", 2, 0, true},
   };
   for (const Case& c : cases) {
     if (c.row >= 0) cells[c.row][c.cell].view->OnChapterButtonClicked();
