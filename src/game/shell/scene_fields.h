@@ -26,4 +26,12 @@ engine::Ref<C> ComponentOf(const nlohmann::json& ref) {
   return object ? object->GetComponent<C>() : nullptr;
 }
 
+// The setter of a field that links a scene object by {"ref": path}; empty when the path names none.
+template <class Owner>
+auto ObjectField(engine::Ref<engine::SceneObject> Owner::*member) {
+  return [member](Owner& owner, const nlohmann::json& ref) {
+    owner.*member = engine::SceneFile::ResolveRef(ref);
+  };
+}
+
 }  // namespace SceneFields
