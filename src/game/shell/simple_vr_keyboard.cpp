@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/type_registry.h"
+#include "engine/text/text_encoding.h"
 #include "engine/ui/input_field.h"
 #include "ui/panels/scene_ref_field.h"
 
@@ -33,42 +34,6 @@ std::size_t CharacterCount(const std::string& text) {
   return count;
 }
 
-std::string Utf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
-// The code points of a UTF-8 text; a malformed byte stands for itself.
-std::u32string CodePoints(const std::string& text) {
-  std::u32string points;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
-    std::size_t n = 1;
-    for (; n < length && i + n < text.size() && IsContinuation(text[i + n]); ++n)
-      c = (c << 6) | (static_cast<unsigned char>(text[i + n]) & 0x3F);
-    points.push_back(n == length ? c : lead);
-    i += n == length ? length : 1;
-  }
-  return points;
-}
-
 }  // namespace
 
 engine::ui::InputField* SimpleVRKeyboard::CurrentInputField() const {
@@ -97,7 +62,7 @@ void SimpleVRKeyboard::HandleClick(const std::string& value) {
 }
 
 void SimpleVRKeyboard::TypeKey(const std::string& value) {
-  for (char32_t key : CodePoints(value)) TypeKey(key);
+  for (char32_t key : engine::TextEncoding::CodePoints(value)) TypeKey(key);
 }
 
 void SimpleVRKeyboard::TypeKey(char32_t key) {
@@ -105,7 +70,7 @@ void SimpleVRKeyboard::TypeKey(char32_t key) {
   if (field == nullptr) return;
   if (CharacterCount(field->text()) >= static_cast<std::size_t>(std::max(maxOutputChars, 0)))
     return;
-  field->SetText(field->text() + Utf8(key));
+  field->SetText(field->text() + engine::TextEncoding::ToUtf8(key));
 }
 
 void SimpleVRKeyboard::BackspaceKey() {

@@ -475,9 +475,12 @@ class OlderScreensTest : public MenuSceneTest {
   void SetUp() override {
     MenuSceneTest::SetUp();
     engine::SceneObject& canvas = *engine::Scenes::Find("Canvas");
+    // The supervisor met the other panels as it woke; these two join it now.
     for (const char* name : {"PasswordScreen", "AdminScreen"}) {
-      UiBuilder::Rect(name, canvas).Owner().AddComponent<testsupport::SteppedPanel>()
-          ->transitionDuration = 0;
+      auto* panel = UiBuilder::Rect(name, canvas).Owner().AddComponent<testsupport::SteppedPanel>();
+      panel->transitionDuration = 0;
+      Panels::PanelSupervisor::Instance().AddPanel(*panel);
+      panel->Init();
     }
     for (auto* field : {&devicePasswordField, &adminField, &newField, &confirmField})
       *field = &UiBuilder::Field("Field", canvas, "");
