@@ -814,8 +814,8 @@ bool TerminalPresenter::DeviceKeyboardCommand(const std::string& verb, const std
     return true;
   }
   // Plain text is typing while the keyboard is up, as it is while a field has the focus.
-  static const char* const kCommands[] = {"hold",  "mouse", "leave", "focus", "click", "tap",
-                                          "wait",  "press", "expect", "quit", "show",  "help"};
+  static const char* const kCommands[] = {"hold", "mouse", "leave",  "focus", "click", "tap",
+                                          "wait", "press", "expect", "quit",  "show",  "help"};
   const bool command =
       std::find(std::begin(kCommands), std::end(kCommands), verb) != std::end(kCommands) ||
       std::all_of(verb.begin(), verb.end(), [](unsigned char c) { return std::isdigit(c) != 0; });

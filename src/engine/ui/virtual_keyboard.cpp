@@ -100,7 +100,8 @@ std::vector<std::vector<std::string>> VirtualKeyboard::ShownKeys() const {
   std::vector<std::vector<std::string>> rows;
   for (const Key& key : keys_) {
     if (key.page != page_) continue;
-    if (static_cast<int>(rows.size()) <= key.row) rows.resize(static_cast<std::size_t>(key.row) + 1);
+    if (static_cast<int>(rows.size()) <= key.row)
+      rows.resize(static_cast<std::size_t>(key.row) + 1);
     rows[static_cast<std::size_t>(key.row)].push_back(ShownValue(key));
   }
   return rows;

@@ -12,10 +12,10 @@
 #include "app/scene_action.h"
 #include "app/session_settings.h"
 #include "app/string_extensions.h"
-#include "backend/playthroughs/crypto.h"
-#include "backend/playthroughs/offline_playthrough.h"
 #include "backend/api/aws_helper.h"
 #include "backend/content/version_handler.h"
+#include "backend/playthroughs/crypto.h"
+#include "backend/playthroughs/offline_playthrough.h"
 #include "backend/playthroughs/playthrough.h"
 #include "backend/prefs/online_player_prefs.h"
 #include "dialogs/audio/audio_manager.h"
@@ -185,9 +185,9 @@ void TolvanLoginScreen::OnStart() {
   }
   const LocalUserSettings localUsers = LocalUserSettings::Load();
   ApplyLocalUserSettings(localUsers);
-  TolvanUserHandler::SetLegacySettings({ServerUrl.empty() ? TolvanUserHandler::ServerUrl() : ServerUrl,
-                                        CompanyName, ScheduleId, Language,
-                                        localUsers.registerContactAddress});
+  TolvanUserHandler::SetLegacySettings(
+      {ServerUrl.empty() ? TolvanUserHandler::ServerUrl() : ServerUrl, CompanyName, ScheduleId,
+       Language, localUsers.registerContactAddress});
   if (!TolvanUserHandler::Exists()) TolvanUserHandler::Instance().InitMe();
   StartRoutine(ScoreRefreshRoutine(), "ScoreRefreshRoutine");
   StartRoutine(UserRoutine(), "UserRoutine");
@@ -554,8 +554,8 @@ void TolvanLoginScreen::OnBackToPasswordLoginClicked() { GoToPassword(); }
 
 void TolvanLoginScreen::GetDevicePassword() {
   if (!engine::Preferences::HasKey(kDevicePasswordKey)) {
-    engine::Debug::LogWarning(std::string("The device has no preference \"") +
-                              kDevicePasswordKey + "\"");
+    engine::Debug::LogWarning(std::string("The device has no preference \"") + kDevicePasswordKey +
+                              "\"");
     // An empty first value is no password; storing it would keep a later configured one out.
     if (!devicePassword.empty()) {
       engine::Preferences::SetString(kDevicePasswordKey,
@@ -630,7 +630,8 @@ void TolvanLoginScreen::DeletePrefs() {
       OfflinePlaythrough::kOfflineMoods};
   const std::string backup = OnlinePlayerPrefs::kBackupKeyPrefix;
   for (const std::string& key : engine::Preferences::Keys()) {
-    if (key.starts_with(backup) || std::find(std::begin(kept), std::end(kept), key) != std::end(kept))
+    if (key.starts_with(backup) ||
+        std::find(std::begin(kept), std::end(kept), key) != std::end(kept))
       continue;
     engine::Preferences::DeleteKey(key);
   }

@@ -132,7 +132,9 @@ class TolvanLoginScreen : public Core::Utilities::Highlander<TolvanLoginScreen> 
   void DeletePrefs();
   void ApplyLocalUserSettings(const LocalUserSettings& settings);
   // The device keyboard the admin screen opened; none before.
-  const std::shared_ptr<engine::ui::DeviceKeyboard>& AdminKeyboard() const { return adminKeyboard_; }
+  const std::shared_ptr<engine::ui::DeviceKeyboard>& AdminKeyboard() const {
+    return adminKeyboard_;
+  }
 
   // Fades in the loading image, then loads the game scene alone.
   void StartTheGame();

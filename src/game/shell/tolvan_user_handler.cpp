@@ -28,8 +28,8 @@ const bool kRegistered = [] {
   return true;
 }();
 
-using engine::LegacyWebRequest;
 using Core::Extension::Extensions;
+using engine::LegacyWebRequest;
 
 std::string Escaped(const std::string& value) { return engine::WebUtility::EscapeUrl(value); }
 
@@ -257,8 +257,8 @@ std::vector<TolvanHighScorePanel::HighScorePair> TolvanUserHandler::GetHighScore
     const {
   std::vector<TolvanHighScorePanel::HighScorePair> pairs;
   if (!engine::Preferences::HasKey(kHighScoreListKey)) return pairs;
-  auto doc = engine::Json::Parse(engine::Preferences::GetString(kHighScoreListKey),
-                                 kHighScoreListKey);
+  auto doc =
+      engine::Json::Parse(engine::Preferences::GetString(kHighScoreListKey), kHighScoreListKey);
   if (!doc || !doc->is_array()) {
     engine::Debug::LogError(std::string("The device's ") + kHighScoreListKey +
                             " is no list of scores; none is shown");
@@ -277,10 +277,10 @@ std::vector<TolvanHighScorePanel::HighScorePair> TolvanUserHandler::GetHighScore
 engine::Routine TolvanUserHandler::DoRegisterUser(std::string name, std::string email,
                                                   RegisterCallback registerCallback) {
   // Every value is escaped: a name holding "&" or "=" must not add or replace query keys.
-  const std::string url = legacy_.serverUrl + "api/users/register?company=" +
-                          Escaped(legacy_.companyName) + "&employeeId=" + Escaped(email) +
-                          "&name=" + Escaped(name) + "&lang=" + Escaped(legacy_.language) +
-                          "&email=" + Escaped(legacy_.contactAddress);
+  const std::string url =
+      legacy_.serverUrl + "api/users/register?company=" + Escaped(legacy_.companyName) +
+      "&employeeId=" + Escaped(email) + "&name=" + Escaped(name) +
+      "&lang=" + Escaped(legacy_.language) + "&email=" + Escaped(legacy_.contactAddress);
   engine::WebForm form;
   form.AddField("test", "test");
   auto request = std::make_shared<LegacyWebRequest>(url, form);
@@ -313,8 +313,7 @@ engine::Routine TolvanUserHandler::DoRegisterUser(std::string name, std::string 
   answer(RegisterResponse::NewUserRegistered, Localized("register_user_success"), body);
 }
 
-void TolvanUserHandler::RegisterCallBack(RegisterResponse response,
-                                         const std::string& responseInfo,
+void TolvanUserHandler::RegisterCallBack(RegisterResponse response, const std::string& responseInfo,
                                          const std::string& email,
                                          const std::optional<std::string>& userInfo) {
   switch (response) {
@@ -344,9 +343,9 @@ void TolvanUserHandler::StoreUserIdFor(const std::string& email, std::int64_t us
 }
 
 engine::Routine TolvanUserHandler::GetUserId(std::string email) {
-  const std::string url = legacy_.serverUrl + "account/getsessioninfouser.json?username=" +
-                          Escaped(email) + "&company=" +
-                          Escaped(Core::JSMediator::CompanyName().value_or("")) +
+  const std::string url = legacy_.serverUrl +
+                          "account/getsessioninfouser.json?username=" + Escaped(email) +
+                          "&company=" + Escaped(Core::JSMediator::CompanyName().value_or("")) +
                           "&module=" + Escaped(Core::JSMediator::ModuleName());
   auto request = std::make_shared<LegacyWebRequest>(url);
   co_await engine::WaitUntilDone(request);
@@ -376,8 +375,8 @@ engine::Routine TolvanUserHandler::CreatePlaythroughFor(std::string email) {
   std::optional<std::int32_t> playthroughId;
   const std::string startUrl =
       root + "sim/start.json?id=" + std::to_string(user->BrisdalUserId) +
-      "&scheduleId=" + scheduleId + "&language=" + Escaped(legacy_.language) + "&recover=" +
-      (Core::Config::Instance().SupportsRecovery() ? "True" : "False");
+      "&scheduleId=" + scheduleId + "&language=" + Escaped(legacy_.language) +
+      "&recover=" + (Core::Config::Instance().SupportsRecovery() ? "True" : "False");
   for (int attempt = 1; attempt <= kCreateAttempts && !playthroughId; ++attempt) {
     auto request = std::make_shared<LegacyWebRequest>(startUrl);
     auto answered = std::make_shared<bool>(false);
@@ -395,9 +394,9 @@ engine::Routine TolvanUserHandler::CreatePlaythroughFor(std::string email) {
     }
   }
   if (!playthroughId) {
-    const std::string message = "Could not create playthrough for user: " +
-                                std::to_string(user->BrisdalUserId) + " schedule: " +
-                                scheduleId + " language: " + Core::JSMediator::Language();
+    const std::string message =
+        "Could not create playthrough for user: " + std::to_string(user->BrisdalUserId) +
+        " schedule: " + scheduleId + " language: " + Core::JSMediator::Language();
     engine::Debug::LogError(message);
     Core::AppLog::Critical(message);
     co_await engine::WaitForSeconds(kCreateGiveUpSeconds);
@@ -416,8 +415,8 @@ engine::Routine TolvanUserHandler::CreatePlaythroughFor(std::string email) {
   if (Extensions::Successful(*save)) {
     engine::Debug::Log("Saved the score of playthrough " + id);
   } else {
-    engine::Debug::LogWarning("Saving the score of playthrough " + id + " failed: " +
-                              (save->Error().empty() ? save->Text() : save->Error()));
+    engine::Debug::LogWarning("Saving the score of playthrough " + id +
+                              " failed: " + (save->Error().empty() ? save->Text() : save->Error()));
   }
 
   // Close it.
@@ -442,10 +441,10 @@ engine::Routine TolvanUserHandler::CreatePlaythroughFor(std::string email) {
   for (int attempt = 1; attempt <= kCloseAttempts && !stored; ++attempt) {
     engine::WebForm dataForm;
     dataForm.AddField("data", user->ToJsonText());
-    auto request = std::make_shared<LegacyWebRequest>(
-        root + "api/users/" + std::to_string(user->BrisdalUserId) + "/schedule/" + scheduleId +
-            "/data",
-        dataForm);
+    auto request = std::make_shared<LegacyWebRequest>(root + "api/users/" +
+                                                          std::to_string(user->BrisdalUserId) +
+                                                          "/schedule/" + scheduleId + "/data",
+                                                      dataForm);
     auto answered = std::make_shared<bool>(false);
     co_await StartRoutine(PollOncePerSecond(request, kCloseAnswerSeconds, answered),
                           "CreatePlaythroughFor.Data");

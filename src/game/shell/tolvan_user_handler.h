@@ -37,9 +37,8 @@ class TolvanUserHandler : public Core::Utilities::Highlander<TolvanUserHandler> 
   using LegacySettings = LegacyServiceSettings;
   enum class RegisterResponse { Failure = 0, AlreadyExists = 1, NewUserRegistered = 2 };
   // (response, responseInfo, e-mail, user info)
-  using RegisterCallback =
-      std::function<void(RegisterResponse, const std::string&, const std::string&,
-                         const std::optional<std::string>&)>;
+  using RegisterCallback = std::function<void(
+      RegisterResponse, const std::string&, const std::string&, const std::optional<std::string>&)>;
   // Attempts and waits of the older session protocol.
   static constexpr int kCreateAttempts = 8;
   static constexpr int kCreateAnswerSeconds = 30;

@@ -287,8 +287,8 @@ TEST_F(LegacyRoutinesTest, RegistrationOutcomesAndWhatTheHandlerKeepsOfThem) {
       {"dropped", "Ann", "ann@example.com", -1, false, Response::Failure, ""},
       {"html page", "Ann", "ann@example.com", 0, true, Response::Failure, "register_user_failure"},
       // Last: its query values must arrive whole.
-      {"new user", "Ann&company=evil Lee", "ann@example.com", 0, false,
-       Response::NewUserRegistered, "register_user_success"},
+      {"new user", "Ann&company=evil Lee", "ann@example.com", 0, false, Response::NewUserRegistered,
+       "register_user_success"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -298,15 +298,15 @@ TEST_F(LegacyRoutinesTest, RegistrationOutcomesAndWhatTheHandlerKeepsOfThem) {
     std::optional<Response> response;
     std::string info, email;
     std::optional<std::string> userInfo;
-    ASSERT_TRUE(Runs(handler->DoRegisterUser(
-        c.name, c.email,
-        [&](Response r, const std::string& i, const std::string& e,
-            const std::optional<std::string>& u) {
-          response = r;
-          info = i;
-          email = e;
-          userInfo = u;
-        })));
+    ASSERT_TRUE(
+        Runs(handler->DoRegisterUser(c.name, c.email,
+                                     [&](Response r, const std::string& i, const std::string& e,
+                                         const std::optional<std::string>& u) {
+                                       response = r;
+                                       info = i;
+                                       email = e;
+                                       userInfo = u;
+                                     })));
     if (c.html) TolvanUserHandler::SetServerUrl(platform_->BaseUrl() + "/");
     ASSERT_TRUE(response);
     EXPECT_EQ(*response, c.response);
