@@ -47,7 +47,7 @@ TEST_F(SimpleKeyboardTest, KeysTypeIntoTheFieldUpToItsLimit) {
       {"back on an empty field", "", {"BACK"}, ""},
       {"enter types nothing", "ab", {"ENTER"}, "ab"},
       {"the 81st character is dropped", full, {"y"}, full},
-      {"a word key types what fits", std::string(78, 'x'), {"abc"}, std::string(78, 'x') + "ab"},
+      {"a word key types what fits", std::string(78, 'x'), {"def"}, std::string(78, 'x') + "de"},
       {"the limit counts characters", std::string(79, 'x'), {"ææ"}, std::string(79, 'x') + "æ"},
   };
   for (const Case& c : cases) {
