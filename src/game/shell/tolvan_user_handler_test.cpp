@@ -15,6 +15,7 @@
 #include "engine/core/preferences.h"
 #include "engine/core/time.h"
 #include "engine/text/json.h"
+#include "foundation/texts.h"
 #include "scoring/high_score_getter.h"
 #include "tests/support/backend_platform_fixture.h"
 #include "tests/support/loopback_server.h"
@@ -312,8 +313,10 @@ TEST_F(LegacyRoutinesTest, RegistrationOutcomesAndWhatTheHandlerKeepsOfThem) {
     EXPECT_EQ(*response, c.response);
     if (c.info.empty()) {
       EXPECT_FALSE(info.empty()) << "the request's error text";
-    } else {
+    } else if (c.response == Response::AlreadyExists) {
       EXPECT_EQ(info, c.info);
+    } else {
+      EXPECT_EQ(info, Core::Utilities::Texts::GetLocalizedString(c.info));
     }
     EXPECT_EQ(email, c.email);
     EXPECT_EQ(userInfo.has_value(), c.response == Response::NewUserRegistered);
@@ -371,10 +374,11 @@ TEST_F(LegacyRoutinesTest, AskingForAnExistingUsersIdFailsWithALogLine) {
     const char* label;
     int failStatus;  // -1: dropped
     bool html;
-    const char* logged;
+    std::string logged;
   };
   const Case cases[] = {
-      {"refused", 401, false, "incorrect_username_or_password"},
+      {"refused", 401, false,
+       Core::Utilities::Texts::GetLocalizedString("incorrect_username_or_password")},
       {"server error", 502, false, "Could not reach the platform"},
       {"dropped", -1, false, "Could not reach the platform"},
       {"html page", 0, true, "names no user id"},
