@@ -192,6 +192,16 @@ void Preferences::DeleteAll() {
   s.dirty = true;
 }
 
+std::vector<std::string> Preferences::Keys() {
+  auto& s = S();
+  std::lock_guard lock(s.mutex);
+  EnsureLoaded(s);
+  std::vector<std::string> keys;
+  keys.reserve(s.values.size());
+  for (const auto& entry : s.values) keys.push_back(entry.first);
+  return keys;
+}
+
 bool Preferences::Save() {
   auto& s = S();
   std::lock_guard lock(s.mutex);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -18,6 +19,8 @@ class Preferences {
   static bool HasKey(const std::string& key);
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
+  // Every key in the store, in their sorted order.
+  static std::vector<std::string> Keys();
   // Returns false (and logs) when the file could not be written.
   static bool Save();
 

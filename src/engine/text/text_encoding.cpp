@@ -113,6 +113,18 @@ std::string TextEncoding::FromUtf16Le(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
+std::u32string TextEncoding::CodePoints(std::string_view utf8) {
+  std::u32string points;
+  for (std::size_t pos = 0; pos < utf8.size();) points.push_back(NextCodePoint(utf8, pos));
+  return points;
+}
+
+std::string TextEncoding::ToUtf8(char32_t codePoint) {
+  std::string out;
+  AppendUtf8(out, codePoint);
+  return out;
+}
+
 bool TextEncoding::HasUtf8Bom(std::string_view text) { return text.starts_with("\xEF\xBB\xBF"); }
 
 std::string_view TextEncoding::SkipUtf8Bom(std::string_view text) {

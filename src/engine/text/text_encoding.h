@@ -22,6 +22,9 @@ class TextEncoding {
   static bool HasUtf8Bom(std::string_view text);
   static std::string_view SkipUtf8Bom(std::string_view text);
   static bool IsValidUtf8(std::string_view text);
+  // The characters of a UTF-8 text; malformed bytes become U+FFFD.
+  static std::u32string CodePoints(std::string_view utf8);
+  static std::string ToUtf8(char32_t codePoint);
 };
 
 }  // namespace engine

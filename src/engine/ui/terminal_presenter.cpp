@@ -28,6 +28,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/device_keyboard.h"
 #include "engine/ui/drawn_cursor.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/event_system.h"
@@ -302,6 +303,8 @@ std::string TerminalPresenter::Snapshot() {
     for (auto& l : world) s << "  " << l << "\n";
   }
   SnapshotWebViews(s);
+  if (auto keyboard = DeviceKeyboard::Current())
+    s << "[device keyboard]\n  [" << keyboard->text() << "] <typing>\n";
   std::vector<std::string> gui;
   for (const GuiControlRecord& r : Gui::LastFrame()) {
     if (r.clipped) continue;
@@ -680,6 +683,8 @@ bool TerminalPresenter::Execute(const std::string& rawLine) {
   std::getline(words, rest);
   rest = Trim(rest);
 
+  if (DeviceKeyboardCommand(verb, rest, line)) return true;
+
   bool fieldFocused = !Gui::GetNameOfFocusedControl().empty() || TypingPage() != nullptr;
   for (InputField* f : Scenes::FindObjectsOfType<InputField>())
     fieldFocused = fieldFocused || f->isFocused();
@@ -785,6 +790,38 @@ bool TerminalPresenter::Execute(const std::string& rawLine) {
   }
   Print("? unknown command \"" + line + "\" (help lists the commands)\n");
   return false;
+}
+
+bool TerminalPresenter::DeviceKeyboardCommand(const std::string& verb, const std::string& rest,
+                                              const std::string& line) {
+  std::shared_ptr<DeviceKeyboard> keyboard = DeviceKeyboard::Current();
+  if (!keyboard) return false;
+  if (verb == "type") {
+    keyboard->Type(rest);
+    return true;
+  }
+  if (verb == "key") {
+    const KeyCode key = KeyCodeFromName(rest);
+    if (key == KeyCode::Return || key == KeyCode::KeypadEnter) {
+      keyboard->Confirm();
+    } else if (key == KeyCode::Escape) {
+      keyboard->Cancel();
+    } else if (key == KeyCode::Backspace) {
+      keyboard->Backspace();
+    } else {
+      return false;
+    }
+    return true;
+  }
+  // Plain text is typing while the keyboard is up, as it is while a field has the focus.
+  static const char* const kCommands[] = {"hold", "mouse", "leave",  "focus", "click", "tap",
+                                          "wait", "press", "expect", "quit",  "show",  "help"};
+  const bool command =
+      std::find(std::begin(kCommands), std::end(kCommands), verb) != std::end(kCommands) ||
+      std::all_of(verb.begin(), verb.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+  if (command) return false;
+  keyboard->Type(line);
+  return true;
 }
 
 bool TerminalPresenter::NextLine(std::string& line) {

@@ -92,6 +92,12 @@ class Selectable;
 // A click on a field puts the typing there; a click on a check box ticks or clears it; "<n> <k>"
 // chooses option k of a list; a submit button (or key Return in a field) posts the form through
 // the view, which follows the redirects and reports each page; a link loads its address.
+//
+// While the device's on-screen keyboard is up (DeviceKeyboard), it prints after the other lines
+//   [device keyboard]
+//     [test] <typing>
+// and takes the typing: "type <text>" (or plain text) adds to it, "key Backspace" removes a
+// character, "key Return" confirms it and "key Escape" dismisses it.
 class TerminalPresenter {
  public:
   // Something worth naming when the main camera sees it.
@@ -183,6 +189,9 @@ class TerminalPresenter {
   bool TypeIntoWebField(const std::string& text);
   bool WebFieldKey(KeyCode key);
   bool NextLine(std::string& line);
+  // Typing and the keys the device keyboard takes while it is up; false for every other line.
+  bool DeviceKeyboardCommand(const std::string& verb, const std::string& rest,
+                             const std::string& line);
   // "press", "wait ... for" and "expect"; false when they fail.
   bool Press(const std::string& label);
   bool Wait(const std::string& rest);

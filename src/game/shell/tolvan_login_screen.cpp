@@ -1,5 +1,6 @@
 #include "game/shell/tolvan_login_screen.h"
 
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "app/string_extensions.h"
 #include "backend/api/aws_helper.h"
 #include "backend/content/version_handler.h"
+#include "backend/playthroughs/crypto.h"
+#include "backend/playthroughs/offline_playthrough.h"
 #include "backend/playthroughs/playthrough.h"
 #include "backend/prefs/online_player_prefs.h"
 #include "dialogs/audio/audio_manager.h"
@@ -24,13 +27,17 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
+#include "engine/text/ascii_case.h"
 #include "engine/tween/tweens.h"
+#include "engine/ui/device_keyboard.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "game/scenarios/scenario_master.h"
 #include "game/shell/final_login.h"
+#include "game/shell/local_user_settings.h"
 #include "game/shell/scale_3d_by_rect_transform.h"
+#include "game/shell/simple_vr_keyboard.h"
 #include "game/shell/tolvan_global_data.h"
 #include "game/shell/tolvan_user.h"
 #include "game/shell/tolvan_user_handler.h"
@@ -73,6 +80,7 @@ const bool kRegistered = [] {
       .Field("emailVerifyReg", SceneRefField(&L::emailVerifyReg))
       .Field("firstNameReg", SceneRefField(&L::firstNameReg))
       .Field("lastNameReg", SceneRefField(&L::lastNameReg))
+      .Field("vrKeyboard", SceneRefField(&L::vrKeyboard))
       .Field("ServerUrl", &L::ServerUrl)
       .Field("CompanyName", &L::CompanyName)
       .Field("ModuleName", &L::ModuleName)
@@ -96,7 +104,15 @@ const bool kRegistered = [] {
       {"QuitGame", &L::QuitGame},
       {"SavePrefs", &L::SavePrefs},
       {"EraseUser", &L::EraseUser},
-      {"StartTheGame", &L::StartTheGame}};
+      {"StartTheGame", &L::StartTheGame},
+      {"OnPasswordLoginClicked", &L::OnPasswordLoginClicked},
+      {"OnAdminButtonClicked", &L::OnAdminButtonClicked},
+      {"OnNewDevicePasswordSubmitButtonClicked", &L::OnNewDevicePasswordSubmitButtonClicked},
+      {"OnBackToPasswordLoginClicked", &L::OnBackToPasswordLoginClicked},
+      {"OnLoginButtonClicked", &L::OnLoginButtonClicked},
+      {"OnRegisterButtonClicked", &L::OnRegisterButtonClicked},
+      {"GoToRegister", &L::GoToRegister},
+      {"GoToWebLogin", &L::GoToWebLogin}};
   for (const auto& [name, entry] : entries) {
     PersistentCall::RegisterMethod<L>(
         name, [entry](L& screen, const engine::Value&) { (screen.*entry)(); });
@@ -167,7 +183,11 @@ void TolvanLoginScreen::OnStart() {
   if (const auto& root = Core::SessionSettings::Current().scoreServiceRoot; !root.empty()) {
     ServerUrl = root;
   }
-  if (!ServerUrl.empty()) TolvanUserHandler::SetServerUrl(ServerUrl);
+  const LocalUserSettings localUsers = LocalUserSettings::Load();
+  ApplyLocalUserSettings(localUsers);
+  TolvanUserHandler::SetLegacySettings(
+      {ServerUrl.empty() ? TolvanUserHandler::ServerUrl() : ServerUrl, CompanyName, ScheduleId,
+       Language, localUsers.registerContactAddress});
   if (!TolvanUserHandler::Exists()) TolvanUserHandler::Instance().InitMe();
   StartRoutine(ScoreRefreshRoutine(), "ScoreRefreshRoutine");
   StartRoutine(UserRoutine(), "UserRoutine");
@@ -302,18 +322,18 @@ void TolvanLoginScreen::GoToDisclaimer() {
 
 void TolvanLoginScreen::OnDisclaimerContinueClicked() { GoToStartScreen(); }
 
-void TolvanLoginScreen::GoToStartScreen() {
+bool TolvanLoginScreen::GoToStartScreen() {
   engine::Debug::Log(">>> GoToStartScreen");
   ClearAllFields();
   MoveTo(kLogoPanel, 2);
   if (!TolvanUserHandler::Exists()) {
     engine::Debug::Log(">>> CurrentUser is null 1");
-    return;
+    return false;
   }
   TolvanUser* user = TolvanUserHandler::Instance().CurrentUser();
   if (user == nullptr) {
     engine::Debug::Log(">>> CurrentUser is null 2");
-    return;
+    return false;
   }
   user->UpdateHighScore();
   const int score = ScoreToShow(user);
@@ -327,6 +347,7 @@ void TolvanLoginScreen::GoToStartScreen() {
   PlayGlobeMove();
   if (auto* globe = globeScaler.Get()) globe->DoIdleRotation();
   UpdateContinueButton();
+  return true;
 }
 
 void TolvanLoginScreen::ClearAllFields() {
@@ -484,6 +505,175 @@ void TolvanLoginScreen::EraseUser() {
   } else {
     engine::Debug::LogWarning("EraseUser: nobody is signed in; no server-synced data to reset");
   }
-  engine::Scenes::LoadScene(loginSceneBuildIndex);
+  GoToWebLogin();
   if (TolvanUserHandler::Exists()) TolvanUserHandler::Instance().SetCurrentUser(nullptr);
+}
+
+// ---------------------------------------------------------------- older local screens
+
+void TolvanLoginScreen::ApplyLocalUserSettings(const LocalUserSettings& settings) {
+  devicePassword = settings.devicePassword;
+  adminPassword = settings.adminPassword;
+  deletePrefsPassword = settings.deletePrefsPassword;
+  brisdalPassword = settings.brisdalPassword;
+  testUserEmail = settings.testUserEmail;
+}
+
+void TolvanLoginScreen::GoToWebLogin() { engine::Scenes::LoadScene(loginSceneBuildIndex); }
+
+void TolvanLoginScreen::GoToPassword() {
+  ClearAllFields();
+  MoveTo(kLogoPanel, 2);
+  MoveTo(kGlobePanel, 0);
+  Show("RightHandText");
+  Show("PasswordScreen");
+  Hide("AdminScreen");
+  Hide("DisclaimerScreen");
+}
+
+void TolvanLoginScreen::GoToAdmin() {
+  ClearAllFields();
+  Show("AdminScreen");
+  Hide("PasswordScreen");
+}
+
+void TolvanLoginScreen::GoToLogin() {
+  ClearAllFields();
+  MoveTo(kGlobePanel, 4);
+  Show("LoginScreen");
+  for (const char* panel : {"RegisterScreen", "PasswordScreen", "StartScreen"}) Hide(panel);
+}
+
+void TolvanLoginScreen::GoToRegister() {
+  ClearAllFields();
+  Show("RegisterScreen");
+  Hide("LoginScreen");
+}
+
+void TolvanLoginScreen::OnBackToPasswordLoginClicked() { GoToPassword(); }
+
+void TolvanLoginScreen::GetDevicePassword() {
+  if (!engine::Preferences::HasKey(kDevicePasswordKey)) {
+    engine::Debug::LogWarning(std::string("The device has no preference \"") + kDevicePasswordKey +
+                              "\"");
+    // An empty first value is no password; storing it would keep a later configured one out.
+    if (!devicePassword.empty()) {
+      engine::Preferences::SetString(kDevicePasswordKey,
+                                     Core::Utilities::Crypto::Encrypt(devicePassword));
+      engine::Preferences::Save();
+    }
+    return;
+  }
+  try {
+    devicePassword =
+        Core::Utilities::Crypto::Decrypt(engine::Preferences::GetString(kDevicePasswordKey));
+  } catch (const std::exception& error) {
+    // Neither the stored password nor the first value may open the screen now; an administrator
+    // sets a new one. The stored text stays as it is.
+    devicePassword.clear();
+    engine::Debug::LogError(std::string("The device password cannot be read (") + error.what() +
+                            "); the device password screen stays closed");
+  }
+}
+
+void TolvanLoginScreen::OnPasswordLoginClicked() {
+  GetDevicePassword();
+  const std::string typed = devicePasswordField ? devicePasswordField->text() : std::string();
+  if (!brisdalPassword.empty() &&
+      engine::ToLowerAscii(typed) == engine::ToLowerAscii(brisdalPassword)) {
+    engine::Debug::LogWarning("new TolvanUser()");
+    TolvanUserHandler& handler = TolvanUserHandler::Instance();
+    // The test user is only listed on the device: storing its record would put it in place of
+    // the signed-in learner's record, whose key every store uses.
+    if (!handler.UserAlreadyExists(testUserEmail)) {
+      handler.AddToAllLocalUsers(testUserEmail);
+      handler.CheckIfOnlineAndUpdate(false, "test user");
+    }
+    engine::Debug::Log("LoadUser " + testUserEmail);
+    for (const char* panel : {"RegisterScreen", "PasswordScreen", "StartScreen"}) Hide(panel);
+    if (GoToStartScreen()) handler.SetIsTestUser(true);
+    return;
+  }
+  if (!devicePassword.empty() && typed == devicePassword) GoToLogin();
+}
+
+void TolvanLoginScreen::OnAdminButtonClicked() {
+  adminKeyboard_ = engine::ui::DeviceKeyboard::Open("test");
+  GoToAdmin();
+}
+
+void TolvanLoginScreen::OnNewDevicePasswordSubmitButtonClicked() {
+  const auto text = [](const engine::Ref<engine::ui::InputField>& field) {
+    return field ? field->text() : std::string();
+  };
+  const std::string typed = text(adminPasswordField);
+  if (!deletePrefsPassword.empty() && typed == deletePrefsPassword) {
+    DeletePrefs();
+    ClearAllFields();
+    return;
+  }
+  const std::string newPassword = text(newDevicePasswordField);
+  if (!adminPassword.empty() && typed == adminPassword && !newPassword.empty() &&
+      newPassword == text(confirmNewDevicePasswordField)) {
+    engine::Preferences::SetString(kDevicePasswordKey,
+                                   Core::Utilities::Crypto::Encrypt(newPassword));
+    engine::Preferences::Save();
+    GoToPassword();
+  }
+}
+
+void TolvanLoginScreen::DeletePrefs() {
+  using Core::Utilities::OfflinePlaythrough;
+  const std::string kept[] = {
+      OfflinePlaythrough::kHasOfflinePlaythrough, OfflinePlaythrough::kOfflineHighScore,
+      OfflinePlaythrough::kOfflineScores, OfflinePlaythrough::kOfflineAchievements,
+      OfflinePlaythrough::kOfflineMoods};
+  const std::string backup = OnlinePlayerPrefs::kBackupKeyPrefix;
+  for (const std::string& key : engine::Preferences::Keys()) {
+    if (key.starts_with(backup) ||
+        std::find(std::begin(kept), std::end(kept), key) != std::end(kept))
+      continue;
+    engine::Preferences::DeleteKey(key);
+  }
+  engine::Preferences::Save();
+  if (TolvanUserHandler::Exists()) TolvanUserHandler::Instance().ClearAllLocalUserIDs();
+}
+
+void TolvanLoginScreen::OnLoginButtonClicked() {
+  engine::Debug::Log("yes ============================================");
+  const std::string email = engine::ToLowerAscii(emailField ? emailField->text() : std::string());
+  if (!TolvanUserHandler::Instance().UserAlreadyExists(email)) return;
+  engine::Debug::LogWarning("LoadUser emailField:" + email);
+  engine::Debug::Log("GoToStartScreen OnLoginButtonClicked");
+  GoToStartScreen();
+}
+
+void TolvanLoginScreen::OnRegisterButtonClicked() {
+  const auto step = [](const char* mark) { engine::Debug::Log(std::string(">>> : ORBC") + mark); };
+  step("1");
+  const std::int64_t userId = Core::JSMediator::UserDataId();
+  const std::string key = std::to_string(userId);
+  TolvanUserHandler& handler = TolvanUserHandler::Instance();
+  const bool listed = handler.UserAlreadyExists(key);
+  if (listed) step("2");
+  // A record the synced preferences already hold (the device list may have been wiped) would be
+  // replaced by an empty one, savegames and all.
+  const bool stored = !listed && OnlinePlayerPrefs::HasKey(key);
+  if (stored) engine::Debug::LogWarning("User " + key + " already has a stored record");
+  if (listed || stored) {
+    step("6");
+    engine::Debug::Log("=== BAD STATE!!!");
+    return;
+  }
+  step("7");
+  engine::Debug::LogWarning("new TolvanUser()");
+  auto user = std::make_unique<TolvanUser>();
+  user->LocalUserID = key;
+  user->FirstName = key;
+  user->LastName = key;
+  user->EmailAddress = key;
+  user->BrisdalUserId = userId;
+  handler.CreateUser(*user);
+  handler.SetCurrentUser(std::move(user));
+  GoToLogin();
 }

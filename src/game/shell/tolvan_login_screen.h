@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/object.h"
@@ -9,13 +10,16 @@
 namespace engine {
 class SceneObject;
 namespace ui {
+class DeviceKeyboard;
 class InputField;
 class Text;
 }  // namespace ui
 }  // namespace engine
 
 class Scale3DByRectTransform;
+class SimpleVRKeyboard;
 class TolvanUser;
+struct LocalUserSettings;
 
 // The menu scene's controller. When the scene starts it keeps the playthrough reports flowing,
 // loads the signed-in learner's record from the server-synced preferences (or makes a new one)
@@ -55,6 +59,19 @@ class TolvanLoginScreen : public Core::Utilities::Highlander<TolvanLoginScreen> 
   engine::Ref<engine::ui::InputField> emailVerifyReg;
   engine::Ref<engine::ui::InputField> firstNameReg;
   engine::Ref<engine::ui::InputField> lastNameReg;
+  // The menu's on-screen keyboard; the scene wires its keys to a field.
+  engine::Ref<SimpleVRKeyboard> vrKeyboard;
+
+  // The older local screens' passwords and test address. They come from the local-user
+  // settings (LocalUserSettings) when the menu starts, never from the scene; an empty password
+  // switches its feature off. The device password's first value gives way to the one the device
+  // stores under kDevicePasswordKey, encrypted with the local-data cipher.
+  static constexpr const char* kDevicePasswordKey = "version";
+  std::string devicePassword;
+  std::string adminPassword;
+  std::string deletePrefsPassword;
+  std::string brisdalPassword;
+  std::string testUserEmail;
 
   // Settings of the older score service; the user store's older routines read them. The session
   // settings' "scoreServiceRoot", when given, replaces the scene's `ServerUrl` as the menu starts.
@@ -91,6 +108,34 @@ class TolvanLoginScreen : public Core::Utilities::Highlander<TolvanLoginScreen> 
   // data and the pending offline reports stay. Then back to the login scene.
   void EraseUser();
 
+  // The older local screens: a device password screen leads to the e-mail login screen (or,
+  // with the maker password, signs in the test user); the admin screen changes the device
+  // password or wipes the device's local-user data; the registration screen registers the
+  // signed-in user as a local user.
+  void OnPasswordLoginClicked();
+  void OnAdminButtonClicked();
+  void OnNewDevicePasswordSubmitButtonClicked();
+  void OnBackToPasswordLoginClicked();
+  void OnLoginButtonClicked();
+  void OnRegisterButtonClicked();
+  void GoToRegister();
+  // Loads the login scene.
+  void GoToWebLogin();
+  void GoToPassword();
+  void GoToAdmin();
+  void GoToLogin();
+  // Takes the device's stored password, or stores the first value when the device has none.
+  void GetDevicePassword();
+  // Wipes the device's preferences but for what has not reached the platform yet (the offline
+  // playthrough report and the synced preferences' device copies), and empties the user store's
+  // list of local users.
+  void DeletePrefs();
+  void ApplyLocalUserSettings(const LocalUserSettings& settings);
+  // The device keyboard the admin screen opened; none before.
+  const std::shared_ptr<engine::ui::DeviceKeyboard>& AdminKeyboard() const {
+    return adminKeyboard_;
+  }
+
   // Fades in the loading image, then loads the game scene alone.
   void StartTheGame();
   // Empties the older screens' input fields.
@@ -113,7 +158,8 @@ class TolvanLoginScreen : public Core::Utilities::Highlander<TolvanLoginScreen> 
   void RefreshScore();
   void ShowScore(int score);
   void GoToDisclaimer();
-  void GoToStartScreen();
+  // False when there is no current user and the start screen is not built.
+  bool GoToStartScreen();
   void ShowConfirmNewGame();
   void UpdateContinueButton();
   void NewGame();
@@ -122,4 +168,5 @@ class TolvanLoginScreen : public Core::Utilities::Highlander<TolvanLoginScreen> 
   TolvanUser* CurrentUser() const;
 
   bool gameStarting_ = false;
+  std::shared_ptr<engine::ui::DeviceKeyboard> adminKeyboard_;
 };

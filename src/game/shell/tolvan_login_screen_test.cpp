@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/js_mediator.h"
+#include "backend/playthroughs/crypto.h"
+#include "backend/playthroughs/offline_playthrough.h"
 #include "backend/playthroughs/playthrough.h"
 #include "backend/prefs/online_player_prefs.h"
 #include "engine/core/application.h"
@@ -20,6 +22,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/device_keyboard.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
@@ -457,6 +460,230 @@ TEST_F(MenuSceneTest, AnUnreadableStoredRecordIsLeftAsItIs) {
   EXPECT_EQ(TolvanUserHandler::Instance().CurrentUser(), nullptr);
   EXPECT_FALSE(Showing("DisclaimerScreen"));
   EXPECT_FALSE(Showing("StartScreen"));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the older local screens
+
+namespace {
+
+// The menu with the older screens' panels and fields, and their passwords set as a deployment
+// would set them.
+class OlderScreensTest : public MenuSceneTest {
+ protected:
+  void SetUp() override {
+    MenuSceneTest::SetUp();
+    engine::SceneObject& canvas = *engine::Scenes::Find("Canvas");
+    // The supervisor met the other panels as it woke; these two join it now.
+    for (const char* name : {"PasswordScreen", "AdminScreen"}) {
+      auto* panel = UiBuilder::Rect(name, canvas).Owner().AddComponent<testsupport::SteppedPanel>();
+      panel->transitionDuration = 0;
+      Panels::PanelSupervisor::Instance().AddPanel(*panel);
+      panel->Init();
+    }
+    for (auto* field : {&devicePasswordField, &adminField, &newField, &confirmField})
+      *field = &UiBuilder::Field("Field", canvas, "");
+    StoreOnPlatform(Returning(Chapters::SignOn));
+    Visit();
+    menu->devicePasswordField = devicePasswordField;
+    menu->adminPasswordField = adminField;
+    menu->newDevicePasswordField = newField;
+    menu->confirmNewDevicePasswordField = confirmField;
+    menu->devicePassword = "Harbour";
+    menu->adminPassword = "admin-secret";
+    menu->deletePrefsPassword = "wipe-secret";
+    menu->brisdalPassword = "Maker";
+    menu->testUserEmail = "tester@example.com";
+  }
+  void TypeDevicePassword(const std::string& text) {
+    devicePasswordField->SetText(text);
+    menu->OnPasswordLoginClicked();
+    Frames(2, 0.1f);
+  }
+  void SubmitAdmin(const std::string& admin, const std::string& next, const std::string& again) {
+    adminField->SetText(admin);
+    newField->SetText(next);
+    confirmField->SetText(again);
+    menu->OnNewDevicePasswordSubmitButtonClicked();
+    Frames(2, 0.1f);
+  }
+  static std::string StoredDevicePassword() {
+    return Core::Utilities::Crypto::Decrypt(
+        engine::Preferences::GetString(TolvanLoginScreen::kDevicePasswordKey));
+  }
+
+  engine::ui::InputField* devicePasswordField = nullptr;
+  engine::ui::InputField* adminField = nullptr;
+  engine::ui::InputField* newField = nullptr;
+  engine::ui::InputField* confirmField = nullptr;
+};
+
+TEST_F(OlderScreensTest, TheFirstDevicePasswordIsStoredEncryptedAndMatchesOnlyExactly) {
+  menu->GoToPassword();
+  Frames(2, 0.1f);
+  ASSERT_TRUE(Showing("PasswordScreen"));
+  EXPECT_EQ(GlobeTarget(), 0);
+  TypeDevicePassword("harbour");
+  EXPECT_FALSE(Showing("LoginScreen")) << "case matters";
+  const std::string stored = engine::Preferences::GetString(TolvanLoginScreen::kDevicePasswordKey);
+  EXPECT_NE(stored, "Harbour");
+  EXPECT_EQ(StoredDevicePassword(), "Harbour");
+
+  // From now on the device's own password counts, not the configured first value.
+  menu->devicePassword = "Changed";
+  TypeDevicePassword("Changed");
+  EXPECT_FALSE(Showing("LoginScreen"));
+  TypeDevicePassword("Harbour");
+  EXPECT_TRUE(Showing("LoginScreen"));
+  EXPECT_FALSE(Showing("PasswordScreen"));
+  EXPECT_EQ(GlobeTarget(), 4);
+  EXPECT_EQ(devicePasswordField->text(), "") << "every screen change empties the fields";
+  EXPECT_FALSE(log.Contains("Harbour")) << "the password is never logged";
+}
+
+TEST_F(OlderScreensTest, WithoutAConfiguredPasswordNoScreenOpens) {
+  for (std::string* password : {&menu->devicePassword, &menu->adminPassword,
+                                &menu->deletePrefsPassword, &menu->brisdalPassword})
+    password->clear();
+  engine::Preferences::SetString("Remembered", "true");
+  TypeDevicePassword("");
+  EXPECT_FALSE(Showing("LoginScreen"));
+  EXPECT_FALSE(TolvanUserHandler::Instance().isTestUser());
+  EXPECT_FALSE(engine::Preferences::HasKey(TolvanLoginScreen::kDevicePasswordKey))
+      << "an empty first value would keep a later configured one out";
+  SubmitAdmin("", "", "");
+  EXPECT_EQ(engine::Preferences::GetString("Remembered"), "true") << "no wipe";
+  EXPECT_FALSE(engine::Preferences::HasKey(TolvanLoginScreen::kDevicePasswordKey));
+
+  // A stored password that does not decrypt opens nothing and is kept.
+  engine::Preferences::SetString(TolvanLoginScreen::kDevicePasswordKey, "not base64 !");
+  menu->devicePassword = "Harbour";
+  TypeDevicePassword("Harbour");
+  EXPECT_FALSE(Showing("LoginScreen"));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "device password cannot be read"), 1);
+  EXPECT_EQ(engine::Preferences::GetString(TolvanLoginScreen::kDevicePasswordKey), "not base64 !");
+}
+
+TEST_F(OlderScreensTest, TheMakerPasswordListsTheTestUserWithoutReplacingTheLearnersRecord) {
+  const std::string before = Prefs::GetString(Key(), "");
+  ASSERT_FALSE(before.empty());
+  menu->GoToPassword();
+  TypeDevicePassword("mAkEr");
+  auto& handler = TolvanUserHandler::Instance();
+  EXPECT_TRUE(handler.UserAlreadyExists("tester@example.com"));
+  EXPECT_TRUE(handler.isTestUser());
+  EXPECT_TRUE(Showing("StartScreen"));
+  EXPECT_FALSE(Showing("PasswordScreen"));
+  EXPECT_EQ(Current()->LocalUserID, Key()) << "the current user stays";
+  EXPECT_EQ(Prefs::GetString(Key(), ""), before);
+
+  // Without a current user the start screen is not built and the flag stays off.
+  handler.SetIsTestUser(false);
+  handler.SetCurrentUser(nullptr);
+  TypeDevicePassword("MAKER");
+  EXPECT_FALSE(handler.isTestUser());
+}
+
+TEST_F(OlderScreensTest, TheAdminScreenChangesTheDevicePasswordOrWipesTheLocalUsers) {
+  menu->OnAdminButtonClicked();
+  Frames(2, 0.1f);
+  EXPECT_TRUE(Showing("AdminScreen"));
+  ASSERT_NE(menu->AdminKeyboard(), nullptr);
+  EXPECT_EQ(menu->AdminKeyboard()->text(), "test");
+  EXPECT_EQ(engine::ui::DeviceKeyboard::Current(), menu->AdminKeyboard());
+
+  struct Case {
+    const char* name;
+    const char* admin;
+    const char* next;
+    const char* again;
+    const char* stored;  // the device password afterwards; nullptr: none stored
+  };
+  const Case cases[] = {
+      {"wrong admin password", "nope", "Quay", "Quay", nullptr},
+      {"confirmation differs", "admin-secret", "Quay", "quay", nullptr},
+      {"empty new password", "admin-secret", "", "", nullptr},
+      {"changed", "admin-secret", "Quay", "Quay", "Quay"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SubmitAdmin(c.admin, c.next, c.again);
+    if (c.stored == nullptr) {
+      EXPECT_FALSE(engine::Preferences::HasKey(TolvanLoginScreen::kDevicePasswordKey));
+      EXPECT_FALSE(Showing("PasswordScreen"));
+    } else {
+      EXPECT_EQ(StoredDevicePassword(), c.stored);
+      EXPECT_TRUE(Showing("PasswordScreen"));
+      EXPECT_FALSE(Showing("AdminScreen"));
+    }
+  }
+  TypeDevicePassword("Quay");
+  EXPECT_TRUE(Showing("LoginScreen"));
+}
+
+// The wipe is checked first; it keeps what has not reached the platform yet.
+TEST_F(OlderScreensTest, TheWipeKeepsUnsentReportsAndSyncedCopies) {
+  menu->adminPassword = menu->deletePrefsPassword;
+  using Core::Utilities::OfflinePlaythrough;
+  const std::string kept[] = {OfflinePlaythrough::kHasOfflinePlaythrough,
+                              OfflinePlaythrough::kOfflineScores, Prefs::BackupKey(userId_ + 1)};
+  const std::string wiped[] = {TolvanUserHandler::kAllLocalUserIDsKey,
+                               TolvanLoginScreen::kDevicePasswordKey, "someone@example.com",
+                               FinalLogin::kRememberedKey};
+  for (const auto& key : kept) engine::Preferences::SetString(key, "kept");
+  for (const auto& key : wiped) engine::Preferences::SetString(key, "1");
+  TolvanUserHandler::Instance().AddToAllLocalUsers("someone@example.com");
+
+  SubmitAdmin("wipe-secret", "New", "New");
+  engine::Preferences::Unload();
+  for (const auto& key : kept) EXPECT_EQ(engine::Preferences::GetString(key), "kept") << key;
+  for (const auto& key : wiped) EXPECT_FALSE(engine::Preferences::HasKey(key)) << key;
+  EXPECT_TRUE(TolvanUserHandler::Instance().AllLocalUserIDs().empty());
+  EXPECT_EQ(adminField->text(), "");
+}
+
+TEST_F(OlderScreensTest, TheEmailLoginAndTheRegistrationOfTheSignedInUser) {
+  auto& handler = TolvanUserHandler::Instance();
+  handler.AddToAllLocalUsers("crew@example.com");
+  for (const auto& [typed, opens] :
+       {std::pair<std::string, bool>{"stranger@example.com", false}, {"Crew@Example.com", true}}) {
+    SCOPED_TRACE(typed);
+    menu->GoToLogin();
+    Frames(2, 0.1f);
+    emailField->SetText(typed);
+    menu->OnLoginButtonClicked();
+    Frames(2, 0.1f);
+    EXPECT_EQ(Showing("StartScreen"), opens);
+  }
+
+  // The signed-in learner is listed already: a refusal.
+  handler.AddToAllLocalUsers(Key());
+  menu->OnRegisterButtonClicked();
+  EXPECT_EQ(log.Count(engine::LogLevel::Message, "=== BAD STATE!!!"), 1);
+
+  // With the device list wiped the stored record still refuses a new, empty one.
+  const std::string before = Prefs::GetString(Key(), "");
+  handler.RemoveFromAllLocalUsers(Key());
+  menu->OnRegisterButtonClicked();
+  EXPECT_EQ(log.Count(engine::LogLevel::Message, "=== BAD STATE!!!"), 2);
+  EXPECT_EQ(Prefs::GetString(Key(), ""), before);
+
+  // A learner without a record is registered once and made current.
+  NextLearner("register@example.com");
+  Prefs::Load(userId_, -1);
+  ASSERT_TRUE(RunFrames([] { return Prefs::IsLoaded(); }));
+  menu->GoToRegister();
+  menu->OnRegisterButtonClicked();
+  Frames(2, 0.1f);
+  EXPECT_TRUE(handler.UserAlreadyExists(Key()));
+  EXPECT_EQ(Current()->BrisdalUserId, userId_);
+  EXPECT_EQ(Current()->EmailAddress, Key());
+  EXPECT_EQ(Stored()->LocalUserID, Key());
+  EXPECT_TRUE(Showing("LoginScreen"));
+  EXPECT_FALSE(Showing("RegisterScreen"));
+  menu->OnRegisterButtonClicked();
+  EXPECT_EQ(log.Count(engine::LogLevel::Message, "=== BAD STATE!!!"), 3);
 }
 
 }  // namespace
