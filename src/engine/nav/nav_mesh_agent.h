@@ -48,8 +48,15 @@ class NavMeshAgent : public Component {
   Vector3 steeringTarget() const;
 
   const Vector3& velocity() const { return velocity_; }
-  // Takes over the velocity (root motion drives the agent this way).
-  void SetVelocity(const Vector3& v) { velocity_ = v; }
+  // Takes over the velocity: the agent's next step moves at it as given, without steering towards
+  // its path on top (root motion drives the agent this way, so a walk whose motion stops holds the
+  // agent still). Steps after that steer again unless the velocity is set anew.
+  void SetVelocity(const Vector3& v) {
+    velocity_ = v;
+    velocityTaken_ = true;
+  }
+  // Whether the next step moves at a velocity set from outside.
+  bool velocityTakenOver() const { return velocityTaken_; }
   const Vector3& desiredVelocity() const { return desired_; }
   Vector3 nextPosition() const;
 
@@ -86,6 +93,7 @@ class NavMeshAgent : public Component {
   NavMeshPathStatus status_ = NavMeshPathStatus::PathInvalid;
   float remaining_ = std::numeric_limits<float>::infinity();
   Vector3 velocity_{0, 0, 0};
+  bool velocityTaken_ = false;
   Vector3 desired_{0, 0, 0};
   bool stopped_ = false;
 };
