@@ -9,9 +9,9 @@
 #include "app/message_listener.h"
 #include "characters/character.h"
 #include "characters/fuse_character_setup.h"
+#include "characters/root_motion_walk.h"
 #include "engine/anim/animator.h"
 #include "engine/core/debug.h"
-#include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -25,17 +25,11 @@ namespace {
 using Core::MessageSystem::Message;
 using Core::MessageSystem::MessageListener;
 
-constexpr const char* kSharedParentName = "FuseAssistantTransforms";
 constexpr float kArrivalDistance = 0.25f;
 constexpr float kTurnPointDistance = 10.0f;
 constexpr float kAheadDistance = 2.0f;
-constexpr float kEyeGlance = 0.05f;
-constexpr float kEyeGlanceSmoothTime = 0.1f;
-constexpr float kEyeGlanceMaxSpeed = 500.0f;
-constexpr float kHeadWeight = 0.8f;
 // A frame without time still gives root motion a step to divide by.
 constexpr float kStillFrameStep = 0.01f;
-const engine::Vector3 kUp(0, 1, 0);
 
 const bool kRegistered = [] {
   using F = FuseNpcAssistant;
@@ -64,12 +58,6 @@ MessageListener StartListener(FuseNpcAssistant* self) {
 }
 MessageListener EndListener(FuseNpcAssistant* self) {
   return MessageListener::Member(self, &FuseNpcAssistant::DialogEndHandler);
-}
-
-engine::SceneObject* MakeHelper(const std::string& name, engine::SceneObject* parent) {
-  engine::SceneObject* object = engine::SceneObject::Create(name);
-  object->SetParent(parent, true);
-  return object;
 }
 
 engine::Transform* TransformOf(const engine::Ref<engine::SceneObject>& ref) {
@@ -107,13 +95,12 @@ float FuseNpcAssistant::EyeHeight() const {
   return eye ? eye->position().y : GetTransform().position().y;
 }
 
-void FuseNpcAssistant::Take(const ParameterSet& set) {
-  turnTime = set.turnTime;
-  maxVelocity = set.maxVelocity;
-  newTurnWeight = set.turnWeight;
-  randomLook = set.randomLook;
-  upDown = set.upDown;
-  leftRight = set.leftRight;
+Core::HeadLook::Parameters FuseNpcAssistant::NormalSet() const {
+  return {turnTime_n, maxVelocity_n, turnWeight_n, randomLook_n, upDown_n, leftRight_n};
+}
+
+Core::HeadLook::Parameters FuseNpcAssistant::DialogSet() const {
+  return {turnTime_d, maxVelocity_d, turnWeight_d, randomLook_d, upDown_d, leftRight_d};
 }
 
 void FuseNpcAssistant::Start() {
@@ -123,19 +110,18 @@ void FuseNpcAssistant::Start() {
   speed = angle = 0;
   // The first frame's height is the bone's in the world; every frame after, above the origin.
   upToEye = engine::Vector3(0, EyeHeight(), 0);
-  desiredHeadLookAtPosition = currentHeadLookAtPosition = kTurnPointDistance * GetTransform().forward();
-  Take({turnTime_n, maxVelocity_n, turnWeight_n, randomLook_n, upDown_n, leftRight_n});
+  look.Begin(GetTransform(), NormalSet());
   inDialog = false;
-
-  engine::SceneObject* shared = engine::Scenes::Find(kSharedParentName);
-  if (!shared) shared = engine::SceneObject::Create(kSharedParentName);
-  desiredPosObject_ = MakeHelper("desiredPos" + self.Name(), shared);
-  desiredDirObject_ = MakeHelper("desiredDir" + self.Name(), shared);
-  currentDirObject_ = MakeHelper("currentDir" + self.Name(), shared);
+  desiredPosObject_ = Core::HeadLook::MakeHelper("desiredPos" + self.Name());
+  desiredDirObject_ = Core::HeadLook::MakeHelper("desiredDir" + self.Name());
+  currentDirObject_ = Core::HeadLook::MakeHelper("currentDir" + self.Name());
 
   if (engine::Animator* animator = animator_.Get()) {
     animator->SetRootMotionHandler([this] { RootMotionStep(); });
-    ikListener_ = animator->AddIKPassListener([this](int layer) { IKPass(layer); });
+    // One head: the base layer's pass places it.
+    ikListener_ = animator->AddIKPassListener([this](int layer) {
+      if (engine::Animator* own = animator_.Get(); own && layer == 0) look.ApplyLookAt(*own);
+    });
   }
   // The body turns by "Angle"; the agent only carries it along.
   if (engine::NavMeshAgent* agent = agent_.Get()) agent->updateRotation = false;
@@ -207,7 +193,7 @@ void FuseNpcAssistant::TurnToPosition(const engine::Vector3& pos) {
 void FuseNpcAssistant::LookAtTrans(engine::Transform* trans, bool EnableEyeLogic) {
   lookAtSpecificTrans = true;
   transformToLookAt_ = trans ? &trans->Owner() : nullptr;
-  tweekLookVector = engine::Vector3(0, 0, 0);
+  look.tweekLookVector = engine::Vector3(0, 0, 0);
   useEyeLogic = EnableEyeLogic;
 }
 
@@ -272,16 +258,8 @@ void FuseNpcAssistant::WalkAndTurn(float dt) {
     return;
   }
   updateVelocity = true;
-  const engine::Vector3 desired = agent_->desiredVelocity();
-  const engine::Vector3 local = glm::inverse(GetTransform().rotation()) * desired;
-  angle = std::atan2(local.x, local.z) * 180.0f / 3.14159f;
-  animator->SetFloat("Angle", angle);
-  if (walkingAllowed) {
-    speed = glm::length(desired);
-    animator->SetFloat("Speed", speed, speedDampTime, dt);
-  } else {
-    animator->SetFloat("Speed", 0.0f, speedDampTime, dt);
-  }
+  Core::RootMotionWalk::Drive(*animator, GetTransform(), agent_->desiredVelocity(), walkingAllowed,
+                              speedDampTime, dt, speed, angle);
 }
 
 void FuseNpcAssistant::RootMotionStep() {
@@ -290,43 +268,7 @@ void FuseNpcAssistant::RootMotionStep() {
   if (!agent || !agent->isActiveAndEnabled() || !animator || engine::Time::timeScale() <= 0) return;
   const float dt = engine::Time::deltaTime();
   if (updateVelocity) agent->SetVelocity(animator->deltaPosition() / (dt > 0 ? dt : kStillFrameStep));
-  if (updateDirection && directionResponseTime > 0) {
-    engine::Transform& body = GetTransform();
-    const float degrees = angle / directionResponseTime * dt;
-    body.SetRotation(glm::normalize(body.rotation() * glm::angleAxis(glm::radians(degrees), kUp)));
-  }
-}
-
-void FuseNpcAssistant::GlanceAtTarget(float dt) {
-  const engine::Transform& body = GetTransform();
-  if (randomLook) {
-    if (tweekLookTimer < 0) {
-      // The horizontal amplitude is the dialog set's in either set.
-      tweekLookVector = body.right() * engine::Random::Range(-leftRight_d, leftRight_d) +
-                        kUp * engine::Random::Range(-upDown, upDown);
-      tweekLookTimer = static_cast<float>(engine::Random::Range(5, 7));
-    } else {
-      tweekLookTimer -= dt;
-    }
-    if (inDialog) {
-      if (tweekLookEyeTimer < 0) {
-        tweekLookEyeVectorDesired = body.right() * engine::Random::Range(-kEyeGlance, kEyeGlance) +
-                                    kUp * engine::Random::Range(-kEyeGlance, kEyeGlance);
-        tweekLookEyeTimer = static_cast<float>(engine::Random::Range(2, 4));
-      } else {
-        tweekLookEyeVector = engine::SmoothDamp(tweekLookEyeVector, tweekLookEyeVectorDesired,
-                                                velEyeVector_, kEyeGlanceSmoothTime, dt,
-                                                kEyeGlanceMaxSpeed);
-        tweekLookEyeTimer -= dt;
-      }
-    }
-  } else {
-    tweekLookVector = engine::Vector3(0, 0, 0);
-    tweekLookEyeVector = engine::Vector3(0, 0, 0);
-  }
-  // A target that is gone leaves the last point looked at.
-  if (const engine::Transform* target = TransformToLookAt())
-    desiredHeadLookAtPosition = target->position();
+  if (updateDirection) Core::RootMotionWalk::Turn(GetTransform(), angle, directionResponseTime, dt);
 }
 
 void FuseNpcAssistant::LookAhead(float dt) {
@@ -337,59 +279,29 @@ void FuseNpcAssistant::LookAhead(float dt) {
   if (corners.size() < 3) {
     const engine::Transform* alignment = AlignmentTrans();
     const engine::Transform& ahead = alignment ? *alignment : body;
-    desiredHeadLookAtPosition = ahead.position() + kAheadDistance * ahead.forward() + upToEye;
+    look.desiredHeadLookAtPosition = ahead.position() + kAheadDistance * ahead.forward() + upToEye;
   } else {
     const engine::Vector3 last = corners.back();
     const engine::Vector3 to = last - body.position();
     const engine::Vector3 along = glm::length(to) > 1e-5f ? glm::normalize(to) : body.forward();
-    desiredHeadLookAtPosition = last + kAheadDistance * along + upToEye;
+    look.desiredHeadLookAtPosition = last + kAheadDistance * along + upToEye;
   }
-  if (randomLook && tweekLookTimer < 0) {
-    tweekLookVector = engine::Vector3(1, 0, 0) * engine::Random::Range(-leftRight, leftRight) +
-                      kUp * engine::Random::Range(-upDown, upDown);
-    tweekLookTimer = static_cast<float>(engine::Random::Range(2, 10));
-  }
-  tweekLookTimer -= dt;
+  look.GlanceAhead(dt);
 }
 
 void FuseNpcAssistant::Look(float dt) {
   if (!desiredDirObject_ || !currentDirObject_ || !desiredPosObject_) return;
   if (lookAtSpecificTrans) {
-    GlanceAtTarget(dt);
+    // The horizontal glance is the dialog set's in either set.
+    look.GlanceAtTarget(GetTransform(), leftRight_d, inDialog, dt);
+    // A target that is gone leaves the last point looked at.
+    if (const engine::Transform* target = TransformToLookAt())
+      look.desiredHeadLookAtPosition = target->position();
   } else {
     LookAhead(dt);
   }
-  const engine::Vector3 eye = GetTransform().position() + upToEye;
-
-  engine::Transform& desiredDir = desiredDirObject_->GetTransform();
-  desiredDir.LookAt(desiredHeadLookAtPosition + tweekLookVector);
-  desiredDir.SetPosition(eye);
-
-  engine::Transform& currentDir = currentDirObject_->GetTransform();
-  const engine::Vector3 current = currentDir.eulerAngles();
-  const engine::Vector3 wanted = desiredDir.eulerAngles();
-  const float yaw =
-      engine::SmoothDampAngle(current.y, wanted.y, velAngleY_, turnTime, dt, maxVelocity);
-  const float pitch =
-      engine::SmoothDampAngle(current.x, wanted.x, velAngleX_, turnTime, dt, maxVelocity);
-  currentDir.SetEulerAngles(engine::Vector3(pitch, yaw, 0));
-  currentDir.SetPosition(eye);
-
-  currentTurnWeight = engine::SmoothDamp(currentTurnWeight, newTurnWeight, velTurnWeight_, turnTime,
-                                         dt, maxVelocity);
-
-  currentHeadLookAtPosition =
-      eye + glm::distance(eye, desiredHeadLookAtPosition) * currentDir.forward();
-  desiredPosObject_->GetTransform().SetPosition(currentHeadLookAtPosition);
-}
-
-void FuseNpcAssistant::IKPass(int layer) {
-  // One head: the base layer's pass places it.
-  if (layer != 0) return;
-  engine::Animator* animator = animator_.Get();
-  if (!animator) return;
-  animator->SetLookAtWeight(currentTurnWeight, 0, kHeadWeight, 0);
-  animator->SetLookAtPosition(currentHeadLookAtPosition);
+  look.Follow(*desiredDirObject_, *currentDirObject_, *desiredPosObject_,
+              GetTransform().position() + upToEye, dt);
 }
 
 void FuseNpcAssistant::LateUpdate() {
@@ -398,8 +310,10 @@ void FuseNpcAssistant::LateUpdate() {
   engine::Transform* rightEye = Bone(engine::HumanBodyBones::RightEye);
   const engine::Vector3 target =
       lookAtSpecificTrans
-          ? desiredHeadLookAtPosition + tweekLookEyeVector
-          : (2.0f * currentHeadLookAtPosition + desiredHeadLookAtPosition + tweekLookVector) / 3.0f;
+          ? look.desiredHeadLookAtPosition + look.tweekLookEyeVector
+          : (2.0f * look.currentHeadLookAtPosition + look.desiredHeadLookAtPosition +
+             look.tweekLookVector) /
+                3.0f;
   for (engine::Transform* eye : {leftEye, rightEye}) {
     if (!eye) continue;
     const engine::Vector3 to = target - eye->position();
@@ -416,11 +330,11 @@ void FuseNpcAssistant::DialogStartHandler(const Core::MessageSystem::MessageData
   Core::Character* const* spokenTo = std::any_cast<Core::Character*>(&(*items)[1]);
   if (!spokenTo || !*spokenTo || !(*spokenTo)->HasOwner() || &(*spokenTo)->Owner() != &Owner())
     return;
-  Take({turnTime_d, maxVelocity_d, turnWeight_d, randomLook_d, upDown_d, leftRight_d});
+  look.Take(DialogSet());  // the head's weight glides there
   inDialog = true;
 }
 
 void FuseNpcAssistant::DialogEndHandler(const Core::MessageSystem::MessageData&) {
-  Take({turnTime_n, maxVelocity_n, turnWeight_n, randomLook_n, upDown_n, leftRight_n});
+  look.Take(NormalSet());
   inDialog = false;
 }

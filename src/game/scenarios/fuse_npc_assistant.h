@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/message.h"
+#include "characters/head_look.h"
 #include "engine/core/component.h"
 #include "engine/core/math_types.h"
 #include "engine/core/object.h"
@@ -73,13 +74,8 @@ class FuseNpcAssistant : public engine::Component {
   void DialogEndHandler(const Core::MessageSystem::MessageData& payload);
 
   // --- working state, read by the activity setup and by tests
-  float turnTime = 0.5f;
-  float maxVelocity = 600.0f;
-  float newTurnWeight = 0.5f;
-  bool randomLook = false;
-  float upDown = 0.0f;
-  float leftRight = 0.0f;
-  float currentTurnWeight = 0.0f;
+  // The active parameter set, the look points and the glances.
+  Core::HeadLook look;
   float speed = 0.0f;
   float angle = 0.0f;
   bool updateVelocity = true;
@@ -90,13 +86,6 @@ class FuseNpcAssistant : public engine::Component {
   bool useEyeLogic = false;
   bool inDialog = false;
   engine::Vector3 upToEye{0, 0, 0};
-  engine::Vector3 desiredHeadLookAtPosition{0, 0, 0};
-  engine::Vector3 currentHeadLookAtPosition{0, 0, 0};
-  float tweekLookTimer = 2.0f;
-  engine::Vector3 tweekLookVector{0, 0, 0};
-  float tweekLookEyeTimer = 2.0f;
-  engine::Vector3 tweekLookEyeVector{0, 0, 0};
-  engine::Vector3 tweekLookEyeVectorDesired{0, 0, 0};
 
   engine::Transform* AlignmentTrans() const;
   engine::Transform* TransformToLookAt() const;
@@ -113,18 +102,12 @@ class FuseNpcAssistant : public engine::Component {
   void OnDestroy() override;
 
  private:
-  struct ParameterSet {
-    float turnTime, maxVelocity, turnWeight;
-    bool randomLook;
-    float upDown, leftRight;
-  };
-  void Take(const ParameterSet& set);
+  Core::HeadLook::Parameters NormalSet() const;
+  Core::HeadLook::Parameters DialogSet() const;
   void WalkAndTurn(float dt);
   void Look(float dt);
-  void GlanceAtTarget(float dt);
   void LookAhead(float dt);
   void RootMotionStep();
-  void IKPass(int layer);
   void SetDestination(const engine::Vector3& pos);
   engine::Transform* Bone(engine::HumanBodyBones bone) const;
   float EyeHeight() const;
@@ -136,10 +119,6 @@ class FuseNpcAssistant : public engine::Component {
   engine::Ref<engine::SceneObject> desiredPosObject_;
   engine::Ref<engine::SceneObject> desiredDirObject_;
   engine::Ref<engine::SceneObject> currentDirObject_;
-  float velAngleX_ = 0;
-  float velAngleY_ = 0;
-  float velTurnWeight_ = 0;
-  engine::Vector3 velEyeVector_{0, 0, 0};
   int ikListener_ = 0;
   bool started_ = false;
 };
