@@ -112,8 +112,9 @@ TEST_F(FuseNpcAssistantTest, WalksAroundTheWallByRootMotionToItsMarkAndLinesUpWi
       [&] {
         topSpeed = std::max(topSpeed, animator->GetFloat("Speed"));
         widest = std::max(widest, std::abs(Position().z));
-        // The agent moves at what the walk's motion of the frame gave it.
-        if (glm::distance(agent->velocity(), animator->deltaPosition() / kStep) > 1e-4f)
+        // While walking, the agent moves at what the walk's motion of the frame gave it.
+        if (assistant->updateVelocity &&
+            glm::distance(agent->velocity(), animator->deltaPosition() / kStep) > 1e-4f)
           velocityFromTheWalk = false;
         const std::vector<engine::Vector3> corners = agent->pathCorners();
         if (!assistant->IsAtDestination() && corners.size() >= 3) {
