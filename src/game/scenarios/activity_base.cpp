@@ -162,7 +162,9 @@ void ActivityBase::SetDialog(const std::string& dialogName) {
   character->EnableDialog(dialogName);
   Core::BrisdalSim* hub = Core::BrisdalSim::Instance();
   const auto chooser = hub ? hub->GameInteractionManager() : nullptr;
-  selectedDialog_ = chooser ? chooser->GetBestDialogFor(character) : nullptr;
+  // Without a chooser (a scene without a game description) the dialog just forced is the best.
+  selectedDialog_ =
+      chooser ? chooser->GetBestDialogFor(character) : character->DialogForOverride;
 }
 
 void ActivityBase::StartCharacterDialog() {
