@@ -48,13 +48,15 @@ class NavMeshAgent : public Component {
   Vector3 steeringTarget() const;
 
   const Vector3& velocity() const { return velocity_; }
-  // Takes over the velocity: the agent's next step moves at it as given, without steering towards
-  // its path on top (root motion drives the agent this way, so a walk whose motion stops holds the
-  // agent still). Steps after that steer again unless the velocity is set anew.
+  // Takes over the velocity (root motion drives the agent this way). Without `externalVelocity`
+  // the next step's steering starts from it and accelerates towards the path. With it, the next
+  // step moves at it as given, so a walk whose motion stops holds the agent still; steps after
+  // that steer again unless the velocity is set anew.
   void SetVelocity(const Vector3& v) {
     velocity_ = v;
-    velocityTaken_ = true;
+    velocityTaken_ = externalVelocity;
   }
+  bool externalVelocity = false;
   // Whether the next step moves at a velocity set from outside.
   bool velocityTakenOver() const { return velocityTaken_; }
   const Vector3& desiredVelocity() const { return desired_; }

@@ -170,10 +170,23 @@ TEST_F(NavTest, SpeedAndAccelerationBoundTheMotion) {
   EXPECT_GT(a->Owner().GetTransform().forward().x, 0.9f);
 }
 
-// A velocity set from outside (a walk's root motion) is what the next step moves at: zero holds the
-// agent where it is, a set one moves it by that much, and the step after steers again.
-TEST_F(NavTest, ASetVelocityIsTheNextStepsMotion) {
+// With its velocity driven from outside (a walk's root motion), a set velocity is what the next
+// step moves at: zero holds the agent where it is, a set one moves it by that much, and the step
+// after steers again. Without, the steering starts from it.
+TEST_F(NavTest, ASetVelocityIsTheNextStepsMotionWhenDrivenFromOutside) {
+  NavMeshAgent* steered = Agent({-8, 0, 5});
+  steered->SetDestination({8, 0, 5});
+  Frames(1, 0.1f);
+  const Vector3 start = Where(steered);
+  for (int frame = 0; frame < 3; ++frame) {
+    steered->SetVelocity({0, 0, 0});
+    EXPECT_FALSE(steered->velocityTakenOver());
+    Frames(1, 0.1f);
+  }
+  EXPECT_GT(Where(steered).x, start.x + 0.05f);
+
   NavMeshAgent* a = Agent({-8, 0, -5});
+  a->externalVelocity = true;
   a->SetDestination({8, 0, -5});
   Frames(1, 0.1f);
   struct Case {

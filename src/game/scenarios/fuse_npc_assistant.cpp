@@ -123,8 +123,12 @@ void FuseNpcAssistant::Start() {
       if (engine::Animator* own = animator_.Get(); own && layer == 0) look.ApplyLookAt(*own);
     });
   }
-  // The body turns by "Angle"; the agent only carries it along.
-  if (engine::NavMeshAgent* agent = agent_.Get()) agent->updateRotation = false;
+  // The body turns by "Angle" and the walk's motion is the agent's: the agent only carries it
+  // along, and stands when the walk does.
+  if (engine::NavMeshAgent* agent = agent_.Get()) {
+    agent->updateRotation = false;
+    agent->externalVelocity = true;
+  }
 
   Bus().Register(Message::Type::DIALOG_START, StartListener(this));
   Bus().Register(Message::Type::DIALOG_END, EndListener(this));
