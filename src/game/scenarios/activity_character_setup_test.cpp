@@ -311,10 +311,14 @@ TEST_F(ActivityChainTest, NavigationOrdersGoThroughTheAssistant) {
   EXPECT_TRUE(assistant->lookAtSpecificTrans);
   EXPECT_EQ(assistant->TransformToLookAt(), &table);
   EXPECT_FALSE(setup->IsMoving());
+  engine::SceneObject* ladle = setup->prop.Get();
+  ASSERT_NE(ladle, nullptr);
+  EXPECT_EQ(ladle->Name(), "Ladle");
+  EXPECT_FALSE(ladle->activeSelf());
   setup->ShowProp();
-  EXPECT_TRUE(engine::Scenes::Find("Cook/Ladle")->activeSelf());
+  EXPECT_TRUE(ladle->activeSelf());
   setup->HideProp();
-  EXPECT_FALSE(engine::Scenes::Find("Cook/Ladle")->activeSelf());
+  EXPECT_FALSE(ladle->activeSelf());
   // The activity that keeps its agent off leaves it off when the character is placed.
   wait->disableNavMeshAgent = true;
   setup->MoveTo(&table);

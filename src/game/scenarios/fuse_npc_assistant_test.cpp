@@ -66,6 +66,8 @@ class FuseNpcAssistantTest : public testsupport::EngineTest {
   }
   float Yaw() const { return bosun->GetTransform().eulerAngles().y; }
   engine::Vector3 Position() const { return bosun->GetTransform().position(); }
+  // How far the bosun stands from the origin along the floor (the mesh lies a little above it).
+  float AwayFromTheOrigin() const { return glm::length(engine::Vector3(Position().x, 0, Position().z)); }
   static void Send(Message::Type type, ObjectArray payload) {
     Core::DataCarrier::Instance().MessageBus().SendMessage(type, std::move(payload));
     Core::DataCarrier::Instance().MessageBus().Update();
@@ -167,7 +169,7 @@ TEST_F(FuseNpcAssistantTest, WithoutWalkingItStandsButStillTurnsAlongItsPath) {
   Frames(90, kStep);
   EXPECT_LT(animator->GetFloat("Speed"), 0.01f);
   EXPECT_FALSE(assistant->IsAtDestination());
-  EXPECT_LT(glm::distance(Position(), engine::Vector3(0, 0, 0)), 0.05f) << "held on the spot";
+  EXPECT_LT(AwayFromTheOrigin(), 0.05f) << "held on the spot";
   EXPECT_NEAR(engine::DeltaAngle(Yaw(), -90.0f), 0.0f, 5.0f);
   assistant->ResumeWalking();
   EXPECT_TRUE(RunFrames([&] { return assistant->IsAtDestination(); }, 20, kStep));
@@ -186,7 +188,7 @@ TEST_F(FuseNpcAssistantTest, TurnsOnTheSpotToAPointOfAnyHeight) {
     EXPECT_EQ(assistant->positionToTurnTo, engine::Vector3(c.point.x, 0, c.point.z));
     Frames(150, kStep);
     EXPECT_NEAR(std::abs(engine::DeltaAngle(Yaw(), c.yaw)), 0.0f, 2.0f);
-    EXPECT_LT(glm::distance(Position(), engine::Vector3(0, 0, 0)), 0.05f);
+    EXPECT_LT(AwayFromTheOrigin(), 0.05f);
   }
 }
 
