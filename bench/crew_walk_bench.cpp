@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "characters/fuse_character_setup.h"
+#include "game/scenarios/character_getter.h"
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
@@ -26,8 +27,6 @@ namespace {
 using bench::game_scene::kBudgetSeconds;
 using bench::game_scene::kFrame;
 
-constexpr const char* kCrew[] = {"Bosun", "Lookout", "Cadet", "ChCook", "Captain",
-                                 "CE",    "CO",      "VHF",   "Auditor"};
 // The crew's deck, far from every room of the scene.
 const engine::Vector3 kDeck(0, 0, -400);
 constexpr float kPace = 8.0f;
@@ -44,8 +43,9 @@ std::vector<Walker> CrewOnTheDeck() {
   testsupport::AddNavBox("CrewDeck", kDeck + engine::Vector3(0, -0.5f, 0), {30, 1, 30});
   if (!testsupport::BakeNavMesh()) return {};
   float x = -8;
-  for (const char* name : kCrew) {
-    engine::SceneObject* body = engine::Scenes::Find(name);
+  // The cast's objects, found by the registry whether or not they are active on the menu.
+  for (const auto& ref : CharacterGetter::Instance().GetAllCharacterObjects()) {
+    engine::SceneObject* body = ref.Get();
     if (!body) return {};
     if (auto* rig = body->GetComponent<Core::FuseCharacterSetup>()) rig->SetEnabled(false);
     auto* animator = body->GetComponent<engine::Animator>();
@@ -81,8 +81,13 @@ void TurnRound(std::vector<Walker>& crew) {
 double g_standingSeconds = 0;
 
 void BM_CrewStanding(benchmark::State& state) {
-  if (!bench::game_scene::LoadGameSceneOnItsMenu() || CrewOnTheDeck().size() != 9) {
-    state.SkipWithError("the game scene or its crew did not come up");
+  if (!bench::game_scene::LoadGameSceneOnItsMenu()) {
+    state.SkipWithError("the game scene did not come up on its chapter menu");
+    bench::game_scene::TearDown();
+    return;
+  }
+  if (CrewOnTheDeck().size() != 9) {
+    state.SkipWithError("the nine crew members did not stand on their deck");
     bench::game_scene::TearDown();
     return;
   }
@@ -95,9 +100,14 @@ void BM_CrewStanding(benchmark::State& state) {
 BENCHMARK(BM_CrewStanding)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 
 void BM_CrewWalking(benchmark::State& state) {
-  std::vector<Walker> crew;
-  if (!bench::game_scene::LoadGameSceneOnItsMenu() || (crew = CrewOnTheDeck()).size() != 9) {
-    state.SkipWithError("the game scene or its crew did not come up");
+  if (!bench::game_scene::LoadGameSceneOnItsMenu()) {
+    state.SkipWithError("the game scene did not come up on its chapter menu");
+    bench::game_scene::TearDown();
+    return;
+  }
+  std::vector<Walker> crew = CrewOnTheDeck();
+  if (crew.size() != 9) {
+    state.SkipWithError("the nine crew members did not stand on their deck");
     bench::game_scene::TearDown();
     return;
   }
