@@ -8,10 +8,10 @@
 #include "app/message.h"
 #include "app/message_bus.h"
 #include "app/message_listener.h"
+#include "characters/root_motion_walk.h"
 #include "dialogs/models/dialog.h"
 #include "engine/anim/animator.h"
 #include "engine/core/debug.h"
-#include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
@@ -24,14 +24,9 @@
 namespace Core {
 namespace {
 
-constexpr const char* kAssistantTransformsName = "FuseAssistantTransforms";
 constexpr float kRadToDeg = 57.29578f;
 constexpr float kTurnPointDistance = 10.0f;
 constexpr float kAheadDistance = 2.0f;
-constexpr float kEyeGlance = 0.05f;
-constexpr float kEyeGlanceSmoothTime = 0.1f;
-constexpr float kEyeGlanceMaxSpeed = 500.0f;
-constexpr float kHeadIKWeight = 0.8f;
 const engine::Vector3 kUp(0, 1, 0);
 
 const bool kRegistered = [] {
@@ -68,12 +63,6 @@ MessageSystem::MessageBus& Bus() { return DataCarrier::Instance().MessageBus(); 
 // Above 180 a rotation's angle counts the short way round, so both ways read as a size.
 float FoldedDegrees(float degrees) { return degrees > 180.0f ? 360.0f - degrees : degrees; }
 
-engine::SceneObject* MakeAssistant(const std::string& name, engine::SceneObject* parent) {
-  engine::SceneObject* object = engine::SceneObject::Create(name);
-  object->SetParent(parent, true);
-  return object;
-}
-
 }  // namespace
 
 float FuseCharacterSetup::VectorAngleDiff(const engine::Vector3& vector1,
@@ -97,15 +86,6 @@ FuseCharacterSetup::Preset FuseCharacterSetup::DialogPreset() const {
   return {turnTime_d, maxVelocity_d, turnWeight_d, randomLook_d, upDown_d, leftRight_d};
 }
 
-void FuseCharacterSetup::TakePreset(const Preset& preset) {
-  turnTime_ = preset.turnTime;
-  maxVelocity_ = preset.maxVelocity;
-  newTurnWeight_ = preset.turnWeight;
-  randomLook_ = preset.randomLook;
-  upDown_ = preset.upDown;
-  leftRight_ = preset.leftRight;
-}
-
 void FuseCharacterSetup::RecomputeUpToEye() {
   const engine::Animator* animator = animator_.Get();
   const engine::Transform* eye =
@@ -122,16 +102,11 @@ void FuseCharacterSetup::Init() {
   animator_ = self.GetComponent<engine::Animator>();
   speed_ = angle_ = 0;
   RecomputeUpToEye();
-  desiredHeadLookAtPosition_ = currentHeadLookAtPosition_ =
-      kTurnPointDistance * GetTransform().forward();
-  TakePreset(NormalPreset());
+  look_.Begin(GetTransform(), NormalPreset());
   inDialog_ = false;
-
-  engine::SceneObject* shared = engine::Scenes::Find(kAssistantTransformsName);
-  if (!shared) shared = engine::SceneObject::Create(kAssistantTransformsName);
-  desiredPosObject_ = MakeAssistant("DesiredPos_" + self.Name(), shared);
-  desiredDirObject_ = MakeAssistant("DesiredDir_" + self.Name(), shared);
-  currentDirObject_ = MakeAssistant("CurrentDir_" + self.Name(), shared);
+  desiredPosObject_ = HeadLook::MakeHelper("DesiredPos_" + self.Name());
+  desiredDirObject_ = HeadLook::MakeHelper("DesiredDir_" + self.Name());
+  currentDirObject_ = HeadLook::MakeHelper("CurrentDir_" + self.Name());
 
   if (engine::Animator* animator = animator_.Get()) {
     animator->SetRootMotionHandler([this] { RootMotionStep(); });
@@ -174,7 +149,7 @@ void FuseCharacterSetup::OnDestroy() {
 void FuseCharacterSetup::LookAtTrans(engine::Transform* target, bool enableEyeLogic) {
   RecomputeUpToEye();
   lookAtSpecificTrans_ = true;
-  tweekLookVector_ = engine::Vector3(0, 0, 0);
+  look_.tweekLookVector = engine::Vector3(0, 0, 0);
   lookTarget_ = target ? &target->Owner() : nullptr;
   lookGetter_ = nullptr;
   useEyeLogic_ = enableEyeLogic;
@@ -196,7 +171,7 @@ void FuseCharacterSetup::StartLookAt(LookAtGetter lookAtGetter) {
   lookGetter_ = std::move(lookAtGetter);
   lookAtSpecificTrans_ = true;
   useEyeLogic_ = true;
-  tweekLookVector_ = engine::Vector3(0, 0, 0);
+  look_.tweekLookVector = engine::Vector3(0, 0, 0);
 }
 
 void FuseCharacterSetup::StopLookAt() {
@@ -292,16 +267,8 @@ void FuseCharacterSetup::UpdateAnimator() {
   const engine::NavMeshAgent* agent = NavMeshAgent();
   if (!agent) return;
   updateVelocity_ = true;
-  const engine::Vector3 desired = agent->desiredVelocity();
-  const engine::Vector3 local = glm::inverse(GetTransform().rotation()) * desired;
-  angle_ = std::atan2(local.x, local.z) * 180.0f / 3.14159f;
-  animator->SetFloat("Angle", angle_);
-  if (walkingAllowed_) {
-    speed_ = glm::length(desired);
-    animator->SetFloat("Speed", speed_, speedDampTime, dt);
-  } else {
-    animator->SetFloat("Speed", 0.0f, speedDampTime, dt);
-  }
+  RootMotionWalk::Drive(*animator, GetTransform(), agent->desiredVelocity(), walkingAllowed_,
+                        speedDampTime, dt, speed_, angle_);
 }
 
 void FuseCharacterSetup::RootMotionStep() {
@@ -320,42 +287,15 @@ void FuseCharacterSetup::RootMotionStep() {
     const engine::Vector3 velocity = animator->deltaPosition() / dt;
     if (!glm::any(glm::isnan(velocity))) agent->SetVelocity(velocity);
   }
-  if (updateDirection_ && directionResponseTime > 0) {
-    const float degrees = angle_ / directionResponseTime * dt;
-    body.SetRotation(glm::normalize(body.rotation() * glm::angleAxis(glm::radians(degrees), kUp)));
-  }
+  if (updateDirection_) RootMotionWalk::Turn(body, angle_, directionResponseTime, dt);
 }
 
 void FuseCharacterSetup::LookTargetFromTargetMode(float dt) {
-  const engine::Transform& body = GetTransform();
-  if (randomLook_) {
-    if (tweekLookTimer_ < 0) {
-      // The horizontal glance is the dialog preset's in either mode.
-      tweekLookVector_ = body.right() * engine::Random::Range(-leftRight_d, leftRight_d) +
-                         kUp * engine::Random::Range(-upDown_, upDown_);
-      tweekLookTimer_ = static_cast<float>(engine::Random::Range(5, 7));
-    } else {
-      tweekLookTimer_ -= dt;
-    }
-    if (inDialog_) {
-      if (tweekLookEyeTimer_ < 0) {
-        tweekLookEyeVectorDesired_ = body.right() * engine::Random::Range(-kEyeGlance, kEyeGlance) +
-                                     kUp * engine::Random::Range(-kEyeGlance, kEyeGlance);
-        tweekLookEyeTimer_ = static_cast<float>(engine::Random::Range(2, 4));
-      } else {
-        tweekLookEyeVector_ =
-            engine::SmoothDamp(tweekLookEyeVector_, tweekLookEyeVectorDesired_, velEyeVector_,
-                               kEyeGlanceSmoothTime, dt, kEyeGlanceMaxSpeed);
-        tweekLookEyeTimer_ -= dt;
-      }
-    }
-  } else {
-    tweekLookVector_ = engine::Vector3(0, 0, 0);
-    tweekLookEyeVector_ = engine::Vector3(0, 0, 0);
-  }
+  // The horizontal glance is the dialog preset's in either mode.
+  look_.GlanceAtTarget(GetTransform(), leftRight_d, inDialog_, dt);
   // A target that is gone leaves the last point looked at.
   if (const engine::Transform* target = LookTarget())
-    desiredHeadLookAtPosition_ = target->position();
+    look_.desiredHeadLookAtPosition = target->position();
 }
 
 void FuseCharacterSetup::LookTargetFromFreeMode(float dt) {
@@ -364,7 +304,7 @@ void FuseCharacterSetup::LookTargetFromFreeMode(float dt) {
   const engine::SceneObject* alignment = alignmentTrans.Get();
   const engine::Vector3 standing =
       alignment ? positionToTurnTo_ + upToEye_ : eye + kAheadDistance * body.forward();
-  desiredHeadLookAtPosition_ = standing;
+  look_.desiredHeadLookAtPosition = standing;
   if (!IsAtDestination()) {
     const engine::NavMeshAgent* agent = NavMeshAgent();
     const std::vector<engine::Vector3> corners =
@@ -373,17 +313,10 @@ void FuseCharacterSetup::LookTargetFromFreeMode(float dt) {
       const engine::Vector3 last = corners.back();
       engine::Vector3 to = last - body.position();
       to = glm::length(to) > 1e-5f ? glm::normalize(to) : body.forward();
-      desiredHeadLookAtPosition_ = last + kAheadDistance * to + upToEye_;
+      look_.desiredHeadLookAtPosition = last + kAheadDistance * to + upToEye_;
     }
   }
-  if (randomLook_) {
-    if (tweekLookTimer_ < 0) {
-      tweekLookVector_ = engine::Vector3(1, 0, 0) * engine::Random::Range(-leftRight_, leftRight_) +
-                         kUp * engine::Random::Range(-upDown_, upDown_);
-      tweekLookTimer_ = static_cast<float>(engine::Random::Range(2, 10));
-    }
-    tweekLookTimer_ -= dt;
-  }
+  look_.GlanceAhead(dt);
 }
 
 void FuseCharacterSetup::UpdateLookAt() {
@@ -397,26 +330,7 @@ void FuseCharacterSetup::UpdateLookAt() {
     LookTargetFromFreeMode(dt);
   }
 
-  engine::Transform& desiredDir = desiredDirObject_->GetTransform();
-  desiredDir.LookAt(desiredHeadLookAtPosition_ + tweekLookVector_);
-  desiredDir.SetPosition(eye);
-
-  engine::Transform& currentDir = currentDirObject_->GetTransform();
-  const engine::Vector3 current = currentDir.eulerAngles();
-  const engine::Vector3 wanted = desiredDir.eulerAngles();
-  const float yaw =
-      engine::SmoothDampAngle(current.y, wanted.y, velAngleY_, turnTime_, dt, maxVelocity_);
-  const float pitch =
-      engine::SmoothDampAngle(current.x, wanted.x, velAngleX_, turnTime_, dt, maxVelocity_);
-  currentDir.SetEulerAngles(engine::Vector3(pitch, yaw, 0));
-  currentDir.SetPosition(eye);
-
-  currentTurnWeight_ = engine::SmoothDamp(currentTurnWeight_, newTurnWeight_, velTurnWeight_,
-                                          turnTime_, dt, maxVelocity_);
-
-  currentHeadLookAtPosition_ =
-      eye + currentDir.forward() * glm::distance(eye, desiredHeadLookAtPosition_);
-  desiredPosObject_->GetTransform().SetPosition(currentHeadLookAtPosition_);
+  look_.Follow(*desiredDirObject_, *currentDirObject_, *desiredPosObject_, eye, dt);
 }
 
 void FuseCharacterSetup::IKPass(int layer) {
@@ -424,8 +338,7 @@ void FuseCharacterSetup::IKPass(int layer) {
   if (layer != 0 || !enableHeadIK_) return;
   engine::Animator* animator = animator_.Get();
   if (!animator) return;
-  animator->SetLookAtWeight(currentTurnWeight_, 0, kHeadIKWeight, 0);
-  animator->SetLookAtPosition(currentHeadLookAtPosition_);
+  look_.ApplyLookAt(*animator);
 }
 
 void FuseCharacterSetup::LateUpdate() {
@@ -446,14 +359,16 @@ void FuseCharacterSetup::LateUpdate() {
   };
   if (!lookAtSpecificTrans_) {
     const engine::Vector3 target =
-        (2.0f * currentHeadLookAtPosition_ + desiredHeadLookAtPosition_ + tweekLookVector_) / 3.0f;
+        (2.0f * look_.currentHeadLookAtPosition + look_.desiredHeadLookAtPosition +
+         look_.tweekLookVector) /
+        3.0f;
     leftEye->SetRotation(pointAt(*leftEye, target));
     rightEye->SetRotation(pointAt(*rightEye, target));
     previousLeftEyeRotation_ = leftEye->rotation();
     previousRightEyeRotation_ = rightEye->rotation();
     return;
   }
-  const engine::Vector3 target = desiredHeadLookAtPosition_ + tweekLookEyeVector_;
+  const engine::Vector3 target = look_.desiredHeadLookAtPosition + look_.tweekLookEyeVector;
   const engine::Quaternion leftGaze = pointAt(*leftEye, target);
   const engine::Transform* headBone = animator->GetBoneTransform(engine::HumanBodyBones::Head);
   const engine::Quaternion headRotation =
@@ -488,15 +403,15 @@ void FuseCharacterSetup::DialogStartHandler(const std::any& payload) {
   const std::string& name = Owner().Name();
   for (const auto& npc : (*dialog)->NPCs) {
     if (npc.Name != name) continue;
-    TakePreset(DialogPreset());  // the head weight glides there
+    look_.Take(DialogPreset());  // the head weight glides there
     inDialog_ = true;
     return;
   }
 }
 
 void FuseCharacterSetup::DialogEndHandler(const std::any&) {
-  TakePreset(NormalPreset());
-  currentTurnWeight_ = turnWeight_n;
+  look_.Take(NormalPreset());
+  look_.currentTurnWeight = turnWeight_n;
   inDialog_ = false;
 }
 

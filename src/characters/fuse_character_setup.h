@@ -3,6 +3,7 @@
 #include <any>
 
 #include "characters/character_setup.h"
+#include "characters/head_look.h"
 #include "engine/core/math_types.h"
 #include "engine/core/object.h"
 
@@ -79,13 +80,17 @@ class FuseCharacterSetup : public CharacterSetup {
   // The getter's answer while one is set, else the object; null when none or gone.
   engine::Transform* LookTarget() const;
   const engine::Vector3& PositionToTurnTo() const { return positionToTurnTo_; }
-  const engine::Vector3& CurrentHeadLookAtPosition() const { return currentHeadLookAtPosition_; }
-  const engine::Vector3& DesiredHeadLookAtPosition() const { return desiredHeadLookAtPosition_; }
+  const engine::Vector3& CurrentHeadLookAtPosition() const {
+    return look_.currentHeadLookAtPosition;
+  }
+  const engine::Vector3& DesiredHeadLookAtPosition() const {
+    return look_.desiredHeadLookAtPosition;
+  }
   const engine::Vector3& UpToEye() const { return upToEye_; }
-  float CurrentTurnWeight() const { return currentTurnWeight_; }
-  float NewTurnWeight() const { return newTurnWeight_; }
-  float TurnTime() const { return turnTime_; }
-  bool RandomLook() const { return randomLook_; }
+  float CurrentTurnWeight() const { return look_.currentTurnWeight; }
+  float NewTurnWeight() const { return look_.newTurnWeight; }
+  float TurnTime() const { return look_.turnTime; }
+  bool RandomLook() const { return look_.randomLook; }
   float Speed() const { return speed_; }
   float Angle() const { return angle_; }
   bool UpdateVelocity() const { return updateVelocity_; }
@@ -103,14 +108,9 @@ class FuseCharacterSetup : public CharacterSetup {
   void OnDestroy() override;
 
  private:
-  struct Preset {
-    float turnTime, maxVelocity, turnWeight;
-    bool randomLook;
-    float upDown, leftRight;
-  };
+  using Preset = HeadLook::Parameters;
   Preset NormalPreset() const;
   Preset DialogPreset() const;
-  void TakePreset(const Preset& preset);
   void RecomputeUpToEye();
   void RootMotionStep();
   void IKPass(int layer);
@@ -126,35 +126,18 @@ class FuseCharacterSetup : public CharacterSetup {
   engine::Ref<engine::SceneObject> currentDirObject_;
   float speed_ = 0;
   float angle_ = 0;
-  float turnTime_ = 0.5f;
-  float maxVelocity_ = 600.0f;
-  float newTurnWeight_ = 0.5f;
-  float currentTurnWeight_ = 0;
-  bool randomLook_ = false;
-  float upDown_ = 0;
-  float leftRight_ = 0;
   bool updateVelocity_ = true;
   bool updateDirection_ = true;
   bool continuousTurning_ = false;
+  HeadLook look_;
   engine::Vector3 positionToTurnTo_{0, 0, 0};
   engine::Vector3 upToEye_{0, 0, 0};
-  engine::Vector3 currentHeadLookAtPosition_{0, 0, 0};
-  engine::Vector3 desiredHeadLookAtPosition_{0, 0, 0};
   bool eyesStarted_ = false;
   engine::Quaternion previousLeftEyeRotation_{1, 0, 0, 0};
   engine::Quaternion previousRightEyeRotation_{1, 0, 0, 0};
   // The eyes' own pose below the head, taken when the rig wakes: where they rest undriven.
   engine::Quaternion leftEyeRestLocal_{1, 0, 0, 0};
   engine::Quaternion rightEyeRestLocal_{1, 0, 0, 0};
-  float velAngleY_ = 0;
-  float velAngleX_ = 0;
-  float velTurnWeight_ = 0;
-  float tweekLookTimer_ = 2.0f;
-  engine::Vector3 tweekLookVector_{0, 0, 0};
-  float tweekLookEyeTimer_ = 2.0f;
-  engine::Vector3 tweekLookEyeVector_{0, 0, 0};
-  engine::Vector3 tweekLookEyeVectorDesired_{0, 0, 0};
-  engine::Vector3 velEyeVector_{0, 0, 0};
   bool lookAtSpecificTrans_ = false;
   bool useEyeLogic_ = false;
   bool walkingAllowed_ = true;

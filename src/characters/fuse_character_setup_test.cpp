@@ -20,6 +20,7 @@
 #include "engine/physics/collider.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/nav_floor.h"
+#include "tests/support/walking_body.h"
 
 namespace Core {
 namespace {
@@ -93,18 +94,7 @@ class FuseRigOnMeshTest : public testsupport::EngineTest {
     agent = captain->GetComponent<engine::NavMeshAgent>();
   }
   static engine::SceneObject* MakeCaptain(const std::string& name) {
-    engine::SceneObject* body = engine::SceneObject::Create(name);
-    auto* anim = body->AddComponent<engine::Animator>();
-    anim->locomotion.enabled = true;
-    engine::SceneObject* head = engine::SceneObject::Create("Head");
-    head->SetParent(body, false);
-    head->GetTransform().SetLocalPosition({0, 1.7f, 0});
-    for (const auto& [eyeName, x] : {std::pair{"LeftEye", -0.03f}, std::pair{"RightEye", 0.03f}}) {
-      engine::SceneObject* eye = engine::SceneObject::Create(eyeName);
-      eye->SetParent(head, false);
-      eye->GetTransform().SetLocalPosition({x, 0.05f, 0.08f});
-    }
-    body->AddComponent<engine::NavMeshAgent>();
+    engine::SceneObject* body = testsupport::MakeWalkingBody(name);
     body->AddComponent<FuseCharacterSetup>();
     body->AddComponent<Character>();
     return body;

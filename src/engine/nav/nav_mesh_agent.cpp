@@ -78,6 +78,7 @@ void NavMeshAgent::OnDisable() {
   ResetPath();
   placed_ = false;
   velocity_ = desired_ = Vector3(0);
+  velocityTaken_ = false;
 }
 
 Vector3 NavMeshAgent::MeshPosition() const {
@@ -121,6 +122,7 @@ void NavMeshAgent::ResetPath() {
 bool NavMeshAgent::Warp(const Vector3& position) {
   ResetPath();
   velocity_ = desired_ = Vector3(0);
+  velocityTaken_ = false;
   Transform& t = GetTransform();
   const Vector3 previous = t.position();
   t.SetPosition(position);
@@ -242,7 +244,9 @@ void NavMeshAgent::Steer(float dt) {
       if (along > 1e-5f) desired_ = to / along * target;
     }
   }
-  if (stopped_) {
+  if (velocityTaken_) {
+    velocityTaken_ = false;
+  } else if (stopped_) {
     velocity_ = MoveTowards(velocity_, Vector3(0), acceleration * dt);
   } else {
     velocity_ = MoveTowards(velocity_, desired_, std::max(acceleration, 0.0f) * dt);

@@ -48,8 +48,17 @@ class NavMeshAgent : public Component {
   Vector3 steeringTarget() const;
 
   const Vector3& velocity() const { return velocity_; }
-  // Takes over the velocity (root motion drives the agent this way).
-  void SetVelocity(const Vector3& v) { velocity_ = v; }
+  // Takes over the velocity (root motion drives the agent this way). Without `externalVelocity`
+  // the next step's steering starts from it and accelerates towards the path. With it, the next
+  // step moves at it as given, so a walk whose motion stops holds the agent still; steps after
+  // that steer again unless the velocity is set anew.
+  void SetVelocity(const Vector3& v) {
+    velocity_ = v;
+    velocityTaken_ = externalVelocity;
+  }
+  bool externalVelocity = false;
+  // Whether the next step moves at a velocity set from outside.
+  bool velocityTakenOver() const { return velocityTaken_; }
   const Vector3& desiredVelocity() const { return desired_; }
   Vector3 nextPosition() const;
 
@@ -86,6 +95,7 @@ class NavMeshAgent : public Component {
   NavMeshPathStatus status_ = NavMeshPathStatus::PathInvalid;
   float remaining_ = std::numeric_limits<float>::infinity();
   Vector3 velocity_{0, 0, 0};
+  bool velocityTaken_ = false;
   Vector3 desired_{0, 0, 0};
   bool stopped_ = false;
 };

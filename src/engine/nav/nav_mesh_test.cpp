@@ -170,6 +170,46 @@ TEST_F(NavTest, SpeedAndAccelerationBoundTheMotion) {
   EXPECT_GT(a->Owner().GetTransform().forward().x, 0.9f);
 }
 
+// With its velocity driven from outside (a walk's root motion), a set velocity is what the next
+// step moves at: zero holds the agent where it is, a set one moves it by that much, and the step
+// after steers again. Without, the steering starts from it.
+TEST_F(NavTest, ASetVelocityIsTheNextStepsMotionWhenDrivenFromOutside) {
+  NavMeshAgent* steered = Agent({-8, 0, 5});
+  steered->SetDestination({8, 0, 5});
+  Frames(1, 0.1f);
+  const Vector3 start = Where(steered);
+  for (int frame = 0; frame < 3; ++frame) {
+    steered->SetVelocity({0, 0, 0});
+    EXPECT_FALSE(steered->velocityTakenOver());
+    Frames(1, 0.1f);
+  }
+  EXPECT_GT(Where(steered).x, start.x + 0.05f);
+
+  NavMeshAgent* a = Agent({-8, 0, -5});
+  a->externalVelocity = true;
+  a->SetDestination({8, 0, -5});
+  Frames(1, 0.1f);
+  struct Case {
+    Vector3 velocity;
+    Vector3 moved;
+  } cases[] = {{{0, 0, 0}, {0, 0, 0}}, {{1, 0, 0}, {0.1f, 0, 0}}, {{0, 0, -2}, {0, 0, -0.2f}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToText(c.velocity));
+    for (int frame = 0; frame < 3; ++frame) {
+      const Vector3 before = Where(a);
+      a->SetVelocity(c.velocity);
+      EXPECT_TRUE(a->velocityTakenOver());
+      Frames(1, 0.1f);
+      EXPECT_FALSE(a->velocityTakenOver());
+      EXPECT_LT(glm::distance(Where(a) - before, c.moved), 1e-3f);
+      EXPECT_EQ(a->velocity(), c.velocity);
+    }
+  }
+  const Vector3 before = Where(a);
+  Frames(1, 0.1f);
+  EXPECT_GT(Where(a).x, before.x) << "left alone, it steers along its path again";
+}
+
 TEST_F(NavTest, OffMeshAndUnreachableDestinations) {
   NavMeshAgent* a = Agent({-5, 0, -4});
   // Far from any mesh: no path, the agent stays.

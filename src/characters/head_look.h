@@ -1,0 +1,78 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/math_types.h"
+
+namespace engine {
+class Animator;
+class SceneObject;
+class Transform;
+}  // namespace engine
+
+namespace Core {
+
+// The smoothed head look of the root-motion rigs: one active set of look parameters, the point
+// the head should look at and the one it looks at after smoothing, the random glances and their
+// timers. The rig picks the point each frame; this turns the head there through three helper
+// objects and hands the result to the animator's look-at.
+class HeadLook {
+ public:
+  // One set of look parameters, as a scene gives it for ordinary moments or for dialogs.
+  struct Parameters {
+    float turnTime = 0.5f;
+    float maxVelocity = 600.0f;
+    float turnWeight = 0.5f;
+    bool randomLook = false;
+    float upDown = 0.0f;
+    float leftRight = 0.0f;
+  };
+
+  // The active set.
+  float turnTime = 0.5f;
+  float maxVelocity = 600.0f;
+  float newTurnWeight = 0.5f;
+  bool randomLook = false;
+  float upDown = 0.0f;
+  float leftRight = 0.0f;
+  // What the smoothing made of it.
+  float currentTurnWeight = 0.0f;
+  engine::Vector3 desiredHeadLookAtPosition{0, 0, 0};
+  engine::Vector3 currentHeadLookAtPosition{0, 0, 0};
+  // Glances: countdowns and offsets of the head's, and of the eyes' small ones in dialog.
+  float tweekLookTimer = 2.0f;
+  engine::Vector3 tweekLookVector{0, 0, 0};
+  float tweekLookEyeTimer = 2.0f;
+  engine::Vector3 tweekLookEyeVector{0, 0, 0};
+  engine::Vector3 tweekLookEyeVectorDesired{0, 0, 0};
+
+  void Take(const Parameters& set);
+  // Looks 10 m along the way `body` faces (a point of the world, as the rigs start) with the set.
+  void Begin(const engine::Transform& body, const Parameters& set);
+  // A helper object of the look, under the scene's shared parent "FuseAssistantTransforms" (made
+  // at the world's origin when missing).
+  static engine::SceneObject* MakeHelper(const std::string& name);
+
+  // Glances while looking at a target: a head glance along the body's right (amplitude
+  // `leftRightAtTarget`) and up every 5 or 6 s, and in dialog small eye glances every 2 or 3 s.
+  // Without random looks both offsets are zero.
+  void GlanceAtTarget(const engine::Transform& body, float leftRightAtTarget, bool inDialog,
+                      float deltaTime);
+  // Glances while looking ahead: along the world's x and up, every 2 to 9 s.
+  void GlanceAhead(float deltaTime);
+  // Turns the desired direction to the look point (with its glance) from the eye point, lets the
+  // current direction follow by angle smoothing, the weight follow `newTurnWeight`, and sets the
+  // smoothed look point at the desired point's distance; the three helpers show the result.
+  void Follow(engine::SceneObject& desiredDir, engine::SceneObject& currentDir,
+              engine::SceneObject& desiredPos, const engine::Vector3& eye, float deltaTime);
+  // The look-at of the animator's IK pass: the smoothed weight, the head at 0.8.
+  void ApplyLookAt(engine::Animator& animator) const;
+
+ private:
+  float velAngleX_ = 0;
+  float velAngleY_ = 0;
+  float velTurnWeight_ = 0;
+  engine::Vector3 velEyeVector_{0, 0, 0};
+};
+
+}  // namespace Core
