@@ -117,11 +117,6 @@ const bool kRegistered = [] {
 
 LauncherScreen::LauncherScreen() = default;
 
-template <class O, class V>
-void LauncherScreen::Put(O& observable, const V& value) {
-  observable.Set(engine::Ref<engine::Object>(this), value, PropertyChanged(), {});
-}
-
 void LauncherScreen::Awake() {
   StatusText.clear();
   Title.clear();

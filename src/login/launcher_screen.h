@@ -124,8 +124,6 @@ class LauncherScreen : public LoginScreenBase {
   void UpdateDownloadText(float downloadPercentage, const std::string& downloadText) override;
 
  private:
-  template <class O, class V>
-  void Put(O& observable, const V& value);
   engine::Routine Run();
   void GoPrevious();
   void GoNext();

@@ -156,11 +156,6 @@ const bool kRegistered = [] {
 
 LoginScreen::LoginScreen() = default;
 
-template <class O, class V>
-void LoginScreen::Put(O& observable, const V& value) {
-  observable.Set(engine::Ref<engine::Object>(this), value, PropertyChanged(), {});
-}
-
 std::string LoginScreen::Text(const std::string& key) const {
   return Utilities::Texts::Instance().GetText(key, this);
 }

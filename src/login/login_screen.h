@@ -138,8 +138,6 @@ class LoginScreen : public LoginScreenBase {
   void UpdateDownloadText(float downloadPercentage, const std::string& downloadText) override;
 
  private:
-  template <class O, class V>
-  void Put(O& observable, const V& value);
   void SetFeedbackText(const std::string& text);
   void SetIsOfflineMode();
   void LeaveOfflineMode();

@@ -41,6 +41,12 @@ class LoginScreenBase : public PropertyBindingSystem::ObservableBehaviour {
   static std::string ProgressLine(int done, int total);
 
  protected:
+  // Sets one of the screen's observables and tells its bindings.
+  template <class O, class V>
+  void Put(O& observable, const V& value) {
+    observable.Set(engine::Ref<engine::Object>(this), value, PropertyChanged(), {});
+  }
+
   // Receives every recalculated progress; each screen shows it its own way.
   virtual void UpdateDownloadText(float downloadPercentage, const std::string& downloadText) = 0;
 
