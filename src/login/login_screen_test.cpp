@@ -314,14 +314,23 @@ TEST_F(PortalFaultTest, RetriesThroughFailuresAndOpensThePlaythrough) {
   Set("/data/acme/mod/minigames", {503, "down"});  // optional: given up after five
   Set("/sim/start.json", {200, "4711,True", 2});
   Login();
-  ASSERT_TRUE(RunFrames([] { return ActiveSceneName() == "acme"; }, 60, 0.5f));
+  // The next scene replaces the login scene and its screen with it: read the screen's progress
+  // while it is still there.
+  engine::Ref<LoginScreen> screen(scene_.screen);
+  std::string percent;
+  ASSERT_TRUE(RunFrames(
+      [&] {
+        if (screen) percent = screen->PercentText();
+        return ActiveSceneName() == "acme";
+      },
+      60, 0.5f));
   EXPECT_EQ(Hits("/data/acme/mod/texts"), 4);
   EXPECT_EQ(Hits("/data/acme/mod/minigames"), LoginScreen::kOptionalItemAttempts);
   EXPECT_EQ(Hits("/sim/start.json"), 3);
   EXPECT_EQ(DataCarrier::playthroughId, 4711);
   EXPECT_TRUE(DataCarrier::recover);
   EXPECT_EQ(JSMediator::Minigames(), "");
-  EXPECT_EQ(scene_.screen->PercentText(), "100%");
+  EXPECT_EQ(percent, "100%");
 }
 
 TEST_F(PortalFaultTest, RequiredItemThatNeverArrivesEndsTheLogin) {
