@@ -36,11 +36,14 @@ class ScriptedService {
  private:
   void Answer_(const httplib::Request& req, httplib::Response& res);
 
-  LoopbackServer server_;
   std::mutex mutex_;
   std::map<std::string, Answer> answers_;
   std::map<std::string, int> hits_;
   std::map<std::string, std::string> versions_;
+  // Last, so that it is destroyed first: its workers stop and join before the maps they answer
+  // from go. A request still in flight when a test ends (a login screen's ping, say) would
+  // otherwise be answered from freed maps.
+  LoopbackServer server_;
 };
 
 }  // namespace testsupport
