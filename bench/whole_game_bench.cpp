@@ -7,11 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <exception>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/text/regex.h"
 #include "ratio_report.h"
 
 namespace {
@@ -52,21 +53,14 @@ std::string Run(const Play& play, const std::filesystem::path& work, bool& ok) {
   return output;
 }
 
-// The game seconds the closing line reports ("script played N frames, S s of game time");
-// negative when there is none.
+// The game seconds the closing line reports; negative when there is none.
 double GameSeconds(const std::string& output) {
-  static const std::string kHead = "script played ";
-  static const std::string kTail = " s of game time";
-  const std::size_t head = output.rfind(kHead);
-  if (head == std::string::npos) return -1;
-  const std::size_t comma = output.find(", ", head + kHead.size());
-  const std::size_t tail = output.find(kTail, head);
-  if (comma == std::string::npos || tail == std::string::npos || tail < comma) return -1;
-  try {
-    return std::stod(output.substr(comma + 2, tail - comma - 2));
-  } catch (const std::exception&) {
-    return -1;
-  }
+  static const auto line =
+      engine::Regex::Compile(R"(script played \d+ frames, ([0-9]+(?:\.[0-9]+)?) s of game time)");
+  if (!line) return -1;
+  const auto match = line.Value().Search(output);
+  if (!match || !match->groups[1]) return -1;
+  return std::strtod(match->groups[1]->c_str(), nullptr);
 }
 
 void BM_ChapterScripts(benchmark::State& state) {
