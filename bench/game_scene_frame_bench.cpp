@@ -11,30 +11,17 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "app/js_mediator.h"
-#include "backend/prefs/online_player_prefs.h"
-#include "engine/core/application.h"
-#include "engine/core/debug.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_file.h"
-#include "engine/resources/files.h"
-#include "engine/resources/resources.h"
-#include "foundation/texts.h"
 #include "game/scenarios/sc_bridge_storm.h"
 #include "game/scenarios/scenario_master.h"
 #include "game/scenarios/universal_timer.h"
-#include "game/shell/tolvan_savegame.h"
-#include "game/shell/tolvan_user.h"
-#include "game/shell/tolvan_user_handler.h"
 #include "game_scene_menu.h"
 #include "ratio_report.h"
-#include "ui/panels/panel_supervisor.h"
 
 namespace {
 
