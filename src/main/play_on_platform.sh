@@ -21,7 +21,6 @@
 #   stored <inspection> "<check>;<check>..."
 #                                    after the runs: GET /_test/<inspection> and check its JSON
 #                                    (platform_check.cmake says how a check reads)
-# $SIM_PLAY_ARGS adds launch arguments to every run (scene:RestLogin opens that scene).
 # The app may take $SIM_PLAY_TIMEOUT seconds per run (600 unless set), as play_check.cmake's
 # TIMEOUT; the test's own timeout should end a run that hangs. Every run draws from --seed
 # $SIM_PLAY_SEED (7 unless set), so the inspection's faults and the key moments shown are the same
@@ -95,7 +94,7 @@ while [ $# -gt 0 ]; do
       runs=$((runs + 1))
       echo "-- run $runs: $2"
       cmake -DAPP="$app" -DCONTENT="$content" -DDATA="$work/data" -DKEEP_DATA=ON -DSCRIPT="$2" \
-        "-DARGS=--config $work/config --seed ${SIM_PLAY_SEED:-7} ${SIM_PLAY_ARGS:-} $launch_args" "-DEXPECT=$3" \
+        "-DARGS=--config $work/config --seed ${SIM_PLAY_SEED:-7} $launch_args" "-DEXPECT=$3" \
         "-DTIMEOUT=${SIM_PLAY_TIMEOUT:-600}" \
         -P "$here/play_check.cmake"
       shift 3
