@@ -22,13 +22,7 @@ const bool kRegistered = [] {
       .Field("bigCornerLogListButton", ObjectField(&V::bigCornerLogListButton))
       .Field("logItemTemplate", ObjectField(&V::logItemTemplate))
       .Field("logContainer", ObjectField(&V::logContainer))
-      .Field("beaviourButtons",
-             [](V& view, const nlohmann::json& value) {
-               if (!value.is_array()) throw std::invalid_argument("a list of references");
-               std::vector<engine::Ref<engine::SceneObject>> buttons;
-               for (const auto& ref : value) buttons.emplace_back(RequireObject(ref));
-               view.beaviourButtons = std::move(buttons);
-             })
+      .Field("beaviourButtons", ObjectListField(&V::beaviourButtons))
       .Field("infoText", ComponentField(&V::infoText));
   using Core::PersistentCall;
   PersistentCall::RegisterMethod<V>("BehaviourButtonClicked", [](V& view, const engine::Value& v) {

@@ -32,8 +32,7 @@ const bool kRegistered = [] {
   engine::TypeRegistry::Register<E>("InspectionError")
       .Field("actionTitle", &E::actionTitle)
       .Field("inspectString", &E::inspectString)
-      .Field("wheelItems",
-             [](E& e, const J& v) { e.wheelItems = ExaminationView::ReadObjectList(v); })
+      .Field("wheelItems", ScenarioFields::ObjectListField(&E::wheelItems))
       .Field("inspectTransform",
              [](E& e, const J& v) { e.inspectTransform = ScenarioFields::RequireObject(v); });
   return true;

@@ -45,8 +45,7 @@ const bool kRegistered = [] {
       .Field("inspectString", &E::inspectString)
       .Field("dialogName", &E::dialogName)
       .Field("usePhoneFilter", &E::usePhoneFilter)
-      .Field("wheelItems",
-             [](E& e, const J& v) { e.wheelItems = ExaminationView::ReadObjectList(v); })
+      .Field("wheelItems", ScenarioFields::ObjectListField(&E::wheelItems))
       .Field("inspectTransform",
              [](E& e, const J& v) { e.inspectTransform = ScenarioFields::RequireObject(v); })
       .Field("lipsyncAudioToCharacter", ScenarioFields::EnumField(&E::lipsyncAudioToCharacter));
