@@ -45,13 +45,7 @@ MessageListener DialogEndListener(E& error) {
 }  // namespace
 
 void InspectionError::Start() {
-  if (inspectTransform) return;
-  for (const auto& child : Owner().Children()) {
-    if (child->Name() == kInspectChild) {
-      inspectTransform = child.get();
-      return;
-    }
-  }
+  if (!inspectTransform) inspectTransform = Owner().FindChild(kInspectChild);
 }
 
 void InspectionError::OnDestroy() { UnregisterDialogEnd(); }

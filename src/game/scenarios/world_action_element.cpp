@@ -68,14 +68,7 @@ WorldActionElement::WorldActionElement(const WorldActionElement& other)
 WorldActionElement::~WorldActionElement() = default;
 
 void WorldActionElement::Start() {
-  if (!inspectTransform) {
-    for (const auto& child : Owner().Children()) {
-      if (child->Name() == kInspectChild) {
-        inspectTransform = child.get();
-        break;
-      }
-    }
-  }
+  if (!inspectTransform) inspectTransform = Owner().FindChild(kInspectChild);
   audioSource_ = Owner().GetComponent<engine::AudioSource>();
   if (engine::AudioSource* source = audioSource_.Get()) originalVolume_ = source->volume();
 
