@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/persistent_call.h"
+#include "dialogs/dialog_parser.h"
 #include "engine/core/debug.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
@@ -46,8 +47,7 @@ const bool kRegistered = [] {
 }  // namespace
 
 std::string InGameLogView::GetSubTag(const std::string& tag) {
-  const auto colon = tag.rfind(':');
-  return colon == std::string::npos ? tag : tag.substr(colon + 1);
+  return Core::Dialogs::DialogParser::GetSubTag(tag);
 }
 
 void InGameLogView::OnStart() {
