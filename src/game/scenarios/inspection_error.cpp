@@ -57,9 +57,7 @@ bool InspectionError::PressArmed() const {
 
 void InspectionError::DoClickAction() {
   // One wheel at a time: while a fault of the group is examined, the others keep still.
-  if (const InspectionGroup* group = myInspectionGroup.Get();
-      group && group->HasInspectionErrorsRunning())
-    return;
+  if (!PressArmed()) return;
   if (isDone) {
     ExaminationView::SayAlreadyDecided();
     return;
