@@ -119,7 +119,7 @@ void InGameLogView::AddLogItem(const std::string& tag) {
   line->SetActive(true);
   if (auto* text = line->GetComponentInChildren<engine::ui::Text>(true)) text->SetText(tag);
   tagsAndObjects_.push_back({tag, engine::Ref<engine::SceneObject>(line)});
-  cornerButtonTween_.Restart(bigCornerLogListButton.Get());
+  cornerButtonTween_.Restart();
 }
 
 void InGameLogView::RemoveLogItem(const std::string& tag) {
