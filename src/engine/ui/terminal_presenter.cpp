@@ -216,6 +216,20 @@ std::string DescribeWeb(const HtmlPage::Element& e, bool focused) {
   return line;
 }
 
+// The keys the device keyboard takes while it is up; false for every other key.
+bool DeviceKeyboardKey(DeviceKeyboard& keyboard, KeyCode key) {
+  if (key == KeyCode::Return || key == KeyCode::KeypadEnter) {
+    keyboard.Confirm();
+  } else if (key == KeyCode::Escape) {
+    keyboard.Cancel();
+  } else if (key == KeyCode::Backspace) {
+    keyboard.Backspace();
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 TerminalPresenter::TerminalPresenter(Options options)
@@ -683,8 +697,8 @@ bool TerminalPresenter::Execute(const std::string& rawLine) {
   std::getline(words, rest);
   rest = Trim(rest);
 
-  if (DeviceKeyboardCommand(verb, rest, line)) return true;
-
+  // While the device keyboard is up it takes the typing, as a focused field does.
+  const std::shared_ptr<DeviceKeyboard> keyboard = DeviceKeyboard::Current();
   bool fieldFocused = !Gui::GetNameOfFocusedControl().empty() || TypingPage() != nullptr;
   for (InputField* f : Scenes::FindObjectsOfType<InputField>())
     fieldFocused = fieldFocused || f->isFocused();
@@ -731,7 +745,11 @@ bool TerminalPresenter::Execute(const std::string& rawLine) {
     return true;
   }
   if (verb == "type") {
-    if (!TypeIntoWebField(rest)) Input::TypeText(rest);
+    if (keyboard) {
+      keyboard->Type(rest);
+    } else if (!TypeIntoWebField(rest)) {
+      Input::TypeText(rest);
+    }
     return true;
   }
   if (verb == "key") {
@@ -740,6 +758,7 @@ bool TerminalPresenter::Execute(const std::string& rawLine) {
       Print("? unknown key \"" + rest + "\"\n");
       return false;
     }
+    if (keyboard && DeviceKeyboardKey(*keyboard, key)) return true;
     if (WebFieldKey(key)) return true;
     Input::PressKey(key);
     return true;
@@ -784,44 +803,16 @@ bool TerminalPresenter::Execute(const std::string& rawLine) {
         "wait [<seconds>] for <text> | expect [not] <text> | show | quit\n");
     return true;
   }
+  if (keyboard) {
+    keyboard->Type(line);
+    return true;
+  }
   if (fieldFocused) {
     if (!TypeIntoWebField(line)) Input::TypeText(line);
     return true;
   }
   Print("? unknown command \"" + line + "\" (help lists the commands)\n");
   return false;
-}
-
-bool TerminalPresenter::DeviceKeyboardCommand(const std::string& verb, const std::string& rest,
-                                              const std::string& line) {
-  std::shared_ptr<DeviceKeyboard> keyboard = DeviceKeyboard::Current();
-  if (!keyboard) return false;
-  if (verb == "type") {
-    keyboard->Type(rest);
-    return true;
-  }
-  if (verb == "key") {
-    const KeyCode key = KeyCodeFromName(rest);
-    if (key == KeyCode::Return || key == KeyCode::KeypadEnter) {
-      keyboard->Confirm();
-    } else if (key == KeyCode::Escape) {
-      keyboard->Cancel();
-    } else if (key == KeyCode::Backspace) {
-      keyboard->Backspace();
-    } else {
-      return false;
-    }
-    return true;
-  }
-  // Plain text is typing while the keyboard is up, as it is while a field has the focus.
-  static const char* const kCommands[] = {"hold", "mouse", "leave",  "focus", "click", "tap",
-                                          "wait", "press", "expect", "quit",  "show",  "help"};
-  const bool command =
-      std::find(std::begin(kCommands), std::end(kCommands), verb) != std::end(kCommands) ||
-      std::all_of(verb.begin(), verb.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
-  if (command) return false;
-  keyboard->Type(line);
-  return true;
 }
 
 bool TerminalPresenter::NextLine(std::string& line) {

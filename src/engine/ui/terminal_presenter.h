@@ -189,9 +189,6 @@ class TerminalPresenter {
   bool TypeIntoWebField(const std::string& text);
   bool WebFieldKey(KeyCode key);
   bool NextLine(std::string& line);
-  // Typing and the keys the device keyboard takes while it is up; false for every other line.
-  bool DeviceKeyboardCommand(const std::string& verb, const std::string& rest,
-                             const std::string& line);
   // "press", "wait ... for" and "expect"; false when they fail.
   bool Press(const std::string& label);
   bool Wait(const std::string& rest);

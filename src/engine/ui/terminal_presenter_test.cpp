@@ -14,6 +14,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/device_keyboard.h"
 #include "engine/ui/drawn_cursor.h"
 #include "tests/support/press_probe.h"
 #include "tests/support/ui_test_scene.h"
@@ -615,6 +616,39 @@ TEST_F(TerminalPresenterTest, AtTheTerminalAFailedCheckOnlySaysSo) {
   EXPECT_NE(out.str().find("? \"Goodbye\" is not shown\n"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("? there is no control \"Launch\" on the screen\n"), std::string::npos);
   EXPECT_NE(out.str().find("? wait needs seconds or a text"), std::string::npos);
+}
+
+// While the device's keyboard is up the typing is its: "type", plain text and the keys it takes.
+// The commands still run, and every other key is pressed as it would be without the keyboard.
+TEST_F(TerminalPresenterTest, TheDeviceKeyboardTakesTheTypingWhileItIsUp) {
+  std::ostringstream out;
+  TerminalPresenter presenter({"", nullptr, &out, false});
+  const auto keyboard = DeviceKeyboard::Open("Deck ");
+  EXPECT_TRUE(presenter.Execute("type Anna"));
+  EXPECT_TRUE(presenter.Execute("Crew mate"));
+  EXPECT_TRUE(presenter.Execute("key Backspace"));
+  EXPECT_TRUE(presenter.Execute("wait 0.1"));
+  EXPECT_FALSE(presenter.Execute("9"));
+  EXPECT_FALSE(presenter.Execute("key NoSuchKey"));
+  EXPECT_TRUE(presenter.Execute("key F8"));
+  Frames(3);
+  EXPECT_TRUE(Scenes::Find("Overlay")->GetComponent<Overlay>()->open) << "F8 was pressed";
+  EXPECT_TRUE(presenter.Execute("show"));
+  EXPECT_EQ(keyboard->text(), "Deck AnnaCrew mat");
+  const std::string text = out.str();
+  EXPECT_NE(text.find("[device keyboard]\n  [Deck AnnaCrew mat] <typing>\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("? there is no control [9]"), std::string::npos) << text;
+  EXPECT_NE(text.find("? unknown key \"NoSuchKey\""), std::string::npos) << text;
+  EXPECT_TRUE(presenter.Execute("key Return"));
+  EXPECT_EQ(keyboard->status(), DeviceKeyboard::Status::Done);
+  EXPECT_FALSE(presenter.Execute("fly away")) << "once it is gone, plain text is a command again";
+
+  const auto second = DeviceKeyboard::Open("Bosun");
+  EXPECT_TRUE(presenter.Execute("key Escape"));
+  EXPECT_EQ(second->status(), DeviceKeyboard::Status::Canceled);
+  EXPECT_EQ(second->text(), "Bosun");
+  EXPECT_EQ(name->text(), "") << "no field took the typing";
 }
 
 }  // namespace

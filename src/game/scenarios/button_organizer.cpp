@@ -122,9 +122,7 @@ void ButtonOrganizer::OnOnDestroy() {
 
 bool ButtonOrganizer::PulseIsPlaying() const { return cornerButtonTween_.IsPlaying(); }
 
-void ButtonOrganizer::Pulse() {
-  cornerButtonTween_.Restart(bigCornerActionListButton.Get());
-}
+void ButtonOrganizer::Pulse() { cornerButtonTween_.Restart(); }
 
 // ---------------------------------------------------------------- offering actions
 

@@ -59,8 +59,6 @@ class ButtonOrganizer : public Core::Utilities::Highlander<ButtonOrganizer> {
   };
 
   static constexpr const char* kActionsPanel = "InGameActions";
-  static constexpr float kPulseScale = CornerPulse::kScale;
-  static constexpr float kPulseHalfSeconds = CornerPulse::kHalfSeconds;
   // A pressed world button without an element removes its pair once its fade-out is over.
   static constexpr float kRemoveAfterPressSeconds = 0.6f;
 

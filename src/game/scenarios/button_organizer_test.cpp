@@ -136,7 +136,7 @@ TEST_F(ButtonOrganizerTest, ABurstOfActionsPulsesTheBigButtonOnce) {
     Frames(1);
     biggest = std::max(biggest, bigButton->GetTransform().localScale().x);
   }
-  EXPECT_NEAR(biggest, ButtonOrganizer::kPulseScale, 0.1f);
+  EXPECT_NEAR(biggest, CornerPulse::kScale, 0.1f);
   Frames(20);
   EXPECT_FALSE(organizer->PulseIsPlaying()) << "out and back in half a second";
   EXPECT_FLOAT_EQ(bigButton->GetTransform().localScale().x, 1.0f);

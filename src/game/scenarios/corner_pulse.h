@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/object.h"
 #include "engine/tween/tweener_handle.h"
 
 namespace engine {
@@ -16,12 +17,13 @@ class CornerPulse {
   // Builds the pulse on `button` and plays it once.
   void Build(engine::SceneObject& button);
   // From normal size again, unless a pulse is under way or none was built.
-  void Restart(engine::SceneObject* button);
+  void Restart();
   void Kill() { tween_.Kill(); }
   bool IsPlaying() const { return tween_.IsPlaying(); }
   int Starts() const { return starts_; }
 
  private:
+  engine::Ref<engine::SceneObject> button_;
   engine::TweenerHandle<engine::Vector3> tween_;
   int starts_ = 0;
 };

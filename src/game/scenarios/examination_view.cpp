@@ -1,13 +1,9 @@
 #include "game/scenarios/examination_view.h"
 
-#include <nlohmann/json.hpp>
-#include <stdexcept>
-
 #include "app/data_carrier.h"
 #include "app/message_bus.h"
 #include "engine/core/debug.h"
 #include "engine/core/scene_object.h"
-#include "game/scenarios/scenario_fields.h"
 #include "game/shell/panel_message_receiver.h"
 #include "ui/panels/panel_supervisor.h"
 #include "ui/widgets/floating_text_spawner.h"
@@ -36,14 +32,6 @@ void ShowInspectText(const std::string& title, const std::string& body, const st
 void SayAlreadyDecided() {
   Core::FloatingTextSpawner::Instance().SpawnTextAt(
       kAlreadyDecided, 0, Core::TextSpawnLocation::AboveMouse, engine::Color::White(), false);
-}
-
-std::vector<engine::Ref<engine::SceneObject>> ReadObjectList(const nlohmann::json& value) {
-  if (!value.is_array()) throw std::invalid_argument("expected a list, got " + value.dump());
-  std::vector<engine::Ref<engine::SceneObject>> objects;
-  for (const nlohmann::json& item : value)
-    objects.emplace_back(ScenarioFields::RequireObject(item));
-  return objects;
 }
 
 void RegisterOnce(bool& registered, Core::MessageSystem::Message::Type type,

@@ -1,20 +1,14 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
 #include <string>
-#include <vector>
 
 #include "app/message.h"
 #include "app/message_listener.h"
 #include "engine/core/object.h"
 
-namespace engine {
-class SceneObject;
-}
-
 // What the examinable things of a room (world action elements, inspection faults) share while
-// one is examined: the explanation on screen, the answer of a decided one, their option lists in
-// scene files, and the one registration each keeps on the bus while it waits.
+// one is examined: the explanation on screen, the answer of a decided one, and the one
+// registration each keeps on the bus while it waits.
 namespace ExaminationView {
 
 inline constexpr const char* kInspectPanel = "InspectText";
@@ -26,8 +20,6 @@ void ShowInspectText(const std::string& title, const std::string& body, const st
                      const engine::Object* context);
 // "Already decided" above the pointer, in white.
 void SayAlreadyDecided();
-// A scene field listing objects: [{"ref": path}, ...]; throws std::invalid_argument otherwise.
-std::vector<engine::Ref<engine::SceneObject>> ReadObjectList(const nlohmann::json& value);
 
 // Registers `listener` for `type` on the session carrier's bus unless `registered` says it is,
 // and the reverse; the flag keeps one registration, so a second call changes nothing. Dropping

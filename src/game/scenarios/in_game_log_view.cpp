@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/persistent_call.h"
+#include "dialogs/dialog_parser.h"
 #include "engine/core/debug.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
@@ -22,13 +23,7 @@ const bool kRegistered = [] {
       .Field("bigCornerLogListButton", ObjectField(&V::bigCornerLogListButton))
       .Field("logItemTemplate", ObjectField(&V::logItemTemplate))
       .Field("logContainer", ObjectField(&V::logContainer))
-      .Field("beaviourButtons",
-             [](V& view, const nlohmann::json& value) {
-               if (!value.is_array()) throw std::invalid_argument("a list of references");
-               std::vector<engine::Ref<engine::SceneObject>> buttons;
-               for (const auto& ref : value) buttons.emplace_back(RequireObject(ref));
-               view.beaviourButtons = std::move(buttons);
-             })
+      .Field("beaviourButtons", ObjectListField(&V::beaviourButtons))
       .Field("infoText", ComponentField(&V::infoText));
   using Core::PersistentCall;
   PersistentCall::RegisterMethod<V>("BehaviourButtonClicked", [](V& view, const engine::Value& v) {
@@ -52,8 +47,7 @@ const bool kRegistered = [] {
 }  // namespace
 
 std::string InGameLogView::GetSubTag(const std::string& tag) {
-  const auto colon = tag.rfind(':');
-  return colon == std::string::npos ? tag : tag.substr(colon + 1);
+  return Core::Dialogs::DialogParser::GetSubTag(tag);
 }
 
 void InGameLogView::OnStart() {
@@ -125,7 +119,7 @@ void InGameLogView::AddLogItem(const std::string& tag) {
   line->SetActive(true);
   if (auto* text = line->GetComponentInChildren<engine::ui::Text>(true)) text->SetText(tag);
   tagsAndObjects_.push_back({tag, engine::Ref<engine::SceneObject>(line)});
-  cornerButtonTween_.Restart(bigCornerLogListButton.Get());
+  cornerButtonTween_.Restart();
 }
 
 void InGameLogView::RemoveLogItem(const std::string& tag) {

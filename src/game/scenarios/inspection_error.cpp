@@ -32,8 +32,7 @@ const bool kRegistered = [] {
   engine::TypeRegistry::Register<E>("InspectionError")
       .Field("actionTitle", &E::actionTitle)
       .Field("inspectString", &E::inspectString)
-      .Field("wheelItems",
-             [](E& e, const J& v) { e.wheelItems = ExaminationView::ReadObjectList(v); })
+      .Field("wheelItems", ScenarioFields::ObjectListField(&E::wheelItems))
       .Field("inspectTransform",
              [](E& e, const J& v) { e.inspectTransform = ScenarioFields::RequireObject(v); });
   return true;
@@ -46,13 +45,7 @@ MessageListener DialogEndListener(E& error) {
 }  // namespace
 
 void InspectionError::Start() {
-  if (inspectTransform) return;
-  for (const auto& child : Owner().Children()) {
-    if (child->Name() == kInspectChild) {
-      inspectTransform = child.get();
-      return;
-    }
-  }
+  if (!inspectTransform) inspectTransform = Owner().FindChild(kInspectChild);
 }
 
 void InspectionError::OnDestroy() { UnregisterDialogEnd(); }
@@ -64,9 +57,7 @@ bool InspectionError::PressArmed() const {
 
 void InspectionError::DoClickAction() {
   // One wheel at a time: while a fault of the group is examined, the others keep still.
-  if (const InspectionGroup* group = myInspectionGroup.Get();
-      group && group->HasInspectionErrorsRunning())
-    return;
+  if (!PressArmed()) return;
   if (isDone) {
     ExaminationView::SayAlreadyDecided();
     return;

@@ -18,12 +18,6 @@ const bool kRegistered = [] {
   return true;
 }();
 
-engine::SceneObject* DirectChild(const engine::SceneObject& parent, const std::string& name) {
-  for (const auto& child : parent.Children())
-    if (child->Name() == name) return child.get();
-  return nullptr;
-}
-
 }  // namespace
 
 void InspectionZone::Start() { TakeChildren(); }
@@ -33,7 +27,7 @@ void InspectionZone::TakeChildren() {
   childrenTaken_ = true;
   const auto take = [this](engine::Ref<engine::SceneObject>& slot, const char* name) {
     if (slot) return;
-    slot = DirectChild(Owner(), name);
+    slot = Owner().FindChild(name);
     if (!slot) {
       engine::Debug::LogError("InspectionZone " + Owner().Name() + ": no child \"" + name + "\"",
                               this);

@@ -72,6 +72,18 @@ std::function<void(Owner&, const nlohmann::json&)> ObjectField(
   };
 }
 
+// A list of {"ref": path}, each naming a scene object; one that names none rejects the whole list.
+template <class Owner>
+std::function<void(Owner&, const nlohmann::json&)> ObjectListField(
+    std::vector<engine::Ref<engine::SceneObject>> Owner::*member) {
+  return [member](Owner& owner, const nlohmann::json& value) {
+    if (!value.is_array()) throw std::invalid_argument("expected a list, got " + value.dump());
+    std::vector<engine::Ref<engine::SceneObject>> read;
+    for (const nlohmann::json& entry : value) read.emplace_back(RequireObject(entry));
+    owner.*member = std::move(read);
+  };
+}
+
 // {"ref": path} naming an object that carries a component of the member's kind.
 template <class Owner, class T>
 std::function<void(Owner&, const nlohmann::json&)> ComponentField(engine::Ref<T> Owner::*member) {

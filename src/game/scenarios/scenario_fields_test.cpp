@@ -17,10 +17,14 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/material.h"
+#include "game/scenarios/in_game_log_view.h"
+#include "game/scenarios/inspection_error.h"
+#include "game/scenarios/inspection_group.h"
 #include "game/scenarios/sc_main_menu.h"
 #include "game/scenarios/sc_score_screen.h"
 #include "game/scenarios/scenario_base.h"
 #include "game/scenarios/scenario_master.h"
+#include "game/scenarios/world_action_element.h"
 #include "tests/support/engine_fixture.h"
 #include "ui/widgets/progress_bar.h"
 
@@ -234,6 +238,12 @@ TEST_F(ScenarioFieldsTest, ABadValueIsLoggedWithItsFieldAndTheDefaultStays) {
        [&](auto& o) { return driver(o).scoreBar.IsNull(); }},
       {"ScenarioMaster", "defaultSkybox", "NoSuchSky",
        [&](auto& o) { return driver(o).defaultSkybox == nullptr; }},
+      {"ScenarioMaster", "debugUnlockCount", 0,
+       [&](auto& o) { return driver(o).debugUnlockCount == 7; }},
+      {"ScenarioMaster", "debugUnlockCount", 1001,
+       [&](auto& o) { return driver(o).debugUnlockCount == 7; }},
+      {"ScenarioMaster", "debugUnlockCount", 2.5,
+       [&](auto& o) { return driver(o).debugUnlockCount == 7; }},
       {"ScMainMenu", "belongsToChapter", "Epilogue",
        [&](auto& o) { return script(o).BelongsToChapter() == Chapters::None; }},
       {"ScMainMenu", "sceneToLoad", 10,
@@ -248,6 +258,16 @@ TEST_F(ScenarioFieldsTest, ABadValueIsLoggedWithItsFieldAndTheDefaultStays) {
        "camPosObject",
        {{"ref", "Nowhere"}},
        [&](auto& o) { return script(o).camPosObject.IsNull(); }},
+      // Lists of objects: one entry that names none rejects the whole list.
+      {"WorldActionElement", "wheelItems",
+       nlohmann::json::array({{{"ref", "Plain"}}, {{"ref", "Nowhere"}}}),
+       [](auto& o) { return o.template GetComponent<WorldActionElement>()->wheelItems.empty(); }},
+      {"InspectionError",
+       "wheelItems",
+       {{"ref", "Plain"}},
+       [](auto& o) { return o.template GetComponent<InspectionError>()->wheelItems.empty(); }},
+      {"InGameLogView", "beaviourButtons", "Plain",
+       [](auto& o) { return o.template GetComponent<InGameLogView>()->beaviourButtons.empty(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + "." + c.field + " = " + c.value.dump());

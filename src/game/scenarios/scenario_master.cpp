@@ -57,6 +57,19 @@ std::function<void(ScenarioMaster&, const nlohmann::json&)> SkyField(
   };
 }
 
+// A whole number from `least` to `most`, `what` naming it in the error.
+std::function<void(ScenarioMaster&, const nlohmann::json&)> WholeNumberField(
+    int ScenarioMaster::*member, int least, int most, const std::string& what) {
+  return [=](ScenarioMaster& driver, const nlohmann::json& value) {
+    const long long number = value.is_number_integer() ? value.get<long long>() : least - 1LL;
+    if (number < least || number > most) {
+      throw std::invalid_argument(value.dump() + " is not a " + what + " from " +
+                                  std::to_string(least) + " to " + std::to_string(most));
+    }
+    driver.*member = static_cast<int>(number);
+  };
+}
+
 // The driver's scene fields and the UI entries that scene buttons wire, in one place: the
 // dialog camera's settings belong here too.
 const bool kRegistered = [] {
@@ -91,13 +104,7 @@ const bool kRegistered = [] {
              })
       .Field("debugButtons", &M::debugButtons)
       .Field("debugToolsAllowed", &M::debugToolsAllowed)
-      .Field("debugUnlockCount",
-             [](M& driver, const nlohmann::json& value) {
-               const long long count = value.is_number_integer() ? value.get<long long>() : 0;
-               if (count < 1 || count > 1000)
-                 throw std::invalid_argument(value.dump() + " is not a count from 1 to 1000");
-               driver.debugUnlockCount = static_cast<int>(count);
-             })
+      .Field("debugUnlockCount", WholeNumberField(&M::debugUnlockCount, 1, 1000, "count"))
       // The dialog camera and look-at.
       .Field("EnableAutoCam",
              [](M& driver, const nlohmann::json& value) {
@@ -114,12 +121,8 @@ const bool kRegistered = [] {
                if (!(seconds >= 0)) throw std::invalid_argument("a blend takes no negative time");
                driver.blendTime = seconds;
              })
-      .Field("headFocusPercent", [](M& driver, const nlohmann::json& value) {
-        const long long percent = value.is_number_integer() ? value.get<long long>() : -1;
-        if (percent < 0 || percent > 100)
-          throw std::invalid_argument(value.dump() + " is not a whole percentage from 0 to 100");
-        driver.headFocusPercent = static_cast<int>(percent);
-      });
+      .Field("headFocusPercent",
+             WholeNumberField(&M::headFocusPercent, 0, 100, "whole percentage"));
   using Core::PersistentCall;
   const auto entry = [](const char* name, void (M::*method)()) {
     PersistentCall::RegisterMethod<M>(

@@ -45,8 +45,7 @@ const bool kRegistered = [] {
       .Field("inspectString", &E::inspectString)
       .Field("dialogName", &E::dialogName)
       .Field("usePhoneFilter", &E::usePhoneFilter)
-      .Field("wheelItems",
-             [](E& e, const J& v) { e.wheelItems = ExaminationView::ReadObjectList(v); })
+      .Field("wheelItems", ScenarioFields::ObjectListField(&E::wheelItems))
       .Field("inspectTransform",
              [](E& e, const J& v) { e.inspectTransform = ScenarioFields::RequireObject(v); })
       .Field("lipsyncAudioToCharacter", ScenarioFields::EnumField(&E::lipsyncAudioToCharacter));
@@ -69,14 +68,7 @@ WorldActionElement::WorldActionElement(const WorldActionElement& other)
 WorldActionElement::~WorldActionElement() = default;
 
 void WorldActionElement::Start() {
-  if (!inspectTransform) {
-    for (const auto& child : Owner().Children()) {
-      if (child->Name() == kInspectChild) {
-        inspectTransform = child.get();
-        break;
-      }
-    }
-  }
+  if (!inspectTransform) inspectTransform = Owner().FindChild(kInspectChild);
   audioSource_ = Owner().GetComponent<engine::AudioSource>();
   if (engine::AudioSource* source = audioSource_.Get()) originalVolume_ = source->volume();
 

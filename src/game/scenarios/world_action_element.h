@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "game/scenarios/button_organizer.h"
+#include "game/scenarios/examination_view.h"
 #include "game/scenarios/scenario_master.h"
 
 class ScenarioBase;
@@ -33,9 +34,9 @@ class WorldActionElement : public engine::Component {
   using Pair = ButtonOrganizer::Pair;
   using ScenarioCharacters = ScenarioMaster::ScenarioCharacters;
 
-  static constexpr const char* kInspectPanel = "InspectText";
+  static constexpr const char* kInspectPanel = ExaminationView::kInspectPanel;
   static constexpr const char* kInspectChild = "InspectTrans";
-  static constexpr const char* kAlreadyDecided = "Already decided";
+  static constexpr const char* kAlreadyDecided = ExaminationView::kAlreadyDecided;
   static constexpr float kLowVolume = 0.1f;
   static constexpr float kDialogDelay = 0.5f;
   static constexpr float kCameraBlendSeconds = 3.0f;
