@@ -50,9 +50,7 @@ void SimpleVRKeyboard::Start() {
 }
 
 void SimpleVRKeyboard::HandleClick(const std::string& value) {
-  if (CurrentInputField() == nullptr) return;
-  if (value == kSymbolsKey || value == kLettersKey) return SwitchPage();
-  if (value == kUpperKey || value == kLowerKey) return SwitchCase();
+  if (CurrentInputField() == nullptr || HandleSwitchKey(value)) return;
   RaiseKeyClick(value);
   if (value == kBackKey) {
     BackspaceKey();
