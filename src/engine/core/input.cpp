@@ -156,20 +156,19 @@ void Input::SetMultiTouchEnabled(bool enabled) { S().multiTouch = enabled; }
 void Input::BeginFrame() {
   auto& s = S();
   auto nowHeld = s.pendingKeys | s.taps;
-  // A mouse button is also its key code, so "any key" and the key queries see clicks.
-  for (int b = 0; b < 7; ++b)
-    if (s.pendingButtons[b] || s.buttonTaps[b]) nowHeld.set(Index(KeyCode::Mouse0) + b);
-  s.down = nowHeld & ~s.held;
-  s.up = s.held & ~nowHeld;
-  s.held = nowHeld;
   s.taps.reset();
   for (int b = 0; b < 7; ++b) {
-    bool now = s.pendingButtons[b] || s.buttonTaps[b];
+    const bool now = s.pendingButtons[b] || s.buttonTaps[b];
     s.buttonsDown[b] = now && !s.buttons[b];
     s.buttonsUp[b] = !now && s.buttons[b];
     s.buttons[b] = now;
     s.buttonTaps[b] = false;
+    // A mouse button is also its key code, so "any key" and the key queries see clicks.
+    if (now) nowHeld.set(Index(KeyCode::Mouse0) + b);
   }
+  s.down = nowHeld & ~s.held;
+  s.up = s.held & ~nowHeld;
+  s.held = nowHeld;
   s.mouseDelta = s.pendingMouse - s.mouse;
   const float dt = Time::unscaledDeltaTime();
   s.smoothedMouseDelta = {SmoothMouse(s.smoothedMouseDelta.x, s.mouseDelta.x, dt),

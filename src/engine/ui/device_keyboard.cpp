@@ -1,6 +1,7 @@
 #include "engine/ui/device_keyboard.h"
 
 #include "engine/core/engine.h"
+#include "engine/ui/text_metrics.h"
 
 namespace engine::ui {
 namespace {
@@ -36,10 +37,7 @@ void DeviceKeyboard::Type(const std::string& characters) {
 }
 
 void DeviceKeyboard::Backspace() {
-  if (!active()) return;
-  while (!text_.empty() && (static_cast<unsigned char>(text_.back()) & 0xC0) == 0x80)
-    text_.pop_back();
-  if (!text_.empty()) text_.pop_back();
+  if (active()) text_ = Utf8DropLast(text_);
 }
 
 void DeviceKeyboard::Confirm() { End(Status::Done); }

@@ -114,10 +114,19 @@ Button* VirtualKeyboard::KeyButton(const std::string& value) const {
   return nullptr;
 }
 
+bool VirtualKeyboard::HandleSwitchKey(const std::string& value) {
+  if (value == kSymbolsKey || value == kLettersKey) {
+    SwitchPage();
+  } else if (value == kUpperKey || value == kLowerKey) {
+    SwitchCase();
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void VirtualKeyboard::HandleClick(const std::string& value) {
-  if (value == kSymbolsKey || value == kLettersKey) return SwitchPage();
-  if (value == kUpperKey || value == kLowerKey) return SwitchCase();
-  RaiseKeyClick(value);
+  if (!HandleSwitchKey(value)) RaiseKeyClick(value);
 }
 
 }  // namespace engine::ui

@@ -53,6 +53,8 @@ class VirtualKeyboard : public Component {
  protected:
   // Every key press, with the key's value as shown.
   virtual void HandleClick(const std::string& value);
+  // Switches the page or the case when `value` is one of their keys; false for any other key.
+  bool HandleSwitchKey(const std::string& value);
   void RaiseKeyClick(const std::string& value) { onKeyClick.Invoke(value); }
 
  private:

@@ -1,8 +1,6 @@
 #include "game/shell/game_tags_tweeker.h"
 
-#include <charconv>
 #include <cstdint>
-#include <optional>
 
 #include "app/data_carrier.h"
 #include "app/message_listener.h"
@@ -12,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
+#include "engine/text/number_text.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -48,20 +47,6 @@ const bool kRegistered = [] {
 
 void AppendLowered(std::vector<std::string>& into, const std::vector<std::string>& tags) {
   for (const auto& tag : tags) into.push_back(Core::Dialogs::ToLowerInvariant(tag));
-}
-
-// The whole text as a signed decimal number, spaces around it allowed.
-std::optional<std::int32_t> WholeNumber(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return std::nullopt;
-  const auto last = text.find_last_not_of(" \t");
-  const char* begin = text.data() + first;
-  const char* end = text.data() + last + 1;
-  if (*begin == '+') ++begin;
-  std::int32_t value = 0;
-  const auto [stop, error] = std::from_chars(begin, end, value);
-  if (error != std::errc() || stop != end) return std::nullopt;
-  return value;
 }
 
 }  // namespace
@@ -210,7 +195,7 @@ void GameTagsTweeker::SetRelation(const char* character,
                                   const engine::Ref<engine::ui::InputField>& field) {
   engine::ui::InputField* f = field.Get();
   if (!f || !Tracker::Exists()) return;
-  const auto value = WholeNumber(f->text());
+  const auto value = engine::ParseInteger<std::int32_t>(f->text());
   if (!value) {
     // The relation keeps its value; the field shows it again at the next refresh.
     engine::Debug::LogWarning(std::string("GameTagsTweeker: \"") + f->text() +

@@ -165,7 +165,7 @@ TEST_F(GameTagsTweekerTest, TheFieldsShowAndSetTheOfficersRelations) {
     int relation;  // of "CO" afterwards
   };
   const Case cases[] = {{"12", 12}, {"-7", -7}, {" 4 ", 4}, {"+5", 5},
-                        {"abc", 5}, {"", 5},    {"3.5", 5}, {"99999999999", 5}};
+                        {"abc", 5}, {"", 5},    {"3.5", 5}, {"99999999999", 5}, {"+-2", 5}};
   for (const Case& c : cases) {
     panel->coRelation->SetTextWithoutNotify(c.typed);
     panel->UpdateCORelation();

@@ -6,8 +6,9 @@
 
 // The passwords and addresses of the menu's older local-user screens. They live in
 // "config/local_users.json" below the content folder, so no build carries them: a password
-// that is empty (the shipped value) switches its screen's feature off. A missing file or member
-// is logged and the built-in value used; the passwords have no built-in value.
+// that is empty (the shipped value) switches its screen's feature off. A missing file, or a
+// member that is no text, is logged; a member left out or not read keeps the built-in value
+// (the passwords have none).
 struct LocalUserSettings {
   static constexpr const char* kRelativePath = "config/local_users.json";
 

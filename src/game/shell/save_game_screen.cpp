@@ -92,8 +92,12 @@ void SaveGameScreen::InitMe() {
   }
   totalScoreTexts = TextsBelow(totalScoreContainer.Get());
   dateTexts = TextsBelow(datesContainer.Get());
+  ShowOnlyButton(nullptr);
+}
+
+void SaveGameScreen::ShowOnlyButton(const engine::Ref<engine::SceneObject>* shown) {
   for (const auto* button : {&continueButton, &replayButton, &startNewButton})
-    SetActive(*button, false);
+    SetActive(*button, button == shown);
 }
 
 std::string SaveGameScreen::DateText(TolvanSavegame::TimePoint when) {
@@ -153,24 +157,18 @@ void SaveGameScreen::ChapterButtonSelected(SaveGameView* row, SaveChapterView* c
   // An empty cell offers nothing: the buttons of an earlier selection would act on a row
   // without a savegame.
   if (!cell || !cell->HasContent()) {
-    for (const auto* button : {&continueButton, &replayButton, &startNewButton})
-      SetActive(*button, false);
+    ShowOnlyButton(nullptr);
     return;
   }
   switch (cell->ButtonLockStatus()) {
     case Status::Finished:
-      SetActive(replayButton, true);
-      SetActive(continueButton, false);
-      SetActive(startNewButton, false);
+      ShowOnlyButton(&replayButton);
       break;
     case Status::Open:
-      SetActive(continueButton, true);
-      SetActive(replayButton, false);
-      SetActive(startNewButton, false);
+      ShowOnlyButton(&continueButton);
       break;
     case Status::Closed:
-      for (const auto* button : {&continueButton, &replayButton, &startNewButton})
-        SetActive(*button, false);
+      ShowOnlyButton(nullptr);
       break;
     case Status::None:
       break;  // a status without a meaning here leaves the buttons as they are

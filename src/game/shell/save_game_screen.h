@@ -68,6 +68,9 @@ class SaveGameScreen : public engine::Component {
 
  private:
   void InitOnce();
+  // Shows that one of the continue, replay and start-new buttons and hides the others; none
+  // hides all three.
+  void ShowOnlyButton(const engine::Ref<engine::SceneObject>* shown);
   // The selected row's savegame, when it is one of the current learner's (`user`); none, with a
   // line saying why, otherwise.
   TolvanSavegame* SelectedSavegame(const char* entry, TolvanUser*& user) const;

@@ -5,6 +5,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/text/text_encoding.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/text_metrics.h"
 #include "ui/panels/scene_ref_field.h"
 
 namespace {
@@ -26,14 +27,6 @@ const bool kRegistered = [] {
   return true;
 }();
 
-bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
-std::size_t CharacterCount(const std::string& text) {
-  std::size_t count = 0;
-  for (char byte : text) count += IsContinuation(byte) ? 0 : 1;
-  return count;
-}
-
 }  // namespace
 
 engine::ui::InputField* SimpleVRKeyboard::CurrentInputField() const {
@@ -50,9 +43,7 @@ void SimpleVRKeyboard::Start() {
 }
 
 void SimpleVRKeyboard::HandleClick(const std::string& value) {
-  if (CurrentInputField() == nullptr) return;
-  if (value == kSymbolsKey || value == kLettersKey) return SwitchPage();
-  if (value == kUpperKey || value == kLowerKey) return SwitchCase();
+  if (CurrentInputField() == nullptr || HandleSwitchKey(value)) return;
   RaiseKeyClick(value);
   if (value == kBackKey) {
     BackspaceKey();
@@ -68,18 +59,14 @@ void SimpleVRKeyboard::TypeKey(const std::string& value) {
 void SimpleVRKeyboard::TypeKey(char32_t key) {
   engine::ui::InputField* field = CurrentInputField();
   if (field == nullptr) return;
-  if (CharacterCount(field->text()) >= static_cast<std::size_t>(std::max(maxOutputChars, 0)))
-    return;
+  if (engine::ui::TextMetrics::Length(field->text()) >= std::max(maxOutputChars, 0)) return;
   field->SetText(field->text() + engine::TextEncoding::ToUtf8(key));
 }
 
 void SimpleVRKeyboard::BackspaceKey() {
   engine::ui::InputField* field = CurrentInputField();
   if (field == nullptr || field->text().empty()) return;
-  std::string text = field->text();
-  while (!text.empty() && IsContinuation(text.back())) text.pop_back();
-  if (!text.empty()) text.pop_back();
-  field->SetText(text);
+  field->SetText(engine::ui::Utf8DropLast(field->text()));
 }
 
 void SimpleVRKeyboard::EnterKey() {

@@ -1,6 +1,6 @@
 #include "game/shell/time_controller.h"
 
-#include <cctype>
+#include <string_view>
 
 #include "app/log.h"
 #include "engine/core/debug.h"
@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/value.h"
+#include "engine/text/ascii_case.h"
 
 namespace Vaq::Dunmarrow {
 namespace {
@@ -23,12 +24,15 @@ const bool kRegistered = [] {
   return true;
 }();
 
+// The key a character of the unlock sequence stands for, by its short name.
+std::string KeyNameOf(char c) { return engine::ToLowerAscii(std::string_view(&c, 1)); }
+
 }  // namespace
 
 void TimeController::Awake() {
   isActive = false;
   for (char c : unlockSequence) {
-    const std::string name(1, static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    const std::string name = KeyNameOf(c);
     if (engine::KeyNames::FromShortName(name) == engine::KeyCode::None) {
       engine::Debug::LogWarning(
           "TimeController: \"" + name + "\" names no key; the unlock sequence cannot be typed",
@@ -51,8 +55,7 @@ void TimeController::FollowUnlockSequence() {
   }
   if (!engine::Input::anyKeyDown()) return;
   const char next = unlockSequence[static_cast<std::size_t>(currentUnlockSequenceIndex)];
-  const std::string name(1, static_cast<char>(std::tolower(static_cast<unsigned char>(next))));
-  if (engine::KeyNames::GetKeyDown(name)) {
+  if (engine::KeyNames::GetKeyDown(KeyNameOf(next))) {
     ++currentUnlockSequenceIndex;
   } else {
     currentUnlockSequenceIndex = 0;

@@ -552,16 +552,17 @@ void TolvanLoginScreen::GoToRegister() {
 
 void TolvanLoginScreen::OnBackToPasswordLoginClicked() { GoToPassword(); }
 
+void TolvanLoginScreen::StoreDevicePassword(const std::string& password) {
+  engine::Preferences::SetString(kDevicePasswordKey, Core::Utilities::Crypto::Encrypt(password));
+  engine::Preferences::Save();
+}
+
 void TolvanLoginScreen::GetDevicePassword() {
   if (!engine::Preferences::HasKey(kDevicePasswordKey)) {
     engine::Debug::LogWarning(std::string("The device has no preference \"") + kDevicePasswordKey +
                               "\"");
     // An empty first value is no password; storing it would keep a later configured one out.
-    if (!devicePassword.empty()) {
-      engine::Preferences::SetString(kDevicePasswordKey,
-                                     Core::Utilities::Crypto::Encrypt(devicePassword));
-      engine::Preferences::Save();
-    }
+    if (!devicePassword.empty()) StoreDevicePassword(devicePassword);
     return;
   }
   try {
@@ -615,9 +616,7 @@ void TolvanLoginScreen::OnNewDevicePasswordSubmitButtonClicked() {
   const std::string newPassword = text(newDevicePasswordField);
   if (!adminPassword.empty() && typed == adminPassword && !newPassword.empty() &&
       newPassword == text(confirmNewDevicePasswordField)) {
-    engine::Preferences::SetString(kDevicePasswordKey,
-                                   Core::Utilities::Crypto::Encrypt(newPassword));
-    engine::Preferences::Save();
+    StoreDevicePassword(newPassword);
     GoToPassword();
   }
 }

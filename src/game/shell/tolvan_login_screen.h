@@ -166,6 +166,8 @@ class TolvanLoginScreen : public Core::Utilities::Highlander<TolvanLoginScreen> 
   // Makes the savegame to play current, then starts the game; without a record only logs.
   void StartWith(void (TolvanUser::*chooseSavegame)(), const char* what);
   TolvanUser* CurrentUser() const;
+  // Keeps the device password under kDevicePasswordKey, encrypted, and writes the preferences.
+  static void StoreDevicePassword(const std::string& password);
 
   bool gameStarting_ = false;
   std::shared_ptr<engine::ui::DeviceKeyboard> adminKeyboard_;
