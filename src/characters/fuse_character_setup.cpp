@@ -403,14 +403,14 @@ void FuseCharacterSetup::DialogStartHandler(const std::any& payload) {
   const std::string& name = Owner().Name();
   for (const auto& npc : (*dialog)->NPCs) {
     if (npc.Name != name) continue;
-    look_.Take(DialogPreset());  // the head weight glides there
+    look_.active = DialogPreset();  // the head weight glides there
     inDialog_ = true;
     return;
   }
 }
 
 void FuseCharacterSetup::DialogEndHandler(const std::any&) {
-  look_.Take(NormalPreset());
+  look_.active = NormalPreset();
   look_.currentTurnWeight = turnWeight_n;
   inDialog_ = false;
 }

@@ -88,9 +88,9 @@ class FuseCharacterSetup : public CharacterSetup {
   }
   const engine::Vector3& UpToEye() const { return upToEye_; }
   float CurrentTurnWeight() const { return look_.currentTurnWeight; }
-  float NewTurnWeight() const { return look_.newTurnWeight; }
-  float TurnTime() const { return look_.turnTime; }
-  bool RandomLook() const { return look_.randomLook; }
+  float NewTurnWeight() const { return look_.active.turnWeight; }
+  float TurnTime() const { return look_.active.turnTime; }
+  bool RandomLook() const { return look_.active.randomLook; }
   float Speed() const { return speed_; }
   float Angle() const { return angle_; }
   bool UpdateVelocity() const { return updateVelocity_; }

@@ -28,13 +28,8 @@ class HeadLook {
     float leftRight = 0.0f;
   };
 
-  // The active set.
-  float turnTime = 0.5f;
-  float maxVelocity = 600.0f;
-  float newTurnWeight = 0.5f;
-  bool randomLook = false;
-  float upDown = 0.0f;
-  float leftRight = 0.0f;
+  // The active set; its turn weight is the one the smoothed weight follows.
+  Parameters active;
   // What the smoothing made of it.
   float currentTurnWeight = 0.0f;
   engine::Vector3 desiredHeadLookAtPosition{0, 0, 0};
@@ -46,7 +41,6 @@ class HeadLook {
   engine::Vector3 tweekLookEyeVector{0, 0, 0};
   engine::Vector3 tweekLookEyeVectorDesired{0, 0, 0};
 
-  void Take(const Parameters& set);
   // Looks 10 m along the way `body` faces (a point of the world, as the rigs start) with the set.
   void Begin(const engine::Transform& body, const Parameters& set);
   // A helper object of the look, under the scene's shared parent "FuseAssistantTransforms" (made
@@ -61,7 +55,7 @@ class HeadLook {
   // Glances while looking ahead: along the world's x and up, every 2 to 9 s.
   void GlanceAhead(float deltaTime);
   // Turns the desired direction to the look point (with its glance) from the eye point, lets the
-  // current direction follow by angle smoothing, the weight follow `newTurnWeight`, and sets the
+  // current direction follow by angle smoothing, the weight follow the active set's, and sets the
   // smoothed look point at the desired point's distance; the three helpers show the result.
   void Follow(engine::SceneObject& desiredDir, engine::SceneObject& currentDir,
               engine::SceneObject& desiredPos, const engine::Vector3& eye, float deltaTime);

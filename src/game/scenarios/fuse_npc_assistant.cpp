@@ -334,11 +334,11 @@ void FuseNpcAssistant::DialogStartHandler(const Core::MessageSystem::MessageData
   Core::Character* const* spokenTo = std::any_cast<Core::Character*>(&(*items)[1]);
   if (!spokenTo || !*spokenTo || !(*spokenTo)->HasOwner() || &(*spokenTo)->Owner() != &Owner())
     return;
-  look.Take(DialogSet());  // the head's weight glides there
+  look.active = DialogSet();  // the head's weight glides there
   inDialog = true;
 }
 
 void FuseNpcAssistant::DialogEndHandler(const Core::MessageSystem::MessageData&) {
-  look.Take(NormalSet());
+  look.active = NormalSet();
   inDialog = false;
 }

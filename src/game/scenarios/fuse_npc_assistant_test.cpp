@@ -95,7 +95,7 @@ TEST_F(FuseNpcAssistantTest, StartsWithItsHelpersUnderTheSharedParentAndTheNorma
         cook->GetComponent<FuseNpcAssistant>()->CurrentDirObject()})
     EXPECT_EQ(helper->Parent(), shared);
   EXPECT_NEAR(assistant->upToEye.y, 1.75f, 1e-4f);
-  EXPECT_FLOAT_EQ(assistant->look.newTurnWeight, assistant->turnWeight_n);
+  EXPECT_FLOAT_EQ(assistant->look.active.turnWeight, assistant->turnWeight_n);
   EXPECT_FALSE(assistant->inDialog);
 }
 
@@ -222,9 +222,9 @@ TEST_F(FuseNpcAssistantTest, TheHeadFollowsATargetThroughTheLookAtAndTheEyesAimA
 }
 
 TEST_F(FuseNpcAssistantTest, RandomGlancesComeEveryFiveOrSixSecondsAtATargetAndTwoToNineAhead) {
-  assistant->look.randomLook = true;
-  assistant->look.leftRight = assistant->leftRight_d = 1.0f;
-  assistant->look.upDown = 1.0f;
+  assistant->look.active.randomLook = true;
+  assistant->look.active.leftRight = assistant->leftRight_d = 1.0f;
+  assistant->look.active.upDown = 1.0f;
   engine::Transform& learner = Spot("Learner", {0, 1.7f, 4}, 180);
   struct Case {
     bool atTarget;
@@ -255,7 +255,7 @@ TEST_F(FuseNpcAssistantTest, RandomGlancesComeEveryFiveOrSixSecondsAtATargetAndT
   assistant->LookAtTrans(&learner, false);
   bosun->GetTransform().SetEulerAngles({0, 90, 0});
   assistant->look.tweekLookTimer = -1;
-  assistant->look.upDown = 0;
+  assistant->look.active.upDown = 0;
   Frames(1, kStep);
   EXPECT_NEAR(assistant->look.tweekLookVector.x, 0.0f, 1e-5f);
 }
@@ -278,13 +278,13 @@ TEST_F(FuseNpcAssistantTest, OnlyADialogWithThisCharacterTakesTheDialogSet) {
   for (const ObjectArray& payload : notOurs) {
     Send(Message::Type::DIALOG_START, payload);
     EXPECT_FALSE(assistant->inDialog);
-    EXPECT_FLOAT_EQ(assistant->look.newTurnWeight, assistant->turnWeight_n);
+    EXPECT_FLOAT_EQ(assistant->look.active.turnWeight, assistant->turnWeight_n);
   }
   Send(Message::Type::DIALOG_START, {std::any(), std::any(CharacterOf(bosun))});
   EXPECT_TRUE(assistant->inDialog);
-  EXPECT_FLOAT_EQ(assistant->look.newTurnWeight, 1.0f);
-  EXPECT_FLOAT_EQ(assistant->look.turnTime, 0.2f);
-  EXPECT_TRUE(assistant->look.randomLook);
+  EXPECT_FLOAT_EQ(assistant->look.active.turnWeight, 1.0f);
+  EXPECT_FLOAT_EQ(assistant->look.active.turnTime, 0.2f);
+  EXPECT_TRUE(assistant->look.active.randomLook);
   EXPECT_FLOAT_EQ(assistant->look.currentTurnWeight, before) << "the weight glides, it does not jump";
   Frames(60, kStep);
   EXPECT_NEAR(assistant->look.currentTurnWeight, 1.0f, 0.01f);
@@ -292,9 +292,9 @@ TEST_F(FuseNpcAssistantTest, OnlyADialogWithThisCharacterTakesTheDialogSet) {
   // The end of somebody else's conversation restores the normal set all the same.
   Send(Message::Type::DIALOG_END, {std::any(std::string("CookTalk")), std::any(), std::any()});
   EXPECT_FALSE(assistant->inDialog);
-  EXPECT_FLOAT_EQ(assistant->look.newTurnWeight, assistant->turnWeight_n);
-  EXPECT_FLOAT_EQ(assistant->look.turnTime, assistant->turnTime_n);
-  EXPECT_FALSE(assistant->look.randomLook);
+  EXPECT_FLOAT_EQ(assistant->look.active.turnWeight, assistant->turnWeight_n);
+  EXPECT_FLOAT_EQ(assistant->look.active.turnTime, assistant->turnTime_n);
+  EXPECT_FALSE(assistant->look.active.randomLook);
 }
 
 TEST_F(FuseNpcAssistantTest, ADestroyedAssistantLeavesTheBus) {
