@@ -69,4 +69,50 @@ class HeadLook {
   engine::Vector3 velEyeVector_{0, 0, 0};
 };
 
+// The two look sets a rig takes from its scene, under the scene's names: `_n` for ordinary
+// moments, `_d` while the character takes part in a dialog. A rig derives from it.
+struct HeadLookSets {
+  float turnTime_n = 0.5f;
+  float maxVelocity_n = 600.0f;
+  float turnWeight_n = 0.5f;
+  bool randomLook_n = false;
+  float upDown_n = 0.0f;
+  float leftRight_n = 0.0f;
+  float turnTime_d = 0.5f;
+  float maxVelocity_d = 600.0f;
+  float turnWeight_d = 0.5f;
+  bool randomLook_d = false;
+  float upDown_d = 0.0f;
+  float leftRight_d = 0.0f;
+
+  HeadLook::Parameters NormalSet() const {
+    return {turnTime_n, maxVelocity_n, turnWeight_n, randomLook_n, upDown_n, leftRight_n};
+  }
+  HeadLook::Parameters DialogSet() const {
+    return {turnTime_d, maxVelocity_d, turnWeight_d, randomLook_d, upDown_d, leftRight_d};
+  }
+
+  // Binds the twelve to the scene fields of `Rig` (which derives from this) of the same names,
+  // through the rig's registration `builder`.
+  template <class Rig, class Builder>
+  static void Fields(Builder& builder) {
+    using S = HeadLookSets;
+    const auto field = [&builder]<class M>(const char* name, M S::*member) {
+      builder.Field(name, static_cast<M Rig::*>(member));
+    };
+    field("turnTime_n", &S::turnTime_n);
+    field("maxVelocity_n", &S::maxVelocity_n);
+    field("turnWeight_n", &S::turnWeight_n);
+    field("randomLook_n", &S::randomLook_n);
+    field("upDown_n", &S::upDown_n);
+    field("leftRight_n", &S::leftRight_n);
+    field("turnTime_d", &S::turnTime_d);
+    field("maxVelocity_d", &S::maxVelocity_d);
+    field("turnWeight_d", &S::turnWeight_d);
+    field("randomLook_d", &S::randomLook_d);
+    field("upDown_d", &S::upDown_d);
+    field("leftRight_d", &S::leftRight_d);
+  }
+};
+
 }  // namespace Core

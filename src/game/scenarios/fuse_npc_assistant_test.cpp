@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <any>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,11 @@
 #include "app/message.h"
 #include "app/message_bus.h"
 #include "characters/character.h"
+#include "characters/fuse_character_setup.h"
 #include "engine/anim/animator.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -307,6 +310,46 @@ TEST_F(FuseNpcAssistantTest, ADestroyedAssistantLeavesTheBus) {
   EXPECT_EQ(bus.Listeners().ListenerCount(Message::Type::DIALOG_END), ends - 1);
   Send(Message::Type::DIALOG_START, {std::any(), std::any()});
   Send(Message::Type::DIALOG_END, {std::any(), std::any(), std::any()});
+}
+
+// Both rigs take the two look sets from a scene under the same twelve names.
+TEST_F(FuseNpcAssistantTest, BothRigsReadTheTwoLookSetsFromTheScene) {
+  const nlohmann::json sets = {
+      {"turnTime_n", 0.1},    {"maxVelocity_n", 100}, {"turnWeight_n", 0.2},
+      {"randomLook_n", true}, {"upDown_n", 0.3},      {"leftRight_n", 0.4},
+      {"turnTime_d", 0.6},    {"maxVelocity_d", 200}, {"turnWeight_d", 0.7},
+      {"randomLook_d", false}, {"upDown_d", 0.8},     {"leftRight_d", 0.9}};
+  for (const char* type : {"FuseNpcAssistant", "Core.FuseCharacterSetup"}) {
+    SCOPED_TRACE(type);
+    engine::Scene& scene = engine::Scenes::CreateScene(std::string("Deck of ") + type);
+    ASSERT_TRUE(engine::SceneFile::Build(
+        scene,
+        {{"objects",
+          {{{"name", "Purser"},
+            {"components",
+             {{{"type", "Engine.Animator"}}, {{"type", type}, {"fields", sets}}}}}}}},
+        "deck.json"));
+    const engine::SceneObject* purser = engine::Scenes::Find("Purser");
+    ASSERT_NE(purser, nullptr);
+    const Core::HeadLookSets* read = purser->GetComponent<FuseNpcAssistant>();
+    if (!read) read = purser->GetComponent<Core::FuseCharacterSetup>();
+    ASSERT_NE(read, nullptr);
+    const Core::HeadLook::Parameters normal = read->NormalSet();
+    const Core::HeadLook::Parameters dialog = read->DialogSet();
+    EXPECT_FLOAT_EQ(normal.turnTime, 0.1f);
+    EXPECT_FLOAT_EQ(normal.maxVelocity, 100.0f);
+    EXPECT_FLOAT_EQ(normal.turnWeight, 0.2f);
+    EXPECT_TRUE(normal.randomLook);
+    EXPECT_FLOAT_EQ(normal.upDown, 0.3f);
+    EXPECT_FLOAT_EQ(normal.leftRight, 0.4f);
+    EXPECT_FLOAT_EQ(dialog.turnTime, 0.6f);
+    EXPECT_FLOAT_EQ(dialog.maxVelocity, 200.0f);
+    EXPECT_FLOAT_EQ(dialog.turnWeight, 0.7f);
+    EXPECT_FALSE(dialog.randomLook);
+    EXPECT_FLOAT_EQ(dialog.upDown, 0.8f);
+    EXPECT_FLOAT_EQ(dialog.leftRight, 0.9f);
+    engine::DestroyImmediate(engine::Scenes::Find("Purser"));
+  }
 }
 
 TEST_F(FuseNpcAssistantTest, RootMotionLeavesTheAgentAloneWhilePausedOrWithoutAnEnabledAgent) {
