@@ -31,21 +31,10 @@ const engine::Vector3 kUp(0, 1, 0);
 
 const bool kRegistered = [] {
   using F = FuseCharacterSetup;
-  engine::TypeRegistry::Register<F>("Core.FuseCharacterSetup")
-      .BaseType<CharacterSetup>()
-      .Field("turnTime_n", &F::turnTime_n)
-      .Field("maxVelocity_n", &F::maxVelocity_n)
-      .Field("turnWeight_n", &F::turnWeight_n)
-      .Field("randomLook_n", &F::randomLook_n)
-      .Field("upDown_n", &F::upDown_n)
-      .Field("leftRight_n", &F::leftRight_n)
-      .Field("turnTime_d", &F::turnTime_d)
-      .Field("maxVelocity_d", &F::maxVelocity_d)
-      .Field("turnWeight_d", &F::turnWeight_d)
-      .Field("randomLook_d", &F::randomLook_d)
-      .Field("upDown_d", &F::upDown_d)
-      .Field("leftRight_d", &F::leftRight_d)
-      .Field("eyeTrackingCutoffAngleHor", &F::eyeTrackingCutoffAngleHor)
+  auto fields = engine::TypeRegistry::Register<F>("Core.FuseCharacterSetup");
+  fields.BaseType<CharacterSetup>();
+  HeadLookSets::Fields<F>(fields);
+  fields.Field("eyeTrackingCutoffAngleHor", &F::eyeTrackingCutoffAngleHor)
       .Field("eyeTrackingCutoffAngleVer", &F::eyeTrackingCutoffAngleVer)
       .Field("eyeTrackingSpeed", &F::eyeTrackingSpeed)
       .Field("speedDampTime", &F::speedDampTime)
@@ -78,14 +67,6 @@ float FuseCharacterSetup::AngleToPosition(const engine::Transform& t, const engi
   return -VectorAngleDiff(d, t.forward(), kUp);
 }
 
-FuseCharacterSetup::Preset FuseCharacterSetup::NormalPreset() const {
-  return {turnTime_n, maxVelocity_n, turnWeight_n, randomLook_n, upDown_n, leftRight_n};
-}
-
-FuseCharacterSetup::Preset FuseCharacterSetup::DialogPreset() const {
-  return {turnTime_d, maxVelocity_d, turnWeight_d, randomLook_d, upDown_d, leftRight_d};
-}
-
 void FuseCharacterSetup::RecomputeUpToEye() {
   const engine::Animator* animator = animator_.Get();
   const engine::Transform* eye =
@@ -102,7 +83,7 @@ void FuseCharacterSetup::Init() {
   animator_ = self.GetComponent<engine::Animator>();
   speed_ = angle_ = 0;
   RecomputeUpToEye();
-  look_.Begin(GetTransform(), NormalPreset());
+  look_.Begin(GetTransform(), NormalSet());
   inDialog_ = false;
   desiredPosObject_ = HeadLook::MakeHelper("DesiredPos_" + self.Name());
   desiredDirObject_ = HeadLook::MakeHelper("DesiredDir_" + self.Name());
@@ -403,14 +384,14 @@ void FuseCharacterSetup::DialogStartHandler(const std::any& payload) {
   const std::string& name = Owner().Name();
   for (const auto& npc : (*dialog)->NPCs) {
     if (npc.Name != name) continue;
-    look_.Take(DialogPreset());  // the head weight glides there
+    look_.active = DialogSet();  // the head weight glides there
     inDialog_ = true;
     return;
   }
 }
 
 void FuseCharacterSetup::DialogEndHandler(const std::any&) {
-  look_.Take(NormalPreset());
+  look_.active = NormalSet();
   look_.currentTurnWeight = turnWeight_n;
   inDialog_ = false;
 }

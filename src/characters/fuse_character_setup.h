@@ -19,21 +19,9 @@ namespace Core {
 // motion drives the navigation agent), a smoothed head look through the animator's look-at IK
 // with small random glances, eyes that follow a specific target within a cone, and two sets of
 // look parameters: one for normal play, one while the character takes part in a dialog.
-class FuseCharacterSetup : public CharacterSetup {
+class FuseCharacterSetup : public CharacterSetup, public HeadLookSets {
  public:
-  // --- scene settings: the normal and the dialog preset, the eyes
-  float turnTime_n = 0.5f;
-  float maxVelocity_n = 600.0f;
-  float turnWeight_n = 0.5f;
-  bool randomLook_n = false;
-  float upDown_n = 0.0f;
-  float leftRight_n = 0.0f;
-  float turnTime_d = 0.5f;
-  float maxVelocity_d = 600.0f;
-  float turnWeight_d = 0.5f;
-  bool randomLook_d = false;
-  float upDown_d = 0.0f;
-  float leftRight_d = 0.0f;
+  // --- scene settings: the normal and the dialog look set (from HeadLookSets), the eyes
   float eyeTrackingCutoffAngleHor = 20.0f;
   float eyeTrackingCutoffAngleVer = 13.0f;
   float eyeTrackingSpeed = 10.0f;
@@ -88,9 +76,9 @@ class FuseCharacterSetup : public CharacterSetup {
   }
   const engine::Vector3& UpToEye() const { return upToEye_; }
   float CurrentTurnWeight() const { return look_.currentTurnWeight; }
-  float NewTurnWeight() const { return look_.newTurnWeight; }
-  float TurnTime() const { return look_.turnTime; }
-  bool RandomLook() const { return look_.randomLook; }
+  float NewTurnWeight() const { return look_.active.turnWeight; }
+  float TurnTime() const { return look_.active.turnTime; }
+  bool RandomLook() const { return look_.active.randomLook; }
   float Speed() const { return speed_; }
   float Angle() const { return angle_; }
   bool UpdateVelocity() const { return updateVelocity_; }
@@ -108,9 +96,6 @@ class FuseCharacterSetup : public CharacterSetup {
   void OnDestroy() override;
 
  private:
-  using Preset = HeadLook::Parameters;
-  Preset NormalPreset() const;
-  Preset DialogPreset() const;
   void RecomputeUpToEye();
   void RootMotionStep();
   void IKPass(int layer);

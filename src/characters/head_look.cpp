@@ -20,18 +20,9 @@ const engine::Vector3 kUp(0, 1, 0);
 
 }  // namespace
 
-void HeadLook::Take(const Parameters& set) {
-  turnTime = set.turnTime;
-  maxVelocity = set.maxVelocity;
-  newTurnWeight = set.turnWeight;
-  randomLook = set.randomLook;
-  upDown = set.upDown;
-  leftRight = set.leftRight;
-}
-
 void HeadLook::Begin(const engine::Transform& body, const Parameters& set) {
   desiredHeadLookAtPosition = currentHeadLookAtPosition = kStartLookDistance * body.forward();
-  Take(set);
+  active = set;
 }
 
 engine::SceneObject* HeadLook::MakeHelper(const std::string& name) {
@@ -42,16 +33,16 @@ engine::SceneObject* HeadLook::MakeHelper(const std::string& name) {
   return helper;
 }
 
-void HeadLook::GlanceAtTarget(const engine::Transform& body, float leftRightAtTarget,
-                              bool inDialog, float dt) {
-  if (!randomLook) {
+void HeadLook::GlanceAtTarget(const engine::Transform& body, float leftRightAtTarget, bool inDialog,
+                              float dt) {
+  if (!active.randomLook) {
     tweekLookVector = engine::Vector3(0, 0, 0);
     tweekLookEyeVector = engine::Vector3(0, 0, 0);
     return;
   }
   if (tweekLookTimer < 0) {
     tweekLookVector = body.right() * engine::Random::Range(-leftRightAtTarget, leftRightAtTarget) +
-                      kUp * engine::Random::Range(-upDown, upDown);
+                      kUp * engine::Random::Range(-active.upDown, active.upDown);
     tweekLookTimer = static_cast<float>(engine::Random::Range(5, 7));
   } else {
     tweekLookTimer -= dt;
@@ -62,25 +53,25 @@ void HeadLook::GlanceAtTarget(const engine::Transform& body, float leftRightAtTa
                                 kUp * engine::Random::Range(-kEyeGlance, kEyeGlance);
     tweekLookEyeTimer = static_cast<float>(engine::Random::Range(2, 4));
   } else {
-    tweekLookEyeVector = engine::SmoothDamp(tweekLookEyeVector, tweekLookEyeVectorDesired,
-                                            velEyeVector_, kEyeGlanceSmoothTime, dt,
-                                            kEyeGlanceMaxSpeed);
+    tweekLookEyeVector =
+        engine::SmoothDamp(tweekLookEyeVector, tweekLookEyeVectorDesired, velEyeVector_,
+                           kEyeGlanceSmoothTime, dt, kEyeGlanceMaxSpeed);
     tweekLookEyeTimer -= dt;
   }
 }
 
 void HeadLook::GlanceAhead(float dt) {
-  if (randomLook && tweekLookTimer < 0) {
-    tweekLookVector = engine::Vector3(1, 0, 0) * engine::Random::Range(-leftRight, leftRight) +
-                      kUp * engine::Random::Range(-upDown, upDown);
+  if (active.randomLook && tweekLookTimer < 0) {
+    tweekLookVector =
+        engine::Vector3(1, 0, 0) * engine::Random::Range(-active.leftRight, active.leftRight) +
+        kUp * engine::Random::Range(-active.upDown, active.upDown);
     tweekLookTimer = static_cast<float>(engine::Random::Range(2, 10));
   }
-  if (randomLook) tweekLookTimer -= dt;
+  if (active.randomLook) tweekLookTimer -= dt;
 }
 
 void HeadLook::Follow(engine::SceneObject& desiredDirObject, engine::SceneObject& currentDirObject,
-                      engine::SceneObject& desiredPosObject, const engine::Vector3& eye,
-                      float dt) {
+                      engine::SceneObject& desiredPosObject, const engine::Vector3& eye, float dt) {
   engine::Transform& desiredDir = desiredDirObject.GetTransform();
   desiredDir.LookAt(desiredHeadLookAtPosition + tweekLookVector);
   desiredDir.SetPosition(eye);
@@ -88,15 +79,15 @@ void HeadLook::Follow(engine::SceneObject& desiredDirObject, engine::SceneObject
   engine::Transform& currentDir = currentDirObject.GetTransform();
   const engine::Vector3 current = currentDir.eulerAngles();
   const engine::Vector3 wanted = desiredDir.eulerAngles();
-  const float yaw =
-      engine::SmoothDampAngle(current.y, wanted.y, velAngleY_, turnTime, dt, maxVelocity);
-  const float pitch =
-      engine::SmoothDampAngle(current.x, wanted.x, velAngleX_, turnTime, dt, maxVelocity);
+  const float yaw = engine::SmoothDampAngle(current.y, wanted.y, velAngleY_, active.turnTime, dt,
+                                            active.maxVelocity);
+  const float pitch = engine::SmoothDampAngle(current.x, wanted.x, velAngleX_, active.turnTime, dt,
+                                              active.maxVelocity);
   currentDir.SetEulerAngles(engine::Vector3(pitch, yaw, 0));
   currentDir.SetPosition(eye);
 
-  currentTurnWeight = engine::SmoothDamp(currentTurnWeight, newTurnWeight, velTurnWeight_, turnTime,
-                                         dt, maxVelocity);
+  currentTurnWeight = engine::SmoothDamp(currentTurnWeight, active.turnWeight, velTurnWeight_,
+                                         active.turnTime, dt, active.maxVelocity);
 
   currentHeadLookAtPosition =
       eye + glm::distance(eye, desiredHeadLookAtPosition) * currentDir.forward();

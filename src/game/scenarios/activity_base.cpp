@@ -14,12 +14,12 @@
 #include "dialogs/models/dialog.h"
 #include "engine/anim/animator.h"
 #include "engine/core/debug.h"
-#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
 #include "game/scenarios/activity_character_setup.h"
+#include "game/shell/scene_fields.h"
 
 namespace ActivitySystem {
 namespace {
@@ -35,8 +35,8 @@ const bool kRegistered = [] {
   engine::TypeRegistry::Register<A>("ActivitySystem.ActivityBase")
       .Field("activityType",
              [](A& a, const J& v) { a.activityType = static_cast<ActivitySystem::ActivityType>(v.get<int>()); })
-      .Field("npc", [](A& a, const J& v) { a.npc = engine::SceneFile::ResolveRef(v); })
-      .Field("npcPos", [](A& a, const J& v) { a.npcPos = engine::SceneFile::ResolveRef(v); })
+      .Field("npc", SceneFields::ObjectField(&A::npc))
+      .Field("npcPos", SceneFields::ObjectField(&A::npcPos))
       .Field("animTriggerIn", &A::animTriggerIn)
       .Field("animTriggerOut", &A::animTriggerOut)
       .Field("isGroupConversation", &A::isGroupConversation)
@@ -44,16 +44,12 @@ const bool kRegistered = [] {
              [](A& a, const J& v) {
                a.convGroup.clear();
                for (const J& entry : v) {
-                 engine::SceneObject* o = engine::SceneFile::ResolveRef(entry);
-                 Core::Character* c = o ? o->GetComponent<Core::Character>() : nullptr;
-                 if (c) a.convGroup.emplace_back(c);
+                 if (auto c = SceneFields::ComponentOf<Core::Character>(entry))
+                   a.convGroup.push_back(c);
                }
              })
       .Field("nextActivity",
-             [](A& a, const J& v) {
-               engine::SceneObject* o = engine::SceneFile::ResolveRef(v);
-               a.nextActivity = o ? o->GetComponent<ActivityBase>() : nullptr;
-             })
+             [](A& a, const J& v) { a.nextActivity = SceneFields::ComponentOf<ActivityBase>(v); })
       .Field("timeToNext", &A::timeToNext)
       .Field("goToNextAfterDialog", &A::goToNextAfterDialog)
       .Field("disableNavMeshAgent", &A::disableNavMeshAgent);

@@ -11,13 +11,13 @@
 #include "dialogs/models/dialog.h"
 #include "engine/anim/animator.h"
 #include "engine/core/debug.h"
-#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "game/scenarios/activity_base.h"
 #include "game/scenarios/fuse_npc_assistant.h"
+#include "game/shell/scene_fields.h"
 #include "player/custom_camera_control.h"
 
 namespace Core {
@@ -25,7 +25,6 @@ namespace {
 
 using MessageSystem::Message;
 using MessageSystem::MessageListener;
-using J = nlohmann::json;
 
 constexpr float kMovingSpeed = 0.2f;
 
@@ -36,9 +35,8 @@ const bool kRegistered = [] {
       .Field("infoText", &S::infoText)
       .Field("picture", &S::picture)
       .Field("startActivitiesOnStart", &S::startActivitiesOnStart)
-      .Field("prop", [](S& s, const J& v) { s.prop = engine::SceneFile::ResolveRef(v); })
-      .Field("activitiesObject",
-             [](S& s, const J& v) { s.activitiesObject = engine::SceneFile::ResolveRef(v); });
+      .Field("prop", SceneFields::ObjectField(&S::prop))
+      .Field("activitiesObject", SceneFields::ObjectField(&S::activitiesObject));
   return true;
 }();
 

@@ -1,9 +1,9 @@
 #include "game/scenarios/activity_characters.h"
 
-#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
 #include "game/scenarios/activity_base.h"
+#include "game/shell/scene_fields.h"
 
 namespace ActivitySystem {
 namespace {
@@ -13,9 +13,8 @@ const bool kRegistered = [] {
       .Field("activityCharacters", [](ActivityCharacters& list, const nlohmann::json& value) {
         list.activityCharacters.clear();
         for (const auto& entry : value) {
-          engine::SceneObject* object = engine::SceneFile::ResolveRef(entry);
-          auto* setup = object ? object->GetComponent<ActivityCharacterSetup>() : nullptr;
-          if (setup) list.activityCharacters.emplace_back(setup);
+          if (auto setup = SceneFields::ComponentOf<ActivityCharacterSetup>(entry))
+            list.activityCharacters.push_back(setup);
         }
       });
   return true;

@@ -33,20 +33,9 @@ constexpr float kStillFrameStep = 0.01f;
 
 const bool kRegistered = [] {
   using F = FuseNpcAssistant;
-  engine::TypeRegistry::Register<F>("FuseNpcAssistant")
-      .Field("turnTime_n", &F::turnTime_n)
-      .Field("maxVelocity_n", &F::maxVelocity_n)
-      .Field("turnWeight_n", &F::turnWeight_n)
-      .Field("randomLook_n", &F::randomLook_n)
-      .Field("upDown_n", &F::upDown_n)
-      .Field("leftRight_n", &F::leftRight_n)
-      .Field("turnTime_d", &F::turnTime_d)
-      .Field("maxVelocity_d", &F::maxVelocity_d)
-      .Field("turnWeight_d", &F::turnWeight_d)
-      .Field("randomLook_d", &F::randomLook_d)
-      .Field("upDown_d", &F::upDown_d)
-      .Field("leftRight_d", &F::leftRight_d)
-      .Field("speedDampTime", &F::speedDampTime)
+  auto fields = engine::TypeRegistry::Register<F>("FuseNpcAssistant");
+  Core::HeadLookSets::Fields<F>(fields);
+  fields.Field("speedDampTime", &F::speedDampTime)
       .Field("directionResponseTime", &F::directionResponseTime);
   return true;
 }();
@@ -93,14 +82,6 @@ float FuseNpcAssistant::EyeHeight() const {
   // A rig without its eye bone looks from its feet rather than failing.
   const engine::Transform* eye = Bone(engine::HumanBodyBones::LeftEye);
   return eye ? eye->position().y : GetTransform().position().y;
-}
-
-Core::HeadLook::Parameters FuseNpcAssistant::NormalSet() const {
-  return {turnTime_n, maxVelocity_n, turnWeight_n, randomLook_n, upDown_n, leftRight_n};
-}
-
-Core::HeadLook::Parameters FuseNpcAssistant::DialogSet() const {
-  return {turnTime_d, maxVelocity_d, turnWeight_d, randomLook_d, upDown_d, leftRight_d};
 }
 
 void FuseNpcAssistant::Start() {
@@ -334,11 +315,11 @@ void FuseNpcAssistant::DialogStartHandler(const Core::MessageSystem::MessageData
   Core::Character* const* spokenTo = std::any_cast<Core::Character*>(&(*items)[1]);
   if (!spokenTo || !*spokenTo || !(*spokenTo)->HasOwner() || &(*spokenTo)->Owner() != &Owner())
     return;
-  look.Take(DialogSet());  // the head's weight glides there
+  look.active = DialogSet();  // the head's weight glides there
   inDialog = true;
 }
 
 void FuseNpcAssistant::DialogEndHandler(const Core::MessageSystem::MessageData&) {
-  look.Take(NormalSet());
+  look.active = NormalSet();
   inDialog = false;
 }

@@ -22,21 +22,9 @@ class Transform;
 // body turns by "Angle" to a point. The head follows a smoothed look point through the animator's
 // look-at, with random glances, and the eye bones aim at the target. Two parameter sets: one for
 // ordinary moments, one for conversations with this character, switched on the dialog messages.
-class FuseNpcAssistant : public engine::Component {
+class FuseNpcAssistant : public engine::Component, public Core::HeadLookSets {
  public:
-  // --- scene settings: the normal and the dialog set
-  float turnTime_n = 0.5f;
-  float maxVelocity_n = 600.0f;
-  float turnWeight_n = 0.5f;
-  bool randomLook_n = false;
-  float upDown_n = 0.0f;
-  float leftRight_n = 0.0f;
-  float turnTime_d = 0.5f;
-  float maxVelocity_d = 600.0f;
-  float turnWeight_d = 0.5f;
-  bool randomLook_d = false;
-  float upDown_d = 0.0f;
-  float leftRight_d = 0.0f;
+  // --- scene settings: the normal and the dialog look set (from HeadLookSets)
   float LeftRight_d() const { return leftRight_d; }
   void SetLeftRight_d(float value) { leftRight_d = value; }
 
@@ -102,8 +90,6 @@ class FuseNpcAssistant : public engine::Component {
   void OnDestroy() override;
 
  private:
-  Core::HeadLook::Parameters NormalSet() const;
-  Core::HeadLook::Parameters DialogSet() const;
   void WalkAndTurn(float dt);
   void Look(float dt);
   void LookAhead(float dt);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <any>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,11 @@
 #include "app/message.h"
 #include "app/message_bus.h"
 #include "characters/character.h"
+#include "characters/fuse_character_setup.h"
 #include "engine/anim/animator.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -95,7 +98,7 @@ TEST_F(FuseNpcAssistantTest, StartsWithItsHelpersUnderTheSharedParentAndTheNorma
         cook->GetComponent<FuseNpcAssistant>()->CurrentDirObject()})
     EXPECT_EQ(helper->Parent(), shared);
   EXPECT_NEAR(assistant->upToEye.y, 1.75f, 1e-4f);
-  EXPECT_FLOAT_EQ(assistant->look.newTurnWeight, assistant->turnWeight_n);
+  EXPECT_FLOAT_EQ(assistant->look.active.turnWeight, assistant->turnWeight_n);
   EXPECT_FALSE(assistant->inDialog);
 }
 
@@ -222,9 +225,9 @@ TEST_F(FuseNpcAssistantTest, TheHeadFollowsATargetThroughTheLookAtAndTheEyesAimA
 }
 
 TEST_F(FuseNpcAssistantTest, RandomGlancesComeEveryFiveOrSixSecondsAtATargetAndTwoToNineAhead) {
-  assistant->look.randomLook = true;
-  assistant->look.leftRight = assistant->leftRight_d = 1.0f;
-  assistant->look.upDown = 1.0f;
+  assistant->look.active.randomLook = true;
+  assistant->look.active.leftRight = assistant->leftRight_d = 1.0f;
+  assistant->look.active.upDown = 1.0f;
   engine::Transform& learner = Spot("Learner", {0, 1.7f, 4}, 180);
   struct Case {
     bool atTarget;
@@ -255,7 +258,7 @@ TEST_F(FuseNpcAssistantTest, RandomGlancesComeEveryFiveOrSixSecondsAtATargetAndT
   assistant->LookAtTrans(&learner, false);
   bosun->GetTransform().SetEulerAngles({0, 90, 0});
   assistant->look.tweekLookTimer = -1;
-  assistant->look.upDown = 0;
+  assistant->look.active.upDown = 0;
   Frames(1, kStep);
   EXPECT_NEAR(assistant->look.tweekLookVector.x, 0.0f, 1e-5f);
 }
@@ -278,13 +281,13 @@ TEST_F(FuseNpcAssistantTest, OnlyADialogWithThisCharacterTakesTheDialogSet) {
   for (const ObjectArray& payload : notOurs) {
     Send(Message::Type::DIALOG_START, payload);
     EXPECT_FALSE(assistant->inDialog);
-    EXPECT_FLOAT_EQ(assistant->look.newTurnWeight, assistant->turnWeight_n);
+    EXPECT_FLOAT_EQ(assistant->look.active.turnWeight, assistant->turnWeight_n);
   }
   Send(Message::Type::DIALOG_START, {std::any(), std::any(CharacterOf(bosun))});
   EXPECT_TRUE(assistant->inDialog);
-  EXPECT_FLOAT_EQ(assistant->look.newTurnWeight, 1.0f);
-  EXPECT_FLOAT_EQ(assistant->look.turnTime, 0.2f);
-  EXPECT_TRUE(assistant->look.randomLook);
+  EXPECT_FLOAT_EQ(assistant->look.active.turnWeight, 1.0f);
+  EXPECT_FLOAT_EQ(assistant->look.active.turnTime, 0.2f);
+  EXPECT_TRUE(assistant->look.active.randomLook);
   EXPECT_FLOAT_EQ(assistant->look.currentTurnWeight, before) << "the weight glides, it does not jump";
   Frames(60, kStep);
   EXPECT_NEAR(assistant->look.currentTurnWeight, 1.0f, 0.01f);
@@ -292,9 +295,9 @@ TEST_F(FuseNpcAssistantTest, OnlyADialogWithThisCharacterTakesTheDialogSet) {
   // The end of somebody else's conversation restores the normal set all the same.
   Send(Message::Type::DIALOG_END, {std::any(std::string("CookTalk")), std::any(), std::any()});
   EXPECT_FALSE(assistant->inDialog);
-  EXPECT_FLOAT_EQ(assistant->look.newTurnWeight, assistant->turnWeight_n);
-  EXPECT_FLOAT_EQ(assistant->look.turnTime, assistant->turnTime_n);
-  EXPECT_FALSE(assistant->look.randomLook);
+  EXPECT_FLOAT_EQ(assistant->look.active.turnWeight, assistant->turnWeight_n);
+  EXPECT_FLOAT_EQ(assistant->look.active.turnTime, assistant->turnTime_n);
+  EXPECT_FALSE(assistant->look.active.randomLook);
 }
 
 TEST_F(FuseNpcAssistantTest, ADestroyedAssistantLeavesTheBus) {
@@ -307,6 +310,46 @@ TEST_F(FuseNpcAssistantTest, ADestroyedAssistantLeavesTheBus) {
   EXPECT_EQ(bus.Listeners().ListenerCount(Message::Type::DIALOG_END), ends - 1);
   Send(Message::Type::DIALOG_START, {std::any(), std::any()});
   Send(Message::Type::DIALOG_END, {std::any(), std::any(), std::any()});
+}
+
+// Both rigs take the two look sets from a scene under the same twelve names.
+TEST_F(FuseNpcAssistantTest, BothRigsReadTheTwoLookSetsFromTheScene) {
+  const nlohmann::json sets = {
+      {"turnTime_n", 0.1},    {"maxVelocity_n", 100}, {"turnWeight_n", 0.2},
+      {"randomLook_n", true}, {"upDown_n", 0.3},      {"leftRight_n", 0.4},
+      {"turnTime_d", 0.6},    {"maxVelocity_d", 200}, {"turnWeight_d", 0.7},
+      {"randomLook_d", false}, {"upDown_d", 0.8},     {"leftRight_d", 0.9}};
+  for (const char* type : {"FuseNpcAssistant", "Core.FuseCharacterSetup"}) {
+    SCOPED_TRACE(type);
+    engine::Scene& scene = engine::Scenes::CreateScene(std::string("Deck of ") + type);
+    ASSERT_TRUE(engine::SceneFile::Build(
+        scene,
+        {{"objects",
+          {{{"name", "Purser"},
+            {"components",
+             {{{"type", "Engine.Animator"}}, {{"type", type}, {"fields", sets}}}}}}}},
+        "deck.json"));
+    const engine::SceneObject* purser = engine::Scenes::Find("Purser");
+    ASSERT_NE(purser, nullptr);
+    const Core::HeadLookSets* read = purser->GetComponent<FuseNpcAssistant>();
+    if (!read) read = purser->GetComponent<Core::FuseCharacterSetup>();
+    ASSERT_NE(read, nullptr);
+    const Core::HeadLook::Parameters normal = read->NormalSet();
+    const Core::HeadLook::Parameters dialog = read->DialogSet();
+    EXPECT_FLOAT_EQ(normal.turnTime, 0.1f);
+    EXPECT_FLOAT_EQ(normal.maxVelocity, 100.0f);
+    EXPECT_FLOAT_EQ(normal.turnWeight, 0.2f);
+    EXPECT_TRUE(normal.randomLook);
+    EXPECT_FLOAT_EQ(normal.upDown, 0.3f);
+    EXPECT_FLOAT_EQ(normal.leftRight, 0.4f);
+    EXPECT_FLOAT_EQ(dialog.turnTime, 0.6f);
+    EXPECT_FLOAT_EQ(dialog.maxVelocity, 200.0f);
+    EXPECT_FLOAT_EQ(dialog.turnWeight, 0.7f);
+    EXPECT_FALSE(dialog.randomLook);
+    EXPECT_FLOAT_EQ(dialog.upDown, 0.8f);
+    EXPECT_FLOAT_EQ(dialog.leftRight, 0.9f);
+    engine::DestroyImmediate(engine::Scenes::Find("Purser"));
+  }
 }
 
 TEST_F(FuseNpcAssistantTest, RootMotionLeavesTheAgentAloneWhilePausedOrWithoutAnEnabledAgent) {
