@@ -101,29 +101,24 @@ void Hide(const char* panel) {
 
 LoginScreenAWS::LoginScreenAWS() : settings_(RestLoginSettings::Load()) {}
 
-template <class TObservable, class TValue>
-void LoginScreenAWS::Store(TObservable& observable, const TValue& value) {
-  observable.Set(engine::Ref<engine::Object>(this), value, PropertyChanged(), {});
-}
-
-void LoginScreenAWS::SetEnableLoginButton(bool value) { Store(enableLoginButton_, value); }
+void LoginScreenAWS::SetEnableLoginButton(bool value) { Put(enableLoginButton_, value); }
 void LoginScreenAWS::SetEnableResetPasswordButton(bool value) {
-  Store(enableResetPasswordButton_, value);
+  Put(enableResetPasswordButton_, value);
 }
-void LoginScreenAWS::SetProgressFill(float value) { Store(progressFill_, value); }
+void LoginScreenAWS::SetProgressFill(float value) { Put(progressFill_, value); }
 void LoginScreenAWS::SetEnableGetLoginDetailsButton(bool value) {
-  Store(enableGetLoginDetailsButton_, value);
+  Put(enableGetLoginDetailsButton_, value);
 }
-void LoginScreenAWS::SetLoginText(const std::string& value) { Store(loginText_, value); }
-void LoginScreenAWS::SetBackButtonText(const std::string& value) { Store(backButtonText_, value); }
-void LoginScreenAWS::SetLoginInfoText(const std::string& value) { Store(loginInfoText_, value); }
-void LoginScreenAWS::SetLoginInputText(const std::string& value) { Store(loginInputText_, value); }
+void LoginScreenAWS::SetLoginText(const std::string& value) { Put(loginText_, value); }
+void LoginScreenAWS::SetBackButtonText(const std::string& value) { Put(backButtonText_, value); }
+void LoginScreenAWS::SetLoginInfoText(const std::string& value) { Put(loginInfoText_, value); }
+void LoginScreenAWS::SetLoginInputText(const std::string& value) { Put(loginInputText_, value); }
 void LoginScreenAWS::SetFeedbackText(const std::string& value) {
-  Store(feedbackText_, value);
-  Store(hasFeedback_, !value.empty());
+  Put(feedbackText_, value);
+  Put(hasFeedback_, !value.empty());
 }
-void LoginScreenAWS::SetDownloadText(const std::string& value) { Store(downloadText_, value); }
-void LoginScreenAWS::SetPercentText(const std::string& value) { Store(percentText_, value); }
+void LoginScreenAWS::SetDownloadText(const std::string& value) { Put(downloadText_, value); }
+void LoginScreenAWS::SetPercentText(const std::string& value) { Put(percentText_, value); }
 
 std::string LoginScreenAWS::Localized(const std::string& key) {
   return Utilities::Texts::Instance().GetText(key);

@@ -194,8 +194,6 @@ class LoginScreenAWS : public LoginScreenBase {
   static void SetFieldText(const engine::Ref<engine::ui::InputField>& field,
                            const std::string& text);
   static std::string Localized(const std::string& key);
-  template <class TObservable, class TValue>
-  void Store(TObservable& observable, const TValue& value);
 
   PropertyBindingSystem::BoolObservable enableLoginButton_{"EnableLoginButton"};
   PropertyBindingSystem::BoolObservable enableResetPasswordButton_{"EnableResetPasswordButton"};
