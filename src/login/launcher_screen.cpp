@@ -32,6 +32,7 @@
 #include "login/session_start_reply.h"
 #include "ui/panels/transition_animation_controller.h"
 #include "ui/widgets/localized_ui_text.h"
+#include "ui/widgets/scene_field_readers.h"
 
 namespace Core {
 namespace {
@@ -60,32 +61,19 @@ std::string Tr(const std::string& key) { return Utilities::Texts::Instance().Get
 using PropertyBindingSystem::ObservedProperty;
 
 const bool kRegistered = [] {
-  auto text = [](std::string LauncherScreen::*member) {
-    return [member](LauncherScreen& s, const nlohmann::json& v) { s.*member = v.get<std::string>(); };
-  };
   engine::TypeRegistry::Register<LauncherScreen>("Core.LauncherScreen")
       .BaseType<PropertyBindingSystem::ObservableBehaviour>()
-      .Field("overrideCompanyName", text(&LauncherScreen::overrideCompanyName))
-      .Field("overrideSceneName", text(&LauncherScreen::overrideSceneName))
-      .Field("portalWebRoot", text(&LauncherScreen::portalWebRoot))
-      .Field("portalPageAddress", text(&LauncherScreen::portalPageAddress))
-      .Field("bundleSuffix", text(&LauncherScreen::bundleSuffix))
-      .Field("statusText",
-             [](LauncherScreen& s, const nlohmann::json& v) {
-               s.statusText = OlderRequests::ComponentAt<Gui::LocalizedUIText>(v);
-             })
+      .Field("overrideCompanyName", &LauncherScreen::overrideCompanyName)
+      .Field("overrideSceneName", &LauncherScreen::overrideSceneName)
+      .Field("portalWebRoot", &LauncherScreen::portalWebRoot)
+      .Field("portalPageAddress", &LauncherScreen::portalPageAddress)
+      .Field("bundleSuffix", &LauncherScreen::bundleSuffix)
+      .Field("statusText", Gui::ComponentRefField(&LauncherScreen::statusText))
       .Field("fullscreenQuestionPanel",
-             [](LauncherScreen& s, const nlohmann::json& v) {
-               s.fullscreenQuestionPanel = OlderRequests::ComponentAt<Gui::TransitionAnimationController>(v);
-             })
+             Gui::ComponentRefField(&LauncherScreen::fullscreenQuestionPanel))
       .Field("selectFullscreenButton",
-             [](LauncherScreen& s, const nlohmann::json& v) {
-               s.selectFullscreenButton = OlderRequests::ComponentAt<engine::ui::Button>(v);
-             })
-      .Field("selectWindowedButton",
-             [](LauncherScreen& s, const nlohmann::json& v) {
-               s.selectWindowedButton = OlderRequests::ComponentAt<engine::ui::Button>(v);
-             })
+             Gui::ComponentRefField(&LauncherScreen::selectFullscreenButton))
+      .Field("selectWindowedButton", Gui::ComponentRefField(&LauncherScreen::selectWindowedButton))
       .Property(ObservedProperty("DownloadPercentage", "Single",
                                  &LauncherScreen::DownloadPercentage))
       .Property(ObservedProperty("DownloadText", "String", &LauncherScreen::DownloadText))

@@ -36,6 +36,7 @@
 #include "foundation/web_request_extensions.h"
 #include "login/older_requests.h"
 #include "login/session_start_reply.h"
+#include "ui/widgets/scene_field_readers.h"
 
 namespace Core {
 namespace {
@@ -87,33 +88,21 @@ std::optional<std::int32_t> ParseInt32(const std::string& text) {
   return value;
 }
 
+using Gui::ComponentRefField;
 using PropertyBindingSystem::ObservedProperty;
 
 const bool kRegistered = [] {
-  auto field = [](engine::Ref<engine::ui::InputField> LoginScreen::*member) {
-    return [member](LoginScreen& screen, const nlohmann::json& value) {
-      screen.*member = OlderRequests::ComponentAt<engine::ui::InputField>(value);
-    };
-  };
   engine::TypeRegistry::Register<LoginScreen>("Core.LoginScreen")
       .BaseType<PropertyBindingSystem::ObservableBehaviour>()
-      .Field("username", field(&LoginScreen::username))
-      .Field("password", field(&LoginScreen::password))
-      .Field("passwordResetInput", field(&LoginScreen::passwordResetInput))
-      .Field("passwordResetRepeatInput", field(&LoginScreen::passwordResetRepeatInput))
-      .Field("loginDetailsInput", field(&LoginScreen::loginDetailsInput))
-      .Field("downloadGameDescription",
-             [](LoginScreen& s, const nlohmann::json& v) { s.downloadGameDescription = v.get<bool>(); })
-      .Field("supportOfflinePlaythroughs",
-             [](LoginScreen& s, const nlohmann::json& v) {
-               s.supportOfflinePlaythroughs = v.get<bool>();
-             })
-      .Field("nextSceneNameOverride",
-             [](LoginScreen& s, const nlohmann::json& v) {
-               s.nextSceneNameOverride = v.get<std::string>();
-             })
-      .Field("portalWebRoot",
-             [](LoginScreen& s, const nlohmann::json& v) { s.portalWebRoot = v.get<std::string>(); })
+      .Field("username", ComponentRefField(&LoginScreen::username))
+      .Field("password", ComponentRefField(&LoginScreen::password))
+      .Field("passwordResetInput", ComponentRefField(&LoginScreen::passwordResetInput))
+      .Field("passwordResetRepeatInput", ComponentRefField(&LoginScreen::passwordResetRepeatInput))
+      .Field("loginDetailsInput", ComponentRefField(&LoginScreen::loginDetailsInput))
+      .Field("downloadGameDescription", &LoginScreen::downloadGameDescription)
+      .Field("supportOfflinePlaythroughs", &LoginScreen::supportOfflinePlaythroughs)
+      .Field("nextSceneNameOverride", &LoginScreen::nextSceneNameOverride)
+      .Field("portalWebRoot", &LoginScreen::portalWebRoot)
       .Property(ObservedProperty("ShowLoginPanel", "Boolean", &LoginScreen::ShowLoginPanel))
       .Property(ObservedProperty("EnableLoginButton", "Boolean", &LoginScreen::EnableLoginButton))
       .Property(ObservedProperty("EnableResetPasswordButton", "Boolean",

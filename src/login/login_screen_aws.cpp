@@ -8,7 +8,6 @@
 #include "engine/core/debug.h"
 #include "engine/core/input.h"
 #include "engine/core/scene.h"
-#include "engine/core/scene_file.h"
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/event_system.h"
@@ -17,11 +16,13 @@
 #include "foundation/texts.h"
 #include "ui/panels/panel_supervisor.h"
 #include "ui/widgets/background_image.h"
+#include "ui/widgets/scene_field_readers.h"
 
 namespace Core {
 
 namespace {
 
+using Gui::ComponentRefField;
 using Gui::PanelSupervision::PanelSupervisor;
 
 constexpr float kPollSeconds = 0.05f;
@@ -29,15 +30,6 @@ constexpr float kFocusRetrySeconds = 0.3f;
 constexpr int kFocusAttempts = 20;
 constexpr int kMinPhoneDigits = 8;
 constexpr int kMaxPhoneDigits = 15;  // the longest international number
-
-template <class T>
-std::function<void(LoginScreenAWS&, const nlohmann::json&)> RefField(
-    engine::Ref<T> LoginScreenAWS::*member) {
-  return [member](LoginScreenAWS& screen, const nlohmann::json& value) {
-    engine::SceneObject* object = engine::SceneFile::ResolveRef(value);
-    screen.*member = object ? object->GetComponent<T>() : nullptr;
-  };
-}
 
 const bool kRegistered = [] {
   using L = LoginScreenAWS;
@@ -54,14 +46,14 @@ const bool kRegistered = [] {
       .Property(ObservedProperty("PercentText", "String", &L::PercentText))
       .Property(ObservedProperty("EnableLoginButton", "Boolean", &L::EnableLoginButton))
       .Property(ObservedProperty("HasFeedback", "Boolean", &L::HasFeedback))
-      .Field("username", RefField(&L::username))
-      .Field("password", RefField(&L::password))
-      .Field("code", RefField(&L::code))
-      .Field("passwordResetInput", RefField(&L::passwordResetInput))
-      .Field("passwordResetRepeatInput", RefField(&L::passwordResetRepeatInput))
-      .Field("loginDetailsInput", RefField(&L::loginDetailsInput))
-      .Field("backgroundImage", RefField(&L::backgroundImage))
-      .Field("logoImage", RefField(&L::logoImage))
+      .Field("username", ComponentRefField(&L::username))
+      .Field("password", ComponentRefField(&L::password))
+      .Field("code", ComponentRefField(&L::code))
+      .Field("passwordResetInput", ComponentRefField(&L::passwordResetInput))
+      .Field("passwordResetRepeatInput", ComponentRefField(&L::passwordResetRepeatInput))
+      .Field("loginDetailsInput", ComponentRefField(&L::loginDetailsInput))
+      .Field("backgroundImage", ComponentRefField(&L::backgroundImage))
+      .Field("logoImage", ComponentRefField(&L::logoImage))
       .Field("downloadGameDescription", &L::downloadGameDescription)
       .Field("supportOfflinePlaythroughs", &L::supportOfflinePlaythroughs)
       .Field("nextSceneNameOverride", &L::nextSceneNameOverride)
