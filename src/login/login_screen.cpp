@@ -19,7 +19,6 @@
 #include "engine/core/input.h"
 #include "engine/core/preferences.h"
 #include "engine/core/random.h"
-#include "engine/core/scene.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -30,7 +29,6 @@
 #include "engine/web/web_utility.h"
 #include "app/persistent_call.h"
 #include "engine/core/format.h"
-#include "foundation/application_controller.h"
 #include "foundation/observed_property.h"
 #include "foundation/texts.h"
 #include "foundation/web_request_extensions.h"
@@ -804,29 +802,6 @@ void LoginScreen::UpdateDownloadText(float downloadPercentage, const std::string
   Put(progressFill_, downloadPercentage);
   Put(percentText_, std::to_string(static_cast<int>(downloadPercentage * 100.0f)) + "%");
   Put(downloadText_, Text("downloading_data"));
-}
-
-// ---------------------------------------------------------------- scenes
-
-void LoginScreen::LoadScene(int sceneIndex) {
-  if (Utilities::ApplicationController::Exists()) {
-    Utilities::ApplicationController::Instance().LoadScene(sceneIndex);
-  } else {
-    engine::Scenes::LoadScene(sceneIndex);
-  }
-}
-
-void LoginScreen::LoadScene(const std::string& sceneName) {
-  if (Utilities::ApplicationController::Exists()) {
-    Utilities::ApplicationController::Instance().LoadScene(sceneName);
-  } else {
-    engine::Scenes::LoadScene(sceneName);
-  }
-}
-
-int LoginScreen::GetCurrentSceneIndex() {
-  const engine::Scene* scene = engine::Scenes::GetActiveScene();
-  return scene ? scene->buildIndex() : -1;
 }
 
 }  // namespace Core

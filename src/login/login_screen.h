@@ -126,10 +126,6 @@ class LoginScreen : public LoginScreenBase {
   // one in the build list.
   std::string NextSceneName() const;
 
-  static void LoadScene(int sceneIndex);
-  static void LoadScene(const std::string& sceneName);
-  static int GetCurrentSceneIndex();
-
 
  protected:
   void Awake() override;

@@ -7,11 +7,9 @@
 #include "engine/core/application.h"
 #include "engine/core/debug.h"
 #include "engine/core/input.h"
-#include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/event_system.h"
-#include "foundation/application_controller.h"
 #include "foundation/observed_property.h"
 #include "foundation/texts.h"
 #include "ui/panels/panel_supervisor.h"
@@ -407,29 +405,6 @@ void LoginScreenAWS::LoginFailed(const std::string& error) {
   if (loginType_ == LoginType::CodeSMS || loginType_ == LoginType::CodeMail) {
     StartRoutine(GiveFocus(code), "GiveFocus");
   }
-}
-
-// --- Scenes ---
-
-void LoginScreenAWS::LoadScene(int sceneIndex) {
-  if (Utilities::ApplicationController::Exists()) {
-    Utilities::ApplicationController::Instance().LoadScene(sceneIndex);
-  } else {
-    engine::Scenes::LoadScene(sceneIndex);
-  }
-}
-
-void LoginScreenAWS::LoadScene(const std::string& sceneName) {
-  if (Utilities::ApplicationController::Exists()) {
-    Utilities::ApplicationController::Instance().LoadScene(sceneName);
-  } else {
-    engine::Scenes::LoadScene(sceneName);
-  }
-}
-
-int LoginScreenAWS::GetCurrentSceneIndex() {
-  const engine::Scene* active = engine::Scenes::GetActiveScene();
-  return active ? active->buildIndex() : -1;
 }
 
 // --- Shared request helper ---

@@ -112,9 +112,6 @@ class LoginScreenAWS : public LoginScreenBase {
   void SetIsOffline(bool offline);
   void StartLoginProcess();
   void SetLoginType(LoginType type);
-  static void LoadScene(int sceneIndex);
-  static void LoadScene(const std::string& sceneName);
-  static int GetCurrentSceneIndex();
 
   // The colour of an HTML colour text: "#" and 3, 4, 6 or 8 hexadecimal digits, or a colour name.
   static std::optional<engine::Color> ParseHtmlColor(const std::string& text);

@@ -1,6 +1,8 @@
 #include "login/login_screen_base.h"
 
 #include "engine/core/debug.h"
+#include "engine/core/scene.h"
+#include "foundation/application_controller.h"
 #include "foundation/web_request_extensions.h"
 
 namespace Core {
@@ -50,6 +52,27 @@ bool LoginScreenBase::DownloadSuccess(const engine::LegacyWebRequest& request) {
 
 bool LoginScreenBase::DownloadSuccess(const Download& request) {
   return request != nullptr && DownloadSuccess(*request);
+}
+
+void LoginScreenBase::LoadScene(int sceneIndex) {
+  if (Utilities::ApplicationController::Exists()) {
+    Utilities::ApplicationController::Instance().LoadScene(sceneIndex);
+  } else {
+    engine::Scenes::LoadScene(sceneIndex);
+  }
+}
+
+void LoginScreenBase::LoadScene(const std::string& sceneName) {
+  if (Utilities::ApplicationController::Exists()) {
+    Utilities::ApplicationController::Instance().LoadScene(sceneName);
+  } else {
+    engine::Scenes::LoadScene(sceneName);
+  }
+}
+
+int LoginScreenBase::GetCurrentSceneIndex() {
+  const engine::Scene* scene = engine::Scenes::GetActiveScene();
+  return scene ? scene->buildIndex() : -1;
 }
 
 }  // namespace Core
