@@ -645,8 +645,9 @@ engine::Routine LoginScreen::RegisterPlaythrough() {
 
 // ---------------------------------------------------------------- content and playthrough
 
-engine::Routine LoginScreen::FetchItem(std::string path, int attempts,
+engine::Routine LoginScreen::FetchItem(std::string name, int attempts,
                                        std::optional<std::string>* text) {
+  const std::string path = "/" + name + "?time=";
   for (int attempt = 0; attempt < attempts; ++attempt) {
     if (attempt > 0) {
       // A little longer each time, so a struggling service is not asked again at once.
@@ -655,15 +656,15 @@ engine::Routine LoginScreen::FetchItem(std::string path, int attempts,
     auto request = std::make_shared<LegacyWebRequest>(ContentUrl(path));
     SetCurrentDownload(request);
     {
-    auto wait = OlderRequests::WaitForRequest(request, kAnswerLimitSeconds);
-    co_await wait;
-  }
+      auto wait = OlderRequests::WaitForRequest(request, kAnswerLimitSeconds);
+      co_await wait;
+    }
     if (DownloadSuccess(request)) {
       *text = Extension::WebRequestExtensions::GetText(*request);
       co_return;
     }
-    Warn("DownloadTextResources()", "no " + path.substr(1, path.find('?') - 1) + " yet (attempt " +
-                                        std::to_string(attempt + 1) + ")");
+    Warn("DownloadTextResources()",
+         "no " + name + " yet (attempt " + std::to_string(attempt + 1) + ")");
   }
 }
 
@@ -673,44 +674,39 @@ engine::Routine LoginScreen::DownloadTextResources() {
   SetFilesDownloaded(0);
   CalculateLoading();
   struct Item {
-    const char* path;
+    const char* name;
     bool required;
+    void (*store)(const std::string& text);
   };
-  const Item items[] = {{"/config?time=", true},      {"/dialogs?time=", true},
-                        {"/achievements?time=", true}, {"/texts?time=", true},
-                        {"/minigames?time=", false},   {"/gamedescription?time=", false}};
-  for (const Item& item : items) {
-    const std::string path = item.path;
-    if (path == "/gamedescription?time=" && !downloadGameDescription) break;
+  static const Item kItems[] = {
+      {"config", true, [](const std::string& text) { Config::Instance().SetConfigResource(text); }},
+      {"dialogs", true,
+       [](const std::string& text) { Dialogs::DialogCache::DialogsResource = text; }},
+      {"achievements", true, [](const std::string& text) { JSMediator::SetAchievements(text); }},
+      {"texts", true,
+       [](const std::string& text) { Utilities::Texts::Instance().SetTextsResource(text); }},
+      {"minigames", false, [](const std::string& text) { JSMediator::SetMinigames(text); }},
+      {"gamedescription", false,
+       [](const std::string& text) { JSMediator::SetGameDescription(text); }}};
+  for (const Item& item : kItems) {
+    const std::string_view name = item.name;
+    if (name == "gamedescription" && !downloadGameDescription) break;
     std::optional<std::string> text;
-    co_await StartRoutine(
-        FetchItem(path, item.required ? kRequiredItemAttempts : kOptionalItemAttempts, &text));
+    co_await StartRoutine(FetchItem(item.name,
+                                    item.required ? kRequiredItemAttempts : kOptionalItemAttempts,
+                                    &text));
     if (!text && item.required) {
-      Error("DownloadTextResources()",
-            "gave up on " + path.substr(1, path.find('?') - 1) + " after " +
-                std::to_string(kRequiredItemAttempts) + " attempts");
+      Error("DownloadTextResources()", "gave up on " + std::string(name) + " after " +
+                                           std::to_string(kRequiredItemAttempts) + " attempts");
       SetFeedbackText(Text("connection_problem"));
       downloadFailed_ = true;
       co_return;
     }
-    if (text) {
-      if (path == "/config?time=") {
-        Config::Instance().SetConfigResource(*text);
-      } else if (path == "/dialogs?time=") {
-        Dialogs::DialogCache::DialogsResource = *text;
-      } else if (path == "/achievements?time=") {
-        JSMediator::SetAchievements(*text);
-      } else if (path == "/texts?time=") {
-        Utilities::Texts::Instance().SetTextsResource(*text);
-      } else if (path == "/minigames?time=") {
-        JSMediator::SetMinigames(*text);
-      } else {
-        JSMediator::SetGameDescription(*text);
-      }
-    }
+    if (text) item.store(*text);
     SetFilesDownloaded(FilesDownloaded() + 1);
     CalculateLoading();
-    if (path == "/config?time=") co_await StartRoutine(CheckRequirements(), "CheckRequirements");
+    // The configuration names the schedule the module requires.
+    if (name == "config") co_await StartRoutine(CheckRequirements(), "CheckRequirements");
   }
 }
 

@@ -143,8 +143,9 @@ class LoginScreen : public LoginScreenBase {
   void SetField(const engine::Ref<engine::ui::InputField>& field, const std::string& text);
   std::string PortalRoot() const;
   std::string ContentUrl(const std::string& path) const;
-  // Fetches one content item, retrying up to `attempts` times; the text when it arrived.
-  engine::Routine FetchItem(std::string path, int attempts, std::optional<std::string>* text);
+  // Fetches the content item `name` ("config"), retrying up to `attempts` times; the text when it
+  // arrived.
+  engine::Routine FetchItem(std::string name, int attempts, std::optional<std::string>* text);
 
   PropertyBindingSystem::BoolObservable showLoginPanel_{"ShowLoginPanel"};
   PropertyBindingSystem::BoolObservable enableLoginButton_{"EnableLoginButton"};
