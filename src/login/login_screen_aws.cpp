@@ -114,6 +114,12 @@ std::string LoginScreenAWS::Localized(const std::string& key) {
   return Utilities::Texts::Instance().GetText(key);
 }
 
+std::string LoginScreenAWS::Localized(const std::string& key, const std::string& value) {
+  std::string text = Localized(key);
+  if (const auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, value);
+  return text;
+}
+
 std::string LoginScreenAWS::FieldText(const engine::Ref<engine::ui::InputField>& field) {
   const auto* input = field.Get();
   return input ? input->text() : std::string();

@@ -191,6 +191,8 @@ class LoginScreenAWS : public LoginScreenBase {
   static void SetFieldText(const engine::Ref<engine::ui::InputField>& field,
                            const std::string& text);
   static std::string Localized(const std::string& key);
+  // The text of `key` with its first "{0}" replaced by `value`.
+  static std::string Localized(const std::string& key, const std::string& value);
 
   PropertyBindingSystem::BoolObservable enableLoginButton_{"EnableLoginButton"};
   PropertyBindingSystem::BoolObservable enableResetPasswordButton_{"EnableResetPasswordButton"};
