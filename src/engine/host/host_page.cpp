@@ -36,7 +36,8 @@ bool HostPage::CallFunction(const std::string& name) {
     Debug::LogWarning("HostPage: no hosting page to call \"" + name + "\" on");
     return false;
   }
-  const Receiver receiver = bridge.receiver ? bridge.receiver : Receiver{};
+  // A copy: a receiver may set another one while the page answers.
+  const Receiver receiver = bridge.receiver;
   if (!bridge.page->Call(name, receiver)) {
     Debug::LogWarning("HostPage: the hosting page has no function \"" + name + "\"");
     return false;
