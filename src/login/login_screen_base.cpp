@@ -2,6 +2,7 @@
 
 #include "engine/core/debug.h"
 #include "engine/core/scene.h"
+#include "engine/web/web_utility.h"
 #include "foundation/application_controller.h"
 #include "foundation/web_request_extensions.h"
 
@@ -13,11 +14,9 @@ constexpr const char* kMissingFileAnswer = "BlobNotFound";
 
 float Fraction(int done, int total) { return static_cast<float>(done) / static_cast<float>(total); }
 
-// The request's text form for the log: its kind and address without the query, which may
-// carry values that do not belong in a log.
+// The request's text form for the log: its kind and the part of its address a log may show.
 std::string Describe(const engine::LegacyWebRequest& request) {
-  const std::string& url = request.Url();
-  return "LegacyWebRequest(" + url.substr(0, url.find('?')) + ")";
+  return "LegacyWebRequest(" + engine::WebUtility::UrlForLog(request.Url()) + ")";
 }
 
 }  // namespace
