@@ -32,6 +32,7 @@
 #include "login/session_start_reply.h"
 #include "ui/panels/transition_animation_controller.h"
 #include "ui/widgets/localized_ui_text.h"
+#include "ui/widgets/scene_field_readers.h"
 
 namespace Core {
 namespace {
@@ -60,32 +61,19 @@ std::string Tr(const std::string& key) { return Utilities::Texts::Instance().Get
 using PropertyBindingSystem::ObservedProperty;
 
 const bool kRegistered = [] {
-  auto text = [](std::string LauncherScreen::*member) {
-    return [member](LauncherScreen& s, const nlohmann::json& v) { s.*member = v.get<std::string>(); };
-  };
   engine::TypeRegistry::Register<LauncherScreen>("Core.LauncherScreen")
       .BaseType<PropertyBindingSystem::ObservableBehaviour>()
-      .Field("overrideCompanyName", text(&LauncherScreen::overrideCompanyName))
-      .Field("overrideSceneName", text(&LauncherScreen::overrideSceneName))
-      .Field("portalWebRoot", text(&LauncherScreen::portalWebRoot))
-      .Field("portalPageAddress", text(&LauncherScreen::portalPageAddress))
-      .Field("bundleSuffix", text(&LauncherScreen::bundleSuffix))
-      .Field("statusText",
-             [](LauncherScreen& s, const nlohmann::json& v) {
-               s.statusText = OlderRequests::ComponentAt<Gui::LocalizedUIText>(v);
-             })
+      .Field("overrideCompanyName", &LauncherScreen::overrideCompanyName)
+      .Field("overrideSceneName", &LauncherScreen::overrideSceneName)
+      .Field("portalWebRoot", &LauncherScreen::portalWebRoot)
+      .Field("portalPageAddress", &LauncherScreen::portalPageAddress)
+      .Field("bundleSuffix", &LauncherScreen::bundleSuffix)
+      .Field("statusText", Gui::ComponentRefField(&LauncherScreen::statusText))
       .Field("fullscreenQuestionPanel",
-             [](LauncherScreen& s, const nlohmann::json& v) {
-               s.fullscreenQuestionPanel = OlderRequests::ComponentAt<Gui::TransitionAnimationController>(v);
-             })
+             Gui::ComponentRefField(&LauncherScreen::fullscreenQuestionPanel))
       .Field("selectFullscreenButton",
-             [](LauncherScreen& s, const nlohmann::json& v) {
-               s.selectFullscreenButton = OlderRequests::ComponentAt<engine::ui::Button>(v);
-             })
-      .Field("selectWindowedButton",
-             [](LauncherScreen& s, const nlohmann::json& v) {
-               s.selectWindowedButton = OlderRequests::ComponentAt<engine::ui::Button>(v);
-             })
+             Gui::ComponentRefField(&LauncherScreen::selectFullscreenButton))
+      .Field("selectWindowedButton", Gui::ComponentRefField(&LauncherScreen::selectWindowedButton))
       .Property(ObservedProperty("DownloadPercentage", "Single",
                                  &LauncherScreen::DownloadPercentage))
       .Property(ObservedProperty("DownloadText", "String", &LauncherScreen::DownloadText))
@@ -299,35 +287,29 @@ engine::Routine LauncherScreen::DownloadImages() {
 
 engine::Routine LauncherScreen::DownloadTextResources() {
   CalculateLoading();
+  // An item without a display name is optional: asked for once.
   struct Item {
     const char* path;
     const char* nameKey;
+    void (*store)(const std::string& text);
   };
-  const Item items[] = {{"/dialogs?time=", "bundle_name_dialogs"},
-                        {"/achievements?time=", "bundle_name_achievements"},
-                        {"/texts?time=", "bundle_name_texts"},
-                        {"/config?time=", "bundle_name_config"},
-                        {"/gamedescription?time=", nullptr}};
-  for (const Item& item : items) {
-    const std::string path = item.path;
+  static const Item kItems[] = {
+      {"/dialogs?time=", "bundle_name_dialogs",
+       [](const std::string& text) { Dialogs::DialogCache::DialogsResource = text; }},
+      {"/achievements?time=", "bundle_name_achievements",
+       [](const std::string& text) { JSMediator::SetAchievements(text); }},
+      {"/texts?time=", "bundle_name_texts",
+       [](const std::string& text) { JSMediator::SetTexts(text); }},
+      {"/config?time=", "bundle_name_config",
+       [](const std::string& text) { Config::Instance().SetConfigResource(text); }},
+      {"/gamedescription?time=", nullptr,
+       [](const std::string& text) { JSMediator::SetGameDescription(text); }}};
+  for (const Item& item : kItems) {
     SetCurrentDownloadName(item.nameKey ? Tr(item.nameKey) : std::string());
     const bool optional = item.nameKey == nullptr;
     Request arrived;
-    co_await StartRoutine(Fetch(path, TimeQuery, optional ? 1 : 0, false, &arrived));
-    if (arrived) {
-      const std::string text = Extension::WebRequestExtensions::GetText(*arrived);
-      if (path == "/dialogs?time=") {
-        Dialogs::DialogCache::DialogsResource = text;
-      } else if (path == "/achievements?time=") {
-        JSMediator::SetAchievements(text);
-      } else if (path == "/texts?time=") {
-        JSMediator::SetTexts(text);
-      } else if (path == "/config?time=") {
-        Config::Instance().SetConfigResource(text);
-      } else {
-        JSMediator::SetGameDescription(text);
-      }
-    }
+    co_await StartRoutine(Fetch(item.path, TimeQuery, optional ? 1 : 0, false, &arrived));
+    if (arrived) item.store(Extension::WebRequestExtensions::GetText(*arrived));
     CalculateLoading();
     SetFilesDownloaded(FilesDownloaded() + 1);
   }
@@ -344,18 +326,20 @@ engine::Routine LauncherScreen::DownloadBundleResources() {
   struct Bundle {
     std::string path;
     const char* nameKey;
-    int which;
+    void (*use)(const JSMediator::Bundle& bundle);
   };
   const Bundle bundles[] = {
-      {"/scene?version=" + std::to_string(version("scene")), "bundle_name_scene", 0},
+      {"/scene?version=" + std::to_string(version("scene")), "bundle_name_scene",
+       [](const JSMediator::Bundle& bundle) { bundle->OpenScenes(); }},
       {"/characters?version=" + std::to_string(version("characters")), "bundle_name_characters",
-       1},
+       [](const JSMediator::Bundle& bundle) { JSMediator::SetCharacterBundle(bundle); }},
       {"/audio?language=" + language + "&version=" + std::to_string(version("audio_" + language)),
-       "bundle_name_audio", 2}};
+       "bundle_name_audio",
+       [](const JSMediator::Bundle& bundle) { JSMediator::SetAudioBundle(bundle); }}};
   for (const Bundle& bundle : bundles) {
     SetCurrentDownloadName(Tr(bundle.nameKey));
     // A reply that is no bundle counts as missing and is asked for again.
-    std::shared_ptr<engine::AssetBundle> loaded;
+    JSMediator::Bundle loaded;
     while (!loaded) {
       Request arrived;
       co_await StartRoutine(
@@ -363,20 +347,14 @@ engine::Routine LauncherScreen::DownloadBundleResources() {
       loaded = arrived ? arrived->LoadAssetBundle() : nullptr;
       if (!loaded) co_await engine::WaitForSeconds(1);
     }
-    if (bundle.which == 0) {
-      loaded->OpenScenes();
-    } else if (bundle.which == 1) {
-      JSMediator::SetCharacterBundle(loaded);
-    } else {
-      JSMediator::SetAudioBundle(loaded);
-    }
+    bundle.use(loaded);
     SetFilesDownloaded(FilesDownloaded() + 1);
   }
   JSMediator::BundleList extras;
   for (const auto& [name, number] : extraVersions_) {
     SetCurrentDownloadName(Tr("bundle_name_extras"));
     const std::string path = "/extras/" + name + "?version=" + std::to_string(number);
-    std::shared_ptr<engine::AssetBundle> loaded;
+    JSMediator::Bundle loaded;
     for (int attempt = 0; attempt < kExtraAttempts && !loaded; ++attempt) {
       Info("DownloadBundleResources()", "Downlading extra: " + DataUrl(path));
       Request arrived;

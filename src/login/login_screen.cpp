@@ -19,7 +19,6 @@
 #include "engine/core/input.h"
 #include "engine/core/preferences.h"
 #include "engine/core/random.h"
-#include "engine/core/scene.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -30,12 +29,12 @@
 #include "engine/web/web_utility.h"
 #include "app/persistent_call.h"
 #include "engine/core/format.h"
-#include "foundation/application_controller.h"
 #include "foundation/observed_property.h"
 #include "foundation/texts.h"
 #include "foundation/web_request_extensions.h"
 #include "login/older_requests.h"
 #include "login/session_start_reply.h"
+#include "ui/widgets/scene_field_readers.h"
 
 namespace Core {
 namespace {
@@ -87,33 +86,21 @@ std::optional<std::int32_t> ParseInt32(const std::string& text) {
   return value;
 }
 
+using Gui::ComponentRefField;
 using PropertyBindingSystem::ObservedProperty;
 
 const bool kRegistered = [] {
-  auto field = [](engine::Ref<engine::ui::InputField> LoginScreen::*member) {
-    return [member](LoginScreen& screen, const nlohmann::json& value) {
-      screen.*member = OlderRequests::ComponentAt<engine::ui::InputField>(value);
-    };
-  };
   engine::TypeRegistry::Register<LoginScreen>("Core.LoginScreen")
       .BaseType<PropertyBindingSystem::ObservableBehaviour>()
-      .Field("username", field(&LoginScreen::username))
-      .Field("password", field(&LoginScreen::password))
-      .Field("passwordResetInput", field(&LoginScreen::passwordResetInput))
-      .Field("passwordResetRepeatInput", field(&LoginScreen::passwordResetRepeatInput))
-      .Field("loginDetailsInput", field(&LoginScreen::loginDetailsInput))
-      .Field("downloadGameDescription",
-             [](LoginScreen& s, const nlohmann::json& v) { s.downloadGameDescription = v.get<bool>(); })
-      .Field("supportOfflinePlaythroughs",
-             [](LoginScreen& s, const nlohmann::json& v) {
-               s.supportOfflinePlaythroughs = v.get<bool>();
-             })
-      .Field("nextSceneNameOverride",
-             [](LoginScreen& s, const nlohmann::json& v) {
-               s.nextSceneNameOverride = v.get<std::string>();
-             })
-      .Field("portalWebRoot",
-             [](LoginScreen& s, const nlohmann::json& v) { s.portalWebRoot = v.get<std::string>(); })
+      .Field("username", ComponentRefField(&LoginScreen::username))
+      .Field("password", ComponentRefField(&LoginScreen::password))
+      .Field("passwordResetInput", ComponentRefField(&LoginScreen::passwordResetInput))
+      .Field("passwordResetRepeatInput", ComponentRefField(&LoginScreen::passwordResetRepeatInput))
+      .Field("loginDetailsInput", ComponentRefField(&LoginScreen::loginDetailsInput))
+      .Field("downloadGameDescription", &LoginScreen::downloadGameDescription)
+      .Field("supportOfflinePlaythroughs", &LoginScreen::supportOfflinePlaythroughs)
+      .Field("nextSceneNameOverride", &LoginScreen::nextSceneNameOverride)
+      .Field("portalWebRoot", &LoginScreen::portalWebRoot)
       .Property(ObservedProperty("ShowLoginPanel", "Boolean", &LoginScreen::ShowLoginPanel))
       .Property(ObservedProperty("EnableLoginButton", "Boolean", &LoginScreen::EnableLoginButton))
       .Property(ObservedProperty("EnableResetPasswordButton", "Boolean",
@@ -658,8 +645,9 @@ engine::Routine LoginScreen::RegisterPlaythrough() {
 
 // ---------------------------------------------------------------- content and playthrough
 
-engine::Routine LoginScreen::FetchItem(std::string path, int attempts,
+engine::Routine LoginScreen::FetchItem(std::string name, int attempts,
                                        std::optional<std::string>* text) {
+  const std::string path = "/" + name + "?time=";
   for (int attempt = 0; attempt < attempts; ++attempt) {
     if (attempt > 0) {
       // A little longer each time, so a struggling service is not asked again at once.
@@ -668,15 +656,15 @@ engine::Routine LoginScreen::FetchItem(std::string path, int attempts,
     auto request = std::make_shared<LegacyWebRequest>(ContentUrl(path));
     SetCurrentDownload(request);
     {
-    auto wait = OlderRequests::WaitForRequest(request, kAnswerLimitSeconds);
-    co_await wait;
-  }
+      auto wait = OlderRequests::WaitForRequest(request, kAnswerLimitSeconds);
+      co_await wait;
+    }
     if (DownloadSuccess(request)) {
       *text = Extension::WebRequestExtensions::GetText(*request);
       co_return;
     }
-    Warn("DownloadTextResources()", "no " + path.substr(1, path.find('?') - 1) + " yet (attempt " +
-                                        std::to_string(attempt + 1) + ")");
+    Warn("DownloadTextResources()",
+         "no " + name + " yet (attempt " + std::to_string(attempt + 1) + ")");
   }
 }
 
@@ -686,44 +674,39 @@ engine::Routine LoginScreen::DownloadTextResources() {
   SetFilesDownloaded(0);
   CalculateLoading();
   struct Item {
-    const char* path;
+    const char* name;
     bool required;
+    void (*store)(const std::string& text);
   };
-  const Item items[] = {{"/config?time=", true},      {"/dialogs?time=", true},
-                        {"/achievements?time=", true}, {"/texts?time=", true},
-                        {"/minigames?time=", false},   {"/gamedescription?time=", false}};
-  for (const Item& item : items) {
-    const std::string path = item.path;
-    if (path == "/gamedescription?time=" && !downloadGameDescription) break;
+  static const Item kItems[] = {
+      {"config", true, [](const std::string& text) { Config::Instance().SetConfigResource(text); }},
+      {"dialogs", true,
+       [](const std::string& text) { Dialogs::DialogCache::DialogsResource = text; }},
+      {"achievements", true, [](const std::string& text) { JSMediator::SetAchievements(text); }},
+      {"texts", true,
+       [](const std::string& text) { Utilities::Texts::Instance().SetTextsResource(text); }},
+      {"minigames", false, [](const std::string& text) { JSMediator::SetMinigames(text); }},
+      {"gamedescription", false,
+       [](const std::string& text) { JSMediator::SetGameDescription(text); }}};
+  for (const Item& item : kItems) {
+    const std::string_view name = item.name;
+    if (name == "gamedescription" && !downloadGameDescription) break;
     std::optional<std::string> text;
-    co_await StartRoutine(
-        FetchItem(path, item.required ? kRequiredItemAttempts : kOptionalItemAttempts, &text));
+    co_await StartRoutine(FetchItem(item.name,
+                                    item.required ? kRequiredItemAttempts : kOptionalItemAttempts,
+                                    &text));
     if (!text && item.required) {
-      Error("DownloadTextResources()",
-            "gave up on " + path.substr(1, path.find('?') - 1) + " after " +
-                std::to_string(kRequiredItemAttempts) + " attempts");
+      Error("DownloadTextResources()", "gave up on " + std::string(name) + " after " +
+                                           std::to_string(kRequiredItemAttempts) + " attempts");
       SetFeedbackText(Text("connection_problem"));
       downloadFailed_ = true;
       co_return;
     }
-    if (text) {
-      if (path == "/config?time=") {
-        Config::Instance().SetConfigResource(*text);
-      } else if (path == "/dialogs?time=") {
-        Dialogs::DialogCache::DialogsResource = *text;
-      } else if (path == "/achievements?time=") {
-        JSMediator::SetAchievements(*text);
-      } else if (path == "/texts?time=") {
-        Utilities::Texts::Instance().SetTextsResource(*text);
-      } else if (path == "/minigames?time=") {
-        JSMediator::SetMinigames(*text);
-      } else {
-        JSMediator::SetGameDescription(*text);
-      }
-    }
+    if (text) item.store(*text);
     SetFilesDownloaded(FilesDownloaded() + 1);
     CalculateLoading();
-    if (path == "/config?time=") co_await StartRoutine(CheckRequirements(), "CheckRequirements");
+    // The configuration names the schedule the module requires.
+    if (name == "config") co_await StartRoutine(CheckRequirements(), "CheckRequirements");
   }
 }
 
@@ -815,29 +798,6 @@ void LoginScreen::UpdateDownloadText(float downloadPercentage, const std::string
   Put(progressFill_, downloadPercentage);
   Put(percentText_, std::to_string(static_cast<int>(downloadPercentage * 100.0f)) + "%");
   Put(downloadText_, Text("downloading_data"));
-}
-
-// ---------------------------------------------------------------- scenes
-
-void LoginScreen::LoadScene(int sceneIndex) {
-  if (Utilities::ApplicationController::Exists()) {
-    Utilities::ApplicationController::Instance().LoadScene(sceneIndex);
-  } else {
-    engine::Scenes::LoadScene(sceneIndex);
-  }
-}
-
-void LoginScreen::LoadScene(const std::string& sceneName) {
-  if (Utilities::ApplicationController::Exists()) {
-    Utilities::ApplicationController::Instance().LoadScene(sceneName);
-  } else {
-    engine::Scenes::LoadScene(sceneName);
-  }
-}
-
-int LoginScreen::GetCurrentSceneIndex() {
-  const engine::Scene* scene = engine::Scenes::GetActiveScene();
-  return scene ? scene->buildIndex() : -1;
 }
 
 }  // namespace Core

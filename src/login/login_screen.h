@@ -126,10 +126,6 @@ class LoginScreen : public LoginScreenBase {
   // one in the build list.
   std::string NextSceneName() const;
 
-  static void LoadScene(int sceneIndex);
-  static void LoadScene(const std::string& sceneName);
-  static int GetCurrentSceneIndex();
-
 
  protected:
   void Awake() override;
@@ -147,8 +143,9 @@ class LoginScreen : public LoginScreenBase {
   void SetField(const engine::Ref<engine::ui::InputField>& field, const std::string& text);
   std::string PortalRoot() const;
   std::string ContentUrl(const std::string& path) const;
-  // Fetches one content item, retrying up to `attempts` times; the text when it arrived.
-  engine::Routine FetchItem(std::string path, int attempts, std::optional<std::string>* text);
+  // Fetches the content item `name` ("config"), retrying up to `attempts` times; the text when it
+  // arrived.
+  engine::Routine FetchItem(std::string name, int attempts, std::optional<std::string>* text);
 
   PropertyBindingSystem::BoolObservable showLoginPanel_{"ShowLoginPanel"};
   PropertyBindingSystem::BoolObservable enableLoginButton_{"EnableLoginButton"};

@@ -7,21 +7,20 @@
 #include "engine/core/application.h"
 #include "engine/core/debug.h"
 #include "engine/core/input.h"
-#include "engine/core/scene.h"
-#include "engine/core/scene_file.h"
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/event_system.h"
-#include "foundation/application_controller.h"
 #include "foundation/observed_property.h"
 #include "foundation/texts.h"
 #include "ui/panels/panel_supervisor.h"
 #include "ui/widgets/background_image.h"
+#include "ui/widgets/scene_field_readers.h"
 
 namespace Core {
 
 namespace {
 
+using Gui::ComponentRefField;
 using Gui::PanelSupervision::PanelSupervisor;
 
 constexpr float kPollSeconds = 0.05f;
@@ -29,15 +28,6 @@ constexpr float kFocusRetrySeconds = 0.3f;
 constexpr int kFocusAttempts = 20;
 constexpr int kMinPhoneDigits = 8;
 constexpr int kMaxPhoneDigits = 15;  // the longest international number
-
-template <class T>
-std::function<void(LoginScreenAWS&, const nlohmann::json&)> RefField(
-    engine::Ref<T> LoginScreenAWS::*member) {
-  return [member](LoginScreenAWS& screen, const nlohmann::json& value) {
-    engine::SceneObject* object = engine::SceneFile::ResolveRef(value);
-    screen.*member = object ? object->GetComponent<T>() : nullptr;
-  };
-}
 
 const bool kRegistered = [] {
   using L = LoginScreenAWS;
@@ -54,14 +44,14 @@ const bool kRegistered = [] {
       .Property(ObservedProperty("PercentText", "String", &L::PercentText))
       .Property(ObservedProperty("EnableLoginButton", "Boolean", &L::EnableLoginButton))
       .Property(ObservedProperty("HasFeedback", "Boolean", &L::HasFeedback))
-      .Field("username", RefField(&L::username))
-      .Field("password", RefField(&L::password))
-      .Field("code", RefField(&L::code))
-      .Field("passwordResetInput", RefField(&L::passwordResetInput))
-      .Field("passwordResetRepeatInput", RefField(&L::passwordResetRepeatInput))
-      .Field("loginDetailsInput", RefField(&L::loginDetailsInput))
-      .Field("backgroundImage", RefField(&L::backgroundImage))
-      .Field("logoImage", RefField(&L::logoImage))
+      .Field("username", ComponentRefField(&L::username))
+      .Field("password", ComponentRefField(&L::password))
+      .Field("code", ComponentRefField(&L::code))
+      .Field("passwordResetInput", ComponentRefField(&L::passwordResetInput))
+      .Field("passwordResetRepeatInput", ComponentRefField(&L::passwordResetRepeatInput))
+      .Field("loginDetailsInput", ComponentRefField(&L::loginDetailsInput))
+      .Field("backgroundImage", ComponentRefField(&L::backgroundImage))
+      .Field("logoImage", ComponentRefField(&L::logoImage))
       .Field("downloadGameDescription", &L::downloadGameDescription)
       .Field("supportOfflinePlaythroughs", &L::supportOfflinePlaythroughs)
       .Field("nextSceneNameOverride", &L::nextSceneNameOverride)
@@ -101,32 +91,33 @@ void Hide(const char* panel) {
 
 LoginScreenAWS::LoginScreenAWS() : settings_(RestLoginSettings::Load()) {}
 
-template <class TObservable, class TValue>
-void LoginScreenAWS::Store(TObservable& observable, const TValue& value) {
-  observable.Set(engine::Ref<engine::Object>(this), value, PropertyChanged(), {});
-}
-
-void LoginScreenAWS::SetEnableLoginButton(bool value) { Store(enableLoginButton_, value); }
+void LoginScreenAWS::SetEnableLoginButton(bool value) { Put(enableLoginButton_, value); }
 void LoginScreenAWS::SetEnableResetPasswordButton(bool value) {
-  Store(enableResetPasswordButton_, value);
+  Put(enableResetPasswordButton_, value);
 }
-void LoginScreenAWS::SetProgressFill(float value) { Store(progressFill_, value); }
+void LoginScreenAWS::SetProgressFill(float value) { Put(progressFill_, value); }
 void LoginScreenAWS::SetEnableGetLoginDetailsButton(bool value) {
-  Store(enableGetLoginDetailsButton_, value);
+  Put(enableGetLoginDetailsButton_, value);
 }
-void LoginScreenAWS::SetLoginText(const std::string& value) { Store(loginText_, value); }
-void LoginScreenAWS::SetBackButtonText(const std::string& value) { Store(backButtonText_, value); }
-void LoginScreenAWS::SetLoginInfoText(const std::string& value) { Store(loginInfoText_, value); }
-void LoginScreenAWS::SetLoginInputText(const std::string& value) { Store(loginInputText_, value); }
+void LoginScreenAWS::SetLoginText(const std::string& value) { Put(loginText_, value); }
+void LoginScreenAWS::SetBackButtonText(const std::string& value) { Put(backButtonText_, value); }
+void LoginScreenAWS::SetLoginInfoText(const std::string& value) { Put(loginInfoText_, value); }
+void LoginScreenAWS::SetLoginInputText(const std::string& value) { Put(loginInputText_, value); }
 void LoginScreenAWS::SetFeedbackText(const std::string& value) {
-  Store(feedbackText_, value);
-  Store(hasFeedback_, !value.empty());
+  Put(feedbackText_, value);
+  Put(hasFeedback_, !value.empty());
 }
-void LoginScreenAWS::SetDownloadText(const std::string& value) { Store(downloadText_, value); }
-void LoginScreenAWS::SetPercentText(const std::string& value) { Store(percentText_, value); }
+void LoginScreenAWS::SetDownloadText(const std::string& value) { Put(downloadText_, value); }
+void LoginScreenAWS::SetPercentText(const std::string& value) { Put(percentText_, value); }
 
 std::string LoginScreenAWS::Localized(const std::string& key) {
   return Utilities::Texts::Instance().GetText(key);
+}
+
+std::string LoginScreenAWS::Localized(const std::string& key, const std::string& value) {
+  std::string text = Localized(key);
+  if (const auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, value);
+  return text;
 }
 
 std::string LoginScreenAWS::FieldText(const engine::Ref<engine::ui::InputField>& field) {
@@ -420,29 +411,6 @@ void LoginScreenAWS::LoginFailed(const std::string& error) {
   if (loginType_ == LoginType::CodeSMS || loginType_ == LoginType::CodeMail) {
     StartRoutine(GiveFocus(code), "GiveFocus");
   }
-}
-
-// --- Scenes ---
-
-void LoginScreenAWS::LoadScene(int sceneIndex) {
-  if (Utilities::ApplicationController::Exists()) {
-    Utilities::ApplicationController::Instance().LoadScene(sceneIndex);
-  } else {
-    engine::Scenes::LoadScene(sceneIndex);
-  }
-}
-
-void LoginScreenAWS::LoadScene(const std::string& sceneName) {
-  if (Utilities::ApplicationController::Exists()) {
-    Utilities::ApplicationController::Instance().LoadScene(sceneName);
-  } else {
-    engine::Scenes::LoadScene(sceneName);
-  }
-}
-
-int LoginScreenAWS::GetCurrentSceneIndex() {
-  const engine::Scene* active = engine::Scenes::GetActiveScene();
-  return active ? active->buildIndex() : -1;
 }
 
 // --- Shared request helper ---

@@ -112,9 +112,6 @@ class LoginScreenAWS : public LoginScreenBase {
   void SetIsOffline(bool offline);
   void StartLoginProcess();
   void SetLoginType(LoginType type);
-  static void LoadScene(int sceneIndex);
-  static void LoadScene(const std::string& sceneName);
-  static int GetCurrentSceneIndex();
 
   // The colour of an HTML colour text: "#" and 3, 4, 6 or 8 hexadecimal digits, or a colour name.
   static std::optional<engine::Color> ParseHtmlColor(const std::string& text);
@@ -194,8 +191,8 @@ class LoginScreenAWS : public LoginScreenBase {
   static void SetFieldText(const engine::Ref<engine::ui::InputField>& field,
                            const std::string& text);
   static std::string Localized(const std::string& key);
-  template <class TObservable, class TValue>
-  void Store(TObservable& observable, const TValue& value);
+  // The text of `key` with its first "{0}" replaced by `value`.
+  static std::string Localized(const std::string& key, const std::string& value);
 
   PropertyBindingSystem::BoolObservable enableLoginButton_{"EnableLoginButton"};
   PropertyBindingSystem::BoolObservable enableResetPasswordButton_{"EnableResetPasswordButton"};

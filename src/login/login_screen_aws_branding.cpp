@@ -16,6 +16,7 @@
 #include "engine/core/time.h"
 #include "engine/render/texture_2d.h"
 #include "engine/resources/files.h"
+#include "engine/text/ascii_case.h"
 #include "engine/text/json.h"
 #include "engine/web/download_handler_texture.h"
 #include "foundation/texts.h"
@@ -63,12 +64,6 @@ int HexDigit(char c) {
   return -1;
 }
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 // The image's address names a JPEG only by ".jpg"; anything else is kept as PNG.
 bool CachesAsJpeg(const std::string& address) { return address.find(".jpg") != std::string::npos; }
 
@@ -77,7 +72,7 @@ bool CachesAsJpeg(const std::string& address) { return address.find(".jpg") != s
 std::optional<engine::Color> LoginScreenAWS::ParseHtmlColor(const std::string& text) {
   if (text.empty()) return std::nullopt;
   if (text.front() != '#') {
-    const std::string name = Lower(text);
+    const std::string name = engine::ToLowerAscii(text);
     for (const NamedColor& color : kNamedColors) {
       if (name == color.name) {
         return engine::Color{color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, 1.0f};

@@ -21,11 +21,6 @@ constexpr float kResetPollSeconds = 1.0f;
 // A phone number for a forgotten password is longer than this.
 constexpr std::size_t kShortestPhoneNumber = 8;
 
-std::string WithValue(std::string text, const std::string& value) {
-  if (const auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, value);
-  return text;
-}
-
 }  // namespace
 
 void LoginScreenAWS::OnLoginDetailsInputChanged() {
@@ -78,13 +73,12 @@ engine::Routine LoginScreenAWS::DoResetPassword(std::string email, std::string p
     if (reply.find(kNoUserByPhone) != std::string::npos) {
       resetPasswordCallback(false, Localized("reset_password_non_existent_phone_number"));
     } else {
-      resetPasswordCallback(true,
-                            WithValue(Localized("reset_password_phone_success"), phonenumber));
+      resetPasswordCallback(true, Localized("reset_password_phone_success", phonenumber));
     }
   } else if (reply.find(kNoUserByMail) != std::string::npos) {
     resetPasswordCallback(false, Localized("reset_password_non_existent_mail"));
   } else {
-    resetPasswordCallback(true, WithValue(Localized("reset_password_mail_success"), email));
+    resetPasswordCallback(true, Localized("reset_password_mail_success", email));
   }
 }
 

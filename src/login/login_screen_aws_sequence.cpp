@@ -146,11 +146,9 @@ engine::Routine LoginScreenAWS::DownloadTextResources() {
   ShowDownload();
   SetFilesDownloaded(0);
   CalculateLoading();
-  bool blocked = false;
   co_await StartRoutine(CheckRequirements(), "CheckRequirements");
   // A quit is on its way, or the check could not be made: nothing more is fetched.
-  if (loginFailed_ || engine::Application::quitRequested()) blocked = true;
-  if (blocked) co_return;
+  if (loginFailed_ || engine::Application::quitRequested()) co_return;
 
   struct Item {
     const char* name;

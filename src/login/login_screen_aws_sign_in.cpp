@@ -56,11 +56,7 @@ engine::Routine LoginScreenAWS::SendCodeContact() {
     currentCodeState_ = CodeLoginState::InputCode;
     StartRoutine(GiveFocus(code), "GiveFocus");
     SetLoginInputText("code");
-    std::string info = Localized("enter_code");
-    if (const auto at = info.find("{0}"); at != std::string::npos) {
-      info.replace(at, 3, codeContact_);
-    }
-    SetLoginInfoText(info);
+    SetLoginInfoText(Localized("enter_code", codeContact_));
     SetLoginText("login");
     canGoBack_ = true;
     SetBackButtonText("back_button");

@@ -1,6 +1,9 @@
 #include "login/login_screen_base.h"
 
 #include "engine/core/debug.h"
+#include "engine/core/scene.h"
+#include "engine/web/web_utility.h"
+#include "foundation/application_controller.h"
 #include "foundation/web_request_extensions.h"
 
 namespace Core {
@@ -11,11 +14,9 @@ constexpr const char* kMissingFileAnswer = "BlobNotFound";
 
 float Fraction(int done, int total) { return static_cast<float>(done) / static_cast<float>(total); }
 
-// The request's text form for the log: its kind and address without the query, which may
-// carry values that do not belong in a log.
+// The request's text form for the log: its kind and the part of its address a log may show.
 std::string Describe(const engine::LegacyWebRequest& request) {
-  const std::string& url = request.Url();
-  return "LegacyWebRequest(" + url.substr(0, url.find('?')) + ")";
+  return "LegacyWebRequest(" + engine::WebUtility::UrlForLog(request.Url()) + ")";
 }
 
 }  // namespace
@@ -50,6 +51,27 @@ bool LoginScreenBase::DownloadSuccess(const engine::LegacyWebRequest& request) {
 
 bool LoginScreenBase::DownloadSuccess(const Download& request) {
   return request != nullptr && DownloadSuccess(*request);
+}
+
+void LoginScreenBase::LoadScene(int sceneIndex) {
+  if (Utilities::ApplicationController::Exists()) {
+    Utilities::ApplicationController::Instance().LoadScene(sceneIndex);
+  } else {
+    engine::Scenes::LoadScene(sceneIndex);
+  }
+}
+
+void LoginScreenBase::LoadScene(const std::string& sceneName) {
+  if (Utilities::ApplicationController::Exists()) {
+    Utilities::ApplicationController::Instance().LoadScene(sceneName);
+  } else {
+    engine::Scenes::LoadScene(sceneName);
+  }
+}
+
+int LoginScreenBase::GetCurrentSceneIndex() {
+  const engine::Scene* scene = engine::Scenes::GetActiveScene();
+  return scene ? scene->buildIndex() : -1;
 }
 
 }  // namespace Core

@@ -10,8 +10,9 @@ namespace Core {
 
 // The shared base of the sign-in and launcher screens: the bookkeeping of one batch of content
 // downloads (how many files, how many done, the request in flight and its display name), the
-// progress line built from it, and the success test of a finished download. It shows nothing;
-// each screen passes the progress on to the observables its view binds.
+// progress line built from it, the success test of a finished download, and the way on to the
+// next scene. It shows nothing; each screen passes the progress on to the observables its view
+// binds.
 class LoginScreenBase : public PropertyBindingSystem::ObservableBehaviour {
  public:
   using Download = std::shared_ptr<engine::LegacyWebRequest>;
@@ -39,6 +40,12 @@ class LoginScreenBase : public PropertyBindingSystem::ObservableBehaviour {
 
   // The progress line, e.g. "1 / 3 (33 %)"; the percent is truncated toward zero.
   static std::string ProgressLine(int done, int total);
+
+  // Loads the next scene through the application controller while there is one, else directly.
+  static void LoadScene(int sceneIndex);
+  static void LoadScene(const std::string& sceneName);
+  // The active scene's place in the build list; -1 without one.
+  static int GetCurrentSceneIndex();
 
  protected:
   // Sets one of the screen's observables and tells its bindings.

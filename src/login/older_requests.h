@@ -3,11 +3,7 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/core/routine.h"
-#include "engine/core/scene_file.h"
-#include "engine/core/scene_object.h"
 
 namespace engine {
 class LegacyWebRequest;
@@ -42,14 +38,6 @@ void ReportNoPlaythrough(const std::string& logPrefix);
 void LogInfo(const std::string& where, const std::string& message);
 void LogWarning(const std::string& where, const std::string& message);
 void LogError(const std::string& where, const std::string& message);
-
-// The component of that type on the object a scene-file reference names; null when either is
-// missing.
-template <class T>
-T* ComponentAt(const nlohmann::json& reference) {
-  engine::SceneObject* object = engine::SceneFile::ResolveRef(reference);
-  return object ? object->GetComponent<T>() : nullptr;
-}
 
 }  // namespace OlderRequests
 }  // namespace Core

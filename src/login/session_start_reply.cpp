@@ -1,9 +1,9 @@
 #include "login/session_start_reply.h"
 
-#include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <string>
+
+#include "engine/text/ascii_case.h"
 
 namespace Core {
 namespace {
@@ -30,10 +30,9 @@ std::optional<SessionStartReply> SessionStartReply::Parse(std::string_view text)
     return std::nullopt;
   }
   if (comma != std::string_view::npos) {
-    std::string second(Trim(text.substr(comma + 1, text.find(',', comma + 1) - comma - 1)));
-    std::transform(second.begin(), second.end(), second.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    reply.recover = second == "true";
+    const std::string_view second =
+        Trim(text.substr(comma + 1, text.find(',', comma + 1) - comma - 1));
+    reply.recover = engine::ReadFlag(second).value_or(false);
   }
   return reply;
 }

@@ -2,10 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/debug.h"
+#include "engine/resources/files.h"
 
 namespace engine {
 namespace {
@@ -36,7 +34,8 @@ bool HostPage::CallFunction(const std::string& name) {
     Debug::LogWarning("HostPage: no hosting page to call \"" + name + "\" on");
     return false;
   }
-  const Receiver receiver = bridge.receiver ? bridge.receiver : Receiver{};
+  // A copy: a receiver may set another one while the page answers.
+  const Receiver receiver = bridge.receiver;
   if (!bridge.page->Call(name, receiver)) {
     Debug::LogWarning("HostPage: the hosting page has no function \"" + name + "\"");
     return false;
@@ -49,14 +48,12 @@ const std::vector<std::string>& HostPage::CallsMade() { return TheBridge().calls
 void HostPage::ClearCallsMade() { TheBridge().calls.clear(); }
 
 std::unique_ptr<HostPageFile> HostPageFile::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Debug::LogError("HostPage: cannot read the page file " + path);
+  const auto text = Files::ReadAllText(path);
+  if (!text) {
+    Debug::LogError("HostPage: no page file: " + text.Error());
     return nullptr;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path);
+  return Parse(*text, path);
 }
 
 std::unique_ptr<HostPageFile> HostPageFile::Parse(std::string_view text,

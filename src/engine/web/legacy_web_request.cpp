@@ -41,10 +41,6 @@ std::optional<ImageSize> LegacyWebRequest::TextureSize() const {
   return ImageHeader::ReadSize(request_->Data());
 }
 
-}  // namespace engine
-
-namespace engine {
-
 std::shared_ptr<AssetBundle> LegacyWebRequest::LoadAssetBundle() const {
   if (!IsDone() || !Error().empty()) {
     Debug::LogWarning("LegacyWebRequest: no bundle from " + WebUtility::UrlForLog(Url()) +
